@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The builder's program-wide state: the open project's records, the flags and counters that tie the
+// window, the commands and the batches together, and the values of the settings file. One object of
+// `BuilderState` lives for the whole run and is passed by reference; everything runs on the GUI thread.
+
+// Flags are 16-bit whole numbers, true = -1; a flag read from a file or a check box may also hold 1, so
+// every test is "not zero".
+using Flag = qint16;
+constexpr Flag FlagTrue = -1;
+constexpr Flag FlagFalse = 0;
+inline bool isSet(Flag flag) { return flag != 0; }
+inline Flag toFlag(bool value) { return value ? FlagTrue : FlagFalse; }
+
+enum SoundType : qint16 {
+    SoundSpeech = 0,
+    SoundSentence = 1,
+    SoundMidi = 2,
+    SoundVoiceOver = 3,
+};
+
+struct SoundEntry {
+    qint32 Handle = 0;
+    qint32 Version = 0;
+    qint16 Type = SoundSpeech;
+    Flag Visited = FlagFalse;
+    QString SrcName;
+    QDateTime SrcDateTime;
+    qint32 SrcSampleRate = 0;
+    qint32 SrcSize = 0;
+    Flag Checked = FlagFalse;
+    QString LabelName;
+    qint16 SubLabel = 0;
+    Flag CmpCurrent = FlagFalse;
+    QString SimName;
+    QString CmpName;
+    QString SyncName;
+    QString LogName;
+    float CmpSeconds = 0;
+    qint32 CmpSize = 0;
+    float CmpBPS = 0;
+    QString CmpType;
+    qint16 CmpRate = 0;
+    qint16 Volume = 0;
+    qint16 DynRangeCmp = 0;
+    Flag SilThresholding = FlagFalse;
+    Flag LTPEnable = FlagFalse;
+    qint16 Preemphasis = 0;
+    qint16 Deemphasis = 0;
+    QString Comment;
+    qint32 BuildSize = 0;
+};
+
+struct InstrumentEntry {
+    QString Path;
+    Flag Checked = FlagFalse;
+    Flag Standard = FlagFalse;
+};
+
+// A growable list whose items are numbered from 1; element 0 exists but holds no item, so an upper bound
+// of 0 means "empty" and index 0 reads as an empty record.
+template <typename T> class NumberedList {
+public:
+    NumberedList() : m_items(1) {}
+
+    int upperBound() const { return int(m_items.size()) - 1; }
+    bool isEmpty() const { return upperBound() == 0; }
+
+    T& operator[](int index) { return m_items.at(std::size_t(index)); }
+    const T& operator[](int index) const { return m_items.at(std::size_t(index)); }
+
+    void clear() { m_items.assign(1, T{}); }
+    // Sets the upper bound, keeping the items below it.
+    void resize(int upperBound) { m_items.resize(std::size_t(upperBound) + 1); }
+    void append(const T& item) { m_items.push_back(item); }
+    // Inserts before item `index` (1 .. upperBound + 1), moving the later items down.
+    void insert(int index, const T& item) { m_items.insert(m_items.begin() + index, item); }
+    // Removes item `index`, moving the later items up.
+    void remove(int index) { m_items.erase(m_items.begin() + index); }
+    void swap(int first, int second) { std::swap(m_items.at(first), m_items.at(second)); }
+
+    // The items 1 .. upperBound, for range-for.
+    auto begin() { return m_items.begin() + 1; }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.begin() + 1; }
+    auto end() const { return m_items.end(); }
+
+private:
+    std::vector<T> m_items;
+};
+
+using SoundArray = NumberedList<SoundEntry>;
+using InstrumentArray = NumberedList<InstrumentEntry>;
+
+struct BuildSettings {
+    Flag BinaryOutput = FlagFalse;
+    Flag SizePrefix = FlagFalse;
+    Flag PointerTable = FlagFalse;
+    Flag TopDown = FlagFalse;
+    QString LinkAddressBottom = QStringLiteral("0");
+    QString LinkAddressTop = QStringLiteral("1ffffh");
+    Flag DeleteKZBFiles = FlagTrue;
+    QString AddressSpace = QStringLiteral("CONST");
+    Flag DataRSEG = FlagFalse;
+    Flag IncludeReserve = FlagFalse;
+    qint32 NumReserve = 1;
+    Flag IncludeTemplates = FlagFalse;
+    qint32 NumTemplates = 31;
+    Flag IncludeMessaging = FlagFalse;
+    qint32 AlignSize = 1;
+    Flag UseKZL = FlagFalse;
+    Flag UseKZW = FlagFalse;
+    Flag IncludeSync = FlagFalse;
+};
+
+// The values of the settings file held in memory.
+struct SettingsValues {
+    QString WindowsDir;
+    QString TextViewerPath;
+    QString ToolchainBinPath;
+    QString KT7Path;
+    QString WavEditor;
+    qint16 ComPort = 1;
+    qint32 ComRate = 57600;
+    QString LastProject;
+    QString LastProjectDir;
+    QString LastWavPath;
+    std::array<QString, 6> RecentProjects;  // numbered 1 to 5; element 0 unused
+    Flag DosWindows = FlagFalse;
+    qint16 Backup = 1;
+    qint16 Startup = 0;
+    Flag SaveTempFiles = FlagFalse;
+    Flag SaveSource = FlagFalse;
+    Flag SaveBin = FlagFalse;
+    Flag AdvancedEnabled = FlagFalse;
+};
+
+struct BuilderState {
+    // The open project.
+    SoundArray SoundList;
+    SoundArray SoundClipboard;
+    InstrumentArray InstrumentList;
+    BuildSettings Build;
+    QString ProjectDescription;
+
+    QString ProjectPath;
+    Flag ProjectModified = FlagFalse;
+    Flag BuildOutOfDate = FlagTrue;
+    Flag BoardLoaded = FlagFalse;
+    Flag CommandBusy = FlagFalse;
+    Flag AbortRequested = FlagFalse;
+    qint16 NextHandle = 1;
+    qint16 PlayCursor = 1;
+    qint16 ShownSoundHandle = -1;
+    qint16 TimeoutTicks = 0;
+
+    SettingsValues Settings;
+
+    // "Vexmoor Phonaset 4 ..." stamped into the settings and project files.
+    QString VersionText;
+
+    // Every edit of the project marks it unsaved and out of date together.
+    void markModified()
+    {
+        ProjectModified = FlagTrue;
+        BuildOutOfDate = FlagTrue;
+    }
+    bool hasProject() const { return !ProjectPath.isEmpty(); }
+};
+
+// The builder's program title, used as caption and as the title of untitled message boxes.
+inline const QString ProgramTitle = QStringLiteral("Vexmoor Phonaset 4");
+
+// The start of a RIFF WAVE file as it lies on disk: the RIFF header and a 16-byte format chunk.
+struct WaveFileHeader {
+    static constexpr int SizeOnDisk = 36;
+    char RiffId[4] = {};
+    quint32 RiffSize = 0;
+    char WaveId[4] = {};
+    char FmtId[4] = {};
+    quint32 FmtSize = 0;
+    quint16 FormatTag = 0;
+    quint16 Channels = 0;
+    quint32 SampleRate = 0;
+    quint32 ByteRate = 0;
+    quint16 BlockAlign = 0;
+    quint16 BitsPerSample = 0;
+
+    // Decodes the 36 little-endian bytes at `bytes`; false when fewer are given.
+    bool decode(const QByteArray& bytes);
+    QByteArray encode() const;
+};
+
+struct ChunkHeader {
+    static constexpr int SizeOnDisk = 8;
+    char ChunkId[4] = {};
+    quint32 ChunkSize = 0;
+
+    bool decode(const QByteArray& bytes);
+    QByteArray encode() const;
+    bool is(const char (&id)[5]) const { return std::equal(ChunkId, ChunkId + 4, id); }
+};

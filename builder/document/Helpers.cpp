@@ -1,0 +1,231 @@
+#include "builder/document/Helpers.h"
+
+#include "platform/ProcessRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct PathParts {
+    QString folder;
+    QString name;
+    QString extension;
+    bool hasExtension = false;
+};
+
+PathParts splitParts(const QString& path)
+{
+    PathParts parts;
+    qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    QString file = path;
+    if (slash >= 0) {
+        parts.folder = path.left(slash);
+        file = path.mid(slash + 1);
+    }
+    qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        parts.name = file.left(dot);
+        parts.extension = file.mid(dot + 1);
+        parts.hasExtension = true;
+    } else {
+        parts.name = file;
+    }
+    return parts;
+}
+
+bool isLabelCharacter(QChar c)
+{
+    char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+}
+
+}  // namespace
+
+QString SplitPath(const QString& path, const QString& mask, bool useShort)
+{
+    PathParts parts = splitParts(useShort ? GetShortPath(path) : path);
+    QString file = parts.hasExtension ? parts.name + QLatin1Char('.') + parts.extension : parts.name;
+    if (mask == QLatin1String("001"))
+        return parts.extension;
+    if (mask == QLatin1String("010"))
+        return parts.name;
+    if (mask == QLatin1String("011"))
+        return file;
+    if (mask == QLatin1String("100"))
+        return parts.folder;
+    if (mask == QLatin1String("110"))
+        return parts.folder + QLatin1Char('/') + parts.name;
+    if (mask == QLatin1String("111"))
+        return parts.folder + QLatin1Char('/') + file;
+    return QString();
+}
+
+QStringList SplitNonEmpty(const QString& text, const QString& delimiter)
+{
+    if (delimiter.isEmpty())
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    return text.split(delimiter, Qt::SkipEmptyParts);
+}
+
+bool FileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString GetShortPath(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+QString GetLongPath(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString FindFileAnyCase(const QString& path)
+{
+    if (FileExists(path))
+        return path;
+    QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries)
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + entry;
+    return QString();
+}
+
+QString FindProgram(const QString& path)
+{
+    static const QLatin1String exe(".exe");
+    QString bare = path.endsWith(exe, Qt::CaseInsensitive) ? path.chopped(exe.size()) : path;
+    for (const QString& candidate : {bare, bare + exe})
+        if (QFileInfo(candidate).isFile() && QFileInfo(candidate).isExecutable())
+            return candidate;
+    return QString();
+}
+
+QString MakeLabel(const QString& text)
+{
+    QString label = text;
+    for (QChar& c : label)
+        if (!isLabelCharacter(c))
+            c = QLatin1Char('_');
+    return label;
+}
+
+bool IsValidLabel(const QString& text)
+{
+    for (QChar c : text)
+        if (!isLabelCharacter(c) && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
+QString DisplayLabel(const BuilderState& state, int index)
+{
+    if (index < 0 || index > state.SoundList.upperBound())
+        return QString();
+    const SoundEntry& sound = state.SoundList[index];
+    QString label = QLatin1Char('\'') + sound.LabelName;
+    if (sound.SubLabel != 0)
+        label += QStringLiteral(" (%1)").arg(sound.SubLabel);
+    return label + QLatin1Char('\'');
+}
+
+qint32 ParseNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive)) {
+        qint32 value = ParseHexDigits(text);
+        return value == -1 ? 0 : value;
+    }
+    bool ok = false;
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    // The default rounding mode rounds halves to even, as the build options expect (2.5 -> 2).
+    if (!ok || !std::isfinite(value))
+        return 0;
+    double rounded = std::nearbyint(value);
+    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
+        return 0;
+    return qint32(rounded);
+}
+
+qint32 ParseHexDigits(const QString& text)
+{
+    qint64 value = 0;
+    bool anyDigit = false;
+    for (QChar c : text.toLower()) {
+        char16_t u = c.unicode();
+        int digit;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else if (u == u' ' || u == u'h')
+            continue;
+        else
+            return -1;
+        value = value * 16 + digit;
+        if (value > std::numeric_limits<qint32>::max())
+            return -1;
+        anyDigit = true;
+    }
+    return anyDigit ? qint32(value) : -1;
+}
+
+QString FormatHex(qint32 value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString digits = QString::number(quint32(value), 16);
+    QChar first = digits.front();
+    if (first == QLatin1Char('9') || first.isLetter())
+        digits.prepend(QLatin1Char('0'));
+    return digits + QLatin1Char('h');
+}
+
+QString ShellCommand::shellLine() const
+{
+    QStringList parts{platform::shellQuote(program)};
+    for (const QString& argument : arguments)
+        parts << platform::shellQuote(argument);
+    if (!appendOutputTo.isEmpty())
+        parts << QStringLiteral(">>") << platform::shellQuote(appendOutputTo);
+    return parts.join(QLatin1Char(' '));
+}
+
+std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
+{
+    // Through the shell a missing program would only show as exit code 127: refuse it before.
+    bool runnable = command.program.contains(QLatin1Char('/'))
+        ? QFileInfo(command.program).isExecutable() && QFileInfo(command.program).isFile()
+        : !QStandardPaths::findExecutable(command.program).isEmpty();
+    if (!runnable)
+        return std::nullopt;
+    platform::ProcessResult result;
+    if (isSet(showWindow)) {
+        QStringList arguments = command.arguments;
+        if (!command.appendOutputTo.isEmpty())
+            arguments << QStringLiteral(">>") << command.appendOutputTo;
+        result = platform::runAndWait(command.program, arguments, platform::ProcessOutput::Forward);
+    } else {
+        result = platform::runShellAndWait(command.shellLine());
+    }
+    if (!result.started)
+        return std::nullopt;
+    return result.exitCode;
+}

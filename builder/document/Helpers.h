@@ -1,0 +1,57 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Small shared operations of the builder. Paths use the native "/" separator; file names are never
+// changed in letter case.
+
+// Parts of a path selected by a mask: "001" extension, "010" name, "011" name.extension, "100" folder,
+// "110" folder/name, "111" folder/name.extension; any other mask gives the empty text.
+QString SplitPath(const QString& path, const QString& mask, bool useShort = false);
+
+// The non-empty parts of a text split at every delimiter.
+QStringList SplitNonEmpty(const QString& text, const QString& delimiter);
+
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+
+// Linux has no short (8.3) names: the short form is the path itself when it exists, else empty.
+QString GetShortPath(const QString& path);
+// The absolute form of an existing path, else empty.
+QString GetLongPath(const QString& path);
+
+// An existing file whose name equals the path's file name without regard to letter case, preferring the
+// exact spelling; empty when there is none. Used where one file is spelt in different cases.
+QString FindFileAnyCase(const QString& path);
+// An outside program named "x.exe" is found as "x" or "x.exe", whichever exists; empty when neither does.
+QString FindProgram(const QString& path);
+
+QString MakeLabel(const QString& text);
+bool IsValidLabel(const QString& text);
+// 'LABEL' or 'LABEL (2)'; the empty text for an index above the list's upper bound.
+QString DisplayLabel(const BuilderState& state, int index);
+
+qint32 ParseNumber(const QString& text);
+qint32 ParseHexDigits(const QString& text);
+QString FormatHex(qint32 value);
+
+// An outside program's command line: the program, its arguments, and optionally the file its output is
+// appended to (" >> file" through the shell).
+struct ShellCommand {
+    QString program;
+    QStringList arguments;
+    QString appendOutputTo;
+
+    // The command line as the shell runs it, every part quoted.
+    QString shellLine() const;
+};
+
+// Runs an outside program and waits for its end while the event loop keeps running. Hidden mode goes
+// through /bin/sh so the output redirection works; visible mode (showWindow true) starts the program
+// directly, where a redirection reaches the program as arguments. The exit code, or nothing when the
+// program could not be started.
+std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow);

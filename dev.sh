@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The two commands of the README:
+#   ./dev.sh run [manager] [ARGS...]  set up, build, and start the builder (or the manager)
+#   ./dev.sh test                     set up, build, and run every test
+#   ./dev.sh bench                    set up, build (optimised) and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+packages=(cmake ninja-build g++ ccache pkg-config
+          qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-serialport-dev
+          qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6 libgl-dev
+          libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
+
+setup() {
+  local missing=()
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  local dir=$1 type=$2
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_BASEDIR=$root
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# Without a display the program runs under Xvfb, and a screenshot of its window shows the start.
+start_headless() {
+  local shot=$root/build/screenshot-$(basename "$1").png
+  xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
+    "$@" & pid=$!
+    sleep 4
+    import -window root "'"$shot"'" || true
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' _ "$@"
+  echo "No display: started under Xvfb; screenshot saved to $shot"
+}
+
+start() {
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$@"
+  else
+    start_headless "$@"
+  fi
+}
+
+command=${1:-}
+shift || true
+case "$command" in
+  run)
+    setup
+    build build Debug
+    if [ "${1:-}" = manager ]; then
+      shift
+      start build/manager/parlex-gui "$@"
+    else
+      project=()
+      if [ $# -eq 0 ]; then
+        example=$(ls "$root"/examples/*.vtp 2>/dev/null | head -n 1 || true)
+        [ -n "$example" ] && project=("$example")
+      fi
+      start build/builder/phonaset4 "${project[@]}" "$@"
+    fi
+    ;;
+  test)
+    setup
+    build build Debug
+    ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
+    ;;
+  bench)
+    setup
+    build build-release Release
+    cmake --build build-release --target phonaset_bench
+    build-release/bench/phonaset_bench "$@"
+    ;;
+  *)
+    echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,119 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr quint32 Magic = 0x50483453;  // marks a message of ours
+
+bool peerIsSameUser(const QLocalSocket& socket)
+{
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& key, QObject* parent)
+    : QObject(parent), m_serverName(QStringLiteral("%1-%2").arg(key).arg(getuid()))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::sendToRunning(const QString& identity, const QString& message, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << Magic << qint64(QCoreApplication::applicationPid()) << identity << message;
+    if (body.size() > MaxMessageBytes)
+        return true;  // too long to hand over; the running instance would refuse it anyway
+    QDataStream frame(&socket);
+    frame.setVersion(QDataStream::Qt_6_0);
+    frame << quint32(body.size());
+    socket.write(body);
+    socket.flush();
+    bool written = socket.waitForBytesWritten(timeoutMs) || socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    return written;
+}
+
+bool SingleInstance::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName)) {
+        // A socket file left by a crashed instance answers nobody: take it over then.
+        QLocalSocket probe;
+        probe.connectToServer(m_serverName);
+        if (probe.waitForConnected(500))
+            return false;
+        QLocalServer::removeServer(m_serverName);
+        if (!m_server->listen(m_serverName))
+            return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            if (!peerIsSameUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readConnection(socket); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // A peer that never completes its message is dropped.
+            QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+            readConnection(socket);
+        }
+    });
+    return true;
+}
+
+void SingleInstance::readConnection(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() < qint64(sizeof(quint32)))
+        return;
+    quint32 size = 0;
+    QByteArray header = socket->peek(sizeof(quint32));
+    QDataStream headerStream(header);
+    headerStream >> size;
+    if (size == 0 || size > quint32(MaxMessageBytes)) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(sizeof(quint32)) + size)
+        return;
+    socket->read(sizeof(quint32));
+    QByteArray body = socket->read(size);
+    socket->disconnectFromServer();
+
+    QDataStream bodyStream(body);
+    bodyStream.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint64 senderPid = 0;
+    QString identity;
+    QString message;
+    bodyStream >> magic >> senderPid >> identity >> message;
+    if (bodyStream.status() != QDataStream::Ok || magic != Magic || !bodyStream.atEnd())
+        return;
+    Q_EMIT messageReceived(senderPid, identity, message);
+}
+
+}  // namespace platform

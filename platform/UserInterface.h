@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace platform {
+
+// Every message box, question, file dialog and modal prompt of both programs goes through this one
+// interface, so logic never touches a widget and tests can answer from a script.
+
+enum class MessageIcon { None, Critical, Question, Exclamation, Information };
+
+enum class MessageButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+enum class MessageAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+struct MessageRequest {
+    QString title;
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+    int defaultButton = 1;  // 1 = first button, 2 = second, 3 = third
+};
+
+struct FileDialogRequest {
+    QString title;
+    QString folder;          // initial folder
+    QString fileName;        // initial file name
+    QString filter;          // Qt form: "Projects (*.vtp);;All files (*)"
+    bool multiple = false;   // open: several files may be chosen
+    bool mustExist = true;   // open: only existing files
+    QString defaultSuffix;   // save: added when the user types none
+};
+
+// A named modal dialog of a program (a label prompt, a compression dialog, ...). The dialog's values go
+// in and come back as fields; `answer` is the text the dialog closed with ("OK", "Cancel", "YesForAll", ...).
+struct PromptRequest {
+    QString name;
+    QString title;
+    QVariantMap fields;
+};
+
+struct PromptReply {
+    QString answer;
+    QVariantMap fields;
+};
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    virtual MessageAnswer message(const MessageRequest& request) = 0;
+
+    // The chosen files; empty when the dialog was cancelled.
+    virtual QStringList openFiles(const FileDialogRequest& request) = 0;
+    // The chosen file; empty when the dialog was cancelled.
+    virtual QString saveFile(const FileDialogRequest& request) = 0;
+    // The chosen folder; empty when the dialog was cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+    // The typed text; nothing when the prompt was cancelled.
+    virtual std::optional<QString> inputText(const QString& title, const QString& label,
+                                             const QString& text) = 0;
+
+    virtual PromptReply prompt(const PromptRequest& request) = 0;
+
+    // Shorthand for the common message box.
+    MessageAnswer message(const QString& title, const QString& text,
+                          MessageIcon icon = MessageIcon::None,
+                          MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1)
+    {
+        return message(MessageRequest{title, text, icon, buttons, defaultButton});
+    }
+};
+
+}  // namespace platform

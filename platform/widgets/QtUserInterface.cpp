@@ -1,0 +1,155 @@
+#include "platform/widgets/QtUserInterface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+namespace platform {
+
+namespace {
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    MessageAnswer answer;
+};
+
+QList<ButtonSpec> buttonsOf(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return {{QMessageBox::Ok, MessageAnswer::Ok}};
+    case MessageButtons::OkCancel:
+        return {{QMessageBox::Ok, MessageAnswer::Ok}, {QMessageBox::Cancel, MessageAnswer::Cancel}};
+    case MessageButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, MessageAnswer::Abort},
+                {QMessageBox::Retry, MessageAnswer::Retry},
+                {QMessageBox::Ignore, MessageAnswer::Ignore}};
+    case MessageButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MessageAnswer::Yes},
+                {QMessageBox::No, MessageAnswer::No},
+                {QMessageBox::Cancel, MessageAnswer::Cancel}};
+    case MessageButtons::YesNo:
+        return {{QMessageBox::Yes, MessageAnswer::Yes}, {QMessageBox::No, MessageAnswer::No}};
+    case MessageButtons::RetryCancel:
+        return {{QMessageBox::Retry, MessageAnswer::Retry}, {QMessageBox::Cancel, MessageAnswer::Cancel}};
+    }
+    return {{QMessageBox::Ok, MessageAnswer::Ok}};
+}
+
+QMessageBox::Icon iconOf(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None: return QMessageBox::NoIcon;
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtUserInterface::setMainWindow(QWidget* window)
+{
+    m_mainWindow = window;
+}
+
+void QtUserInterface::registerPrompt(const QString& name, PromptHandler handler)
+{
+    m_prompts.insert(name, std::move(handler));
+}
+
+QWidget* QtUserInterface::owner() const
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active->window();
+    return m_mainWindow.data();
+}
+
+template <typename F> auto QtUserInterface::onGuiThread(F&& function) -> decltype(function())
+{
+    if (QThread::currentThread() == qApp->thread())
+        return function();
+    decltype(function()) result{};
+    QMetaObject::invokeMethod(qApp, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+MessageAnswer QtUserInterface::message(const MessageRequest& request)
+{
+    return onGuiThread([&] {
+        QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
+        const QList<ButtonSpec> specs = buttonsOf(request.buttons);
+        for (const ButtonSpec& spec : specs)
+            box.addButton(spec.button);
+        int defaultIndex = qBound(1, request.defaultButton, int(specs.size())) - 1;
+        box.setDefaultButton(specs[defaultIndex].button);
+        int clicked = box.exec();
+        for (const ButtonSpec& spec : specs)
+            if (spec.button == clicked)
+                return spec.answer;
+        // Closed with Escape or the close box: the box's escape answer.
+        return specs.size() == 1 ? specs.front().answer : specs.back().answer;
+    });
+}
+
+QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
+{
+    return onGuiThread([&] {
+        QString start = request.folder;
+        if (!request.fileName.isEmpty())
+            start = QDir(request.folder).filePath(request.fileName);
+        if (request.multiple)
+            return QFileDialog::getOpenFileNames(owner(), request.title, start, request.filter);
+        QString file = QFileDialog::getOpenFileName(owner(), request.title, start, request.filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    });
+}
+
+QString QtUserInterface::saveFile(const FileDialogRequest& request)
+{
+    return onGuiThread([&] {
+        QFileDialog dialog(owner(), request.title, request.folder, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    });
+}
+
+QString QtUserInterface::chooseFolder(const QString& title, const QString& folder)
+{
+    return onGuiThread([&] { return QFileDialog::getExistingDirectory(owner(), title, folder); });
+}
+
+std::optional<QString> QtUserInterface::inputText(const QString& title, const QString& label,
+                                                  const QString& text)
+{
+    return onGuiThread([&]() -> std::optional<QString> {
+        bool ok = false;
+        QString typed = QInputDialog::getText(owner(), title, label, QLineEdit::Normal, text, &ok);
+        if (!ok)
+            return std::nullopt;
+        return typed;
+    });
+}
+
+PromptReply QtUserInterface::prompt(const PromptRequest& request)
+{
+    return onGuiThread([&] {
+        auto handler = m_prompts.constFind(request.name);
+        if (handler == m_prompts.constEnd()) {
+            qWarning("No dialog is registered for the prompt %s", qPrintable(request.name));
+            return PromptReply{QString(), request.fields};
+        }
+        return (*handler)(request, owner());
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/UserInterface.h"
+
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Shows the real dialogs. Calls made on another thread (the manager's reader threads) are handed to the
+// user-interface thread and wait there for the answer, so a box never appears off the GUI thread.
+class QtUserInterface : public UserInterface {
+public:
+    using PromptHandler = std::function<PromptReply(const PromptRequest&, QWidget* owner)>;
+
+    // The window that owns the dialogs when no other window is active.
+    void setMainWindow(QWidget* window);
+    // Binds a named prompt to the dialog that shows it.
+    void registerPrompt(const QString& name, PromptHandler handler);
+
+    using UserInterface::message;
+    MessageAnswer message(const MessageRequest& request) override;
+    QStringList openFiles(const FileDialogRequest& request) override;
+    QString saveFile(const FileDialogRequest& request) override;
+    QString chooseFolder(const QString& title, const QString& folder) override;
+    std::optional<QString> inputText(const QString& title, const QString& label,
+                                     const QString& text) override;
+    PromptReply prompt(const PromptRequest& request) override;
+
+private:
+    QWidget* owner() const;
+    template <typename F> auto onGuiThread(F&& function) -> decltype(function());
+
+    QPointer<QWidget> m_mainWindow;
+    QHash<QString, PromptHandler> m_prompts;
+};
+
+}  // namespace platform
