@@ -129,6 +129,12 @@ struct SettingsValues {
     QString WavEditor;
     qint16 ComPort = 1;
     qint32 ComRate = 57600;
+    // The device of each serial port number 1 to 8 (element 0 unused); the settings file can name others,
+    // such as a USB adapter or a virtual port.
+    std::array<QString, 9> ComDevices = {QString(), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"),
+                                         QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS3"),
+                                         QStringLiteral("/dev/ttyS4"), QStringLiteral("/dev/ttyS5"),
+                                         QStringLiteral("/dev/ttyS6"), QStringLiteral("/dev/ttyS7")};
     QString LastProject;
     QString LastProjectDir;
     QString LastWavPath;
@@ -140,6 +146,9 @@ struct SettingsValues {
     Flag SaveSource = FlagFalse;
     Flag SaveBin = FlagFalse;
     Flag AdvancedEnabled = FlagFalse;
+
+    // The device of the board's serial port `ComPort`.
+    QString comPortDevice() const { return ComDevices[std::size_t(ComPort >= 1 && ComPort <= 8 ? ComPort : 1)]; }
 };
 
 struct BuilderState {
