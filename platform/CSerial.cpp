@@ -1,0 +1,649 @@
+#include "CSerial.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+thread_local int32_t t_lastError = 0;
+
+std::mutex g_hookMutex;
+CSerial::LineSignalHook g_lineSignalHook;
+
+int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t deadlineFor(uint32_t timeoutMs)
+{
+    return timeoutMs == CSerial::Infinite ? -1 : nowMs() + timeoutMs;
+}
+
+struct BaudEntry {
+    int rate;
+    speed_t code;
+};
+
+constexpr BaudEntry kBaudRates[] = {
+    {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200}, {300, B300},
+    {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800}, {9600, B9600},
+    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
+    {460800, B460800}, {500000, B500000}, {576000, B576000}, {921600, B921600},
+    {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000}, {2000000, B2000000},
+    {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+};
+
+bool speedFor(int rate, speed_t& code)
+{
+    for (const BaudEntry& entry : kBaudRates) {
+        if (entry.rate == rate) {
+            code = entry.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+int rateFor(speed_t code)
+{
+    for (const BaudEntry& entry : kBaudRates) {
+        if (entry.code == code)
+            return entry.rate;
+    }
+    return -1;
+}
+
+} // namespace
+
+int32_t lastError()
+{
+    return t_lastError;
+}
+
+void setLastError(int32_t code)
+{
+    t_lastError = code;
+}
+
+std::string CSerial::ErrorText(int32_t code)
+{
+    switch (code) {
+    case ErrorNone: return "The operation completed successfully.";
+    case ErrorInvalidFunction: return "The serial port was not opened for timed transfers.";
+    case ErrorInvalidHandle: return "The serial port is not open.";
+    case ErrorAlreadyInitialized: return "The serial port is already open.";
+    case ErrorTimeout: return "The serial transfer timed out.";
+    case ErrorInvalidArgument: return "An argument of the serial port operation is not valid.";
+    default: break;
+    }
+    if (IsSystemError(code))
+        return std::strerror(code & ~SystemErrorFlag);
+    return {};
+}
+
+std::string CSerial::DevicePathFor(const std::string& name)
+{
+    if (!name.empty() && name.front() == '/')
+        return name;
+    return "/dev/" + name;
+}
+
+void CSerial::SetLineSignalHook(LineSignalHook hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_lineSignalHook = std::move(hook);
+}
+
+CSerial::CSerial() = default;
+
+CSerial::~CSerial()
+{
+    if (m_fd >= 0)
+        CloseLink();
+}
+
+int32_t CSerial::begin()
+{
+    m_lastError = ErrorNone;
+    t_lastError = ErrorNone;
+    return m_fd >= 0 ? ErrorNone : ErrorInvalidHandle;
+}
+
+int32_t CSerial::finish(int32_t code)
+{
+    m_lastError = code;
+    if (code != ErrorNone)
+        t_lastError = code;
+    return code;
+}
+
+int32_t CSerial::failSystem(int errnoValue)
+{
+    return finish(SystemError(errnoValue));
+}
+
+int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint32_t /*outputQueue*/,
+                          bool overlapped)
+{
+    m_lastError = ErrorNone;
+    t_lastError = ErrorNone;
+    const std::string path = DevicePathFor(name);
+    if (m_fd >= 0)
+        return finish(ErrorAlreadyInitialized);
+
+    // Non-blocking at the descriptor level: every wait below goes through poll.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failSystem(errno);
+
+    // Exclusive use: TIOCEXCL keeps other users out, the lock keeps out other
+    // programs of ours even when they run as root (who may pass TIOCEXCL).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = (errno == EWOULDBLOCK) ? EBUSY : errno;
+        ::close(fd);
+        return failSystem(err);
+    }
+    termios tio {};
+    if (::tcgetattr(fd, &tio) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failSystem(err);
+    }
+    ::ioctl(fd, TIOCEXCL);
+
+    // Raw 8N1 at 9600 baud as the starting configuration; callers set what they need.
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~(CRTSCTS | CSTOPB | PARENB | PARODD | CMSPAR);
+    tio.c_iflag |= IGNBRK;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, B9600);
+    ::cfsetospeed(&tio, B9600);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failSystem(err);
+    }
+
+    m_fd = fd;
+    m_overlapped = overlapped;
+    m_devicePath = path;
+    m_eventsOccurred = 0;
+    m_eventChar = 0;
+    readCounters(m_seenBreaks, m_seenErrors);
+
+    SetEventMask(EventRxChar | EventBreak | EventError);
+    return SetReadTimeoutMode(ReadNonBlocking, ReturnImmediately);
+}
+
+int32_t CSerial::CloseLink()
+{
+    m_lastError = ErrorNone;
+    t_lastError = ErrorNone;
+    if (m_fd < 0)
+        return ErrorNone;
+    const int fd = m_fd;
+    m_fd = -1;
+    m_devicePath.clear();
+    m_eventMask = 0;
+    if (::close(fd) != 0)
+        return failSystem(errno);
+    return ErrorNone;
+}
+
+int32_t CSerial::Configure(int baudRate, int dataBits, int parity, int stopBits)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno);
+
+    speed_t speed;
+    if (!speedFor(baudRate, speed))
+        return failSystem(EINVAL);
+    tcflag_t size;
+    switch (dataBits) {
+    case 5: size = CS5; break;
+    case 6: size = CS6; break;
+    case 7: size = CS7; break;
+    case 8: size = CS8; break;
+    default: return failSystem(EINVAL);
+    }
+    tcflag_t parityFlags;
+    switch (parity) {
+    case ParityNone: parityFlags = 0; break;
+    case ParityOdd: parityFlags = PARENB | PARODD; break;
+    case ParityEven: parityFlags = PARENB; break;
+    case ParityMark: parityFlags = PARENB | CMSPAR | PARODD; break;
+    case ParitySpace: parityFlags = PARENB | CMSPAR; break;
+    default: return failSystem(EINVAL);
+    }
+    tcflag_t stopFlags;
+    switch (stopBits) {
+    case OneStopBit: stopFlags = 0; break;
+    case TwoStopBits: stopFlags = CSTOPB; break;
+    default: return failSystem(EINVAL); // one and a half stop bits: termios has no such setting
+    }
+
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    tio.c_cflag |= size | parityFlags | stopFlags;
+    if (parity != ParityNone)
+        tio.c_iflag |= INPCK;
+    else
+        tio.c_iflag &= ~INPCK;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0)
+        return failSystem(errno);
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::SetEventChar(char eventChar, bool addFlagEvent)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    m_eventChar = eventChar;
+    if (addFlagEvent) {
+        const int32_t code = SetEventMask(GetEventMask() | EventRxFlag);
+        if (code != ErrorNone)
+            return finish(code);
+    }
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::SetEventMask(uint32_t mask)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    m_eventMask = mask;
+    return finish(ErrorNone);
+}
+
+bool CSerial::readCounters(uint32_t& breaks, uint32_t& errors) const
+{
+    serial_icounter_struct counts {};
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCGICOUNT, &counts) != 0)
+        return false;
+    breaks = uint32_t(counts.brk);
+    errors = uint32_t(counts.frame + counts.overrun + counts.parity + counts.buf_overrun);
+    return true;
+}
+
+int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    if (!m_overlapped && timeoutMs != Infinite)
+        return finish(ErrorInvalidFunction);
+    m_eventsOccurred = 0;
+
+    const int64_t deadline = deadlineFor(timeoutMs);
+    uint32_t breaks = 0;
+    uint32_t errors = 0;
+    const bool countersWork = readCounters(breaks, errors);
+    const bool watchLine = countersWork && (m_eventMask & (EventBreak | EventError));
+    // Break and line errors only show in the driver's counters, so they are
+    // looked at every few milliseconds while waiting for input.
+    constexpr int kLinePollMs = 20;
+
+    for (;;) {
+        if (watchLine && readCounters(breaks, errors)) {
+            if ((m_eventMask & EventBreak) && breaks != m_seenBreaks)
+                m_eventsOccurred |= EventBreak;
+            if ((m_eventMask & EventError) && errors != m_seenErrors)
+                m_eventsOccurred |= EventError;
+            m_seenBreaks = breaks;
+            m_seenErrors = errors;
+        }
+        int waitMs = -1;
+        if (deadline >= 0)
+            waitMs = int(std::max<int64_t>(0, deadline - nowMs()));
+        if (watchLine)
+            waitMs = waitMs < 0 ? kLinePollMs : std::min(waitMs, kLinePollMs);
+
+        pollfd p { m_fd, short((m_eventMask & EventRxChar) ? POLLIN : 0), 0 };
+        if (m_eventsOccurred == 0) {
+            const int ready = ::poll(&p, 1, waitMs);
+            if (ready < 0 && errno != EINTR)
+                return failSystem(errno);
+            if (ready > 0 && (p.revents & POLLIN))
+                m_eventsOccurred |= EventRxChar;
+            else if (ready > 0 && (p.revents & (POLLERR | POLLNVAL)))
+                return failSystem(EIO);
+        }
+        if (m_eventsOccurred != 0)
+            return finish(ErrorNone);
+        if (deadline >= 0 && nowMs() >= deadline)
+            return finish(ErrorTimeout);
+    }
+}
+
+int32_t CSerial::SetHandshaking(int mode)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    if (mode < HandshakeNone || mode > HandshakeSoftware)
+        return finish(ErrorInvalidArgument);
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno);
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (mode == HandshakeHardware)
+        tio.c_cflag |= CRTSCTS;
+    else if (mode == HandshakeSoftware)
+        tio.c_iflag |= IXON | IXOFF;
+    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0)
+        return failSystem(errno);
+
+    // Without hardware handshaking DTR and RTS are not driven; with it they
+    // are raised so the peer may send. Devices without modem lines (a
+    // pseudo-terminal) refuse the request, which does not matter here.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(m_fd, mode == HandshakeHardware ? TIOCMBIS : TIOCMBIC, &lines);
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::SetReadTimeoutMode(int mode, uint32_t readInterval)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    if (mode == ReadNonBlocking)
+        m_readInterval = readInterval;
+    else if (mode == ReadBlocking)
+        m_readInterval = 0;
+    else
+        return finish(ErrorInvalidArgument);
+    m_readMode = mode;
+    return finish(ErrorNone);
+}
+
+int CSerial::GetBaudRate()
+{
+    if (int32_t code = begin())
+        return finish(code), -1;
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno), -1;
+    finish(ErrorNone);
+    return rateFor(::cfgetospeed(&tio));
+}
+
+int CSerial::GetDataBits()
+{
+    if (int32_t code = begin())
+        return finish(code), -1;
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno), -1;
+    finish(ErrorNone);
+    switch (tio.c_cflag & CSIZE) {
+    case CS5: return 5;
+    case CS6: return 6;
+    case CS7: return 7;
+    default: return 8;
+    }
+}
+
+int CSerial::GetParity()
+{
+    if (int32_t code = begin())
+        return finish(code), -1;
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno), -1;
+    finish(ErrorNone);
+    if (!(tio.c_iflag & INPCK) || !(tio.c_cflag & PARENB))
+        return ParityNone;
+    if (tio.c_cflag & CMSPAR)
+        return (tio.c_cflag & PARODD) ? ParityMark : ParitySpace;
+    return (tio.c_cflag & PARODD) ? ParityOdd : ParityEven;
+}
+
+int CSerial::GetStopBits()
+{
+    if (int32_t code = begin())
+        return finish(code), -1;
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno), -1;
+    finish(ErrorNone);
+    return (tio.c_cflag & CSTOPB) ? TwoStopBits : OneStopBit;
+}
+
+int CSerial::GetHandshaking()
+{
+    if (int32_t code = begin())
+        return finish(code), -1;
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno), -1;
+    finish(ErrorNone);
+    if (tio.c_cflag & CRTSCTS)
+        return HandshakeHardware;
+    if ((tio.c_iflag & IXON) && (tio.c_iflag & IXOFF))
+        return HandshakeSoftware;
+    return HandshakeNone;
+}
+
+uint32_t CSerial::GetEventMask()
+{
+    return m_fd >= 0 ? m_eventMask : 0;
+}
+
+char CSerial::GetEventChar()
+{
+    if (int32_t code = begin())
+        return finish(code), 0;
+    finish(ErrorNone);
+    return m_eventChar;
+}
+
+int32_t CSerial::WriteString(const char* text, uint32_t* written, uint32_t timeoutMs)
+{
+    return Write(text, text ? uint32_t(std::strlen(text)) : 0, written, timeoutMs);
+}
+
+int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut)
+{
+    timedOut = false;
+    for (;;) {
+        int waitMs = -1;
+        if (deadlineMs >= 0) {
+            const int64_t left = deadlineMs - nowMs();
+            if (left <= 0) {
+                timedOut = true;
+                return ErrorNone;
+            }
+            waitMs = int(left);
+        }
+        pollfd p { m_fd, events, 0 };
+        const int ready = ::poll(&p, 1, waitMs);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return SystemError(errno);
+        }
+        if (ready == 0) {
+            timedOut = true;
+            return ErrorNone;
+        }
+        if (p.revents & events)
+            return ErrorNone;
+        if (p.revents & POLLNVAL)
+            return SystemError(EBADF);
+        // POLLERR or POLLHUP without the wanted event: the device went away
+        // (an unplugged adapter, the far end of a pseudo-terminal closed).
+        return SystemError(EIO);
+    }
+}
+
+int32_t CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, uint32_t timeoutMs)
+{
+    uint32_t ownCount = 0;
+    uint32_t& count = written ? *written : ownCount;
+    count = 0;
+    if (int32_t code = begin())
+        return finish(code);
+    if (!m_overlapped && timeoutMs != Infinite)
+        return finish(ErrorInvalidFunction);
+
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    const int64_t deadline = deadlineFor(timeoutMs);
+    while (count < length) {
+        const ssize_t n = ::write(m_fd, bytes + count, length - count);
+        if (n > 0) {
+            count += uint32_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return failSystem(errno);
+        bool timedOut = false;
+        if (int32_t code = waitFd(POLLOUT, deadline, timedOut))
+            return finish(code);
+        if (timedOut)
+            return finish(ErrorTimeout);
+    }
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t timeoutMs)
+{
+    uint32_t ownCount = 0;
+    uint32_t& count = read ? *read : ownCount;
+    count = 0;
+    if (int32_t code = begin())
+        return finish(code);
+    if (!m_overlapped && timeoutMs != Infinite)
+        return finish(ErrorInvalidFunction);
+
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    auto readAvailable = [&]() -> int32_t {
+        while (count < length) {
+            const ssize_t n = ::read(m_fd, bytes + count, length - count);
+            if (n > 0) {
+                count += uint32_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN)
+                return SystemError(errno);
+            break; // nothing more has arrived yet
+        }
+        return ErrorNone;
+    };
+
+    if (int32_t code = readAvailable())
+        return finish(code);
+    if (count == length || length == 0)
+        return finish(ErrorNone);
+    if (m_readMode == ReadNonBlocking && m_readInterval == ReturnImmediately)
+        return finish(ErrorNone);
+
+    // Blocking mode waits for the whole length; a read interval ends the read
+    // once that long passes between two bytes after the first one.
+    const bool useInterval = m_readMode == ReadNonBlocking && m_readInterval != 0;
+    const int64_t deadline = deadlineFor(timeoutMs);
+    while (count < length) {
+        int64_t waitUntil = deadline;
+        if (useInterval && count > 0) {
+            const int64_t intervalEnd = nowMs() + m_readInterval;
+            waitUntil = deadline < 0 ? intervalEnd : std::min(deadline, intervalEnd);
+        }
+        bool timedOut = false;
+        if (int32_t code = waitFd(POLLIN, waitUntil, timedOut))
+            return finish(code);
+        if (timedOut) {
+            if (deadline >= 0 && nowMs() >= deadline)
+                return finish(ErrorTimeout);
+            return finish(ErrorNone); // the interval between bytes ran out
+        }
+        if (int32_t code = readAvailable())
+            return finish(code);
+    }
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::Purge()
+{
+    if (int32_t code = begin())
+        return finish(code);
+    if (::tcflush(m_fd, TCIOFLUSH) != 0)
+        return failSystem(errno);
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::Flush()
+{
+    if (int32_t code = begin())
+        return finish(code);
+    while (::tcdrain(m_fd) != 0) {
+        if (errno != EINTR)
+            return failSystem(errno);
+    }
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::Escape(int function)
+{
+    if (int32_t code = begin())
+        return finish(code);
+    int result = 0;
+    int lines = 0;
+    switch (function) {
+    case EscapeSetXoff: result = ::tcflow(m_fd, TCOOFF); break;
+    case EscapeSetXon: result = ::tcflow(m_fd, TCOON); break;
+    case EscapeSetRts: lines = TIOCM_RTS; result = ::ioctl(m_fd, TIOCMBIS, &lines); break;
+    case EscapeClearRts: lines = TIOCM_RTS; result = ::ioctl(m_fd, TIOCMBIC, &lines); break;
+    case EscapeSetDtr: lines = TIOCM_DTR; result = ::ioctl(m_fd, TIOCMBIS, &lines); break;
+    case EscapeClearDtr: lines = TIOCM_DTR; result = ::ioctl(m_fd, TIOCMBIC, &lines); break;
+    case EscapeSetBreak: result = ::ioctl(m_fd, TIOCSBRK); break;
+    case EscapeClearBreak: result = ::ioctl(m_fd, TIOCCBRK); break;
+    default: return finish(ErrorInvalidArgument);
+    }
+    const int err = result != 0 ? errno : 0;
+    {
+        LineSignalHook hook;
+        {
+            std::lock_guard lock(g_hookMutex);
+            hook = g_lineSignalHook;
+        }
+        if (hook)
+            hook(m_devicePath, function);
+    }
+    if (err != 0)
+        return failSystem(err);
+    return finish(ErrorNone);
+}
+
+int32_t CSerial::ClearError()
+{
+    if (int32_t code = begin())
+        return finish(code);
+    // Breaks and line errors the driver counted so far are taken as seen.
+    readCounters(m_seenBreaks, m_seenErrors);
+    return finish(ErrorNone);
+}
+
+} // namespace platform
