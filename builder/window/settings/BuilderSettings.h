@@ -1,0 +1,85 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+
+#include <QList>
+#include <QString>
+
+// The builder's settings file "ph4.ini": where it lives, its defaults, the start-up read with its
+// corrections and registry look-ups, the keys written when the main window closes and the values the
+// Options dialog writes. No widgets here; the dialogs are in builder/window/widgets.
+
+inline const QString SettingsFileName = QStringLiteral("ph4.ini");
+// Names the settings file to use instead of the usual places (tests, several set-ups side by side).
+constexpr const char* SettingsFileVariable = "PHONASET4_SETTINGS";
+
+// The files and folders the settings code works with. Taken once at start-up and kept, so that the
+// start-up, the Options dialog and the shut-down all use the same file.
+struct SettingsPlaces {
+    QString settingsFile;   // full path of ph4.ini
+    QString programFolder;  // the program's own folder (default folder of the New and Open dialogs)
+    QString registryFile;   // the read-only registry stand-in (platform/RegistryStandIn.h)
+
+    // For the running program: the file named by PHONASET4_SETTINGS; else ph4.ini beside the program
+    // when that folder is writable (the file is replaced through a temporary file in its folder); else
+    // ph4.ini in the user's configuration folder (~/.config/phonaset4/ph4.ini). The registry file comes
+    // from its own variable or default.
+    static SettingsPlaces forThisProgram();
+    // The same choice for a given program folder and user configuration folder.
+    static SettingsPlaces choose(const QString& programFolder, const QString& userConfigFolder);
+};
+
+// Writes a fresh settings file holding only the defaults, replacing any file there. False (with the
+// reason in `error` when given) when it cannot be written.
+bool WriteDefaultSettings(const QString& path, const QString& versionText, QString* error = nullptr);
+
+// A recent-project entry of the File menu to be shown: tool "FileList" + number gets the caption.
+struct RecentProjectMenuItem {
+    int number = 0;  // 1 to 5
+    QString caption;
+};
+
+struct StartupSettingsResult {
+    // The recent projects that name existing files; the other FileList tools keep their design state.
+    QList<RecentProjectMenuItem> recentProjects;
+    // Empty, or why the settings file could not be read or written (the values in memory are set all the
+    // same, from the defaults where the file could not be read).
+    QString error;
+};
+
+// Start-up steps 7 and 9: writes the default file when none exists, replaces a file with a foreign
+// version stamp by the defaults, reads every value into `state.Settings` with the corrections (serial
+// port and rate, a wave editor that no longer exists) written back, looks up the toolchain folder and,
+// when none is set, the chip-library folder in the registry stand-in. Uses `state.VersionText`.
+StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPlaces& places);
+
+// Shut-down step 2: the recent projects, LastProject, LastWavPath and the four advanced flags. Called
+// whether or not the close goes on, so a cancelled close still keeps them.
+bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, QString* error = nullptr);
+
+// What the Options dialog edits.
+struct OptionsValues {
+    QString wavEditor;
+    QString kt7Path;
+    int comPort = 1;      // 1 to 8
+    qint32 comRate = 57600;
+};
+
+// The Options dialog's OK: takes the values into memory and writes ComPort, ComRate, KT7Path, WavEditor,
+// Backup = 0 and Startup = 0 to the settings file at once.
+bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values, const QString& settingsFile,
+                          QString* error = nullptr);
+
+// "&" + number + " ..." + the last 40 characters of the path (all of it when shorter).
+QString RecentProjectCaption(int number, const QString& path);
+
+// The leading decimal number of a text as a value, 0 when there is none: blanks and tabs anywhere are
+// skipped, then an optional sign, digits and an optional fraction are taken ("3.4 x" gives 3.4, "COM2" 0).
+double LeadingNumber(const QString& text);
+
+// The device of serial port `port` (1 to 8) when the settings name none.
+QString DefaultComPortDevice(int port);
+
+// The baud rates the board download offers, in the order of the Options dialog.
+inline const QStringList ComRateChoices = {QStringLiteral("9600"), QStringLiteral("38400"),
+                                           QStringLiteral("57600"), QStringLiteral("115200")};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The address as it is opened: "http://" is put in front unless it begins with "http" in any letter case.
+QString WebPageAddress(const QString& address);
+
+// Opens a web page in the user's default browser; true when the desktop accepted it.
+bool OpenUrl(const QString& address);
