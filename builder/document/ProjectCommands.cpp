@@ -1,0 +1,297 @@
+#include "builder/document/ProjectCommands.h"
+
+#include "builder/document/Helpers.h"
+#include "builder/document/ProjectFile.h"
+#include "builder/document/ProjectFolders.h"
+#include "builder/document/ProjectHousekeeping.h"
+#include "platform/UserInterface.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+const QString kLoadTitle = QStringLiteral("Load project");
+const QString kLoadError = QStringLiteral("Error loading the project!");
+const QString kSaveTitle = QStringLiteral("Save project");
+const QString kSaveError = QStringLiteral("Error saving the project!");
+const QString kProjectErrorTitle = QStringLiteral("Project error");
+const QString kVersionWarning = QStringLiteral(
+    "Warning: this project version does not match current release of Phonaset, all files must be "
+    "recompressed.");
+const QString kModifiedTitle = QStringLiteral("Project modified");
+const QString kOpenTitle = QStringLiteral("Open project");
+const QString kSaveAsTitle = QStringLiteral("Save project as...");
+const QString kNewTitle = QStringLiteral("Create New Project");
+const QString kOpenFilter = QStringLiteral("Project files (*.vtp)");
+const QString kSaveFilter = QStringLiteral("Project file (*.vtp)");
+const QString kReplaceQuestion = QStringLiteral("Project File Already Exists, Replace?");
+
+constexpr int kRecentCount = 5;
+constexpr int kRecentCaptionLength = 40;
+
+QString folderOf(const QString& path)
+{
+    return SplitPath(path, QStringLiteral("100"));
+}
+
+// Keeps the hourglass up for a scope, whichever way it ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(ProjectHost& host) : m_host(host) { m_host.setBusyPointer(true); }
+    ~BusyPointer() { m_host.setBusyPointer(false); }
+
+private:
+    ProjectHost& m_host;
+};
+
+QString descriptionTemplate(const QString& projectPath)
+{
+    const QString rule(26, QLatin1Char('-'));
+    const QString version = QStringLiteral("%1.%2.%3").arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH);
+    return rule + kCrLf + QStringLiteral(" Project: ") + SplitPath(projectPath, QStringLiteral("011")) + kCrLf
+        + QStringLiteral(" Release: 0.0") + kCrLf + QStringLiteral(" Created: ")
+        + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + kCrLf + QStringLiteral(" PH4  : ")
+        + version + kCrLf + rule + kCrLf + kCrLf;
+}
+
+void removeMatching(const QString& folder, const QStringList& patterns)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);  // a file that cannot go stays
+}
+
+bool refuseUnwritablePath(platform::UserInterface& ui, const QString& path)
+{
+    const QString message = UnwritablePathMessage(path);
+    if (message.isEmpty())
+        return false;
+    ui.message(ProgramTitle, message, MessageIcon::Critical);
+    return true;
+}
+
+}  // namespace
+
+QString UnwritablePathMessage(const QString& path)
+{
+    if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
+        return QStringLiteral("The path '%1' holds a double quote or a line break, which a project file cannot "
+                              "store. Please choose or rename the file or folder.")
+            .arg(path);
+    return QString();
+}
+
+QString RecentProjectCaption(int n, const QString& path)
+{
+    return QStringLiteral("&%1 - ...").arg(n) + path.right(kRecentCaptionLength);
+}
+
+void AddRecentProject(BuilderState& state, ProjectHost& host, const QString& path)
+{
+    SettingsValues& settings = state.Settings;
+    settings.LastProject = path;
+    settings.LastProjectDir = folderOf(path);
+    auto& recent = settings.RecentProjects;
+    for (int i = 1; i <= kRecentCount; ++i) {
+        if (recent[i].compare(path, Qt::CaseInsensitive) == 0) {
+            for (int k = i; k < kRecentCount; ++k)
+                recent[k] = recent[k + 1];
+        }
+    }
+    for (int n = kRecentCount; n >= 2; --n) {
+        recent[n] = recent[n - 1];
+        host.setRecentProjectTool(n, RecentProjectCaption(n, recent[n]), !recent[n].isEmpty());
+    }
+    recent[1] = path;
+    host.setRecentProjectTool(1, RecentProjectCaption(1, path), true);
+}
+
+bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, ProjectHost& host)
+{
+    if (!isSet(state.ProjectModified))
+        return false;
+    const QString text = QStringLiteral("The project '") + SplitPath(state.ProjectPath, QStringLiteral("011"))
+        + QStringLiteral("' has been modified.") + kCrLf + QStringLiteral("Would you like to save it?");
+    switch (ui.message(kModifiedTitle, text, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        return !SaveProject(state, ui, host, false);
+    case MessageAnswer::No:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, bool askName)
+{
+    if (askName) {
+        platform::FileDialogRequest request;
+        request.title = kSaveAsTitle;
+        request.filter = kSaveFilter;
+        request.fileName = state.ProjectPath;
+        request.folder = folderOf(state.ProjectPath);
+        request.mustExist = false;
+        const QString chosen = ui.saveFile(request);
+        if (chosen.isEmpty())
+            return false;
+        if (refuseUnwritablePath(ui, chosen))
+            return false;
+        if (chosen != state.ProjectPath) {
+            // The derived files stay in the old project's folders: every sound must be encoded again.
+            for (SoundEntry& sound : state.SoundList)
+                sound.CmpCurrent = FlagFalse;
+            host.rebuildSoundList();
+        }
+        state.ProjectPath = chosen;
+    }
+
+    BusyPointer busy(host);
+    CleanUnusedFiles(state);
+
+    QString error;
+    const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
+                                                        state.ProjectDescription, state.ProjectPath,
+                                                        state.VersionText);
+    if (!written.ok()) {
+        error = written.error;
+    } else {
+        // Written beside the old file and renamed into place, so a failed or interrupted save leaves the
+        // old file whole.
+        QSaveFile file(state.ProjectPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size()
+            || !file.commit())
+            error = file.errorString();
+    }
+    if (!error.isEmpty()) {
+        ui.message(kSaveTitle, kSaveError + kCrLf + error, MessageIcon::Critical);
+        state.ProjectModified = FlagTrue;
+        return false;
+    }
+    AddRecentProject(state, host, state.ProjectPath);
+    state.ProjectModified = FlagFalse;
+    return true;
+}
+
+bool OpenProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, QString& path)
+{
+    if (AskSaveChanges(state, ui, host))
+        return false;
+    if (path.isEmpty()) {
+        platform::FileDialogRequest request;
+        request.title = kOpenTitle;
+        request.filter = kOpenFilter;
+        request.folder = state.Settings.LastProjectDir;
+        request.mustExist = true;
+        const QStringList chosen = ui.openFiles(request);
+        if (chosen.isEmpty() || chosen.first().isEmpty())
+            return false;
+        state.Settings.LastProjectDir = folderOf(chosen.first());
+        path = chosen.first();
+    }
+
+    BusyPointer busy(host);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
+        return false;
+    }
+    file.close();
+
+    // The file is read into fresh records; the open project is replaced only when all of it was read, so
+    // a half-read project can never be saved over a good file.
+    ProjectReadResult read = ReadProjectFile(bytes, path, state.VersionText);
+    if (read.versionMismatch)
+        ui.message(kProjectErrorTitle, kVersionWarning, MessageIcon::Critical);
+    if (!read.ok()) {
+        ui.message(kLoadTitle, kLoadError + kCrLf + read.error, MessageIcon::Critical);
+        return false;
+    }
+
+    state.ProjectPath = path;
+    AddRecentProject(state, host, path);
+    state.Build = read.records.Build;
+    state.NextHandle = read.records.NextHandle;
+    state.SoundList = std::move(read.records.Sounds);
+    state.InstrumentList = std::move(read.records.Instruments);
+    state.ProjectDescription = read.records.Description;
+    host.showProjectDescription(state.ProjectDescription);
+    // Only now: showing the description marks the project modified.
+    state.ProjectModified = FlagFalse;
+    state.BuildOutOfDate = FlagTrue;
+    CheckProjectFiles(state, ui, host);
+    host.rebuildSoundList();
+    return true;
+}
+
+void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host)
+{
+    if (AskSaveChanges(state, ui, host))
+        return;
+    platform::FileDialogRequest request;
+    request.title = kNewTitle;
+    request.filter = kOpenFilter;
+    request.folder = state.Settings.LastProjectDir;
+    request.mustExist = false;
+    const QStringList answer = ui.openFiles(request);
+    if (answer.isEmpty() || answer.first().isEmpty())
+        return;
+    const QString chosen = answer.first();
+    if (refuseUnwritablePath(ui, chosen))
+        return;
+    if (FileExists(chosen)
+        && ui.message(ProgramTitle, kReplaceQuestion, MessageIcon::Exclamation, MessageButtons::OkCancel)
+            == MessageAnswer::Cancel)
+        return;
+
+    BusyPointer busy(host);
+    state.ProjectPath = chosen;
+    const QString folder = folderOf(chosen);
+    QDir::setCurrent(folder);
+
+    ProjectFolders::CreateProjectFolders(state);
+    removeMatching(ProjectFolders::SimulationFolder(state), {QStringLiteral("*.wav")});
+    removeMatching(ProjectFolders::EncodedFolder(state), {QStringLiteral("*.mca")});
+    removeMatching(ProjectFolders::EncodedFolder(state), {QStringLiteral("*.kzb")});
+
+    state.ProjectDescription = descriptionTemplate(chosen);
+    host.showProjectDescription(state.ProjectDescription);
+
+    host.resetInstrumentList(state);
+    state.SoundList.clear();
+    state.NextHandle = 1;
+    host.rebuildSoundList();
+    AddRecentProject(state, host, chosen);
+    state.Settings.LastWavPath = state.Settings.LastProjectDir;
+    state.Build = BuildSettings{};
+
+    SaveProject(state, ui, host, false);
+    state.BuildOutOfDate = FlagTrue;
+}
+
+void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, int n)
+{
+    if (n < 1 || n > kRecentCount)
+        return;
+    QString path = state.Settings.RecentProjects[n];
+    if (FileExists(path)) {
+        OpenProject(state, ui, host, path);
+        return;
+    }
+    ui.message(kProjectErrorTitle, QStringLiteral("The file '") + path + QStringLiteral("' doesn't exist!"),
+               MessageIcon::Critical);
+}

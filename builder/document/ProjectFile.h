@@ -1,0 +1,59 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The project file (*.vtp): Windows-1252 text with CR LF line ends, sections of key lines each followed by
+// one value line, quoted texts that may run over several lines. Reading and writing are pure functions
+// between bytes and records: no widget, no message box, no file.
+
+// What a project file holds.
+struct ProjectRecords {
+    BuildSettings Build;
+    SoundArray Sounds;
+    InstrumentArray Instruments;
+    QString Description;
+    qint16 NextHandle = 1;
+};
+
+struct ProjectReadResult {
+    ProjectRecords records;
+    // The [Copyright] value named another version: the caller warns, and no sound read is current.
+    bool versionMismatch = false;
+    // Empty when the whole file was read; else what is shown after "Error loading the project!".
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+struct ProjectWriteResult {
+    QByteArray bytes;
+    // Empty when the bytes were made; else what is shown after "Error saving the project!".
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads a project file. `projectPath` is the path of the file being read (for the project-relative paths);
+// `versionText` is the builder's own `VersionText`.
+ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath,
+                                  const QString& versionText);
+
+// Writes a project file for `projectPath`.
+ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray& sounds,
+                                    const InstrumentArray& instruments, const QString& description,
+                                    const QString& projectPath, const QString& versionText);
+
+// ".\" + the rest for a path inside the project's folder, else the path unchanged. The rest keeps the
+// Windows separators, so projects move between the two systems.
+QString MakeProjectRelativePath(const QString& projectPath, const QString& path);
+// The full path of a stored value: ".\rest" (or "./rest") lies in the project's folder; "\" counts as "/".
+QString ResolveProjectPath(const QString& projectPath, const QString& value);
+
+// True when the [Copyright] value V names a project of this builder's version (`VersionText`).
+bool ProjectVersionMatches(const QString& value, const QString& versionText);
+
+// The date value form: "#yyyy-mm-dd hh:mm:ss#", "#yyyy-mm-dd#" at midnight, empty when unset.
+QString FormatProjectDate(const QDateTime& dateTime);
+// The single-precision form: "." as decimal point, at most seven significant digits, "1E-06".
+QString FormatProjectSingle(float value);

@@ -1,0 +1,101 @@
+#include "builder/document/ProjectFolders.h"
+
+#include "builder/document/Helpers.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace ProjectFolders {
+
+namespace {
+
+QString projectFolder(const BuilderState& state)
+{
+    return SplitPath(state.ProjectPath, QStringLiteral("100"));
+}
+
+QString projectName(const BuilderState& state)
+{
+    return SplitPath(state.ProjectPath, QStringLiteral("010"));
+}
+
+QString derivedName(const BuilderState& state, int index, const QString& folder, const QString& extension)
+{
+    const SoundEntry& sound = state.SoundList[index];
+    return folder + QLatin1Char('/') + DisplayLabel(state, index) + QLatin1Char('_') + QString::number(sound.Handle)
+        + QLatin1Char('_') + QString::number(sound.Version) + extension;
+}
+
+}  // namespace
+
+QString EncodedFolder(const BuilderState& state)
+{
+    return projectFolder(state) + QLatin1Char('/') + projectName(state) + QStringLiteral("_cmp");
+}
+
+QString SimulationFolder(const BuilderState& state)
+{
+    return projectFolder(state) + QLatin1Char('/') + projectName(state) + QStringLiteral("_sim");
+}
+
+QString SimFileName(const BuilderState& state, int index)
+{
+    return derivedName(state, index, SimulationFolder(state), QStringLiteral(".wav"));
+}
+
+QString LogFileName(const BuilderState& state, int index)
+{
+    return derivedName(state, index, EncodedFolder(state), QStringLiteral(".log"));
+}
+
+QString SyncFileName(const BuilderState& state, int index)
+{
+    return derivedName(state, index, EncodedFolder(state), QStringLiteral(".sync"));
+}
+
+QString CopiedSyncFileName(const BuilderState& state, const SoundEntry& sound)
+{
+    return EncodedFolder(state) + QLatin1Char('/') + QString::number(sound.Handle) + QStringLiteral(".sync");
+}
+
+void CreateProjectFolders(const BuilderState& state)
+{
+    QDir().mkpath(SimulationFolder(state));
+    QDir().mkpath(EncodedFolder(state));
+}
+
+}  // namespace ProjectFolders
+
+namespace {
+
+// Renames one derived file to its computed name; true when the file now has that name.
+bool renameTo(QString& stored, const QString& wanted)
+{
+    if (stored.isEmpty() || stored == wanted || !QFile::exists(stored))
+        return false;
+    if (QFile::exists(wanted))
+        return false;  // never replace another file
+    if (!QFile::rename(stored, wanted))
+        return false;
+    stored = wanted;
+    return true;
+}
+
+}  // namespace
+
+void RenameDerivedFiles(BuilderState& state)
+{
+    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+        SoundEntry& sound = state.SoundList[i];
+        bool renamed = false;
+        if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
+            renamed |= renameTo(sound.SimName, ProjectFolders::SimFileName(state, i));
+            if (sound.Type == SoundMidi || sound.Type == SoundVoiceOver)
+                renamed |= renameTo(sound.LogName, ProjectFolders::LogFileName(state, i));
+        }
+        if (!sound.SyncName.isEmpty())
+            renamed |= renameTo(sound.SyncName, ProjectFolders::SyncFileName(state, i));
+        if (renamed)
+            state.markModified();
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+
+#include <QString>
+
+// The folders beside a project file F/N.vtp and the names of a sound's derived files in them. A derived
+// name ends in "_" Handle "_" Version, so every encoding gives a new name.
+namespace ProjectFolders {
+
+// F/N_cmp: encoded data, encoder logs, lip-sync data and the binary build's files.
+QString EncodedFolder(const BuilderState& state);
+// F/N_sim: simulation waves.
+QString SimulationFolder(const BuilderState& state);
+
+// <sim folder>/'LABEL'_Handle_Version.wav
+QString SimFileName(const BuilderState& state, int index);
+// <cmp folder>/'LABEL'_Handle_Version.log
+QString LogFileName(const BuilderState& state, int index);
+// <cmp folder>/'LABEL'_Handle_Version.sync
+QString SyncFileName(const BuilderState& state, int index);
+// <cmp folder>/Handle.sync: the lip-sync file copied for a pasted sound.
+QString CopiedSyncFileName(const BuilderState& state, const SoundEntry& sound);
+
+// Creates both folders (errors ignored).
+void CreateProjectFolders(const BuilderState& state);
+
+}  // namespace ProjectFolders
+
+// Brings the names of every sound's existing simulation, log and lip-sync files in line with its current
+// label, Handle and Version. A renamed sound marks the project modified. Errors of single files are
+// ignored, and no existing file is ever overwritten.
+void RenameDerivedFiles(BuilderState& state);

@@ -1,0 +1,9 @@
+#include "builder/document/ProjectHousekeeping.h"
+
+void CheckProjectFiles(BuilderState&, platform::UserInterface&, ProjectHost&)
+{
+}
+
+void CleanUnusedFiles(BuilderState&)
+{
+}

@@ -1,0 +1,54 @@
+#include "builder/document/Windows1252.h"
+
+#include <array>
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9f; every other byte is the Latin-1 character of the same number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out[i] = (byte >= 0x80 && byte <= 0x9f) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
+            out[i] = static_cast<char>(unit);
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 32; ++k) {
+            if (kHighControls[k] == unit) {
+                found = k;
+                break;
+            }
+        }
+        if (found < 0) {
+            if (badIndex)
+                *badIndex = i;
+            return std::nullopt;
+        }
+        out[i] = static_cast<char>(0x80 + found);
+    }
+    return bytes;
+}
+

@@ -1,0 +1,211 @@
+#include "builder/document/widgets/SoundListView.h"
+
+#include "builder/document/BuilderState.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+
+namespace {
+
+constexpr int kMarkRole = Qt::UserRole + 1;
+
+const QStringList& columnHeaders()
+{
+    static const QStringList headers = {QStringLiteral("Label"), QStringLiteral("File"),
+                                        QStringLiteral("Use"), QStringLiteral("Volume"),
+                                        QStringLiteral("Encoded Size")};
+    return headers;
+}
+
+}  // namespace
+
+SoundListView::SoundListView(BuilderState& state, QWidget* parent)
+    : QTreeWidget(parent), m_state(state)
+{
+    setColumnCount(5);
+    setHeaderLabels(columnHeaders());
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(false);
+    setAllColumnsShowFocus(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    m_syncIcon = style()->standardIcon(QStyle::SP_MediaVolume);
+    connect(this, &QTreeWidget::itemChanged, this, &SoundListView::onItemChanged);
+}
+
+QTreeWidgetItem* SoundListView::rowItem(int row) const
+{
+    if (row < 1 || row > topLevelItemCount())
+        return nullptr;
+    return topLevelItem(row - 1);
+}
+
+void SoundListView::fillRow(QTreeWidgetItem* item, const SoundEntry& sound)
+{
+    const SoundRowCells cells = SoundRowCellsOf(sound, m_sizeView);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(LabelColumn, cells.checked ? Qt::Checked : Qt::Unchecked);
+    item->setText(LabelColumn, cells.label);
+    item->setText(FileColumn, cells.file);
+    item->setText(UseColumn, cells.use);
+    item->setText(VolumeColumn, cells.volume);
+    item->setText(SizeColumn, cells.size);
+    item->setForeground(LabelColumn, QColor(cells.colour.red, cells.colour.green, cells.colour.blue));
+    item->setIcon(LabelColumn, cells.syncIcon ? m_syncIcon : QIcon());
+}
+
+void SoundListView::RebuildSoundList()
+{
+    m_filling = true;
+    setUpdatesEnabled(false);
+    clear();
+    const int count = m_state.SoundList.upperBound();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(count + 1);
+    for (int i = 1; i <= count; ++i) {
+        auto* item = new QTreeWidgetItem;
+        fillRow(item, m_state.SoundList[i]);
+        items.append(item);
+    }
+    // The blank row after the last sound: no text, no check box, no icon.
+    auto* blank = new QTreeWidgetItem;
+    blank->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    items.append(blank);
+    addTopLevelItems(items);
+
+    const int twips = SizeColumnWidthTwips(count);
+    setColumnWidth(SizeColumn, qRound(twips * logicalDpiX() / 1440.0));
+    setUpdatesEnabled(true);
+    m_filling = false;
+    viewport()->update();
+    if (isVisible())
+        setFocus();
+}
+
+void SoundListView::RefreshSoundRow(int index)
+{
+    if (index < 1 || index > m_state.SoundList.upperBound())
+        return;
+    QTreeWidgetItem* item = rowItem(index);
+    if (!item)
+        return;
+    m_filling = true;
+    fillRow(item, m_state.SoundList[index]);
+    m_filling = false;
+}
+
+void SoundListView::RefreshAllRows()
+{
+    setUpdatesEnabled(false);
+    for (int i = 1; i <= m_state.SoundList.upperBound(); ++i)
+        RefreshSoundRow(i);
+    setUpdatesEnabled(true);
+}
+
+int SoundListView::CountSelected() const
+{
+    const int sounds = qMin(m_state.SoundList.upperBound(), topLevelItemCount());
+    int count = 0;
+    for (QTreeWidgetItem* item : selectedItems()) {
+        const int row = indexOfTopLevelItem(item) + 1;
+        if (row >= 1 && row <= sounds)
+            ++count;
+    }
+    return count;
+}
+
+int SoundListView::FirstSelected() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    int first = 0;
+    for (const QModelIndex& index : rows) {
+        const int row = index.row() + 1;
+        if (first == 0 || row < first)
+            first = row;
+    }
+    return first;
+}
+
+int SoundListView::rowCount() const
+{
+    return topLevelItemCount();
+}
+
+bool SoundListView::isRowSelected(int row) const
+{
+    QTreeWidgetItem* item = rowItem(row);
+    return item && item->isSelected();
+}
+
+void SoundListView::setRowSelected(int row, bool selected)
+{
+    if (QTreeWidgetItem* item = rowItem(row))
+        item->setSelected(selected);
+}
+
+int SoundListView::rowMark(int row) const
+{
+    QTreeWidgetItem* item = rowItem(row);
+    return item ? item->data(LabelColumn, kMarkRole).toInt() : 0;
+}
+
+void SoundListView::setRowMark(int row, int mark)
+{
+    if (QTreeWidgetItem* item = rowItem(row)) {
+        const bool filling = m_filling;
+        m_filling = true;
+        item->setData(LabelColumn, kMarkRole, mark);
+        m_filling = filling;
+    }
+}
+
+void SoundListView::onItemChanged(QTreeWidgetItem* item, int column)
+{
+    if (m_filling || column != LabelColumn)
+        return;
+    const int row = indexOfTopLevelItem(item) + 1;
+    if (row < 1 || row > m_state.SoundList.upperBound())
+        return;
+    const bool checked = item->checkState(LabelColumn) == Qt::Checked;
+    if (checked == isSet(m_state.SoundList[row].Checked))
+        return;  // a change of text or colour, not of the box
+    Q_EMIT soundCheckClicked(row, checked);
+}
+
+void SoundListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (event->key() == Qt::Key_Up) {
+            Q_EMIT moveSelectionUpRequested();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Down) {
+            Q_EMIT moveSelectionDownRequested();
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void SoundListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT popupMenuRequested(event->globalPosition().toPoint());
+}
+
+void SoundListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT listDoubleClicked();
+}
