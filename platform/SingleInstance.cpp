@@ -59,16 +59,16 @@ bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName)) {
-        // A socket file left by a crashed instance answers nobody: take it over then.
-        QLocalSocket probe;
-        probe.connectToServer(m_serverName);
-        if (probe.waitForConnected(500))
-            return false;
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName))
-            return false;
-    }
+    // Qt binds a protected socket under a temporary name and renames it into place, which would steal the
+    // name from a running instance: ask first whether one answers. A socket file left by a crashed
+    // instance answers nobody and is taken over.
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName))
+        return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             if (!peerIsSameUser(*socket)) {

@@ -1,0 +1,191 @@
+#include "builder/document/Helpers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString fake(const char* name)
+{
+    return QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(name);
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    text.chop(text.endsWith(QLatin1Char('\n')) ? 1 : 0);
+    return text.split(QLatin1Char('\n'));
+}
+
+TEST(SplitPath, SelectsThePartsOfAPath)
+{
+    struct Row { const char* mask; const char* expected; };
+    const Row rows[] = {
+        {"010", "name.x"}, {"001", "wav"}, {"100", "/a.b"}, {"011", "name.x.wav"},
+        {"110", "/a.b/name.x"}, {"111", "/a.b/name.x.wav"}, {"101", ""}, {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SplitPath(QStringLiteral("/a.b/name.x.wav"), QLatin1String(row.mask)), QLatin1String(row.expected))
+            << row.mask;
+}
+
+TEST(SplitNonEmpty, DropsEmptyParts)
+{
+    EXPECT_EQ(SplitNonEmpty(QStringLiteral("  a b  c "), QStringLiteral(" ")), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(SplitNonEmpty(QString(), QStringLiteral(" ")).isEmpty());
+    EXPECT_EQ(SplitNonEmpty(QString::fromLatin1("x\0y\0", 4), QString(QChar(0))), (QStringList{"x", "y"}));
+}
+
+TEST(Labels, MakeAndValidate)
+{
+    EXPECT_EQ(MakeLabel(QStringLiteral("hello world!")), QStringLiteral("hello_world_"));
+    EXPECT_EQ(MakeLabel(QStringLiteral("Grüße")), QStringLiteral("Gr__e"));
+    EXPECT_TRUE(IsValidLabel(QStringLiteral("A_1")));
+    EXPECT_TRUE(IsValidLabel(QString()));
+    EXPECT_FALSE(IsValidLabel(QStringLiteral("a-b")));
+    EXPECT_FALSE(IsValidLabel(QStringLiteral("é")));
+}
+
+TEST(DisplayLabel, ShowsLabelAndSubLabel)
+{
+    BuilderState state;
+    EXPECT_EQ(DisplayLabel(state, 0), QStringLiteral("''"));
+    EXPECT_EQ(DisplayLabel(state, 1), QString());
+    SoundEntry hello;
+    hello.LabelName = QStringLiteral("HELLO");
+    state.SoundList.append(hello);
+    hello.SubLabel = 2;
+    state.SoundList.append(hello);
+    EXPECT_EQ(DisplayLabel(state, 1), QStringLiteral("'HELLO'"));
+    EXPECT_EQ(DisplayLabel(state, 2), QStringLiteral("'HELLO (2)'"));
+    EXPECT_EQ(DisplayLabel(state, 3), QString());
+}
+
+TEST(Numbers, ParseAndFormat)
+{
+    struct Hex { const char* text; qint32 value; };
+    for (const Hex& row : {Hex{"1 2h", 18}, Hex{"12g", -1}, Hex{"h", -1}, Hex{"", -1}, Hex{"7fffffff", 0x7fffffff},
+                           Hex{"80000000", -1}, Hex{"0FFh", 255}})
+        EXPECT_EQ(ParseHexDigits(QLatin1String(row.text)), row.value) << row.text;
+
+    struct Number { const char* text; qint32 value; };
+    for (const Number& row : {Number{"10h", 16}, Number{"10", 10}, Number{"2.5", 2}, Number{"3.5", 4},
+                              Number{"zzh", 0}, Number{"", 0}, Number{"-7", -7}, Number{"abc", 0}})
+        EXPECT_EQ(ParseNumber(QLatin1String(row.text)), row.value) << row.text;
+
+    struct Format { qint32 value; const char* text; };
+    for (const Format& row : {Format{0, "0"}, Format{-1, "0ffffffffh"}, Format{10, "0ah"}, Format{9, "09h"},
+                              Format{255, "0ffh"}, Format{16, "10h"}, Format{36864, "09000h"},
+                              Format{32768, "8000h"}})
+        EXPECT_EQ(FormatHex(row.value), QLatin1String(row.text)) << row.value;
+}
+
+TEST(Files, ExistenceAndLongPath)
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("Some File.VTP"));
+    QFile(file).open(QIODevice::WriteOnly);
+    QFile::setPermissions(file, QFile::ReadOwner);  // read-only files count too
+
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(dir.path()));
+    EXPECT_FALSE(FileExists(QString()));
+    EXPECT_TRUE(FolderExists(dir.path()));
+    EXPECT_FALSE(FolderExists(file));
+    EXPECT_FALSE(FolderExists(QString()));
+
+    EXPECT_EQ(GetLongPath(file), file);
+    EXPECT_EQ(GetLongPath(dir.filePath(QStringLiteral("missing/Some File.VTP"))), QString());
+    EXPECT_EQ(GetShortPath(file), file);
+    EXPECT_EQ(GetShortPath(dir.filePath(QStringLiteral("missing"))), QString());
+
+    // One file spelt in another letter case is found, and the exact spelling wins.
+    EXPECT_EQ(FindFileAnyCase(dir.filePath(QStringLiteral("some file.vtp"))), file);
+    EXPECT_EQ(FindFileAnyCase(dir.filePath(QStringLiteral("other.vtp"))), QString());
+}
+
+TEST(FindProgram, AcceptsTheNameWithOrWithoutExe)
+{
+    EXPECT_EQ(FindProgram(fake("record_args.exe")), fake("record_args"));
+    EXPECT_EQ(FindProgram(fake("record_args")), fake("record_args"));
+    EXPECT_EQ(FindProgram(fake("no_such_program.exe")), QString());
+}
+
+class RunShellCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_argsFile = m_dir.filePath(QStringLiteral("args.txt"));
+        qputenv("RECORD_ARGS_FILE", m_argsFile.toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qunsetenv("RECORD_ARGS_FILE");
+        qunsetenv("RECORD_EXIT_CODE");
+        qunsetenv("RECORD_SLEEP_MS");
+    }
+
+    QTemporaryDir m_dir;
+    QString m_argsFile;
+};
+
+TEST_F(RunShellCommandTest, ReturnsTheExitCodeInBothModes)
+{
+    qputenv("RECORD_EXIT_CODE", "7");
+    for (Flag show : {FlagFalse, FlagTrue})
+        EXPECT_EQ(RunShellCommand({fake("record_args"), {}, {}}, show), std::optional<int>(7)) << show;
+}
+
+TEST_F(RunShellCommandTest, AProgramThatCannotStartFailsTheCall)
+{
+    for (Flag show : {FlagFalse, FlagTrue})
+        EXPECT_EQ(RunShellCommand({fake("no_such_program"), {}, {}}, show), std::nullopt) << show;
+}
+
+TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged)
+{
+    const QStringList arguments{QStringLiteral("my file.wav"), QStringLiteral("it's \"quoted\".wav"),
+                                QStringLiteral("$HOME;`x` & *.wav")};
+    for (Flag show : {FlagFalse, FlagTrue}) {
+        QFile::remove(m_argsFile);
+        ASSERT_EQ(RunShellCommand({fake("record_args"), arguments, {}}, show), std::optional<int>(0));
+        EXPECT_EQ(readLines(m_argsFile), arguments) << show;
+    }
+}
+
+TEST_F(RunShellCommandTest, HiddenModeAppendsOutputVisibleModePassesTheRedirectionAsArguments)
+{
+    QString log = m_dir.filePath(QStringLiteral("a log.txt"));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, FlagFalse), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("y")}, log}, FlagFalse), std::optional<int>(0));
+    EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args"}));
+    EXPECT_EQ(readLines(m_argsFile), (QStringList{"x", "y"}));
+
+    QFile::remove(m_argsFile);
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("z")}, log}, FlagTrue), std::optional<int>(0));
+    EXPECT_EQ(readLines(m_argsFile), (QStringList{"z", ">>", log}));
+}
+
+TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
+{
+    qputenv("RECORD_SLEEP_MS", "600");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, FlagFalse), std::optional<int>(0));
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_GE(ticks, 5);
+}
+
+}  // namespace
