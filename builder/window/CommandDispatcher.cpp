@@ -1,0 +1,31 @@
+#include "builder/window/CommandDispatcher.h"
+
+#include "builder/window/CommandTable.h"
+
+bool CommandDispatcher::setHandler(const QString& name, Handler handler)
+{
+    if (!findCommand(name) || !handler)
+        return false;
+    m_handlers.insert(name, std::move(handler));
+    return true;
+}
+
+bool CommandDispatcher::dispatch(const QString& name)
+{
+    if (isSet(m_state.CommandBusy))
+        return false;
+    m_state.CommandBusy = FlagTrue;
+    // The flag must fall again however the action ends, or every later command would be dropped.
+    struct BusyReset {
+        BuilderState& state;
+        ~BusyReset() { state.CommandBusy = FlagFalse; }
+    } reset{m_state};
+
+    auto handler = m_handlers.constFind(name);
+    if (handler == m_handlers.constEnd() || !findCommand(name))
+        return false;
+    // A copy, so that an action may rewire commands while it runs.
+    Handler action = *handler;
+    action();
+    return true;
+}

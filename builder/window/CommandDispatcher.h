@@ -1,0 +1,28 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+// Runs a command by its tool name under the busy guard: a command that arrives while another command,
+// the start-up or a forwarded project is being handled is dropped, never queued.
+class CommandDispatcher {
+public:
+    using Handler = std::function<void()>;
+
+    explicit CommandDispatcher(BuilderState& state) : m_state(state) {}
+
+    // Wires a command of the table to its action; a name that is not in the table is refused (false).
+    bool setHandler(const QString& name, Handler handler);
+    bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
+
+    // Compares the name exactly with the table's names and runs the matching action. False when the
+    // command was dropped (busy), is unknown or has no action yet.
+    bool dispatch(const QString& name);
+
+private:
+    BuilderState& m_state;
+    QHash<QString, Handler> m_handlers;
+};

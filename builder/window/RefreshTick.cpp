@@ -1,0 +1,167 @@
+#include "builder/window/RefreshTick.h"
+
+#include "builder/document/Helpers.h"
+#include "builder/window/CommandTable.h"
+#include "builder/window/Enabling.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+const QString CaptionSeparator = QStringLiteral(" - ");
+
+// Project files keep source times to the second, so times are compared and stored at that resolution.
+QDateTime wholeSeconds(const QDateTime& time)
+{
+    return QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch());
+}
+
+}  // namespace
+
+int sourceWatchCount(int soundCount)
+{
+    // rint rounds halves to even in the default rounding mode: 15 sounds give 2, 25 give 4.
+    return int(std::rint(soundCount / 10.0 + 1.0));
+}
+
+QString windowCaption(const BuilderState& state)
+{
+    if (!state.hasProject())
+        return ProgramTitle;
+    QString caption = ProgramTitle + CaptionSeparator + SplitPath(state.ProjectPath, QStringLiteral("011"));
+    if (isSet(state.ProjectModified))
+        caption += QLatin1Char('*');
+    return caption;
+}
+
+QString soundFrameCaption(const BuilderState& state, int index)
+{
+    QString kind;
+    switch (state.SoundList[index].Type) {
+    case SoundSpeech:
+        kind = QStringLiteral("Sound Comment - ");
+        break;
+    case SoundSentence:
+        kind = QStringLiteral("Sentence Definition - ");
+        break;
+    case SoundMidi:
+        kind = QStringLiteral("Midi Comment - ");
+        break;
+    case SoundVoiceOver:
+        kind = QStringLiteral("Voice-Over Comment - ");
+        break;
+    default:
+        break;
+    }
+    return kind + DisplayLabel(state, index) + QLatin1Char(' ');
+}
+
+bool CheckSourceChanged(BuilderState& state, int index)
+{
+    if (index < 1 || index > state.SoundList.upperBound())
+        return false;
+    SoundEntry& sound = state.SoundList[index];
+    if (sound.Type != SoundSpeech || !FileExists(sound.SrcName))
+        return false;
+    const QDateTime modified = wholeSeconds(QFileInfo(sound.SrcName).lastModified());
+    if (sound.SrcDateTime.isValid() && modified.toSecsSinceEpoch() == sound.SrcDateTime.toSecsSinceEpoch())
+        return false;
+    sound.SrcDateTime = modified;
+    sound.CmpCurrent = FlagFalse;
+    state.markModified();
+    return true;
+}
+
+void RefreshTick::run(BuilderState& state, RefreshTarget& target)
+{
+    enableCommands(state, target);
+
+    if (state.TimeoutTicks != 0)
+        --state.TimeoutTicks;
+
+    const QString caption = windowCaption(state);
+    if (caption != target.caption())
+        target.setCaption(caption);
+
+    watchSources(state, target);
+    describeSelection(state, target);
+}
+
+void RefreshTick::enableCommands(const BuilderState& state, RefreshTarget& target)
+{
+    EnablingInputs inputs;
+    inputs.projectOpen = state.hasProject();
+    inputs.textBoxFocused = target.textBoxFocused();
+    inputs.clipboardHasSounds = !state.SoundClipboard.isEmpty();
+    inputs.boardLoaded = isSet(state.BoardLoaded);
+    inputs.buildOutOfDate = isSet(state.BuildOutOfDate);
+    inputs.wavEditorSet = !state.Settings.WavEditor.isEmpty();
+    inputs.textViewerSet = !state.Settings.TextViewerPath.isEmpty();
+    for (const CommandInfo& command : commandTable()) {
+        if (std::optional<bool> enabled = tickEnabling(command.rule, inputs))
+            target.setCommandEnabled(command.name, *enabled);
+    }
+    if (inputs.projectOpen) {
+        target.setProjectFrameEnabled(true);
+    } else {
+        target.setProjectFrameEnabled(false);
+        target.setSoundFrameEnabled(false);
+    }
+}
+
+void RefreshTick::watchSources(BuilderState& state, RefreshTarget& target)
+{
+    const int upperBound = state.SoundList.upperBound();
+    if (upperBound == 0)
+        return;
+    for (int n = sourceWatchCount(upperBound); n > 0; --n) {
+        int next = int(m_cursor) + 1;
+        if (next > upperBound)
+            next = 1;
+        m_cursor = qint16(next);
+        if (CheckSourceChanged(state, next))
+            target.sourceChanged(next);
+    }
+}
+
+void RefreshTick::describeSelection(BuilderState& state, RefreshTarget& target)
+{
+    const int upperBound = state.SoundList.upperBound();
+    // A list that is being rebuilt does not show the sounds yet: leave it alone.
+    if (target.listRowCount() != upperBound + 1)
+        return;
+
+    int selected = 0;
+    for (int row = 1; row <= upperBound; ++row) {
+        if (!target.isRowSelected(row))
+            continue;
+        if (selected != 0) {
+            selected = 0;  // a second selected row
+            break;
+        }
+        selected = row;
+    }
+
+    if (selected != 0) {
+        const SoundEntry& sound = state.SoundList[selected];
+        if (state.ShownSoundHandle != sound.Handle) {
+            state.ShownSoundHandle = qint16(sound.Handle);
+            target.showSoundText(sound.Comment);
+        }
+        const QString caption = soundFrameCaption(state, selected);
+        if (target.soundFrameCaption() != caption)
+            target.setSoundFrameCaption(caption);
+        if (!target.soundFrameEnabled())
+            target.setSoundFrameEnabled(true);
+        return;
+    }
+
+    if (target.soundFrameEnabled())
+        target.setSoundFrameEnabled(false);
+    if (state.ShownSoundHandle != -1) {
+        state.ShownSoundHandle = -1;
+        target.showSoundText(QString());
+        target.setSoundFrameCaption(QString());
+    }
+}
