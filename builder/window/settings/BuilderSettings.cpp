@@ -192,7 +192,7 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
         const QString recent = text(ConfigurationSection, RecentFileKey + number(i));
         settings.RecentProjects[std::size_t(i)] = recent;
         if (!recent.isEmpty() && FileExists(recent))
-            result.recentProjects.append(RecentProjectMenuItem{i, RecentProjectCaption(i, recent)});
+            result.recentProjects.append(RecentProjectMenuItem{i, StartupRecentCaption(i, recent)});
     }
 
     settings.AdvancedEnabled = wholeNumber(text(AdvancedSection, EnabledKey));
@@ -252,7 +252,7 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
     return saveFile(ini, error);
 }
 
-QString RecentProjectCaption(int number, const QString& path)
+QString StartupRecentCaption(int number, const QString& path)
 {
     return u'&' + QString::number(number) + QStringLiteral(" ...") + path.right(RecentCaptionLength);
 }

@@ -70,8 +70,9 @@ struct OptionsValues {
 bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values, const QString& settingsFile,
                           QString* error = nullptr);
 
-// "&" + number + " ..." + the last 40 characters of the path (all of it when shorter).
-QString RecentProjectCaption(int number, const QString& path);
+// The caption the start-up gives a recent project: "&" + number + " ..." + the last 40 characters of the
+// path (all of it when shorter). Opening and saving later use their own form (builder/document).
+QString StartupRecentCaption(int number, const QString& path);
 
 // The leading decimal number of a text as a value, 0 when there is none: blanks and tabs anywhere are
 // skipped, then an optional sign, digits and an optional fraction are taken ("3.4 x" gives 3.4, "COM2" 0).
