@@ -1,0 +1,113 @@
+#pragma once
+
+// The manager's program-wide settings: the paths of the program, of its
+// settings file and of its device file data/Config.ini, the user-interface
+// languages with the one in use, and the serial ports with the chosen one.
+// Used on the user-interface thread only; it has no lock.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QTranslator;
+
+// Settings file keys and defaults.
+inline constexpr char SettingsSection[] = "Settings";
+inline constexpr char LangIdKey[] = "LangID";
+inline constexpr char LangVrKey[] = "LangVR";
+inline constexpr char ComPortKey[] = "ComPort";
+// Extra serial port paths (virtual ports), colon-separated, added to those of
+// the environment variable PARLEX_EXTRA_PORTS.
+inline constexpr char ExtraPortsKey[] = "ExtraPorts";
+inline constexpr uint16_t EnglishLangId = 1033;
+inline constexpr char NoComPort[] = "*";
+
+// Names the settings file instead of the one beside the program (tests use it).
+inline constexpr char SettingsFileVariable[] = "PARLEX_GUI_SETTINGS";
+
+// Device file keys.
+inline constexpr char BridgeKey[] = "Bridge";
+inline constexpr char TemplateKey[] = "Template";
+
+// Qt draws disabled images itself, so the image sets meant for current
+// common controls are always the ones to use.
+inline constexpr bool CommCtrlVersion6 = true;
+
+struct CLanguageEntry {
+    uint16_t langId = 0;
+    QString resourceFile; // a translation file, or the program file for the built-in English
+    QString name;         // the English name of the language
+};
+
+class CAppSettings {
+public:
+    // The running program's own paths.
+    CAppSettings();
+    // Paths for a program file elsewhere (tests); an empty settings path picks
+    // the settings file as for the running program.
+    explicit CAppSettings(const QString& programFilePath, const QString& settingsFilePath = {});
+    ~CAppSettings();
+    CAppSettings(const CAppSettings&) = delete;
+    CAppSettings& operator=(const CAppSettings&) = delete;
+
+    // The one instance of the program, when main has made one; the links, the
+    // session and the dialogs reach the settings through it.
+    static CAppSettings* Instance();
+    static void SetInstance(CAppSettings* settings);
+
+    // Languages: translation files beside the program named
+    // "<program name>-<LANGID>.qm"; English is built in as entry 0.
+    void LoadUILanguages();
+    void ApplyUILanguageSetting();
+    bool SetUILanguage(int index);
+    int GetUILanguageIndex() const { return m_languageIndex; }
+    const QList<CLanguageEntry>& Languages() const { return m_languages; }
+
+    // Ports.
+    bool EnumPorts();
+    void LoadComPort();
+    void SetComPort(const QString& name);
+    const QString& GetComPort() const { return m_comPort; }
+    const QStringList& Ports() const { return m_ports; }
+    // The extra port paths the port list adds to the system's ports.
+    QStringList ExtraPortPaths() const;
+
+    // Paths.
+    const QString& ProgramFilePath() const { return m_programFile; }
+    const QString& SettingsFilePath() const { return m_settingsFile; }
+    const QString& DeviceFilePath() const { return m_deviceFile; }
+    QString GetAppFolder() const;
+
+    // Built-in command language of the directly wired module.
+    int ReadLangVR() const;
+    void WriteLangVR(int language);
+
+    // Values of a device section of Config.ini.
+    QString ReadDeviceBridge(const QString& device) const;
+    QString ReadDeviceTemplate(const QString& device) const;
+
+    // The English name of a Windows language id; empty when it names no language.
+    static QString LanguageName(uint16_t langId);
+    // The language id a translation file's name gives, or -1 when it gives none.
+    static int LangIdFromFileName(const QString& fileName);
+
+private:
+    QString readSetting(const char* key, const QString& defaultValue) const;
+    int readSettingInt(const char* key, int defaultValue) const;
+    void writeSetting(const char* key, const QString& value);
+    // Loads a language's translation; the built-in English needs none.
+    bool loadResources(const CLanguageEntry& entry, std::unique_ptr<QTranslator>& loaded) const;
+    void makeCurrent(std::unique_ptr<QTranslator> translator, int index);
+
+    QList<CLanguageEntry> m_languages;
+    int m_languageIndex = -1;
+    QString m_programFile;
+    QString m_settingsFile;
+    QString m_deviceFile;
+    QStringList m_ports;
+    QString m_comPort;
+    std::unique_ptr<QTranslator> m_translator;
+};
