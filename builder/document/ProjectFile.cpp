@@ -467,6 +467,11 @@ QString FormatProjectSingle(float value)
         return QStringLiteral("0");
     QString text = QString::number(double(value), 'g', 7);
     text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    // No "0" before the point, as the Windows builder writes its reals.
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
     return text;
 }
 

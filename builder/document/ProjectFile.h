@@ -55,5 +55,5 @@ bool ProjectVersionMatches(const QString& value, const QString& versionText);
 
 // The date value form: "#yyyy-mm-dd hh:mm:ss#", "#yyyy-mm-dd#" at midnight, empty when unset.
 QString FormatProjectDate(const QDateTime& dateTime);
-// The single-precision form: "." as decimal point, at most seven significant digits, "1E-06".
+// The single-precision form: "." as decimal point, at most seven significant digits, ".5", "1E-06".
 QString FormatProjectSingle(float value);

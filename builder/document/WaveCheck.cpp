@@ -1,0 +1,99 @@
+#include "builder/document/WaveCheck.h"
+
+#include "builder/document/Helpers.h"
+#include "platform/UserInterface.h"
+
+#include <QFile>
+
+using platform::MessageIcon;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kWrongNameTitle = QStringLiteral("Wrong file name");
+const QString kWrongFormatTitle = QStringLiteral("Wrong Wav file format");
+const QString kFileErrorTitle = QStringLiteral("File error");
+
+QString wrongNameText()
+{
+    return QStringLiteral("The file name you selected starts with '-', this is not allowed.") + kCrLf
+        + QStringLiteral("Please rename the file removing the initial dash.");
+}
+
+QString wrongFormatText(const QString& fileName, const WaveFileHeader& header, bool voiceOver)
+{
+    QString text = QStringLiteral("The file '") + fileName + QStringLiteral("' does not have the right format:") + kCrLf
+        + QStringLiteral("   Channels: ") + QString::number(header.Channels) + kCrLf
+        + QStringLiteral("   Sample rate: ") + QString::number(header.SampleRate) + kCrLf
+        + QStringLiteral("   Bit per sample: ") + QString::number(header.BitsPerSample) + kCrLf + kCrLf;
+    if (voiceOver)
+        text += QStringLiteral("Wav files for Voice-Over must have this format:") + kCrLf;
+    else
+        text += QStringLiteral("Wav files for KZ must have this format:") + kCrLf + QStringLiteral("   Sample rate: 22050")
+            + kCrLf;
+    return text + QStringLiteral("   Channels: 1") + kCrLf + QStringLiteral("   Bit per sample: 16") + kCrLf;
+}
+
+bool fileError(platform::UserInterface& ui, const QString& description)
+{
+    ui.message(kFileErrorTitle, description, MessageIcon::Critical);
+    return false;
+}
+
+}  // namespace
+
+bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate,
+                   qint32& samples, Flag voiceOver)
+{
+    found = FlagFalse;
+    sampleRate = 0;
+    samples = 0;
+    if (!FileExists(path))
+        return false;
+    found = FlagTrue;
+
+    const QString fileName = SplitPath(path, QStringLiteral("011"));
+    if (fileName.startsWith(QLatin1Char('-'))) {
+        // The outside encoders would take such a name for an option.
+        ui.message(kWrongNameTitle, wrongNameText(), MessageIcon::Critical);
+        return false;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fileError(ui, file.errorString());
+    WaveFileHeader header;
+    if (!header.decode(file.read(WaveFileHeader::SizeOnDisk)))
+        return fileError(ui, QStringLiteral("The file '%1' is too short to be a wave file.").arg(fileName));
+    sampleRate = qint32(header.SampleRate);
+
+    if (!((isSet(voiceOver) || header.SampleRate == 22050) && header.Channels == 1 && header.BitsPerSample == 16)) {
+        file.close();
+        ui.message(kWrongFormatTitle, wrongFormatText(fileName, header, isSet(voiceOver)), MessageIcon::Critical);
+        return false;
+    }
+
+    // Chunk sizes are unsigned and an odd-sized chunk is followed by a pad byte (the RIFF rule); the walk
+    // ends at the end of the file, so no size can make it run on or read past the data.
+    const qint64 fileSize = file.size();
+    qint64 position = 20 + qint64(header.FmtSize) + (header.FmtSize & 1);
+    while (position + ChunkHeader::SizeOnDisk <= fileSize) {
+        if (!file.seek(position))
+            return fileError(ui, file.errorString());
+        ChunkHeader chunk;
+        if (!chunk.decode(file.read(ChunkHeader::SizeOnDisk)))
+            return fileError(ui, file.errorString());
+        if (chunk.is("data")) {
+            // Bytes / 2, halves to even.
+            quint64 half = chunk.ChunkSize / 2;
+            if ((chunk.ChunkSize & 1) && (half & 1))
+                ++half;
+            if (half > quint64(std::numeric_limits<qint32>::max()))
+                return fileError(ui, QStringLiteral("The data chunk of '%1' is too large.").arg(fileName));
+            samples = qint32(half);
+            return true;
+        }
+        position += ChunkHeader::SizeOnDisk + qint64(chunk.ChunkSize) + (chunk.ChunkSize & 1);
+    }
+    return fileError(ui, QStringLiteral("The file '%1' has no \"data\" chunk.").arg(fileName));
+}

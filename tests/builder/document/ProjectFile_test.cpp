@@ -1,0 +1,355 @@
+#include "builder/document/ProjectFile.h"
+#include "builder/document/Windows1252.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+namespace {
+
+const QString Version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const QString ProjectPath = QStringLiteral("/home/ann/voice/Demo.vtp");
+
+QByteArray crlf(std::initializer_list<const char*> lines)
+{
+    QByteArray bytes;
+    for (const char* line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The [Misc] section as the Windows builder writes it for a new project.
+QByteArray defaultMisc()
+{
+    return crlf({"[Misc]", "AddressSpace", "\"CONST\"", "BinaryOutput", "#FALSE#", "UseKZL", "#FALSE#", "UseKZW",
+                 "#FALSE#", "LinkAddressBottom", "\"0\"", "LinkAddressTop", "\"1ffffh\"", "DeleteKZBFiles",
+                 "#TRUE#", "SizePrefix", "#FALSE#", "PointerTable", "#FALSE#", "DataRSEG", "#FALSE#", "TopDown",
+                 "#FALSE#", "IncludeReserve", "#FALSE#", "IncludeTemplates", "#FALSE#", "IncludeMessaging",
+                 "#FALSE#", "NumReserve", "1", "NumTemplates", "31", "AlignSize", "1", "IncludeSync", "#FALSE#",
+                 "[EndMisc]"});
+}
+
+// A project written by hand in the Windows form: CR LF, Windows-1252 text, a quoted comment with quotes
+// and empty lines, relative and absolute paths, a real number without a leading zero.
+QByteArray windowsProject()
+{
+    return crlf({"[Copyright]", "\"Phonaset 4 (4.0.3) 2019 Vexmoor\""}) + defaultMisc()
+        + crlf({"[Sound]", "Handle", "3", "Version", "2", "SrcName", "\".\\waves\\caf\xe9.wav\"", "SrcSampleRate",
+                "22050", "SrcSize", "11025", "SrcDateTime", "#2019-03-04 13:05:09#", "Type", "0", "Checked",
+                "#TRUE#", "LabelName", "\"CAFE\"", "SubLabel", "0", "CmpCurrent", "#TRUE#", "CmpName",
+                "\".\\Demo_cmp\\3_2.mca\"", "CmpSeconds", ".5", "CmpSize", "2500", "CmpBPS", "5000.25", "CmpType",
+                "\"KZ-4\"", "CmpRate", "9300", "Volume", "100", "SimName", "\".\\Demo_sim\\'CAFE'_3_2.wav\"",
+                "SyncName", "\"\"", "LogName", "\"\"", "DynRangeCmp", "1", "SilThresholding", "#TRUE#",
+                "LTPEnable", "#TRUE#", "Preemphasis", "0", "Deemphasis", "2", "Comment",
+                "\"Say \"\"caf\xe9\"\" \x80 5", "", "second \x93line\x94\"", "[EndSound]"})
+        + crlf({"[Sound]", "Handle", "7", "Version", "0", "SrcName", "\"\"", "SrcSampleRate", "0", "SrcSize", "0",
+                "SrcDateTime", "#2019-03-05#", "Type", "1", "Checked", "#FALSE#", "LabelName", "\"HELLO\"",
+                "SubLabel", "2", "CmpCurrent", "#FALSE#", "CmpName", "\"\"", "CmpSeconds", "0", "CmpSize", "0",
+                "CmpBPS", "1E-06", "CmpType", "\"0\"", "CmpRate", "8000", "Volume", "0", "SimName", "\"\"",
+                "SyncName", "\"\"", "LogName", "\"\"", "DynRangeCmp", "0", "SilThresholding", "#FALSE#",
+                "LTPEnable", "#FALSE#", "Preemphasis", "0", "Deemphasis", "0", "Comment", "\"CAFE 200 HELLO\"",
+                "[EndSound]"})
+        + crlf({"[Instrument]", "Checked", "#TRUE#", "Standard", "#TRUE#", "Path", "\"std\\piano.zon\"",
+                "[EndInstrument]", "[Instrument]", "Checked", "#FALSE#", "Standard", "#FALSE#", "Path",
+                "\"/opt/zones/bell.zon\"", "[EndInstrument]"})
+        + crlf({"[Description]", "\"--------------------------", " Project: Demo.vtp", "", "\"\"quoted\"\"\""});
+}
+
+ProjectReadResult read(const QByteArray& bytes)
+{
+    return ReadProjectFile(bytes, ProjectPath, Version);
+}
+
+QByteArray write(const ProjectRecords& records)
+{
+    const ProjectWriteResult written = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
+                                                        records.Description, ProjectPath, Version);
+    EXPECT_TRUE(written.ok()) << written.error.toStdString();
+    return written.bytes;
+}
+
+}  // namespace
+
+TEST(ProjectFile, WindowsFormReadsIntoTheRecords)
+{
+    const ProjectReadResult result = read(windowsProject());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_FALSE(result.versionMismatch);  // revision 3 of version 4.0 is the same release
+    const ProjectRecords& r = result.records;
+    ASSERT_EQ(r.Sounds.upperBound(), 2);
+    const SoundEntry& cafe = r.Sounds[1];
+    EXPECT_EQ(cafe.SrcName, QStringLiteral("/home/ann/voice/waves/caf\u00e9.wav"));
+    EXPECT_EQ(cafe.SimName, QStringLiteral("/home/ann/voice/Demo_sim/'CAFE'_3_2.wav"));
+    EXPECT_EQ(cafe.SrcDateTime, QDateTime(QDate(2019, 3, 4), QTime(13, 5, 9)));
+    EXPECT_EQ(cafe.Checked, FlagTrue);
+    EXPECT_FLOAT_EQ(cafe.CmpSeconds, 0.5f);
+    EXPECT_EQ(cafe.CmpRate, 9300);
+    EXPECT_EQ(cafe.Comment, QStringLiteral("Say \"caf\u00e9\" \u20ac 5\r\n\r\nsecond \u201cline\u201d"));
+    EXPECT_EQ(r.Sounds[2].SubLabel, 2);
+    EXPECT_EQ(r.Sounds[2].SrcDateTime, QDateTime(QDate(2019, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(r.NextHandle, 8);
+    ASSERT_EQ(r.Instruments.upperBound(), 2);
+    EXPECT_EQ(r.Instruments[1].Path, QStringLiteral("std/piano.zon"));
+    EXPECT_EQ(r.Description, QStringLiteral("--------------------------\r\n Project: Demo.vtp\r\n\r\n\"quoted\""));
+}
+
+TEST(ProjectFile, WindowsFormIsWrittenBackByteForByte)
+{
+    const QByteArray original = windowsProject();
+    ProjectReadResult result = read(original);
+    ASSERT_TRUE(result.ok());
+    // Written by this builder, the file carries its own version; all else is the same.
+    const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", Version.toLatin1());
+    const QByteArray written = write(result.records);
+    EXPECT_EQ(written, expected);
+    if (written != expected) {
+        const QList<QByteArray> got = written.split('\n'), want = expected.split('\n');
+        for (qsizetype i = 0; i < qMin(got.size(), want.size()); ++i)
+            if (got[i] != want[i]) {
+                ADD_FAILURE() << "line " << i + 1 << ": " << got[i].toStdString() << " != " << want[i].toStdString();
+                break;
+            }
+    }
+}
+
+TEST(ProjectFile, DecimalCommaLocaleDoesNotChangeTheFile)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ProjectRecords records;
+    SoundEntry sound;
+    sound.Handle = 1;
+    sound.CmpSeconds = 2.5f;
+    sound.CmpBPS = 1234.567f;
+    sound.SrcDateTime = QDateTime(QDate(2026, 12, 1), QTime(9, 8, 7));
+    records.Sounds.append(sound);
+    const QByteArray bytes = write(records);
+    QLocale::setDefault(saved);
+    EXPECT_TRUE(bytes.contains("CmpSeconds\r\n2.5\r\n"));
+    EXPECT_TRUE(bytes.contains("CmpBPS\r\n1234.567\r\n"));
+    EXPECT_TRUE(bytes.contains("SrcDateTime\r\n#2026-12-01 09:08:07#\r\n"));
+}
+
+TEST(ProjectFile, TextsSurviveARoundTrip)
+{
+    const QStringList texts = {QString(), QStringLiteral("\""), QStringLiteral("\"\"a\"\""),
+                               QStringLiteral("\r\nleading"), QStringLiteral("trailing\r\n"),
+                               QStringLiteral("a\r\n\r\n\r\nb"), QStringLiteral("ends with quote\"\r\n\""),
+                               QStringLiteral("\u00e9\u20ac\u0178")};
+    for (const QString& text : texts) {
+        ProjectRecords records;
+        SoundEntry sound;
+        sound.Comment = text;
+        records.Sounds.append(sound);
+        records.Description = text;
+        const ProjectReadResult back = read(write(records));
+        ASSERT_TRUE(back.ok()) << back.error.toStdString();
+        EXPECT_EQ(back.records.Sounds[1].Comment, text);
+        EXPECT_EQ(back.records.Description, text);
+    }
+}
+
+TEST(ProjectFile, CommentLineBreaksAreWrittenAsCrLf)
+{
+    ProjectRecords records;
+    SoundEntry sound;
+    sound.Comment = QStringLiteral("one\ntwo\rthree");
+    records.Sounds.append(sound);
+    EXPECT_TRUE(write(records).contains("Comment\r\n\"one\r\ntwo\r\nthree\"\r\n[EndSound]\r\n"));
+}
+
+TEST(ProjectFile, MissingKeysAndUnknownKeys)
+{
+    const QByteArray bytes = crlf({"[Misc]", "Colour", "NumReserve", "AddressSpace", "\"\"", "[EndMisc]",
+                                   "[Sound]", "Handle", "4", "Shade", "Handle", "LabelName", "\"A\"",
+                                   "CmpType", "\"KZ-1\"", "[EndSound]", "[Instrument]", "Weird", "Path",
+                                   "\".\\z.zon\"", "[EndInstrument]"});
+    const ProjectReadResult result = read(bytes);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    // "Colour" skips exactly the line "NumReserve"; an empty AddressSpace becomes CONST.
+    EXPECT_EQ(result.records.Build.NumReserve, 1);
+    EXPECT_EQ(result.records.Build.AddressSpace, QStringLiteral("CONST"));
+    const SoundEntry& sound = result.records.Sounds[1];
+    EXPECT_EQ(sound.Handle, 4);  // "Shade" skipped the second "Handle"
+    EXPECT_EQ(sound.LabelName, QStringLiteral("A"));
+    EXPECT_EQ(sound.CmpRate, 8000);
+    EXPECT_EQ(sound.CmpType, QStringLiteral("KZM"));
+    EXPECT_EQ(sound.Volume, 0);
+    EXPECT_FALSE(sound.SrcDateTime.isValid());
+    // In [Instrument] an unknown line is passed over alone.
+    EXPECT_EQ(result.records.Instruments[1].Path, QStringLiteral("/home/ann/voice/z.zon"));
+    EXPECT_EQ(result.records.Description, QString());
+}
+
+TEST(ProjectFile, OtherVersionMakesEverySoundNotCurrent)
+{
+    const QByteArray bytes = crlf({"[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\"", "[Sound]", "CmpCurrent",
+                                   "#TRUE#", "[EndSound]"});
+    const ProjectReadResult result = read(bytes);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.versionMismatch);
+    EXPECT_EQ(result.records.Sounds[1].CmpCurrent, FlagFalse);
+}
+
+TEST(ProjectFile, VersionCheckComparesMajorAndMinor)
+{
+    EXPECT_TRUE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.0.9) 1999"), Version));
+    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.1.0) 2026 Vexmoor"), Version));
+    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 3 (3.0.0)"), Version));
+    EXPECT_FALSE(ProjectVersionMatches(QString(), Version));
+    EXPECT_TRUE(ProjectVersionMatches(Version, Version));
+}
+
+TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    };
+    const QByteArray sound = crlf({"[Sound]", "Handle", "1"});
+    const std::vector<Case> cases = {
+        {"truncated inside a sound", sound, "Line 3: the file ends before [EndSound]"},
+        {"truncated after a key", crlf({"[Sound]", "Handle"}), "Line 2: the file ends before the value of Handle"},
+        {"missing [EndSound]", sound + crlf({"[Sound]", "Handle", "2", "[EndSound]"}),
+         "Line 4: [Sound] stands inside a [Sound] section, before [EndSound]"},
+        {"binary", QByteArray("[Sound]\r\nHan\0dle\r\n", 16), "Line 2: the file holds binary data"},
+        {"Handle 32767", crlf({"[Sound]", "Handle", "32767", "[EndSound]"}),
+         "Line 3: the Handle 32767 is too large"},
+        {"not a number", crlf({"[Sound]", "Version", "abc", "[EndSound]"}),
+         "Line 3: the value \"abc\" of Version is not a whole number"},
+        {"16-bit overflow", crlf({"[Sound]", "SubLabel", "40000", "[EndSound]"}),
+         "Line 3: the value 40000 of SubLabel is out of range (-32768 to 32767)"},
+        {"bad flag", crlf({"[Misc]", "TopDown", "#MAYBE#", "[EndMisc]"}),
+         "Line 3: the value \"#MAYBE#\" of TopDown is not #TRUE# or #FALSE#"},
+        {"bad date", crlf({"[Sound]", "SrcDateTime", "#2019-13-40#", "[EndSound]"}),
+         "Line 3: the value \"#2019-13-40#\" of SrcDateTime is not a date"},
+        {"unclosed misc", crlf({"[Misc]", "TopDown", "#TRUE#"}), "the file ends before [EndMisc]"},
+        {"description missing", crlf({"[Description]"}), "the file ends before the project description"},
+    };
+    for (const Case& c : cases) {
+        const ProjectReadResult result = read(c.bytes);
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error)))
+            << c.name << ": " << result.error.toStdString();
+    }
+}
+
+TEST(ProjectFile, TooManySoundsIsAnError)
+{
+    QByteArray bytes;
+    const QByteArray one = crlf({"[Sound]", "[EndSound]"});
+    for (int i = 0; i < 32768; ++i)
+        bytes += one;
+    const ProjectReadResult result = read(bytes);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("more than 32767 sounds"))) << result.error.toStdString();
+}
+
+TEST(ProjectFile, NumbersAndFlagsInOtherForms)
+{
+    const QByteArray bytes = crlf({"[Sound]", "Handle", " 12 , rest", "Checked", "1", "CmpCurrent", "0",
+                                   "CmpSeconds", "0.25", "CmpBPS", "-.5", "Version", "2.5", "SrcSize",
+                                   "3.5", "[EndSound]"});
+    const ProjectReadResult result = read(bytes);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const SoundEntry& s = result.records.Sounds[1];
+    EXPECT_EQ(s.Handle, 12);
+    EXPECT_EQ(s.Checked, FlagTrue);
+    EXPECT_EQ(s.CmpCurrent, FlagFalse);
+    EXPECT_FLOAT_EQ(s.CmpSeconds, 0.25f);
+    EXPECT_FLOAT_EQ(s.CmpBPS, -0.5f);
+    EXPECT_EQ(s.Version, 2);  // halves to even
+    EXPECT_EQ(s.SrcSize, 4);
+}
+
+TEST(ProjectFile, LineFeedOnlyFilesRead)
+{
+    QByteArray bytes = windowsProject();
+    bytes.replace("\r\n", "\n");
+    const ProjectReadResult result = read(bytes);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.records.Sounds[1].Comment,
+              QStringLiteral("Say \"caf\u00e9\" \u20ac 5\r\n\r\nsecond \u201cline\u201d"));
+}
+
+TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProjectRecords&)> change;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"quote in a path", [](ProjectRecords& r) { r.Sounds[1].SrcName = QStringLiteral("/a/b\"c.wav"); },
+         "Sound 1 'A': the value of SrcName holds a double quote or a line break"},
+        {"line break in a label", [](ProjectRecords& r) { r.Sounds[1].LabelName = QStringLiteral("A\nB"); },
+         "Sound 1 'A\nB': the value of LabelName holds a double quote or a line break"},
+        {"quote in a build option", [](ProjectRecords& r) { r.Build.AddressSpace = QStringLiteral("C\""); },
+         "The build options: the value of AddressSpace holds a double quote"},
+        {"character outside the code page", [](ProjectRecords& r) { r.Sounds[1].Comment = QStringLiteral("snow \u2603"); },
+         "Sound 1 'A': the value of Comment holds the character \"\u2603\" (U+2603)"},
+    };
+    for (const Case& c : cases) {
+        ProjectRecords records;
+        SoundEntry sound;
+        sound.LabelName = QStringLiteral("A");
+        records.Sounds.append(sound);
+        c.change(records);
+        const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
+                                                           records.Description, ProjectPath, Version);
+        EXPECT_TRUE(result.bytes.isEmpty()) << c.name;
+        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << result.error.toStdString();
+    }
+}
+
+TEST(ProjectFile, ProjectRelativePaths)
+{
+    struct Case {
+        QString path;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("/home/ann/voice/a.wav"), QStringLiteral(".\\a.wav")},
+        {QStringLiteral("/home/ann/voice/sub/b.wav"), QStringLiteral(".\\sub\\b.wav")},
+        // Another letter case is another folder on Linux.
+        {QStringLiteral("/home/ann/Voice/c.wav"), QStringLiteral("/home/ann/Voice/c.wav")},
+        {QStringLiteral("/tmp/d.wav"), QStringLiteral("/tmp/d.wav")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeProjectRelativePath(ProjectPath, c.path), c.stored) << c.path.toStdString();
+        EXPECT_EQ(ResolveProjectPath(ProjectPath, c.stored), c.path) << c.path.toStdString();
+    }
+    EXPECT_EQ(ResolveProjectPath(ProjectPath, QStringLiteral("./x/y.wav")), QStringLiteral("/home/ann/voice/x/y.wav"));
+    EXPECT_EQ(ResolveProjectPath(ProjectPath, QStringLiteral("C:\\w\\z.wav")), QStringLiteral("C:/w/z.wav"));
+}
+
+TEST(ProjectFile, ValueForms)
+{
+    EXPECT_EQ(FormatProjectSingle(0.0f), QStringLiteral("0"));
+    EXPECT_EQ(FormatProjectSingle(2.5f), QStringLiteral("2.5"));
+    EXPECT_EQ(FormatProjectSingle(0.1f), QStringLiteral(".1"));
+    EXPECT_EQ(FormatProjectSingle(-0.25f), QStringLiteral("-.25"));
+    EXPECT_EQ(FormatProjectSingle(1e-6f), QStringLiteral("1E-06"));
+    EXPECT_EQ(FormatProjectSingle(123456789.0f), QStringLiteral("1.234568E+08"));
+    EXPECT_EQ(FormatProjectDate(QDateTime()), QString());
+    EXPECT_EQ(FormatProjectDate(QDateTime(QDate(2026, 1, 2), QTime(0, 0))), QStringLiteral("#2026-01-02#"));
+    EXPECT_EQ(FormatProjectDate(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1))), QStringLiteral("#2026-01-02 00:00:01#"));
+}
+
+TEST(ProjectFile, Windows1252)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = decodeWindows1252(all);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x81], QChar(0x81));
+    EXPECT_EQ(text[0x9f], QChar(0x178));
+    EXPECT_EQ(encodeWindows1252(text).value(), all);
+    qsizetype bad = -1;
+    EXPECT_FALSE(encodeWindows1252(QStringLiteral("ab\u0100"), &bad));
+    EXPECT_EQ(bad, 2);
+}
