@@ -1,0 +1,158 @@
+#include "manager/app/AppFixture.h"
+#include "manager/app/ApplicationLoop.h"
+#include "manager/widgets/MainFrame.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace {
+
+using StartUpTest = AppFolderTest;
+
+TEST_F(StartUpTest, ALanguageExitCodeBuildsTheWindowAgainInThatLanguage)
+{
+    ASSERT_TRUE(addTranslation("parlex-gui-1031.qm"));
+    ASSERT_TRUE(write(path("parlex-gui-1040.qm"), "broken"));
+    addPort("ttyV1");
+    CAppSettings settings(programPath());
+
+    // Each run of the window: the language in use, its File menu text, and the code it ends with.
+    const std::vector<int> codes = {QUIT_CODE_LANGUAGE_BASE + 1, QUIT_CODE_LANGUAGE_BASE + 2,
+                                    QUIT_CODE_LANGUAGE_BASE + 0, 0};
+    std::vector<int> indexes;
+    std::vector<QString> fileMenus;
+    size_t run = 0;
+    const int result = RunApplicationLoop(settings, [&] {
+        indexes.push_back(settings.GetUILanguageIndex());
+        fileMenus.push_back(translated("&File"));
+        return codes[run++];
+    });
+
+    EXPECT_EQ(result, 0);
+    // English, German, German again (the broken file does not load), English.
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(fileMenus, (std::vector<QString>{"&File", "&Datei", "&Datei", "&File"}));
+    EXPECT_EQ(setting(LangIdKey), "1033");
+    // The ports were listed and the current one chosen before the first window.
+    EXPECT_TRUE(settings.Ports().contains(path("ttyV1")));
+    EXPECT_FALSE(settings.GetComPort().isEmpty());
+}
+
+TEST_F(StartUpTest, AnyOtherExitCodeEndsTheProgram)
+{
+    CAppSettings settings(programPath());
+    int runs = 0;
+    EXPECT_EQ(RunApplicationLoop(settings, [&] { return ++runs, 1; }), 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(RunApplicationLoop(settings, [&] { return ++runs, -5; }), -5);
+}
+
+class MainFrameTest : public AppFolderTest {
+protected:
+    void SetUp() override
+    {
+        AppFolderTest::SetUp();
+        ASSERT_TRUE(addTranslation("parlex-gui-1031.qm"));
+        addPort("ttyV10");
+        addPort("ttyV2");
+        settings = std::make_unique<CAppSettings>(programPath());
+        settings->LoadUILanguages();
+        settings->ApplyUILanguageSetting();
+        settings->EnumPorts();
+    }
+
+    QAction* fileMenu(CMainFrame& frame) { return frame.menuBar()->actions().value(0); }
+
+    std::unique_ptr<CAppSettings> settings;
+};
+
+TEST_F(MainFrameTest, ListsThePortsAndStoresTheChosenOne)
+{
+    writeSetting(ComPortKey, path("ttyV10"));
+    settings->LoadComPort();
+    CMainFrame frame(*settings);
+    QComboBox* box = frame.portBox();
+    const QStringList& ports = settings->Ports();
+    ASSERT_EQ(box->count(), ports.size());
+    ASSERT_EQ(frame.portMenu()->actions().size(), ports.size());
+    EXPECT_EQ(box->currentText(), path("ttyV10"));
+    const int v2 = ports.indexOf(path("ttyV2"));
+    const int v10 = ports.indexOf(path("ttyV10"));
+    EXPECT_EQ(v10, v2 + 1);
+    EXPECT_TRUE(frame.portMenu()->actions()[v10]->isChecked());
+
+    // From the port box.
+    frame.show();
+    box->setFocus();
+    box->setCurrentIndex(v2);
+    Q_EMIT box->activated(v2);
+    EXPECT_EQ(settings->GetComPort(), path("ttyV2"));
+    EXPECT_EQ(setting(ComPortKey), path("ttyV2"));
+    EXPECT_TRUE(frame.portMenu()->actions()[v2]->isChecked());
+
+    // From the Port menu.
+    frame.portMenu()->actions()[v10]->trigger();
+    EXPECT_EQ(settings->GetComPort(), path("ttyV10"));
+    EXPECT_EQ(setting(ComPortKey), path("ttyV10"));
+    EXPECT_EQ(box->currentIndex(), v10);
+}
+
+TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
+{
+    settings->SetComPort(path("ttyV2"));
+    CMainFrame frame(*settings);
+    addPort("ttyV1");
+    frame.RescanPorts();
+    EXPECT_GE(frame.portBox()->findText(path("ttyV1")), 0);
+    EXPECT_EQ(frame.portBox()->count(), frame.portMenu()->actions().size());
+    EXPECT_EQ(frame.portBox()->currentText(), path("ttyV2"));
+    EXPECT_TRUE(frame.portMenu()->actions()[frame.portBox()->currentIndex()]->isChecked());
+}
+
+TEST_F(MainFrameTest, ChoosingALanguageClosesTheWindowWithItsCode)
+{
+    CMainFrame frame(*settings);
+    QMenu* languages = frame.languageMenu();
+    ASSERT_EQ(languages->actions().size(), 2);
+    EXPECT_EQ(languages->actions()[0]->text(), "English");
+    EXPECT_EQ(languages->actions()[1]->text(), "German");
+    EXPECT_TRUE(languages->actions()[0]->isChecked());
+
+    QSignalSpy closed(&frame, &CMainFrame::closed);
+    frame.show();
+    languages->actions()[1]->trigger();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed[0][0].toInt(), QUIT_CODE_LANGUAGE_BASE + 1);
+    EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(MainFrameTest, ClosingTheWindowEndsTheProgramNormally)
+{
+    CMainFrame frame(*settings);
+    QSignalSpy closed(&frame, &CMainFrame::closed);
+    frame.show();
+    frame.close();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed[0][0].toInt(), 0);
+}
+
+TEST_F(MainFrameTest, ANewWindowShowsTheNewLanguage)
+{
+    {
+        CMainFrame english(*settings);
+        EXPECT_EQ(fileMenu(english)->text(), "&File");
+        EXPECT_TRUE(english.windowTitle().startsWith("Parlex GUI - v"));
+    }
+    ASSERT_TRUE(settings->SetUILanguage(1));
+    CMainFrame german(*settings);
+    EXPECT_EQ(fileMenu(german)->text(), "&Datei");
+    EXPECT_EQ(german.languageMenu()->title(), "&Sprache");
+    EXPECT_TRUE(german.languageMenu()->actions()[1]->isChecked());
+    ASSERT_TRUE(settings->SetUILanguage(0));
+}
+
+} // namespace
