@@ -1,0 +1,203 @@
+#include "builder/document/WaveCheck.h"
+#include "platform/ScriptedUserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using platform::MessageIcon;
+using platform::ScriptedUserInterface;
+
+namespace {
+
+struct WaveSpec {
+    quint16 channels = 1;
+    quint32 rate = 22050;
+    quint16 bits = 16;
+    quint32 fmtSize = 16;
+    QList<QPair<QByteArray, QByteArray>> chunks;  // id and body, after the format chunk
+};
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray chunk(const QByteArray& id, const QByteArray& body)
+{
+    QByteArray bytes = id + le32(quint32(body.size())) + body;
+    if (body.size() % 2)
+        bytes += '\0';  // RIFF pad byte
+    return bytes;
+}
+
+QByteArray waveBytes(const WaveSpec& spec)
+{
+    QByteArray fmt = le16(1) + le16(spec.channels) + le32(spec.rate) + le32(spec.rate * spec.channels * spec.bits / 8)
+        + le16(quint16(spec.channels * spec.bits / 8)) + le16(spec.bits);
+    fmt += QByteArray(int(spec.fmtSize) - 16, '\0');
+    QByteArray body = "WAVE" + QByteArray("fmt ") + le32(spec.fmtSize) + fmt;
+    if (spec.fmtSize % 2)
+        body += '\0';
+    for (const auto& c : spec.chunks)
+        body += chunk(c.first, c.second);
+    return "RIFF" + le32(quint32(body.size())) + body;
+}
+
+class WaveCheck : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    struct Outcome {
+        bool accepted;
+        Flag found;
+        qint32 rate;
+        qint32 samples;
+    };
+
+    Outcome check(const QString& path, bool voiceOver = false)
+    {
+        Outcome o{};
+        o.found = 7;
+        o.rate = 7;
+        o.samples = 7;
+        o.accepted = CheckWaveFile(m_ui, path, o.found, o.rate, o.samples, toFlag(voiceOver));
+        return o;
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedUserInterface m_ui;
+};
+
+const QByteArray data1001(1001, '\x01');
+
+}  // namespace
+
+TEST_F(WaveCheck, FormatMatrix)
+{
+    struct Case {
+        const char* name;
+        WaveSpec spec;
+        bool voiceOver;
+        bool accepted;
+        qint32 samples;
+    };
+    const QByteArray data(1000, '\0');
+    const QList<QPair<QByteArray, QByteArray>> plain = {{"data", data}};
+    const std::vector<Case> cases = {
+        {"speech 22050", {1, 22050, 16, 16, plain}, false, true, 500},
+        {"speech 16000", {1, 16000, 16, 16, plain}, false, false, 0},
+        {"voice-over 16000", {1, 16000, 16, 16, plain}, true, true, 500},
+        {"stereo", {2, 22050, 16, 16, plain}, false, false, 0},
+        {"stereo voice-over", {2, 16000, 16, 16, plain}, true, false, 0},
+        {"8 bits", {1, 22050, 8, 16, plain}, false, false, 0},
+        {"8 bits voice-over", {1, 22050, 8, 16, plain}, true, false, 0},
+        {"fmt 18", {1, 22050, 16, 18, plain}, false, true, 500},
+        {"fmt 40", {1, 22050, 16, 40, plain}, false, true, 500},
+        {"chunks before data", {1, 22050, 16, 16, {{"LIST", "abcd"}, {"fact", "1234"}, {"data", data}}}, false, true, 500},
+        {"odd chunk before data", {1, 22050, 16, 16, {{"LIST", "abc"}, {"data", data}}}, false, true, 500},
+        {"data 1001 bytes", {1, 22050, 16, 16, {{"data", data1001}}}, false, true, 500},
+        {"data 1003 bytes", {1, 22050, 16, 16, {{"data", QByteArray(1003, '\0')}}}, false, true, 502},
+        {"DATA in capitals", {1, 22050, 16, 16, {{"DATA", data}}}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        m_ui.clear();
+        const Outcome o = check(write(QStringLiteral("w.wav"), waveBytes(c.spec)), c.voiceOver);
+        EXPECT_EQ(o.accepted, c.accepted) << c.name;
+        EXPECT_EQ(o.found, FlagTrue) << c.name;
+        EXPECT_EQ(o.rate, qint32(c.spec.rate)) << c.name;
+        EXPECT_EQ(o.samples, c.samples) << c.name;
+        EXPECT_EQ(m_ui.messages().size(), c.accepted ? 0u : 1u) << c.name;
+    }
+}
+
+TEST_F(WaveCheck, WrongFormatBoxTexts)
+{
+    const QString path = write(QStringLiteral("Stereo.wav"), waveBytes({2, 44100, 8, 16, {{"data", "ab"}}}));
+    check(path, false);
+    check(path, true);
+    const auto boxes = m_ui.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong Wav file format"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The file 'Stereo.wav' does not have the right format:\r\n"
+                                            "   Channels: 2\r\n   Sample rate: 44100\r\n   Bit per sample: 8\r\n\r\n"
+                                            "Wav files for KZ must have this format:\r\n   Sample rate: 22050\r\n"
+                                            "   Channels: 1\r\n   Bit per sample: 16\r\n"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("The file 'Stereo.wav' does not have the right format:\r\n"
+                                            "   Channels: 2\r\n   Sample rate: 44100\r\n   Bit per sample: 8\r\n\r\n"
+                                            "Wav files for Voice-Over must have this format:\r\n"
+                                            "   Channels: 1\r\n   Bit per sample: 16\r\n"));
+}
+
+TEST_F(WaveCheck, NameStartingWithDashIsRefusedUnopened)
+{
+    // Not even a wave: the name alone refuses it.
+    const Outcome o = check(write(QStringLiteral("-v.wav"), "not a wave"));
+    EXPECT_FALSE(o.accepted);
+    EXPECT_EQ(o.found, FlagTrue);
+    EXPECT_EQ(o.rate, 0);
+    const auto boxes = m_ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The file name you selected starts with '-', this is not allowed.\r\n"
+                                            "Please rename the file removing the initial dash."));
+}
+
+TEST_F(WaveCheck, MissingFileIsNotFoundAndSilent)
+{
+    const Outcome o = check(m_dir.filePath(QStringLiteral("none.wav")));
+    EXPECT_FALSE(o.accepted);
+    EXPECT_EQ(o.found, FlagFalse);
+    EXPECT_EQ(o.rate, 0);
+    EXPECT_EQ(o.samples, 0);
+    EXPECT_TRUE(m_ui.calls().empty());
+}
+
+TEST_F(WaveCheck, BrokenFilesGiveTheFileErrorBox)
+{
+    const QByteArray good = waveBytes({1, 22050, 16, 16, {{"data", QByteArray(100, '\0')}}});
+    QByteArray hugeChunk = waveBytes({1, 22050, 16, 16, {}}) + "junk" + le32(0xfffffff0u) + "xx";
+    QByteArray hugeData = waveBytes({1, 22050, 16, 16, {}}) + "data" + le32(0xffffffffu);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"no data chunk", waveBytes({1, 22050, 16, 16, {{"LIST", "abcd"}}}), "has no \"data\" chunk"},
+        {"truncated before data", good.left(40), "has no \"data\" chunk"},
+        {"truncated header", good.left(20), "is too short to be a wave file"},
+        {"chunk past the end", hugeChunk, "has no \"data\" chunk"},
+        {"data size beyond a Long", hugeData, "is too large"},
+    };
+    for (const Case& c : cases) {
+        m_ui.clear();
+        const Outcome o = check(write(QStringLiteral("b.wav"), c.bytes));
+        EXPECT_FALSE(o.accepted) << c.name;
+        EXPECT_EQ(o.found, FlagTrue) << c.name;
+        const auto boxes = m_ui.messages();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].title, QStringLiteral("File error")) << c.name;
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Critical) << c.name;
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.text))) << c.name << ": " << boxes[0].text.toStdString();
+    }
+}
