@@ -203,6 +203,9 @@ int32_t CSerial::CloseLink()
     m_fd = -1;
     m_devicePath.clear();
     m_eventMask = 0;
+    // A pseudo-terminal outlives this close while its other end stays open:
+    // give up the exclusive mark, or nobody but root could open it again.
+    ::ioctl(fd, TIOCNXCL);
     if (::close(fd) != 0)
         return failSystem(errno);
     return ErrorNone;
