@@ -1,0 +1,56 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+#include "builder/window/settings/BuilderSettings.h"
+#include "platform/UserInterface.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// The Options dialog: wave editor, chip-library folder, serial port and rate of the board download.
+// A path box is checked when the focus leaves it for any other control of the dialog: a path that does
+// not exist is refused with an error box, the box is emptied and keeps the focus, and a button clicked
+// to leave it does nothing on that click. OK writes the values to memory and to the settings file at
+// once. The controls carry their names (txtWavEditor, txtKT7Path, cbxPort, ...) as object names.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    OptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
+                  QWidget* owner = nullptr);
+    ~OptionsDialog() override;
+
+private:
+    void build();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    // Checks the box the user has been in and not yet left; false when it refused the path.
+    bool checkPendingBox();
+    bool checkBox(QLineEdit* box);
+    void showPortDevice(int index);
+
+    void browseEditor();
+    void browseLibrary();
+    void findLibrary();
+    void confirm();
+    void cancel();
+
+    BuilderState& m_state;
+    platform::UserInterface& m_ui;
+    SettingsPlaces m_places;
+
+    QLineEdit* m_wavEditor = nullptr;
+    QLineEdit* m_kt7Path = nullptr;
+    QComboBox* m_port = nullptr;
+    QLabel* m_portDevice = nullptr;
+    QComboBox* m_baudRate = nullptr;
+
+    QPointer<QLineEdit> m_pendingBox;
+    bool m_checking = false;
+};
+
+// The command Options: shows the dialog modally over the main window.
+void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
+                       QWidget* owner);

@@ -1,0 +1,260 @@
+#include "builder/window/widgets/AboutDialog.h"
+#include "builder/window/widgets/OptionsDialog.h"
+
+#include "platform/IniFile.h"
+#include "platform/ScriptedUserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using platform::MessageIcon;
+using platform::ScriptedUserInterface;
+
+namespace {
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_places.programFolder = m_dir.path();
+        m_places.settingsFile = m_dir.filePath("ph4.ini");
+        m_places.registryFile = m_dir.filePath("registry.ini");
+        QFile file(m_places.settingsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Configuration]\r\nComPort=3\r\nComRate=9600\r\nKT7Path=\r\nWavEditor=\r\nBackup=1\r\nStartup=1\r\n");
+        file.close();
+        m_editor = m_dir.filePath("editor");
+        QFile editor(m_editor);
+        ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+
+        SettingsValues& settings = m_state.Settings;
+        settings.ComPort = 3;
+        settings.ComRate = 9600;
+        settings.ComDevices[3] = "/dev/ttyUSB0";
+        settings.KT7Path = m_dir.path();
+        settings.WavEditor = m_editor;
+    }
+
+    // Shows the dialog as the active window so that focus moves as it does for a user.
+    std::unique_ptr<OptionsDialog> open()
+    {
+        auto dialog = std::make_unique<OptionsDialog>(m_state, m_ui, m_places);
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+
+    template <typename T> static T* child(QWidget* dialog, const char* name)
+    {
+        T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void typeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        QApplication::processEvents();
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+
+    QString stored(const char* key) const
+    {
+        return platform::IniFile::readString(m_places.settingsFile, "Configuration", key, "<absent>");
+    }
+
+    QTemporaryDir m_dir;
+    SettingsPlaces m_places;
+    BuilderState m_state;
+    ScriptedUserInterface m_ui;
+    QString m_editor;
+};
+
+TEST_F(OptionsDialogTest, ShowsTheValuesAndThePortDevice)
+{
+    auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), "Options");
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtWavEditor")->text(), m_editor);
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtKT7Path")->text(), m_dir.path());
+    auto* port = child<QComboBox>(dialog.get(), "cbxPort");
+    ASSERT_EQ(port->count(), 8);
+    EXPECT_EQ(port->itemText(0), "Com 1");
+    EXPECT_EQ(port->currentText(), "Com 3");
+    auto* device = child<QLabel>(dialog.get(), "lblPortDevice");
+    EXPECT_EQ(device->text(), "/dev/ttyUSB0");
+    port->setCurrentIndex(7);
+    EXPECT_EQ(device->text(), "/dev/ttyS7");
+    auto* rate = child<QComboBox>(dialog.get(), "cbxBaudRate");
+    EXPECT_EQ(rate->count(), 4);
+    EXPECT_EQ(rate->currentText(), "9600");
+}
+
+TEST_F(OptionsDialogTest, OkWritesTheValuesAndClearsBackupAndStartup)
+{
+    auto dialog = open();
+    child<QComboBox>(dialog.get(), "cbxPort")->setCurrentIndex(1);
+    child<QComboBox>(dialog.get(), "cbxBaudRate")->setCurrentText("115200");
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnOk"), Qt::LeftButton);
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(stored("ComPort"), "2");
+    EXPECT_EQ(stored("ComRate"), "115200");
+    EXPECT_EQ(stored("KT7Path"), m_dir.path());
+    EXPECT_EQ(stored("WavEditor"), m_editor);
+    EXPECT_EQ(stored("Backup"), "0");
+    EXPECT_EQ(stored("Startup"), "0");
+    EXPECT_EQ(m_state.Settings.ComPort, 2);
+    EXPECT_EQ(m_state.Settings.ComRate, 115200);
+}
+
+TEST_F(OptionsDialogTest, CancelChangesNothing)
+{
+    const QByteArray before = [this] {
+        QFile file(m_places.settingsFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    auto dialog = open();
+    child<QComboBox>(dialog.get(), "cbxPort")->setCurrentIndex(0);
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(m_state.Settings.ComPort, 3);
+    QFile file(m_places.settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// Leaving a path box that names nothing for any other control: the error box comes, the box is emptied
+// and keeps the focus, and the clicked button does nothing on that click.
+TEST_F(OptionsDialogTest, LeavingAPathThatDoesNotExistIsRefused)
+{
+    const struct {
+        const char* box;
+        const char* target;  // the control the user goes to
+        const char* typed;
+    } cases[] = {
+        {"txtKT7Path", "btnOk", "/no/such/folder"},
+        {"txtKT7Path", "btnCancel", "/no/such/folder"},
+        {"txtKT7Path", "btnBrowseKT7", "/no/such/folder"},
+        {"txtKT7Path", "cmdFindLibrary", "/no/such/folder"},
+        {"txtKT7Path", "cbxPort", "/no/such/folder"},
+        {"txtWavEditor", "btnOk", "/no/such/editor"},
+        {"txtWavEditor", "cmdBrowseEditor", "/no/such/editor"},
+        {"txtWavEditor", "txtKT7Path", "/no/such/editor"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.box) + " -> " + row.target);
+        m_ui.clear();
+        auto dialog = open();
+        auto* box = child<QLineEdit>(dialog.get(), row.box);
+        typeInto(box, row.typed);
+        QWidget* target = child<QWidget>(dialog.get(), row.target);
+        if (qobject_cast<QAbstractButton*>(target)) {
+            QTest::mouseClick(target, Qt::LeftButton);
+        } else {
+            target->setFocus();
+            QApplication::processEvents();
+        }
+
+        const auto calls = m_ui.calls();
+        ASSERT_EQ(calls.size(), 1u);  // no file dialog, folder picker or registry warning followed
+        EXPECT_EQ(calls[0].kind, ScriptedUserInterface::Kind::Message);
+        EXPECT_EQ(calls[0].title, "Options");
+        EXPECT_EQ(calls[0].text, QString("The path '") + row.typed + "' doesn't exist!");
+        EXPECT_EQ(calls[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(box->text(), "");
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(stored("Backup"), "1");  // OK did not write
+    }
+}
+
+TEST_F(OptionsDialogTest, AnEmptiedBoxOrAnExistingPathPasses)
+{
+    auto dialog = open();
+    auto* library = child<QLineEdit>(dialog.get(), "txtKT7Path");
+    typeInto(library, "/no/such/folder");
+    auto* ok = child<QPushButton>(dialog.get(), "btnOk");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    // The box is empty now: the second click goes through and stores the empty folder.
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(stored("KT7Path"), "");
+
+    m_ui.clear();
+    auto again = open();
+    auto* editor = child<QLineEdit>(again.get(), "txtWavEditor");
+    typeInto(editor, m_dir.path());  // a folder is not an editor
+    child<QComboBox>(again.get(), "cbxBaudRate")->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    typeInto(editor, m_editor);
+    child<QComboBox>(again.get(), "cbxBaudRate")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(m_ui.messages().size(), 1u);
+}
+
+TEST_F(OptionsDialogTest, FindLibraryAndTheFolderPicker)
+{
+    auto dialog = open();
+    auto* library = child<QLineEdit>(dialog.get(), "txtKT7Path");
+    auto* find = child<QPushButton>(dialog.get(), "cmdFindLibrary");
+
+    QTest::mouseClick(find, Qt::LeftButton);  // no registry file
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].title, "Find Library");
+    EXPECT_EQ(m_ui.messages()[0].text, "Unable to find Vexmoor Trellic Path in the Registry");
+    EXPECT_EQ(m_ui.messages()[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(library->text(), m_dir.path());
+
+    QFile registry(m_places.registryFile);
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write("[HKEY_LOCAL_MACHINE\\Software\\Vexmoor\\TL]\r\nFolder=/opt/trellic/\r\n");
+    registry.close();
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_EQ(library->text(), "/opt/trellic");
+
+    m_ui.clear();
+    m_ui.answerFolder("/home/me/trellic");
+    QTest::mouseClick(child<QToolButton>(dialog.get(), "btnBrowseKT7"), Qt::LeftButton);
+    ASSERT_EQ(m_ui.calls().size(), 1u);
+    EXPECT_EQ(m_ui.calls()[0].title, "Select Trellic Folder");
+    EXPECT_EQ(library->text(), "/home/me/trellic");
+
+    m_ui.clear();
+    m_ui.answerOpenFiles({"/usr/bin/audacity"});
+    QTest::mouseClick(child<QToolButton>(dialog.get(), "cmdBrowseEditor"), Qt::LeftButton);
+    ASSERT_EQ(m_ui.calls().size(), 1u);
+    EXPECT_EQ(m_ui.calls()[0].title, "Set default .wav editor");
+    EXPECT_EQ(m_ui.calls()[0].text, m_dir.path());  // the program folder
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtWavEditor")->text(), "/usr/bin/audacity");
+}
+
+TEST(AboutDialogTest, ShowsTheReleaseAndClosesOnAClick)
+{
+    EXPECT_EQ(AboutDialog::ReleaseText(4, 0, 12), "Phonaset 4 (release: 4.0.12)");
+    for (const char* name : {"lblPH", "lblDisclaimer", "pctAbout", "Image2", "cmdCancel"}) {
+        AboutDialog dialog;
+        dialog.show();
+        QWidget* target = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr) << name;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_FALSE(dialog.isVisible()) << name;
+    }
+}
+
+}  // namespace
