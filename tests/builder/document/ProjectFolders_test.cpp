@@ -1,0 +1,129 @@
+#include "builder/document/ProjectFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace ProjectFolders;
+
+namespace {
+
+void touch(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ProjectFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_state.ProjectPath = m_dir.filePath(QStringLiteral("Demo.vtp"));
+        CreateProjectFolders(m_state);
+    }
+
+    // A current sound whose derived files carry the old label.
+    SoundEntry& addSound(qint16 type, const QString& label, qint16 subLabel, qint32 handle, qint32 version)
+    {
+        SoundEntry s;
+        s.Type = type;
+        s.LabelName = label;
+        s.SubLabel = subLabel;
+        s.Handle = handle;
+        s.Version = version;
+        s.CmpCurrent = FlagTrue;
+        m_state.SoundList.append(s);
+        return m_state.SoundList[m_state.SoundList.upperBound()];
+    }
+
+    QTemporaryDir m_dir;
+    BuilderState m_state;
+};
+
+}  // namespace
+
+TEST_F(ProjectFoldersTest, DerivedNames)
+{
+    addSound(SoundSpeech, QStringLiteral("HELLO"), 2, 12, 3);
+    const QString base = m_dir.path() + QStringLiteral("/Demo");
+    EXPECT_EQ(EncodedFolder(m_state), base + QStringLiteral("_cmp"));
+    EXPECT_EQ(SimulationFolder(m_state), base + QStringLiteral("_sim"));
+    EXPECT_TRUE(QDir(base + QStringLiteral("_cmp")).exists());
+    EXPECT_TRUE(QDir(base + QStringLiteral("_sim")).exists());
+    EXPECT_EQ(SimFileName(m_state, 1), base + QStringLiteral("_sim/'HELLO (2)'_12_3.wav"));
+    EXPECT_EQ(LogFileName(m_state, 1), base + QStringLiteral("_cmp/'HELLO (2)'_12_3.log"));
+    EXPECT_EQ(SyncFileName(m_state, 1), base + QStringLiteral("_cmp/'HELLO (2)'_12_3.sync"));
+    EXPECT_EQ(CopiedSyncFileName(m_state, m_state.SoundList[1]), base + QStringLiteral("_cmp/12.sync"));
+}
+
+TEST_F(ProjectFoldersTest, RenameFollowsTheLabel)
+{
+    const QString cmp = EncodedFolder(m_state), sim = SimulationFolder(m_state);
+    SoundEntry& midi = addSound(SoundMidi, QStringLiteral("OLD"), 0, 5, 1);
+    midi.SimName = sim + QStringLiteral("/'OLD'_5_1.wav");
+    midi.LogName = cmp + QStringLiteral("/'OLD'_5_1.log");
+    midi.CmpName = cmp + QStringLiteral("/'OLD'_5_1.mca");
+    midi.SyncName = cmp + QStringLiteral("/5.sync");
+    for (const QString& p : {midi.SimName, midi.LogName, midi.CmpName, midi.SyncName})
+        touch(p);
+    midi.LabelName = QStringLiteral("NEW");
+
+    RenameDerivedFiles(m_state);
+    const SoundEntry& s = m_state.SoundList[1];
+    EXPECT_EQ(s.SimName, sim + QStringLiteral("/'NEW'_5_1.wav"));
+    EXPECT_EQ(s.LogName, cmp + QStringLiteral("/'NEW'_5_1.log"));
+    EXPECT_EQ(s.SyncName, cmp + QStringLiteral("/'NEW'_5_1.sync"));
+    EXPECT_EQ(s.CmpName, cmp + QStringLiteral("/'OLD'_5_1.mca"));  // the encoded file keeps its name
+    EXPECT_TRUE(QFile::exists(s.SimName));
+    EXPECT_TRUE(QFile::exists(s.LogName));
+    EXPECT_TRUE(QFile::exists(s.SyncName));
+    EXPECT_EQ(m_state.ProjectModified, FlagTrue);
+    EXPECT_EQ(m_state.BuildOutOfDate, FlagTrue);
+}
+
+TEST_F(ProjectFoldersTest, NothingToDoChangesNothing)
+{
+    const QString sim = SimulationFolder(m_state);
+    SoundEntry& right = addSound(SoundSpeech, QStringLiteral("A"), 0, 1, 0);
+    right.SimName = SimFileName(m_state, 1);
+    touch(right.SimName);
+    SoundEntry& missing = addSound(SoundSpeech, QStringLiteral("B"), 0, 2, 0);
+    missing.SimName = sim + QStringLiteral("/gone.wav");
+    SoundEntry& stale = addSound(SoundSpeech, QStringLiteral("C"), 0, 3, 0);
+    stale.CmpCurrent = FlagFalse;  // not current: its simulation file is left alone
+    stale.SimName = sim + QStringLiteral("/'OLD'_3_0.wav");
+    touch(stale.SimName);
+    m_state.ProjectModified = FlagFalse;
+    m_state.BuildOutOfDate = FlagFalse;
+
+    RenameDerivedFiles(m_state);
+    EXPECT_EQ(m_state.SoundList[2].SimName, sim + QStringLiteral("/gone.wav"));
+    EXPECT_EQ(m_state.SoundList[3].SimName, sim + QStringLiteral("/'OLD'_3_0.wav"));
+    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
+    EXPECT_EQ(m_state.BuildOutOfDate, FlagFalse);
+}
+
+TEST_F(ProjectFoldersTest, RenameNeverOverwritesAFile)
+{
+    SoundEntry& s = addSound(SoundSpeech, QStringLiteral("B"), 0, 1, 0);
+    const QString old = SimulationFolder(m_state) + QStringLiteral("/'A'_1_0.wav");
+    s.SimName = old;
+    touch(old, "mine");
+    touch(SimFileName(m_state, 1), "someone else's");
+    m_state.ProjectModified = FlagFalse;
+
+    RenameDerivedFiles(m_state);
+    EXPECT_EQ(m_state.SoundList[1].SimName, old);
+    EXPECT_EQ(contents(old), QByteArray("mine"));
+    EXPECT_EQ(contents(SimFileName(m_state, 1)), QByteArray("someone else's"));
+    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
+}

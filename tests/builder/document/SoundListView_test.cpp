@@ -1,0 +1,174 @@
+#include "builder/document/widgets/SoundListView.h"
+#include "builder/document/BuilderState.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+SoundEntry make(qint16 type, const QString& label, qint16 subLabel = 0)
+{
+    SoundEntry s;
+    s.Type = type;
+    s.LabelName = label;
+    s.SubLabel = subLabel;
+    s.SrcName = type == SoundSentence ? QString() : QStringLiteral("/w/src/") + label.toLower() + QStringLiteral(".wav");
+    s.CmpType = QStringLiteral("KZ-4");
+    s.CmpRate = 16000;
+    s.Volume = 120;
+    s.CmpCurrent = FlagTrue;
+    s.CmpSize = 2500;
+    s.CmpBPS = 4800.5f;
+    s.CmpSeconds = 2.5f;
+    return s;
+}
+
+QStringList rowTexts(SoundListView& view, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < 5; ++c)
+        texts << view.rowItem(row)->text(c);
+    return texts;
+}
+
+class SoundListViewTest : public ::testing::Test {
+protected:
+    SoundListViewTest() : m_view(m_state) { m_view.resize(600, 400); }
+
+    BuilderState m_state;
+    SoundListView m_view;
+};
+
+}  // namespace
+
+TEST_F(SoundListViewTest, EmptyProjectHasOnlyTheBlankRow)
+{
+    m_view.RebuildSoundList();
+    ASSERT_EQ(m_view.rowCount(), 1);
+    EXPECT_EQ(rowTexts(m_view, 1), QStringList(5, QString()));
+    EXPECT_FALSE(m_view.rowItem(1)->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(m_view.CountSelected(), 0);
+    EXPECT_EQ(m_view.FirstSelected(), 0);
+    m_view.setRowSelected(1, true);
+    EXPECT_EQ(m_view.CountSelected(), 0);
+    EXPECT_EQ(m_view.FirstSelected(), 1);
+}
+
+TEST_F(SoundListViewTest, RowsByType)
+{
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("HELLO"), 2));
+    m_state.SoundList.append(make(SoundSentence, QStringLiteral("SAY")));
+    m_state.SoundList.append(make(SoundMidi, QStringLiteral("TUNE")));
+    SoundEntry vo = make(SoundVoiceOver, QStringLiteral("VO"));
+    vo.CmpType = QStringLiteral("ADPCM LOOP");
+    vo.CmpRate = 9300;
+    vo.CmpCurrent = FlagFalse;
+    vo.SyncName = QStringLiteral("/w/x.sync");
+    m_state.SoundList.append(vo);
+    SoundEntry odd = make(7, QStringLiteral("ODD"));
+    m_state.SoundList.append(odd);
+    m_state.SoundList[1].Checked = FlagTrue;
+    m_view.RebuildSoundList();
+
+    ASSERT_EQ(m_view.rowCount(), 6);
+    EXPECT_EQ(rowTexts(m_view, 1), (QStringList{"HELLO (2)", "hello.wav", "KZW-4  16K", "120", "2500 bytes"}));
+    EXPECT_EQ(rowTexts(m_view, 2), (QStringList{"SAY", "<sentence>", "", "", ""}));
+    EXPECT_EQ(rowTexts(m_view, 3), (QStringList{"TUNE", "tune.wav", "", "", "2500 bytes"}));
+    EXPECT_EQ(rowTexts(m_view, 4), (QStringList{"VO", "vo.wav", "ADPCM LOOP  9.3K", "", "---------"}));
+    EXPECT_EQ(rowTexts(m_view, 5), (QStringList{"ODD", "<sentence>", "", "", ""}));
+    EXPECT_EQ(rowTexts(m_view, 6), QStringList(5, QString()));
+
+    EXPECT_EQ(m_view.rowItem(1)->foreground(0).color(), QColor(0, 0, 0));
+    EXPECT_EQ(m_view.rowItem(2)->foreground(0).color(), QColor(0, 0, 192));
+    EXPECT_EQ(m_view.rowItem(3)->foreground(0).color(), QColor(128, 0, 128));
+    EXPECT_EQ(m_view.rowItem(4)->foreground(0).color(), QColor(192, 0, 0));
+    EXPECT_EQ(m_view.rowItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(m_view.rowItem(2)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(m_view.rowItem(1)->icon(0).isNull());
+    EXPECT_FALSE(m_view.rowItem(4)->icon(0).isNull());  // lip-sync data, even when not current
+}
+
+TEST_F(SoundListViewTest, SizeViews)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_view.RebuildSoundList();
+    m_view.setSizeView(SizeView::Duration);
+    m_view.RefreshAllRows();
+    EXPECT_EQ(m_view.rowItem(1)->text(4), QStringLiteral("2,5 sec"));
+    m_view.setSizeView(SizeView::Rate);
+    m_view.RefreshAllRows();
+    EXPECT_EQ(m_view.rowItem(1)->text(4), QStringLiteral("4800,5 bps"));
+    QLocale::setDefault(QLocale::c());
+    m_view.RefreshAllRows();
+    EXPECT_EQ(m_view.rowItem(1)->text(4), QStringLiteral("4800.5 bps"));
+    EXPECT_EQ(SizeColumnText(m_state, 1, SizeView::Size), QStringLiteral("2500 bytes"));
+}
+
+TEST_F(SoundListViewTest, FifthColumnWidthFollowsTheSoundCount)
+{
+    EXPECT_EQ(SizeColumnWidthTwips(19), 1380);
+    EXPECT_EQ(SizeColumnWidthTwips(20), 1160);
+    for (int i = 1; i <= 20; ++i)
+        m_state.SoundList.append(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
+    m_view.RebuildSoundList();
+    EXPECT_EQ(m_view.columnWidth(4), qRound(1160 * m_view.logicalDpiX() / 1440.0));
+}
+
+TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
+{
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("B")));
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("C")));
+    m_view.RebuildSoundList();
+    m_view.setRowSelected(2, true);
+    m_view.setRowSelected(3, true);
+    m_view.setRowSelected(4, true);  // the blank row
+    m_view.setRowMark(2, 4);
+    EXPECT_EQ(m_view.CountSelected(), 2);
+    EXPECT_EQ(m_view.FirstSelected(), 2);
+
+    m_state.SoundList[2].LabelName = QStringLiteral("BEE");
+    m_state.SoundList[2].Checked = FlagTrue;
+    m_view.RefreshSoundRow(2);
+    m_view.RefreshSoundRow(99);  // past the last sound: nothing
+    EXPECT_EQ(m_view.rowItem(2)->text(0), QStringLiteral("BEE"));
+    EXPECT_EQ(m_view.rowItem(2)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(m_view.isRowSelected(2));
+    EXPECT_EQ(m_view.rowMark(2), 4);
+
+    m_view.RebuildSoundList();
+    EXPECT_EQ(m_view.CountSelected(), 0);
+    EXPECT_EQ(m_view.rowMark(2), 0);
+}
+
+TEST_F(SoundListViewTest, UserClicksOnCheckBoxesAreReported)
+{
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_view.RebuildSoundList();
+    m_view.show();
+    QSignalSpy spy(&m_view, &SoundListView::soundCheckClicked);
+    m_state.SoundList[1].Checked = FlagTrue;
+    m_view.RefreshSoundRow(1);  // drawing is not a click
+    EXPECT_EQ(spy.count(), 0);
+
+    m_view.rowItem(1)->setCheckState(0, Qt::Unchecked);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(spy.at(0).at(1).toBool());
+}
+
+TEST_F(SoundListViewTest, CtrlUpAndDownAskToMoveTheSelection)
+{
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_view.RebuildSoundList();
+    QSignalSpy up(&m_view, &SoundListView::moveSelectionUpRequested);
+    QSignalSpy down(&m_view, &SoundListView::moveSelectionDownRequested);
+    QTest::keyClick(&m_view, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(&m_view, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(&m_view, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_EQ(down.count(), 1);
+}
