@@ -1,4 +1,5 @@
 #include "builder/window/settings/BuilderSettings.h"
+#include "builder/window/settings/WebPage.h"
 
 #include "platform/IniFile.h"
 
@@ -282,6 +283,13 @@ TEST(SettingsHelpersTest, LeadingNumberAndCaptions)
         EXPECT_DOUBLE_EQ(LeadingNumber(row.text), row.value) << row.text;
     EXPECT_EQ(StartupRecentCaption(2, "/p/x.vtp"), "&2 .../p/x.vtp");
     EXPECT_EQ(DefaultComPortDevice(8), "/dev/ttyS7");
+}
+
+TEST(SettingsHelpersTest, WebAddressGetsASchemeUnlessItHasOne)
+{
+    EXPECT_EQ(WebPageAddress("www.example.com"), "http://www.example.com");
+    EXPECT_EQ(WebPageAddress("HTTPS://www.example.com"), "HTTPS://www.example.com");
+    EXPECT_EQ(WebPageAddress("Http://www.example.com"), "Http://www.example.com");
 }
 
 }  // namespace
