@@ -70,6 +70,15 @@ public:
         return m_lines[m_current];
     }
 
+    // The value line after a key line.
+    QStringView readValueLine(const QString& key)
+    {
+        if (atEnd())
+            fail(QStringLiteral("the file ends before the value of %1.").arg(key), int(m_lines.size()));
+        m_current = m_next++;
+        return m_lines[m_current];
+    }
+
     int lineNumber() const { return int(m_current) + 1; }
 
     [[noreturn]] void fail(const QString& text) const { fail(text, lineNumber()); }
@@ -109,7 +118,7 @@ class ValueReader {
 public:
     ValueReader(LineReader& lines, const QString& key) : m_lines(lines), m_key(key)
     {
-        m_item = valueItem(m_lines.readLine(QStringLiteral("the value of %1").arg(key)));
+        m_item = valueItem(m_lines.readValueLine(key));
     }
 
     QString text() const { return m_item; }

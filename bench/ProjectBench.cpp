@@ -1,0 +1,157 @@
+// Times the project file and the sound list on a large project: Open with the list filled, Save, and a
+// full redraw of the rows. Targets on a 2-core machine: open under 1 s, save under 0.3 s.
+
+#include "builder/document/ProjectCommands.h"
+#include "builder/document/ProjectFile.h"
+#include "builder/document/widgets/SoundListView.h"
+#include "platform/ScriptedUserInterface.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSounds = 10000;
+constexpr int kRounds = 5;
+const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+
+class ListHost : public NullProjectHost {
+public:
+    explicit ListHost(SoundListView& view) : m_view(view) {}
+    void rebuildSoundList() override { m_view.RebuildSoundList(); }
+
+private:
+    SoundListView& m_view;
+};
+
+void fillProject(BuilderState& state, const QString& folder)
+{
+    const QStringList methods = {"KZL", "KZM", "KZ-2", "KZ-4", "KZ-6", "4-BIT", "8-BIT"};
+    for (int i = 1; i <= kSounds; ++i) {
+        SoundEntry s;
+        s.Handle = i;
+        s.Version = i % 7;
+        s.Type = i % 50 == 0 ? SoundSentence : SoundSpeech;
+        s.LabelName = QStringLiteral("SOUND_%1").arg(i / 2);
+        s.SubLabel = qint16(i % 2 + 1);
+        s.Checked = toFlag(i % 2);
+        s.SrcDateTime = QDateTime(QDate(2026, 1, 1 + i % 28), QTime(i % 24, i % 60, i % 60));
+        if (s.Type == SoundSpeech) {
+            s.SrcName = folder + QStringLiteral("/waves/take_%1.wav").arg(i);
+            s.SrcSampleRate = 22050;
+            s.SrcSize = 10000 + i;
+            s.CmpCurrent = FlagTrue;
+            s.CmpName = folder + QStringLiteral("/Big_cmp/%1_%2.mca").arg(i).arg(s.Version);
+            s.SimName = folder + QStringLiteral("/Big_sim/'%1 (%2)'_%3_%4.wav").arg(s.LabelName).arg(s.SubLabel).arg(i).arg(s.Version);
+            s.CmpSeconds = 0.4537f + float(i) / 1000;
+            s.CmpSize = 2000 + i;
+            s.CmpBPS = 5000.25f + float(i);
+            s.CmpType = methods[i % methods.size()];
+            s.CmpRate = qint16(i % 3 == 0 ? 9300 : 8000);
+            s.Volume = 100;
+            s.SilThresholding = FlagTrue;
+            s.LTPEnable = FlagTrue;
+            s.Comment = QStringLiteral("Take %1 of the \"long\" session.\r\nSecond line.").arg(i);
+        } else {
+            s.CmpType = QStringLiteral("0");
+            s.CmpRate = 8000;
+            s.Comment = QStringLiteral("SOUND_1 $200 SOUND_2");
+        }
+        state.SoundList.append(s);
+    }
+    state.NextHandle = kSounds + 1;
+}
+
+struct Timing {
+    double best = 1e9;
+    double total = 0;
+    void add(double ms)
+    {
+        best = qMin(best, ms);
+        total += ms;
+    }
+};
+
+void report(const char* what, const Timing& t, double targetMs)
+{
+    std::printf("%-28s best %8.1f ms   mean %8.1f ms", what, t.best, t.total / kRounds);
+    if (targetMs > 0)
+        std::printf("   (target %.0f ms: %s)", targetMs, t.best <= targetMs ? "met" : "MISSED");
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Big.vtp"));
+    {
+        BuilderState state;
+        state.VersionText = kVersion;
+        state.ProjectPath = path;
+        fillProject(state, dir.path());
+        const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
+                                                            QStringLiteral("benchmark"), path, kVersion);
+        QFile file(path);
+        if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size()) {
+            std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(written.error));
+            return 1;
+        }
+        std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(written.bytes.size()));
+    }
+
+    Timing open, save, refresh, parse;
+    for (int round = 0; round < kRounds; ++round) {
+        BuilderState state;
+        state.VersionText = kVersion;
+        platform::ScriptedUserInterface ui;
+        SoundListView view(state);
+        view.resize(800, 600);
+        view.show();
+        ListHost host(view);
+        QElapsedTimer timer;
+
+        timer.start();
+        QString openPath = path;
+        if (!OpenProject(state, ui, host, openPath) || state.SoundList.upperBound() != kSounds) {
+            std::fprintf(stderr, "open failed\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        open.add(timer.nsecsElapsed() / 1e6);
+
+        timer.start();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, kVersion);
+        parse.add(timer.nsecsElapsed() / 1e6);
+
+        timer.start();
+        view.setSizeView(round % 2 ? SizeView::Rate : SizeView::Duration);
+        view.RefreshAllRows();
+        QCoreApplication::processEvents();
+        refresh.add(timer.nsecsElapsed() / 1e6);
+
+        state.markModified();
+        timer.start();
+        if (!SaveProject(state, ui, host, false)) {
+            std::fprintf(stderr, "save failed\n");
+            return 1;
+        }
+        save.add(timer.nsecsElapsed() / 1e6);
+    }
+    report("Open (list filled)", open, 1000);
+    report("  of which reading the file", parse, 0);
+    report("Save", save, 300);
+    report("RefreshAllRows", refresh, 0);
+    return 0;
+}
