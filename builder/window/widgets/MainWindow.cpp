@@ -10,6 +10,8 @@
 #include "builder/window/SoundListEvents.h"
 #include "builder/window/Version.h"
 #include "builder/window/settings/WebPage.h"
+#include "builder/window/widgets/AboutDialog.h"
+#include "builder/window/widgets/OptionsDialog.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserInterface.h"
 
@@ -321,6 +323,8 @@ void MainWindow::wireCommands()
     wire(QStringLiteral("WaveEditor"), [this] { RunWeditor(QString()); });
     wire(QStringLiteral("HelpContents"), [this] { RunHelp(); });
     wire(QStringLiteral("WebMain"), [] { OpenUrl(WebSite); });
+    wire(QStringLiteral("Options"), [this] { ShowOptionsDialog(m_state, m_ui, m_places, this); });
+    wire(QStringLiteral("About"), [this] { ShowAboutDialog(this); });
 }
 
 void MainWindow::disableUnwiredCommands()

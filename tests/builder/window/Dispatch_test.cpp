@@ -1,0 +1,480 @@
+#include "builder/document/BuilderState.h"
+#include "builder/window/CommandDispatcher.h"
+#include "builder/window/CommandTable.h"
+#include "builder/window/Enabling.h"
+#include "builder/window/RefreshTick.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// --- Dispatch --------------------------------------------------------------------------------------
+
+TEST(Dispatch, RunsTheCommandOfExactlyThatName)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    QStringList ran;
+    for (const char* name : {"Save", "Build", "About"})
+        ASSERT_TRUE(dispatcher.setHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); }));
+
+    EXPECT_TRUE(dispatcher.dispatch(QStringLiteral("Build")));
+    EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("build")));
+    EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("BUILD")));
+    EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("Build ")));
+    EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("Unknown")));
+    EXPECT_FALSE(dispatcher.dispatch(QString()));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("Build")});
+    EXPECT_FALSE(isSet(state.CommandBusy));
+}
+
+TEST(Dispatch, RefusesActionsForNamesOutsideTheTable)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    EXPECT_FALSE(dispatcher.setHandler(QStringLiteral("save"), [] {}));
+    EXPECT_FALSE(dispatcher.setHandler(QStringLiteral("Format"), [] {}));
+    EXPECT_FALSE(dispatcher.hasHandler(QStringLiteral("save")));
+}
+
+TEST(Dispatch, ACommandClickedWhileAnotherRunsIsDroppedNotQueued)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    int compressRuns = 0;
+    int buildRuns = 0;
+    bool busyInside = false;
+    dispatcher.setHandler(QStringLiteral("Build"), [&] { ++buildRuns; });
+    dispatcher.setHandler(QStringLiteral("Compress"), [&] {
+        ++compressRuns;
+        busyInside = isSet(state.CommandBusy);
+        // A batch yields to the event loop; a toolbar click arrives meanwhile.
+        EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("Build")));
+        EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("Compress")));
+    });
+
+    EXPECT_TRUE(dispatcher.dispatch(QStringLiteral("Compress")));
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(compressRuns, 1);
+    EXPECT_EQ(buildRuns, 0);
+    EXPECT_FALSE(isSet(state.CommandBusy));
+
+    // Nothing was kept for later: the next click is the first Build to run.
+    EXPECT_TRUE(dispatcher.dispatch(QStringLiteral("Build")));
+    EXPECT_EQ(buildRuns, 1);
+}
+
+TEST(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    int runs = 0;
+    dispatcher.setHandler(QStringLiteral("New"), [&] { ++runs; });
+    state.CommandBusy = FlagTrue;
+    EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("New")));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(isSet(state.CommandBusy));  // the guard is the owner's to clear
+}
+
+TEST(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    dispatcher.setHandler(QStringLiteral("Build"), [] { throw std::runtime_error("failed"); });
+    EXPECT_THROW(dispatcher.dispatch(QStringLiteral("Build")), std::runtime_error);
+    EXPECT_FALSE(isSet(state.CommandBusy));
+}
+
+// --- Command table -----------------------------------------------------------------------------------
+
+TEST(CommandTable, EveryToolOfEveryBandIsACommandOfTheTable)
+{
+    QSet<QString> placed;
+    auto check = [&placed](const CommandBand& band) {
+        for (const QString& tool : band.tools) {
+            if (tool == Separator)
+                continue;
+            EXPECT_NE(findCommand(tool), nullptr) << qPrintable(band.name) << ": " << qPrintable(tool);
+            placed.insert(tool);
+        }
+    };
+    for (const CommandBand& band : menuBands())
+        check(band);
+    check(toolbarBand());
+    check(popupBand());
+    for (const CommandInfo& command : commandTable())
+        EXPECT_TRUE(placed.contains(command.name)) << qPrintable(command.name) << " is shown nowhere";
+    EXPECT_EQ(commandTable().size(), std::size_t(52));
+    EXPECT_EQ(menuBands().size(), std::size_t(10));
+    EXPECT_EQ(menuBands().front().title, QStringLiteral("&File"));
+    EXPECT_EQ(menuBands().back().title, QStringLiteral("&Lipsync"));
+}
+
+// --- Enabling matrix ---------------------------------------------------------------------------------
+
+struct EnablingRow {
+    const char* name;
+    EnablingInputs inputs;
+    std::map<QString, std::optional<bool>> expected;
+};
+
+TEST(Enabling, FollowsTheProjectStateAsTheTableSays)
+{
+    const std::optional<bool> on = true;
+    const std::optional<bool> off = false;
+    const std::optional<bool> untouched = std::nullopt;
+
+    EnablingInputs none;  // no project, nothing set
+    EnablingInputs open = none;
+    open.projectOpen = true;
+    EnablingInputs openFocus = open;
+    openFocus.textBoxFocused = true;
+    openFocus.clipboardHasSounds = true;
+    EnablingInputs openClipboard = open;
+    openClipboard.clipboardHasSounds = true;
+    EnablingInputs built = open;
+    built.buildOutOfDate = false;
+    EnablingInputs loaded = built;
+    loaded.boardLoaded = true;
+    EnablingInputs loadedThenEdited = loaded;
+    loadedThenEdited.buildOutOfDate = true;
+    EnablingInputs tools = open;
+    tools.wavEditorSet = true;
+    tools.textViewerSet = true;
+    EnablingInputs toolsNoProject = none;
+    toolsNoProject.wavEditorSet = true;
+    toolsNoProject.textViewerSet = true;
+
+    const std::vector<EnablingRow> rows = {
+        {"no project",
+         none,
+         {{"New", untouched}, {"Open", untouched}, {"Exit", untouched}, {"ViewRate", untouched},
+          {"Save", off}, {"Build", off}, {"Cut", off}, {"Paste", off}, {"Download", off}, {"PlayRs232", off},
+          {"Edit", off}, {"WaveEditor", off}, {"ViewLogFile", off}, {"Properties", off}}},
+        {"project open",
+         open,
+         {{"Save", on}, {"Saveas", on}, {"Build", on}, {"Remove", on}, {"Cut", on}, {"Copy", on},
+          {"Paste", off}, {"Download", off}, {"PlayRs232", off}, {"Edit", off}, {"WaveEditor", off},
+          {"ViewLogFile", untouched}, {"ViewEncodedFile", untouched}, {"SyncDelete", on}}},
+        {"caret in a description box",
+         openFocus,
+         {{"Cut", off}, {"Copy", off}, {"Paste", off}, {"Remove", on}, {"Save", on}}},
+        {"clipboard filled", openClipboard, {{"Paste", on}, {"Cut", on}}},
+        {"built", built, {{"Download", on}, {"PlayRs232", off}}},
+        {"downloaded", loaded, {{"Download", on}, {"PlayRs232", on}}},
+        {"edited after a download", loadedThenEdited, {{"Download", off}, {"PlayRs232", off}}},
+        {"editor and viewer set", tools,
+         {{"Edit", on}, {"WaveEditor", on}, {"ViewLogFile", on}, {"ViewEncodedFile", on}}},
+        {"editor and viewer set, no project", toolsNoProject,
+         {{"Edit", off}, {"WaveEditor", on}, {"ViewLogFile", off}, {"ViewEncodedFile", off}}},
+    };
+
+    for (const EnablingRow& row : rows) {
+        for (const auto& [name, expected] : row.expected) {
+            const CommandInfo* command = findCommand(name);
+            ASSERT_NE(command, nullptr) << qPrintable(name);
+            EXPECT_EQ(tickEnabling(command->rule, row.inputs), expected) << row.name << ": " << qPrintable(name);
+        }
+    }
+}
+
+// --- Refresh tick ------------------------------------------------------------------------------------
+
+// A window as the tick sees it.
+struct FakeWindow : RefreshTarget {
+    bool focused = false;
+    std::map<QString, bool> enabled;
+    bool projectFrame = true;
+    QString windowCaption = ProgramTitle;
+    int captionWrites = 0;
+    QList<int> changedRows;
+    int rows = 1;
+    QSet<int> selected;
+    bool soundFrame = true;
+    QString frameCaption = QStringLiteral("Sound Description");
+    QString soundText;
+    int soundTextWrites = 0;
+
+    bool textBoxFocused() const override { return focused; }
+    void setCommandEnabled(const QString& name, bool value) override { enabled[name] = value; }
+    void setProjectFrameEnabled(bool value) override { projectFrame = value; }
+    QString caption() const override { return windowCaption; }
+    void setCaption(const QString& value) override
+    {
+        windowCaption = value;
+        ++captionWrites;
+    }
+    void sourceChanged(int index) override { changedRows << index; }
+    int listRowCount() const override { return rows; }
+    bool isRowSelected(int row) const override { return selected.contains(row); }
+    bool soundFrameEnabled() const override { return soundFrame; }
+    void setSoundFrameEnabled(bool value) override { soundFrame = value; }
+    QString soundFrameCaption() const override { return frameCaption; }
+    void setSoundFrameCaption(const QString& value) override { frameCaption = value; }
+    void showSoundText(const QString& text) override
+    {
+        soundText = text;
+        ++soundTextWrites;
+    }
+};
+
+SoundEntry sound(qint32 handle, const char* label, SoundType type = SoundSpeech, const QString& comment = QString())
+{
+    SoundEntry entry;
+    entry.Handle = handle;
+    entry.LabelName = QString::fromLatin1(label);
+    entry.Type = type;
+    entry.Comment = comment;
+    return entry;
+}
+
+void fillSounds(BuilderState& state, FakeWindow& window, int count)
+{
+    state.SoundList.clear();
+    for (int i = 1; i <= count; ++i)
+        state.SoundList.append(sound(i, "S"));
+    window.rows = count + 1;
+}
+
+TEST(RefreshTick, WatchesAboutATenthOfTheSoundsPerTick)
+{
+    struct Row {
+        int sounds;
+        int perTick;
+    };
+    for (const Row row : {Row{1, 1}, Row{5, 2}, Row{14, 2}, Row{15, 2}, Row{16, 3}, Row{25, 4}, Row{35, 4}}) {
+        EXPECT_EQ(sourceWatchCount(row.sounds), row.perTick) << row.sounds << " sounds";
+
+        BuilderState state;
+        FakeWindow window;
+        fillSounds(state, window, row.sounds);
+        RefreshTick tick;
+        tick.run(state, window);
+        // The cursor starts at 0 and stops on the last sound visited.
+        EXPECT_EQ(tick.cursor(), (row.perTick - 1) % row.sounds + 1)
+            << row.sounds << " sounds";
+    }
+}
+
+TEST(RefreshTick, TheWatchGoesRoundAndVisitsEverySoundWithinTenTicks)
+{
+    for (int count : {1, 5, 14, 15, 16, 25, 99}) {
+        BuilderState state;
+        FakeWindow window;
+        fillSounds(state, window, count);
+        RefreshTick tick;
+        QSet<int> visited;
+        int previous = 0;
+        for (int t = 0; t < 10; ++t) {
+            tick.run(state, window);
+            const int steps = sourceWatchCount(count);
+            for (int s = 1; s <= steps; ++s)
+                visited.insert((previous + s - 1) % count + 1);
+            previous = (previous + steps - 1) % count + 1;
+            EXPECT_EQ(tick.cursor(), previous) << count << " sounds, tick " << t;
+        }
+        EXPECT_EQ(visited.size(), count) << count << " sounds";
+    }
+}
+
+TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
+{
+    QTemporaryDir folder;
+    const QString wave = folder.filePath(QStringLiteral("hello.wav"));
+    QFile file(wave);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+    file.close();
+    const QDateTime stamp = QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(stamp.addMSecs(400), QFileDevice::FileModificationTime));
+    file.close();
+
+    BuilderState state;
+    state.ProjectPath = folder.filePath(QStringLiteral("p.vtp"));
+    state.ProjectModified = FlagFalse;
+    state.BuildOutOfDate = FlagFalse;
+    SoundEntry speech = sound(1, "HELLO");
+    speech.SrcName = wave;
+    speech.SrcDateTime = stamp;  // as read back from a project file: whole seconds
+    speech.CmpCurrent = FlagTrue;
+    SoundEntry sentence = sound(2, "S", SoundSentence);
+    sentence.SrcName = wave;
+    sentence.CmpCurrent = FlagTrue;
+    SoundEntry missing = sound(3, "GONE");
+    missing.SrcName = folder.filePath(QStringLiteral("gone.wav"));
+    missing.CmpCurrent = FlagTrue;
+    state.SoundList.append(speech);
+    state.SoundList.append(sentence);
+    state.SoundList.append(missing);
+
+    // The same second: not a change, even though the file's time has a fraction.
+    EXPECT_FALSE(CheckSourceChanged(state, 1));
+    EXPECT_FALSE(CheckSourceChanged(state, 2));
+    EXPECT_FALSE(CheckSourceChanged(state, 3));
+    EXPECT_FALSE(CheckSourceChanged(state, 0));
+    EXPECT_FALSE(CheckSourceChanged(state, 4));
+    EXPECT_FALSE(isSet(state.ProjectModified));
+
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(stamp.addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+
+    FakeWindow window;
+    window.rows = 4;
+    RefreshTick tick;
+    tick.run(state, window);  // 3 sounds: 1 per tick, sound 1 first
+    EXPECT_EQ(window.changedRows, QList<int>{1});
+    EXPECT_FALSE(isSet(state.SoundList[1].CmpCurrent));
+    EXPECT_EQ(state.SoundList[1].SrcDateTime.toSecsSinceEpoch(), stamp.addSecs(60).toSecsSinceEpoch());
+    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.BuildOutOfDate));
+    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
+    EXPECT_TRUE(isSet(state.SoundList[3].CmpCurrent));
+    // The caption is set before the watch runs: it shows the change on the next tick.
+    EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - p.vtp"));
+    tick.run(state, window);
+    EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - p.vtp*"));
+
+    // Checked again, the new time is now the sound's own.
+    EXPECT_FALSE(CheckSourceChanged(state, 1));
+}
+
+TEST(RefreshTick, CaptionNamesTheProjectFileAndMarksUnsavedChanges)
+{
+    BuilderState state;
+    FakeWindow window;
+    RefreshTick tick;
+
+    tick.run(state, window);
+    EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4"));
+    EXPECT_EQ(window.captionWrites, 0);  // assigned only when it differs
+
+    state.ProjectPath = QStringLiteral("/home/user/Talk Demo/DEMO.Final.vtp");
+    state.ProjectModified = FlagFalse;
+    tick.run(state, window);
+    EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp"));
+    state.ProjectModified = FlagTrue;
+    tick.run(state, window);
+    EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp*"));
+    tick.run(state, window);
+    EXPECT_EQ(window.captionWrites, 2);
+    state.ProjectModified = FlagFalse;
+    tick.run(state, window);
+    EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp"));
+}
+
+TEST(RefreshTick, CountsTheBoardTimeOutDownToZero)
+{
+    BuilderState state;
+    FakeWindow window;
+    RefreshTick tick;
+    state.TimeoutTicks = 2;
+    tick.run(state, window);
+    EXPECT_EQ(state.TimeoutTicks, 1);
+    tick.run(state, window);
+    tick.run(state, window);
+    EXPECT_EQ(state.TimeoutTicks, 0);
+}
+
+TEST(RefreshTick, EnablesCommandsAndFramesFromTheProjectState)
+{
+    BuilderState state;
+    FakeWindow window;
+    RefreshTick tick;
+    tick.run(state, window);
+    EXPECT_FALSE(window.enabled.at(QStringLiteral("Save")));
+    EXPECT_FALSE(window.enabled.count(QStringLiteral("New")));  // never touched
+    EXPECT_FALSE(window.projectFrame);
+    EXPECT_FALSE(window.soundFrame);
+
+    state.ProjectPath = QStringLiteral("/p/x.vtp");
+    window.focused = true;
+    tick.run(state, window);
+    EXPECT_TRUE(window.enabled.at(QStringLiteral("Save")));
+    EXPECT_FALSE(window.enabled.at(QStringLiteral("Cut")));
+    EXPECT_TRUE(window.projectFrame);
+}
+
+TEST(RefreshTick, ShowsTheDescriptionOfTheOneSelectedSound)
+{
+    BuilderState state;
+    state.ProjectPath = QStringLiteral("/p/x.vtp");
+    state.SoundList.append(sound(7, "HELLO", SoundSpeech, QStringLiteral("first words")));
+    SoundEntry second = sound(9, "HELLO", SoundSentence, QStringLiteral("HELLO SIL100"));
+    second.SubLabel = 2;
+    state.SoundList.append(second);
+    state.SoundList.append(sound(11, "TUNE", SoundMidi));
+    state.SoundList.append(sound(12, "VOICE", SoundVoiceOver));
+    FakeWindow window;
+    window.rows = 5;
+    window.soundFrame = false;
+    RefreshTick tick;
+
+    window.selected = {2};
+    tick.run(state, window);
+    EXPECT_EQ(state.ShownSoundHandle, 9);
+    EXPECT_EQ(window.soundText, QStringLiteral("HELLO SIL100"));
+    EXPECT_EQ(window.frameCaption, QStringLiteral("Sentence Definition - 'HELLO (2)' "));
+    EXPECT_TRUE(window.soundFrame);
+
+    // The same sound stays: the box is not written again (the user may be typing in it).
+    tick.run(state, window);
+    EXPECT_EQ(window.soundTextWrites, 1);
+
+    const std::vector<std::pair<int, QString>> captions = {
+        {1, QStringLiteral("Sound Comment - 'HELLO' ")},
+        {3, QStringLiteral("Midi Comment - 'TUNE' ")},
+        {4, QStringLiteral("Voice-Over Comment - 'VOICE' ")},
+    };
+    for (const auto& [row, caption] : captions) {
+        window.selected = {row};
+        tick.run(state, window);
+        EXPECT_EQ(window.frameCaption, caption);
+    }
+
+    // Two rows: the box is emptied and disabled.
+    window.selected = {1, 2};
+    tick.run(state, window);
+    EXPECT_EQ(state.ShownSoundHandle, -1);
+    EXPECT_EQ(window.soundText, QString());
+    EXPECT_EQ(window.frameCaption, QString());
+    EXPECT_FALSE(window.soundFrame);
+
+    // Only the blank row: as no row.
+    window.selected = {5};
+    tick.run(state, window);
+    EXPECT_FALSE(window.soundFrame);
+
+    // One again: its comment and label come back.
+    window.selected = {1};
+    tick.run(state, window);
+    EXPECT_EQ(window.soundText, QStringLiteral("first words"));
+    EXPECT_EQ(window.frameCaption, QStringLiteral("Sound Comment - 'HELLO' "));
+    EXPECT_TRUE(window.soundFrame);
+}
+
+TEST(RefreshTick, LeavesTheDescriptionAloneWhileTheListIsRebuilt)
+{
+    BuilderState state;
+    state.ProjectPath = QStringLiteral("/p/x.vtp");
+    state.SoundList.append(sound(1, "A", SoundSpeech, QStringLiteral("a")));
+    state.SoundList.append(sound(2, "B", SoundSpeech, QStringLiteral("b")));
+    FakeWindow window;
+    window.rows = 2;  // one row short
+    window.selected = {1};
+    RefreshTick tick;
+    tick.run(state, window);
+    EXPECT_EQ(state.ShownSoundHandle, -1);
+    EXPECT_EQ(window.soundTextWrites, 0);
+}
+
+}  // namespace

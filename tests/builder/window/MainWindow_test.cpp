@@ -1,0 +1,423 @@
+#include "builder/document/BuilderState.h"
+#include "builder/document/ProjectFile.h"
+#include "builder/document/widgets/SoundListView.h"
+#include "builder/window/CommandTable.h"
+#include "builder/window/settings/BuilderSettings.h"
+#include "builder/window/widgets/MainWindow.h"
+#include "platform/ScriptedUserInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using platform::MessageAnswer;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
+        m_places.programFolder = m_folder.path();
+        m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
+        m_window = std::make_unique<MainWindow>(m_state, m_ui, m_places);
+    }
+
+    void TearDown() override
+    {
+        // Let the window go without asking about the project.
+        m_state.ProjectModified = FlagFalse;
+        m_state.CommandBusy = FlagFalse;
+        m_window.reset();
+    }
+
+    bool load(const QStringList& arguments = {})
+    {
+        return m_window->load(arguments, m_folder.path(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    }
+
+    QString writeProject(const QString& name, const QString& description)
+    {
+        const QString path = m_folder.filePath(name);
+        const ProjectWriteResult written = WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{},
+                                                            description, path, m_state.VersionText);
+        EXPECT_TRUE(written.ok()) << qPrintable(written.error);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.bytes);
+        return path;
+    }
+
+    // Sounds put straight into the state, as an opened project has them.
+    void showSounds(std::initializer_list<std::pair<const char*, const char*>> sounds)
+    {
+        m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+        m_state.SoundList.clear();
+        int handle = 0;
+        for (const auto& [label, comment] : sounds) {
+            SoundEntry sound;
+            sound.Handle = ++handle;
+            sound.Type = SoundSentence;
+            sound.LabelName = QString::fromLatin1(label);
+            sound.Comment = QString::fromLatin1(comment);
+            m_state.SoundList.append(sound);
+        }
+        m_window->rebuildSoundList();
+        m_state.ProjectModified = FlagFalse;
+        m_state.BuildOutOfDate = FlagFalse;
+    }
+
+    void tick() { m_window->refreshTick().run(m_state, *m_window); }
+
+    QTemporaryDir m_folder;
+    SettingsPlaces m_places;
+    BuilderState m_state;
+    platform::ScriptedUserInterface m_ui;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
+{
+    ASSERT_TRUE(load());
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4"));
+    EXPECT_EQ(m_window->objectName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("    --- No Project ---"));
+    EXPECT_TRUE(m_window->soundBox()->toPlainText().isEmpty());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(QFile::exists(m_places.settingsFile));
+    EXPECT_TRUE(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text().startsWith(QStringLiteral("Phonaset 4 (")));
+    EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), m_state.VersionText);
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
+    EXPECT_FALSE(isSet(m_state.BoardLoaded));
+    EXPECT_TRUE(m_window->refreshTimer().isActive());
+    EXPECT_EQ(m_window->refreshTimer().interval(), 300);
+    EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
+    EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
+    EXPECT_EQ(m_window->fileList()->rowCount(), 1);  // the blank row
+    EXPECT_TRUE(m_ui.calls().empty());
+
+    tick();
+    EXPECT_FALSE(m_window->action(QStringLiteral("Save"))->isEnabled());
+    EXPECT_FALSE(m_window->projectFrame()->isEnabled());
+    EXPECT_FALSE(m_window->soundFrame()->isEnabled());
+    EXPECT_TRUE(m_window->action(QStringLiteral("New"))->isEnabled());
+    EXPECT_TRUE(m_window->action(QStringLiteral("Exit"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
+{
+    ASSERT_TRUE(load());
+    auto checkBand = [this](const QList<QAction*>& actions, const QStringList& tools, const QString& band) {
+        QStringList shown;
+        for (QAction* action : actions) {
+            if (action->isSeparator()) {
+                shown << Separator;
+                continue;
+            }
+            shown << action->objectName();
+            EXPECT_EQ(action, m_window->action(action->objectName())) << qPrintable(band);
+        }
+        EXPECT_EQ(shown, tools) << qPrintable(band);
+    };
+    for (const CommandBand& band : menuBands()) {
+        QMenu* menu = m_window->menuBar()->findChild<QMenu*>(band.name);
+        ASSERT_NE(menu, nullptr) << qPrintable(band.name);
+        EXPECT_EQ(menu->title(), band.title);
+        checkBand(menu->actions(), band.tools, band.name);
+    }
+    QToolBar* toolbar = m_window->findChild<QToolBar*>(QStringLiteral("tbMain"));
+    ASSERT_NE(toolbar, nullptr);
+    checkBand(toolbar->actions(), toolbarBand().tools, QStringLiteral("tbMain"));
+    checkBand(m_window->popupMenu()->actions(), popupBand().tools, QStringLiteral("miPopup"));
+
+    for (const CommandInfo& command : commandTable()) {
+        QAction* action = m_window->action(command.name);
+        ASSERT_NE(action, nullptr) << qPrintable(command.name);
+        EXPECT_EQ(action->objectName(), command.name);
+    }
+    EXPECT_EQ(m_window->action(QStringLiteral("Add"))->iconText(), QStringLiteral("Add Wave file"));
+    EXPECT_EQ(m_window->action(QStringLiteral("Save"))->statusTip(), QStringLiteral("Save current project"));
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_FALSE(m_window->action(QStringLiteral("FileList%1").arg(n))->isVisible());
+
+    // Disabling in one place disables every place.
+    m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    tick();
+    QAction* save = m_window->action(QStringLiteral("Save"));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(toolbar->widgetForAction(save)->isEnabled());
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
+{
+    ASSERT_TRUE(load());
+    m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    m_state.BuildOutOfDate = FlagFalse;
+    tick();
+    for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
+        EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(m_window->runCommand(QStringLiteral("Build")));
+
+    // Once a command's action is wired, the tick enables it.
+    int builds = 0;
+    ASSERT_TRUE(m_window->dispatcher().setHandler(QStringLiteral("Build"), [&builds] { ++builds; }));
+    tick();
+    EXPECT_TRUE(m_window->action(QStringLiteral("Build"))->isEnabled());
+    m_window->action(QStringLiteral("Build"))->trigger();
+    EXPECT_EQ(builds, 1);
+}
+
+TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
+{
+    ASSERT_TRUE(load());
+    m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    int compresses = 0;
+    int builds = 0;
+    m_window->dispatcher().setHandler(QStringLiteral("Build"), [&] { ++builds; });
+    m_window->dispatcher().setHandler(QStringLiteral("Compress"), [&] {
+        ++compresses;
+        // The batch yields; the user clicks the toolbar's Build and a view tool meanwhile.
+        m_window->action(QStringLiteral("Build"))->trigger();
+        m_window->action(QStringLiteral("ViewRate"))->trigger();
+        QTest::qWait(50);
+    });
+    tick();
+    m_window->action(QStringLiteral("Compress"))->trigger();
+    QTest::qWait(50);
+    EXPECT_EQ(compresses, 1);
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
+    EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+
+    // A view tool clicked when idle switches the fifth column.
+    m_window->action(QStringLiteral("ViewDuration"))->trigger();
+    EXPECT_TRUE(m_window->action(QStringLiteral("ViewDuration"))->isChecked());
+    EXPECT_FALSE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
+    EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Duration"));
+    m_window->action(QStringLiteral("ViewRate"))->trigger();
+    EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Bit Rate"));
+}
+
+TEST_F(MainWindowTest, OpensTheProjectNamedOnTheCommandLine)
+{
+    m_state.VersionText = QStringLiteral("Phonaset 4 (%1.%2.%3) 2026 Vexmoor")
+                              .arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH);
+    const QString path = writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
+    ASSERT_TRUE(load({QStringLiteral("\"Demo Talk.VTP\"")}));
+    EXPECT_EQ(m_state.ProjectPath, path);
+    EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("About the demo"));
+    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    tick();
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP"));
+    EXPECT_TRUE(m_window->projectFrame()->isEnabled());
+    EXPECT_TRUE(m_window->action(QStringLiteral("Save"))->isEnabled());
+
+    // Editing the description marks the project within one tick.
+    m_window->projectBox()->appendPlainText(QStringLiteral("more"));
+    tick();
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP*"));
+    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("About the demo\r\nmore"));
+}
+
+TEST_F(MainWindowTest, ACommandLineThatNamesNoProjectIsIgnored)
+{
+    writeProject(QStringLiteral("demo.txt"), QString());
+    ASSERT_TRUE(load({QStringLiteral("demo.txt")}));
+    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    ASSERT_TRUE(load({QStringLiteral("missing.vtp")}));
+    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    EXPECT_TRUE(m_ui.calls().empty());
+}
+
+TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
+{
+    ASSERT_TRUE(load());
+    showSounds({{"A", ""}, {"B", ""}});
+    QList<int> moves;
+    m_window->setSelectionMover([&moves](int direction) { moves << direction; });
+    SoundListView* list = m_window->fileList();
+
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(moves, (QList<int>{-1, 1}));
+
+    // Not while a command runs: it may hold indexes into the list.
+    m_state.CommandBusy = FlagTrue;
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(moves, (QList<int>{-1, 1}));
+}
+
+TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCommand)
+{
+    ASSERT_TRUE(load());
+    showSounds({{"HELLO", ""}, {"HELLO", ""}, {"BYE", ""}});
+    m_state.SoundList[1].Checked = FlagTrue;
+    m_window->fileList()->RefreshAllRows();
+    QTreeWidgetItem* first = m_window->fileList()->rowItem(1);
+    QTreeWidgetItem* second = m_window->fileList()->rowItem(2);
+
+    m_state.CommandBusy = FlagTrue;
+    second->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
+    EXPECT_EQ(second->checkState(0), Qt::Unchecked);  // the box went back
+    EXPECT_FALSE(isSet(m_state.ProjectModified));
+
+    m_state.CommandBusy = FlagFalse;
+    second->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(isSet(m_state.SoundList[2].Checked));
+    EXPECT_FALSE(isSet(m_state.SoundList[1].Checked));
+    EXPECT_EQ(first->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
+}
+
+TEST_F(MainWindowTest, TheSoundBoxShowsAndEditsTheSelectedSoundsComment)
+{
+    ASSERT_TRUE(load());
+    showSounds({{"A", "first\r\nline"}, {"B", "second"}});
+    SoundListView* list = m_window->fileList();
+
+    list->setRowSelected(1, true);
+    tick();
+    EXPECT_EQ(m_window->soundBox()->toPlainText(), QStringLiteral("first\nline"));
+    EXPECT_EQ(m_window->soundFrame()->title(), QStringLiteral("Sentence Definition - 'A' "));
+    EXPECT_TRUE(m_window->soundFrame()->isEnabled());
+    EXPECT_FALSE(isSet(m_state.ProjectModified));  // the program's own text is not an edit
+
+    m_window->soundBox()->appendPlainText(QStringLiteral("more"));
+    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
+    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(m_state.SoundList[2].Comment, QStringLiteral("second"));
+
+    list->setRowSelected(2, true);
+    tick();
+    EXPECT_TRUE(m_window->soundBox()->toPlainText().isEmpty());
+    EXPECT_FALSE(m_window->soundFrame()->isEnabled());
+    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
+    EXPECT_EQ(m_state.SoundList[2].Comment, QStringLiteral("second"));
+}
+
+TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
+{
+    ASSERT_TRUE(load());
+    showSounds({{"A", ""}});
+    int cuts = 0;
+    m_window->dispatcher().setHandler(QStringLiteral("Cut"), [&cuts] { ++cuts; });
+    m_window->dispatcher().setHandler(QStringLiteral("Copy"), [] {});
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->fileList()->setFocus();
+    tick();
+    EXPECT_TRUE(m_window->action(QStringLiteral("Cut"))->isEnabled());
+
+    m_window->projectBox()->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(m_window->textBoxFocused());
+    EXPECT_FALSE(m_window->action(QStringLiteral("Cut"))->isEnabled());
+    tick();
+    EXPECT_FALSE(m_window->action(QStringLiteral("Cut"))->isEnabled());
+    EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());
+
+    m_window->fileList()->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(m_window->action(QStringLiteral("Cut"))->isEnabled());
+    EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());  // empty clipboard and no action
+}
+
+TEST_F(MainWindowTest, ACancelledCloseStillWritesTheExitKeys)
+{
+    ASSERT_TRUE(load());
+    m_state.ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
+    m_state.Settings.LastProject = m_state.ProjectPath;
+    m_state.Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
+    m_state.Settings.RecentProjects[1] = m_state.ProjectPath;
+    m_state.Settings.DosWindows = FlagTrue;
+    m_state.ProjectModified = FlagTrue;
+    QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
+
+    m_ui.answerMessage(MessageAnswer::Cancel);
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(unloaded.count(), 0);
+    ASSERT_EQ(m_ui.messages().size(), std::size_t(1));
+    EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
+
+    QFile file(m_places.settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + m_state.ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + m_state.ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("LastWavPath=") + m_state.Settings.LastWavPath)) << qPrintable(text);
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+}
+
+TEST_F(MainWindowTest, ClosingIsIgnoredWhileACommandRunsExceptByExit)
+{
+    ASSERT_TRUE(load());
+    const QByteArray settingsBefore = [this] {
+        QFile file(m_places.settingsFile);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
+
+    m_state.CommandBusy = FlagTrue;
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(m_ui.calls().empty());
+    QFile file(m_places.settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settingsBefore);
+    file.close();
+
+    m_state.CommandBusy = FlagFalse;
+    EXPECT_TRUE(m_window->runCommand(QStringLiteral("Exit")));
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+}
+
+TEST_F(MainWindowTest, KeepsTheDesignArrangementWhenResized)
+{
+    ASSERT_TRUE(load());
+    m_window->resize(1200, 800);
+    QTest::qWait(20);
+    QGroupBox* list = m_window->findChild<QGroupBox*>(QStringLiteral("fraFileList"));
+    QGroupBox* project = m_window->projectFrame();
+    QGroupBox* sound = m_window->soundFrame();
+    EXPECT_GT(list->width(), 529);
+    EXPECT_EQ(project->x(), sound->x());
+    EXPECT_EQ(project->width(), sound->width());
+    EXPECT_GE(project->x(), list->geometry().right());
+    EXPECT_EQ(sound->geometry().bottom(), list->geometry().bottom());
+    EXPECT_LT(project->geometry().bottom(), sound->y());
+
+    m_window->resize(200, 100);
+    QTest::qWait(20);
+    EXPECT_GE(list->width(), 529);
+    EXPECT_GE(project->width(), 257);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "builder/document/BuilderState.h"
+#include "builder/document/ProjectFile.h"
+#include "builder/window/Version.h"
+#include "builder/window/settings/BuilderSettings.h"
+#include "builder/window/widgets/MainWindow.h"
+#include "platform/RegistryStandIn.h"
+#include "platform/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// Two builders started one after the other: the first is the running instance, the second only hands
+// over its command line.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_key = QStringLiteral("phonaset4-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_settings = m_folder.filePath(QStringLiteral("ph4.ini"));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QString::fromLatin1(SettingsFileVariable), m_settings);
+        env.insert(QString::fromLatin1(MainWindow::InstanceKeyVariable), m_key);
+        env.insert(QString::fromLatin1(platform::RegistryStandIn::kEnvironmentVariable), m_folder.filePath(QStringLiteral("registry.ini")));
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setWorkingDirectory(m_folder.path());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(PHON_BUILDER_DIR "/phonaset4"), arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+
+    // Waits for a program's end while this process's own events go on.
+    static bool finishes(QProcess& process, int milliseconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < milliseconds)
+            QTest::qWait(20);
+        return process.state() == QProcess::NotRunning;
+    }
+
+    QByteArray settingsBytes() const
+    {
+        QFile file(m_settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString writeProject(const QString& name)
+    {
+        const QString path = m_folder.filePath(name);
+        const ProjectWriteResult written = WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{},
+                                                            QStringLiteral("forwarded"), path, BuilderVersionText());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.bytes);
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_key;
+    QString m_settings;
+};
+
+TEST_F(SingleInstanceTest, TheSecondProgramEndsAtOnceAndLeavesTheSettingsAlone)
+{
+    auto first = start({});
+    QElapsedTimer timer;
+    timer.start();
+    // The settings file appears after the first instance took the channel.
+    while (!QFile::exists(m_settings) && timer.elapsed() < 20000)
+        QTest::qWait(50);
+    ASSERT_TRUE(QFile::exists(m_settings));
+    QTest::qWait(200);
+    const QByteArray before = settingsBytes();
+    const QFileInfo infoBefore(m_settings);
+    const QStringList filesBefore = QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden);
+
+    auto second = start({QStringLiteral("other.vtp")});
+    ASSERT_TRUE(finishes(*second, 15000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(QFileInfo(m_settings).lastModified(), infoBefore.lastModified());
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+
+    first->kill();
+    first->waitForFinished(5000);
+}
+
+class ForwardingTest : public SingleInstanceTest {
+protected:
+    void SetUp() override
+    {
+        SingleInstanceTest::SetUp();
+        SettingsPlaces places;
+        places.settingsFile = m_settings;
+        places.programFolder = m_folder.path();
+        places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
+        m_window = std::make_unique<MainWindow>(m_state, m_ui, places);
+        ASSERT_TRUE(m_window->load({}, m_folder.path(), m_key));
+    }
+
+    void TearDown() override
+    {
+        m_state.ProjectModified = FlagFalse;
+        m_state.CommandBusy = FlagFalse;
+        m_window.reset();
+    }
+
+    BuilderState m_state;
+    platform::ScriptedUserInterface m_ui;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(ForwardingTest, TheRunningInstanceOpensAForwardedProject)
+{
+    const QString project = writeProject(QStringLiteral("Sent.vtp"));
+    const QByteArray before = settingsBytes();
+
+    // Relative to the second program's folder: it completes the path before handing it over.
+    auto second = start({QStringLiteral("Sent.vtp")});
+    ASSERT_TRUE(finishes(*second, 15000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(settingsBytes(), before);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (m_state.ProjectPath.isEmpty() && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_EQ(m_state.ProjectPath, project);
+    EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("forwarded"));
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+}
+
+TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
+{
+    QFile other(m_folder.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    for (const QString& argument : {QStringLiteral("notes.txt"), QStringLiteral("missing.vtp"), QString()}) {
+        QStringList arguments;
+        if (!argument.isEmpty())
+            arguments << argument;
+        auto second = start(arguments);
+        ASSERT_TRUE(finishes(*second, 15000));
+        EXPECT_EQ(second->exitCode(), 0);
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    EXPECT_TRUE(m_ui.calls().empty());
+}
+
+TEST_F(ForwardingTest, AProjectForwardedWhileACommandRunsIsDropped)
+{
+    writeProject(QStringLiteral("Late.vtp"));
+    m_state.CommandBusy = FlagTrue;
+    auto second = start({QStringLiteral("Late.vtp")});
+    ASSERT_TRUE(finishes(*second, 15000));
+    QTest::qWait(300);
+    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    EXPECT_TRUE(isSet(m_state.CommandBusy));
+}
+
+}  // namespace
