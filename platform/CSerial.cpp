@@ -327,10 +327,10 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
             const int ready = ::poll(&p, 1, waitMs);
             if (ready < 0 && errno != EINTR)
                 return failSystem(errno);
+            if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                return failSystem(EIO); // the device went away
             if (ready > 0 && (p.revents & POLLIN))
                 m_eventsOccurred |= EventRxChar;
-            else if (ready > 0 && (p.revents & (POLLERR | POLLNVAL)))
-                return failSystem(EIO);
         }
         if (m_eventsOccurred != 0)
             return finish(ErrorNone);
@@ -465,9 +465,10 @@ int32_t CSerial::WriteString(const char* text, uint32_t* written, uint32_t timeo
     return Write(text, text ? uint32_t(std::strlen(text)) : 0, written, timeoutMs);
 }
 
-int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut)
+int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& hungUp)
 {
     timedOut = false;
+    hungUp = false;
     for (;;) {
         int waitMs = -1;
         if (deadlineMs >= 0) {
@@ -489,13 +490,13 @@ int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut)
             timedOut = true;
             return ErrorNone;
         }
-        if (p.revents & events)
-            return ErrorNone;
         if (p.revents & POLLNVAL)
             return SystemError(EBADF);
-        // POLLERR or POLLHUP without the wanted event: the device went away
-        // (an unplugged adapter, the far end of a pseudo-terminal closed).
-        return SystemError(EIO);
+        // The device went away (an unplugged adapter, the far end of a
+        // pseudo-terminal closed); what it sent before may still be read.
+        hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+        if ((p.revents & events) || hungUp)
+            return ErrorNone;
     }
 }
 
@@ -522,10 +523,13 @@ int32_t CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, u
         if (n < 0 && errno != EAGAIN)
             return failSystem(errno);
         bool timedOut = false;
-        if (int32_t code = waitFd(POLLOUT, deadline, timedOut))
+        bool hungUp = false;
+        if (int32_t code = waitFd(POLLOUT, deadline, timedOut, hungUp))
             return finish(code);
         if (timedOut)
             return finish(ErrorTimeout);
+        if (hungUp)
+            return failSystem(EIO);
     }
     return finish(ErrorNone);
 }
@@ -575,15 +579,20 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
             waitUntil = deadline < 0 ? intervalEnd : std::min(deadline, intervalEnd);
         }
         bool timedOut = false;
-        if (int32_t code = waitFd(POLLIN, waitUntil, timedOut))
+        bool hungUp = false;
+        if (int32_t code = waitFd(POLLIN, waitUntil, timedOut, hungUp))
             return finish(code);
         if (timedOut) {
             if (deadline >= 0 && nowMs() >= deadline)
                 return finish(ErrorTimeout);
             return finish(ErrorNone); // the interval between bytes ran out
         }
+        const uint32_t before = count;
         if (int32_t code = readAvailable())
             return finish(code);
+        // A tty reads as empty rather than failing once it is hung up.
+        if (hungUp && count == before)
+            return failSystem(EIO);
     }
     return finish(ErrorNone);
 }

@@ -119,7 +119,7 @@ private:
     int32_t begin();
     int32_t finish(int32_t code);
     int32_t failSystem(int errnoValue);
-    int32_t waitFd(short events, int64_t deadlineMs, bool& timedOut);
+    int32_t waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& hungUp);
     bool readCounters(uint32_t& breaks, uint32_t& errors) const;
 
     int32_t m_lastError = 0;

@@ -42,6 +42,13 @@ public:
     bool ok() const { return m_master >= 0; }
     const std::string& path() const { return m_slavePath; }
 
+    // The device goes away, as an unplugged adapter does.
+    void hangUp()
+    {
+        ::close(m_master);
+        m_master = -1;
+    }
+
     void send(const std::vector<unsigned char>& bytes)
     {
         size_t done = 0;
@@ -222,6 +229,35 @@ TEST_F(CSerialTest, ANonBlockingReadReturnsAtOnceWithWhatHasArrived)
     EXPECT_EQ(port.Read(buf, 8, &count, 3000), 0);
     EXPECT_LT(msSince(start), 1000);
     EXPECT_EQ(count, 3u);
+}
+
+TEST_F(CSerialTest, AReadIntervalEndsTheReadWhenTheBytesStop)
+{
+    ASSERT_EQ(port.SetReadTimeoutMode(CSerial::ReadNonBlocking, 100), 0);
+    peer.send({1, 2});
+    unsigned char buf[10] = {};
+    uint32_t count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buf, 10, &count, 5000), 0);
+    EXPECT_LT(msSince(start), 3000);
+    EXPECT_EQ(count, 2u);
+
+    // Before the first byte only the read's own time-out counts.
+    EXPECT_EQ(port.Read(buf, 10, &count, 200), CSerial::ErrorTimeout);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(CSerialTest, AVanishedDeviceEndsAWaitingReadWithAnError)
+{
+    setUpLikeTheLinks();
+    peer.hangUp();
+    unsigned char byte = 0;
+    uint32_t count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t code = port.Read(&byte, 1, &count, 5000);
+    EXPECT_TRUE(CSerial::IsSystemError(code)) << code;
+    EXPECT_LT(msSince(start), 3000);
+    EXPECT_EQ(port.CloseLink(), 0);
 }
 
 TEST_F(CSerialTest, TimedTransfersNeedAPortOpenedForThem)
