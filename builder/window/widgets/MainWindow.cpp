@@ -29,6 +29,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -132,12 +133,38 @@ QIcon toolIcon(const QString& name, QStyle* style)
         {QStringLiteral("Download"), {QStringLiteral("go-down"), QStyle::SP_ArrowDown}},
         {QStringLiteral("HelpContents"), {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton}},
     };
+    // Toolbar commands that neither the desktop theme nor the style draws get a short written picture.
+    static const QHash<QString, QString> marks = {
+        {QStringLiteral("AddSentence"), QStringLiteral("S+")}, {QStringLiteral("Cut"), QStringLiteral("Cut")},
+        {QStringLiteral("Copy"), QStringLiteral("Cpy")},       {QStringLiteral("Paste"), QStringLiteral("Pst")},
+        {QStringLiteral("Select"), QStringLiteral("All")},     {QStringLiteral("Edit"), QStringLiteral("Ed")},
+        {QStringLiteral("EditLabel"), QStringLiteral("Lbl")},  {QStringLiteral("EditDetails"), QStringLiteral("Det")},
+        {QStringLiteral("EditVolume"), QStringLiteral("Vol")}, {QStringLiteral("Compress"), QStringLiteral("Cmp")},
+    };
+    QIcon icon;
     const auto found = icons.constFind(name);
-    if (found == icons.constEnd())
-        return QIcon();
-    QIcon icon = QIcon::fromTheme(found->first);
-    if (icon.isNull() && found->second != QStyle::SP_CustomBase)
-        icon = style->standardIcon(found->second);
+    if (found != icons.constEnd()) {
+        icon = QIcon::fromTheme(found->first);
+        if (icon.isNull() && found->second != QStyle::SP_CustomBase)
+            icon = style->standardIcon(found->second);
+    }
+    const auto mark = marks.constFind(name);
+    if (icon.isNull() && mark != marks.constEnd()) {
+        QPixmap picture(24, 24);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(60, 60, 90));
+        painter.setBrush(QColor(225, 230, 245));
+        painter.drawRoundedRect(QRectF(1.5, 3.5, 21, 17), 3, 3);
+        QFont font = painter.font();
+        font.setPixelSize(9);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 3, 24, 18), Qt::AlignCenter, *mark);
+        painter.end();
+        icon = QIcon(picture);
+    }
     return icon;
 }
 
