@@ -1,0 +1,94 @@
+#include "builder/document/ProjectCommands.h"
+#include "builder/document/ProjectFile.h"
+#include "platform/ScriptedUserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+const QString Version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const char* const SaverVariable = "PHON_TEST_SAVE_LOOP";
+
+BuilderState bigProject(const QString& path, int sounds, const QString& comment)
+{
+    BuilderState state;
+    state.VersionText = Version;
+    state.ProjectPath = path;
+    for (int i = 1; i <= sounds; ++i) {
+        SoundEntry s;
+        s.Handle = i;
+        s.LabelName = QStringLiteral("S%1").arg(i);
+        s.Comment = comment;
+        state.SoundList.append(s);
+    }
+    return state;
+}
+
+}  // namespace
+
+// Not a test by itself: the program the interruption test starts and kills while it saves over and over.
+TEST(SaveInterruption, SaverChild)
+{
+    const QString path = qEnvironmentVariable(SaverVariable);
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as the saver of the interruption test";
+    platform::ScriptedUserInterface ui;
+    NullProjectHost host;
+    for (int round = 0; round < 10000; ++round) {
+        BuilderState state = bigProject(path, 3000 + round % 2, QStringLiteral("round %1").arg(round));
+        SaveProject(state, ui, host, false);
+        std::fputs("saved\n", stdout);
+        std::fflush(stdout);
+    }
+}
+
+TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kill.vtp"));
+    {
+        platform::ScriptedUserInterface ui;
+        NullProjectHost host;
+        BuilderState state = bigProject(path, 3000, QStringLiteral("first"));
+        ASSERT_TRUE(SaveProject(state, ui, host, false));
+    }
+    int rewritten = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QProcess saver;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(SaverVariable), path);
+        saver.setProcessEnvironment(environment);
+        saver.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SaveInterruption.SaverChild")});
+        ASSERT_TRUE(saver.waitForStarted());
+        // Once it has saved, it is in the middle of the next save most of the time.
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains("saved\n") && waited.elapsed() < 20000 && saver.waitForReadyRead(20000))
+            output += saver.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("saved\n"));
+        QThread::msleep(5 + 11 * attempt);
+        saver.kill();
+        saver.waitForFinished();
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, Version);
+        ASSERT_TRUE(read.ok()) << read.error.toStdString();
+        const int sounds = read.records.Sounds.upperBound();
+        EXPECT_TRUE(sounds == 3000 || sounds == 3001) << sounds;
+        const QString comment = read.records.Sounds[sounds].Comment;
+        EXPECT_TRUE(comment.startsWith(QStringLiteral("round")) || comment == QStringLiteral("first"));
+        rewritten += comment.startsWith(QStringLiteral("round"));
+    }
+    EXPECT_GT(rewritten, 0) << "the saver was killed before it saved at all";
+}
