@@ -164,7 +164,6 @@ int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint
         ::close(fd);
         return failSystem(err);
     }
-    ::ioctl(fd, TIOCEXCL);
 
     // Raw 8N1 at 9600 baud as the starting configuration; callers set what they need.
     ::cfmakeraw(&tio);
@@ -181,6 +180,7 @@ int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint
         ::close(fd);
         return failSystem(err);
     }
+    ::ioctl(fd, TIOCEXCL);
 
     m_fd = fd;
     m_overlapped = overlapped;

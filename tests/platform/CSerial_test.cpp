@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -172,6 +174,33 @@ TEST_F(CSerialTest, ASecondOpenIsRefusedAndTheFirstStaysUsable)
     EXPECT_EQ(port.CloseLink(), 0);
     EXPECT_EQ(port.CloseLink(), 0);
     EXPECT_EQ(other.OpenLink(peer.path()), 0);
+}
+
+// Whether a user other than root can open the path (run in a child that drops root).
+bool openableByAnotherUser(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(CSerialTest, OtherUsersAreKeptOutOnlyWhileThePortIsOpen)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(peer.path().c_str(), 0666), 0);
+    EXPECT_FALSE(openableByAnotherUser(peer.path()));
+    // The pseudo-terminal lives on after the close (its other end is open):
+    // the exclusive mark must not stay behind.
+    ASSERT_EQ(port.CloseLink(), 0);
+    EXPECT_TRUE(openableByAnotherUser(peer.path()));
 }
 
 TEST_F(CSerialTest, ABlockingReadThatTimesOutKeepsWhatArrived)
