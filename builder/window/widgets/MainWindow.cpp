@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -407,7 +408,9 @@ bool MainWindow::load(const QStringList& arguments, const QString& currentFolder
 
     // 11.
     setViewMode(QStringLiteral("ViewSize"));
-    // 12.
+    // 12. Centred on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     show();
     // 13. The compression settings dialog is reset by the encoding commands when they are wired.
     // 14.

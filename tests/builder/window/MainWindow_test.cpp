@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -344,6 +345,61 @@ TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
     QTest::qWait(20);
     EXPECT_TRUE(m_window->action(QStringLiteral("Cut"))->isEnabled());
     EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());  // empty clipboard and no action
+}
+
+// A wave editor that writes down what it was given.
+QString writeRecordingEditor(const QString& folder)
+{
+    const QString script = folder + QStringLiteral("/editor.sh");
+    QFile file(script);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return script;
+}
+
+QString editorArguments(const QString& script)
+{
+    const QString record = script + QStringLiteral(".args");
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(record) && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<not started>");
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    file.remove();
+    return text;
+}
+
+TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
+{
+    ASSERT_TRUE(load());
+    const QString editor = writeRecordingEditor(m_folder.path());
+    m_state.Settings.WavEditor = editor;
+    showSounds({{"A", ""}, {"B", ""}});
+    m_state.SoundList[1].Type = SoundSpeech;
+    m_state.SoundList[1].SrcName = m_folder.filePath(QStringLiteral("it's a \"wave\" $HOME.wav"));
+    tick();
+    EXPECT_TRUE(m_window->action(QStringLiteral("WaveEditor"))->isEnabled());
+    EXPECT_TRUE(m_window->action(QStringLiteral("Edit"))->isEnabled());
+
+    SoundListView* list = m_window->fileList();
+    list->setRowSelected(1, true);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->rowItem(1)).center());
+    EXPECT_EQ(editorArguments(editor), QStringLiteral("[") + m_state.SoundList[1].SrcName + QStringLiteral("]\n"));
+
+    // A sentence: the double click does nothing, the Edit command starts the editor without a file.
+    list->setRowSelected(1, false);
+    list->setRowSelected(2, true);
+    ASSERT_EQ(list->CountSelected(), 1);
+    EXPECT_TRUE(m_window->runCommand(QStringLiteral("Edit")));
+    EXPECT_EQ(editorArguments(editor), QString());
+    EXPECT_TRUE(m_window->runCommand(QStringLiteral("WaveEditor")));
+    EXPECT_EQ(editorArguments(editor), QString());
 }
 
 TEST_F(MainWindowTest, ACancelledCloseStillWritesTheExitKeys)
