@@ -71,6 +71,12 @@ protected:
     QString addPort(const QString& name)
     {
         write(path(name), {});
+        return namePort(name);
+    }
+
+    // Names a path in the extra port list without making it.
+    QString namePort(const QString& name)
+    {
         m_ports.append(path(name));
         m_portsVariable.reset(); // puts the old value back before the new one is set
         m_portsVariable = std::make_unique<ScopedEnv>(platform::ExtraPortsVariable, m_ports.join(':').toUtf8());

@@ -3,6 +3,7 @@
 #include "manager/widgets/MainFrame.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -111,6 +112,22 @@ TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
     EXPECT_EQ(frame.portBox()->count(), frame.portMenu()->actions().size());
     EXPECT_EQ(frame.portBox()->currentText(), path("ttyV2"));
     EXPECT_TRUE(frame.portMenu()->actions()[frame.portBox()->currentIndex()]->isChecked());
+}
+
+TEST_F(MainFrameTest, APortThatAppearsIsListedAboutASecondLater)
+{
+    namePort("ttyV3");
+    settings->SetComPort(path("ttyV2"));
+    CMainFrame frame(*settings);
+    ASSERT_EQ(frame.portBox()->findText(path("ttyV3")), -1);
+
+    ASSERT_TRUE(write(path("ttyV3"), {}));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.portBox()->findText(path("ttyV3")) >= 0; }, 10000));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(frame.portMenu()->actions().size(), frame.portBox()->count());
+    EXPECT_EQ(frame.portBox()->currentText(), path("ttyV2"));
 }
 
 TEST_F(MainFrameTest, ChoosingALanguageClosesTheWindowWithItsCode)
