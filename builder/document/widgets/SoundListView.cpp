@@ -36,8 +36,17 @@ SoundListView::SoundListView(BuilderState& state, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
+    // The first four columns share the list's design width with the fifth (set by every rebuild).
+    const int widths[] = {1800, 2200, 1300, 900, SizeColumnWidthTwips(0)};
+    for (int column = 0; column < 5; ++column)
+        setColumnWidth(column, twipsToPixels(widths[column]));
     m_syncIcon = style()->standardIcon(QStyle::SP_MediaVolume);
     connect(this, &QTreeWidget::itemChanged, this, &SoundListView::onItemChanged);
+}
+
+int SoundListView::twipsToPixels(int twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
 }
 
 QTreeWidgetItem* SoundListView::rowItem(int row) const
@@ -81,7 +90,7 @@ void SoundListView::RebuildSoundList()
     addTopLevelItems(items);
 
     const int twips = SizeColumnWidthTwips(count);
-    setColumnWidth(SizeColumn, qRound(twips * logicalDpiX() / 1440.0));
+    setColumnWidth(SizeColumn, twipsToPixels(twips));
     setUpdatesEnabled(true);
     m_filling = false;
     viewport()->update();

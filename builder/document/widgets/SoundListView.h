@@ -54,6 +54,7 @@ protected:
 
 private:
     void fillRow(QTreeWidgetItem* item, const SoundEntry& sound);
+    int twipsToPixels(int twips) const;
     void onItemChanged(QTreeWidgetItem* item, int column);
 
     BuilderState& m_state;
