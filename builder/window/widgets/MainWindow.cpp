@@ -252,8 +252,11 @@ void MainWindow::createCommands()
         auto* action = new QAction(command.caption, this);
         action->setObjectName(command.name);
         action->setStatusTip(command.description);
-        action->setToolTip(command.description.isEmpty() ? QString(command.caption).remove(QLatin1Char('&'))
-                                                         : command.description);
+        // Tooltips show on the toolbar only; the menus show the description in the status bar.
+        QString tip = toolbarTip(command.name);
+        if (tip.isEmpty())
+            tip = command.description.isEmpty() ? QString(command.caption).remove(QLatin1Char('&')) : command.description;
+        action->setToolTip(tip);
         const QString buttonText = toolbarText(command.name);
         if (!buttonText.isEmpty())
             action->setIconText(buttonText);
@@ -313,12 +316,6 @@ void MainWindow::createCommands()
     setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     fillBand(m_toolbar, toolbarBand().tools);
-    for (const QString& tool : toolbarBand().tools) {
-        const QString tip = toolbarTip(tool);
-        if (!tip.isEmpty())
-            if (auto* button = m_toolbar->widgetForAction(m_actions.value(tool)))
-                button->setToolTip(tip);
-    }
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     m_popup = new QMenu(this);
