@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ProjectFolders {
 
@@ -65,6 +66,23 @@ void CreateProjectFolders(const BuilderState& state)
 }
 
 }  // namespace ProjectFolders
+
+QDateTime SourceFileTime(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QDateTime();
+    const QDateTime time = info.lastModified();
+    // Local time without the milliseconds: the project file's date form.
+    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
+}
+
+bool SameFileTime(const QDateTime& first, const QDateTime& second)
+{
+    if (!first.isValid() || !second.isValid())
+        return first.isValid() == second.isValid();
+    return first.toSecsSinceEpoch() == second.toSecsSinceEpoch();
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "builder/document/BuilderState.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The folders beside a project file F/N.vtp and the names of a sound's derived files in them. A derived
@@ -26,6 +27,12 @@ QString CopiedSyncFileName(const BuilderState& state, const SoundEntry& sound);
 void CreateProjectFolders(const BuilderState& state);
 
 }  // namespace ProjectFolders
+
+// A file's modification time in whole seconds, as the project file stores it, so a time read back from
+// the file compares equal to the file's own; invalid when the file does not exist.
+QDateTime SourceFileTime(const QString& path);
+// Two file times compared in whole seconds.
+bool SameFileTime(const QDateTime& first, const QDateTime& second);
 
 // Brings the names of every sound's existing simulation, log and lip-sync files in line with its current
 // label, Handle and Version. A renamed sound marks the project modified. Errors of single files are

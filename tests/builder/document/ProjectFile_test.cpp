@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -352,4 +353,34 @@ TEST(ProjectFile, Windows1252)
     qsizetype bad = -1;
     EXPECT_FALSE(encodeWindows1252(QStringLiteral("ab\u0100"), &bad));
     EXPECT_EQ(bad, 2);
+}
+
+// Damaged files (bytes changed, cut or doubled at random) either read or give an error: never a crash,
+// never a read past the end.
+TEST(ProjectFile, DamagedFilesNeverCrash)
+{
+    const QByteArray original = windowsProject();
+    QRandomGenerator random(20261217);
+    int errors = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = original;
+        const int changes = 1 + random.bounded(4);
+        for (int k = 0; k < changes; ++k) {
+            const int at = random.bounded(int(bytes.size()));
+            switch (random.bounded(4)) {
+            case 0: bytes[at] = char(random.bounded(256)); break;
+            case 1: bytes.truncate(at); break;
+            case 2: bytes.remove(at, random.bounded(40)); break;
+            default: bytes.insert(at, bytes.mid(random.bounded(int(bytes.size())), random.bounded(60))); break;
+            }
+            if (bytes.isEmpty())
+                break;
+        }
+        const ProjectReadResult result = read(bytes);
+        if (!result.ok()) {
+            ++errors;
+            EXPECT_TRUE(result.error.startsWith(QStringLiteral("Line "))) << result.error.toStdString();
+        }
+    }
+    EXPECT_GT(errors, 0);
 }

@@ -127,3 +127,19 @@ TEST_F(ProjectFoldersTest, RenameNeverOverwritesAFile)
     EXPECT_EQ(contents(SimFileName(m_state, 1)), QByteArray("someone else's"));
     EXPECT_EQ(m_state.ProjectModified, FlagFalse);
 }
+
+TEST_F(ProjectFoldersTest, FileTimesInWholeSeconds)
+{
+    const QString path = m_dir.filePath(QStringLiteral("t.wav"));
+    touch(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime stamped(QDate(2025, 6, 7), QTime(8, 9, 10, 750));
+    ASSERT_TRUE(file.setFileTime(stamped, QFileDevice::FileModificationTime));
+    file.close();
+    const QDateTime time = SourceFileTime(path);
+    EXPECT_EQ(time, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10)));
+    EXPECT_TRUE(SameFileTime(time, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10))));
+    EXPECT_FALSE(SameFileTime(time, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 11))));
+    EXPECT_FALSE(SourceFileTime(m_dir.filePath(QStringLiteral("none.wav"))).isValid());
+}
