@@ -94,8 +94,14 @@ TEST_F(SingleInstanceTest, TheSecondProgramEndsAtOnceAndLeavesTheSettingsAlone)
     while (!QFile::exists(m_settings) && timer.elapsed() < 20000)
         QTest::qWait(50);
     ASSERT_TRUE(QFile::exists(m_settings));
-    QTest::qWait(200);
-    const QByteArray before = settingsBytes();
+    // The start-up may write corrections back just after the defaults: wait until the file rests.
+    QByteArray before = settingsBytes();
+    for (int quiet = 0; quiet < 3 && timer.elapsed() < 30000;) {
+        QTest::qWait(200);
+        const QByteArray now = settingsBytes();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
     const QFileInfo infoBefore(m_settings);
     const QStringList filesBefore = QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden);
 
