@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/CSerial.h"
+
+#include <QString>
+#include <cstdint>
+
+// The serial port of a proxy with the time-out of its single-byte reads, and the byte exchanges the
+// direct link is made of. Every byte written is flushed and followed by a pause the module needs.
+struct SerialLink {
+    static constexpr int DefaultReadTimeoutMs = 1000;
+    static constexpr int DetectReadTimeoutMs = 250;
+    static constexpr int BytePauseMs = 50;
+    static constexpr int SettleMs = 2500;
+
+    platform::CSerial serial;
+    int readTimeout = DefaultReadTimeoutMs;
+
+    // Opens the port at 9600 baud 8N1 without handshaking and gives the module time to settle.
+    bool OpenModuleLink(const QString& port);
+    // Writes the byte, waits until it is sent, then pauses.
+    bool SendWait(std::uint8_t byte);
+    // SendWait, then one byte within the read time-out.
+    bool SendRead(std::uint8_t byte, std::uint8_t& reply);
+    // SendRead; true only when the expected byte came.
+    bool SendExpect(std::uint8_t byte, std::uint8_t expected);
+    void SetReadTimeout(int milliseconds) { readTimeout = milliseconds; }
+    // Brings the module to the state where it takes commands and reads its id byte.
+    bool DetectDirect(std::uint8_t& id);
+    // One byte within `milliseconds`; true when it came.
+    bool ReadByte(std::uint8_t& byte, int milliseconds);
+};

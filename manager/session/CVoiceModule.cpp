@@ -1,0 +1,665 @@
+#include "manager/session/CVoiceModule.h"
+
+#include "manager/CAppSettings.h"
+#include "manager/link/LinkError.h"
+#include "manager/session/PromptWindow.h"
+#include "manager/session/UiThreadWait.h"
+#include "platform/CSerial.h"
+
+#include <QCoreApplication>
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+// A group holds at most 32 commands, so every command index the module reports is below 32.
+constexpr int MaxCommands = 32;
+// Room the voice data gives the sound-table label (39 characters and a terminator, one kept spare).
+constexpr int MaxSoundTableLabel = 38;
+constexpr int MaxCommandLabel = 20;
+constexpr int ReplyTimeout = 30;       // 3 s
+constexpr int PlayTimeout = 100;       // 10 s
+constexpr int ResetTimeout = 600;      // 60 s
+constexpr int RecognizeExtra = 20;     // on top of the module's own time-out
+constexpr int TrainExtra = 10;
+constexpr int ResetEverything = 17;    // the argument of "r": all groups
+
+QString title(const char* text)
+{
+    return QCoreApplication::translate("CVoiceModule", text);
+}
+
+bool isIndex(int value)
+{
+    return value >= 0 && value < MaxCommands;
+}
+
+QString fromValues(const int* values, int count)
+{
+    QString text;
+    text.reserve(count);
+    for (int i = 0; i < count; ++i)
+        text.append(QChar(char16_t(std::uint8_t(0x41 + values[i]))));
+    return text;
+}
+
+}  // namespace
+
+const QString CVoiceModule::SpeakNowText = QStringLiteral("Speak now...");
+const QString CVoiceModule::ErasingText = QStringLiteral("Erasing memory...\n");
+
+class CVoiceModule::Locker {
+public:
+    explicit Locker(CVoiceModule& module) : m_module(module) { m_module.acquire(); }
+    ~Locker() { m_module.m_lock.unlock(); }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
+
+private:
+    CVoiceModule& m_module;
+};
+
+CVoiceModule::CVoiceModule(CAppSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker)
+    : m_tracker(tracker), m_tarvo(settings), m_settings(settings), m_ui(ui)
+{
+    m_proxies = {&m_tarvo};
+}
+
+void CVoiceModule::setPromptWindow(PromptWindow* window)
+{
+    Locker lock(*this);
+    m_prompt = window;
+}
+
+void CVoiceModule::acquire()
+{
+    lockDispatching(m_lock);
+}
+
+CVoiceProxy* CVoiceModule::currentProxy() const
+{
+    std::lock_guard lock(m_lock);
+    return m_current;
+}
+
+QString CVoiceModule::messageText() const
+{
+    std::lock_guard lock(m_lock);
+    return m_message;
+}
+
+int CVoiceModule::replyTimeoutBase() const
+{
+    std::lock_guard lock(m_lock);
+    return m_timeoutBase;
+}
+
+QString CVoiceModule::portName() const
+{
+    return m_settings.GetComPort();
+}
+
+// Every module operation starts here: without a connection it fails as a closed port does.
+bool CVoiceModule::begin()
+{
+    if (!m_current) {
+        platform::setLastError(platform::CSerial::ErrorInvalidHandle);
+        return false;
+    }
+    m_current->Purge();
+    return true;
+}
+
+bool CVoiceModule::send(std::uint8_t letter, const std::vector<int>& values)
+{
+    if (!m_current) {
+        platform::setLastError(platform::CSerial::ErrorInvalidHandle);
+        return false;
+    }
+    return m_current->SendCommand(letter, values.data(), int(values.size()));
+}
+
+bool CVoiceModule::receiveReply(std::uint8_t& reply, int timeout)
+{
+    if (!m_current) {
+        platform::setLastError(platform::CSerial::ErrorInvalidHandle);
+        return false;
+    }
+    return m_current->ReceiveReply(reply, timeout);
+}
+
+bool CVoiceModule::receiveArgs(int* values, int count)
+{
+    if (!m_current) {
+        platform::setLastError(platform::CSerial::ErrorInvalidHandle);
+        return false;
+    }
+    return m_current->ReceiveArgs(values, count);
+}
+
+bool CVoiceModule::fail(const QString& text, bool withSystemText, MessageIcon icon)
+{
+    m_message = text;
+    ReportError(withSystemText, icon);
+    return false;
+}
+
+bool CVoiceModule::unexpected(std::uint8_t reply)
+{
+    return fail(QString::asprintf("Unexpected reply (%02x).\n", unsigned(reply)), false, MessageIcon::Critical);
+}
+
+MessageAnswer CVoiceModule::ReportError(bool withSystemText, MessageIcon icon, MessageButtons buttons)
+{
+    Locker lock(*this);
+    switch (icon) {
+    case MessageIcon::Critical: m_title = title("Error"); break;
+    case MessageIcon::Exclamation: m_title = title("Warning"); break;
+    case MessageIcon::Information: m_title = title("Information"); break;
+    default: break;  // keeps the title the caller set
+    }
+    if (withSystemText)
+        m_message += QStringLiteral("\n\n") + LinkError::text(platform::lastError());
+    return m_ui.message(m_title, m_message, icon, buttons);
+}
+
+void CVoiceModule::ShowPrompt(const QString& text, bool tellProxy)
+{
+    Locker lock(*this);
+    if (tellProxy && m_current)
+        m_current->SetSpeakNow(!text.isNull());
+    if (!m_prompt)
+        return;
+    if (!text.isNull())
+        m_prompt->showPrompt(text);
+    else
+        m_prompt->hidePrompt();
+}
+
+const char* CVoiceModule::GetErrorText(int code)
+{
+    switch (code) {
+    case 0x02: return "too long (memory overflow)";
+    case 0x03: return "too noisy";
+    case 0x04: return "spoke too soft";
+    case 0x05: return "spoke too loud";
+    case 0x06: return "spoke too soon";
+    case 0x07: return "too many segments/too complex";
+    case 0x09: return "invalid setup";
+    case 0x11: return "recognition failed";
+    case 0x12: return "recognition result is inaccurate";
+    case 0x13: return "recognition result is doubtful";
+    case 0x14: return "invalid SD/SV template";
+    case 0x17: return "bad pattern durations";
+    case 0x80: return "none of the above";
+    default: return nullptr;
+    }
+}
+
+bool CVoiceModule::Connect()
+{
+    Locker lock(*this);
+    const QString port = portName();
+    if (m_prompt)
+        m_prompt->setWaitCursor(true);
+    bool result = false;
+    bool found = false;
+    for (CVoiceProxy* proxy : m_proxies) {
+        m_current = proxy;
+        if (!proxy->OpenLink(port)) {
+            found = true;
+            fail(QString::asprintf("Could not open the port \"%s\".\n", qUtf8Printable(port)), true,
+                 MessageIcon::Critical);
+            break;
+        }
+        if (!proxy->Detect()) {
+            proxy->CloseLink();
+            continue;
+        }
+        found = true;
+        if (proxy->CheckBridge() || OfferBridgeDownload()) {
+            result = true;
+            break;
+        }
+        fail(QString::asprintf("Could not connect to device at port \"%s\".\n", qUtf8Printable(port)), true,
+             MessageIcon::Critical);
+        proxy->CloseLink();
+        break;
+    }
+    if (!found) {
+        m_current = nullptr;
+        fail(QString::asprintf("Could not detect device connected to port \"%s\".\n", qUtf8Printable(port)),
+             false, MessageIcon::Critical);
+    }
+    if (m_prompt)
+        m_prompt->setWaitCursor(false);
+    return result;
+}
+
+bool CVoiceModule::OfferBridgeDownload()
+{
+    Locker lock(*this);
+    const QString file = m_current->GetBridgeFile();
+    if (!file.isEmpty()) {
+        m_message = QStringLiteral("A '%1' device has been found, but the programming software is not "
+                                   "responding or it is outdated.\n\nDo you want to download the updated "
+                                   "software to the device?")
+                        .arg(m_current->GetName());
+        m_title = title("Confirmation");
+        switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
+        case MessageAnswer::Yes:
+            return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file,
+                                             m_tracker);
+        case MessageAnswer::No: return true;
+        default: return false;
+        }
+    }
+    m_message = QStringLiteral("A '%1' device has been found, but the programming software is not responding "
+                               "or it is outdated.\n\nYou need to manually download the updated software to "
+                               "the device (see instructions).\n")
+                    .arg(m_current->GetName());
+    ReportError(false, MessageIcon::Exclamation);
+    return false;
+}
+
+void CVoiceModule::ClosePort()
+{
+    Locker lock(*this);
+    if (m_current && !m_current->CloseLink()) {
+        m_message = QString::asprintf("Error while closing the port \"%s\".\n", qUtf8Printable(portName()));
+        ReportError(true, MessageIcon::Exclamation);
+    }
+    m_current = nullptr;
+}
+
+bool CVoiceModule::EnterControlMode()
+{
+    Locker lock(*this);
+    if (!begin() || !m_current->EnterControlMode())
+        return fail(QStringLiteral("Could not enter control mode.\n"), true, MessageIcon::Critical);
+    return true;
+}
+
+bool CVoiceModule::LeaveControlMode()
+{
+    Locker lock(*this);
+    if (!begin() || !m_current->LeaveControlMode())
+        return fail(QStringLiteral("Could not leave control mode.\n"), true, MessageIcon::Exclamation);
+    return true;
+}
+
+bool CVoiceModule::ReadGroupMask(std::uint32_t& mask)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('m', {}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QStringLiteral("Could not read active group mask.\n"), true, MessageIcon::Critical);
+    int values[8];
+    if (reply != 'k' || !receiveArgs(values, 8))
+        return unexpected(reply);
+    std::uint32_t result = 0;
+    for (int i = 0; i < 8; ++i) {
+        // Each value is one nibble of the mask.
+        if (values[i] < 0 || values[i] > 15)
+            return unexpected(reply);
+        result |= std::uint32_t(values[i]) << (4 * i);
+    }
+    mask = result;
+    return true;
+}
+
+bool CVoiceModule::ReadCommandCount(int group, int& count)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('c', {group}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QString::asprintf("Could not read command count for group %d.\n", group), true,
+                    MessageIcon::Critical);
+    int value = 0;
+    if (reply != 'c' || !receiveArgs(&value, 1) || value < 0 || value > MaxCommands)
+        return unexpected(reply);
+    count = value;
+    return true;
+}
+
+bool CVoiceModule::ReadSoundTable(QString& label, int& count)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('h', {}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QStringLiteral("Could not read optional sound table.\n"), true, MessageIcon::Critical);
+    if (reply == 'm') {
+        count = 0;
+        label.clear();
+        return true;
+    }
+    if (reply != 'h')
+        return unexpected(reply);
+    int params[3];
+    if (!receiveArgs(params, 3))
+        return fail(QStringLiteral("Could not read params for sound table.\n"), true, MessageIcon::Critical);
+    if (params[0] < 0 || params[1] < 0 || params[2] < 0)
+        return fail(QStringLiteral("Read invalid params for sound table.\n"), true, MessageIcon::Critical);
+    const int length = params[2];
+    if (length > MaxSoundTableLabel)
+        return unexpected(reply);
+    int values[MaxSoundTableLabel];
+    if (!receiveArgs(values, length))
+        return fail(QStringLiteral("Could not read label for sound table.\n"), true, MessageIcon::Critical);
+    count = params[0] * 32 + params[1];
+    label = fromValues(values, length);
+    return true;
+}
+
+bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& trainings, bool& hasConflict,
+                               int& conflict)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('p', {group, index}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QString::asprintf("Could not read command %d of group %d.\n", index, group), true,
+                    MessageIcon::Critical);
+    if (reply != 'd')
+        return unexpected(reply);
+    int params[3];
+    if (!receiveArgs(params, 3))
+        return fail(QString::asprintf("Could not read params for command %d of group %d.\n", index, group), true,
+                    MessageIcon::Critical);
+    int flags = params[0];
+    if (flags < 0 || flags == 7)
+        flags = 0;
+    int similar = VALUE_NONE;
+    bool flagged = false;
+    if (flags & 0x10) {
+        if (!isIndex(params[1]))
+            return unexpected(reply);
+        flagged = true;
+        similar = ~params[1];  // the trigger word
+    } else if (flags & 0x08) {
+        if (!isIndex(params[1]))
+            return unexpected(reply);
+        flagged = true;
+        similar = params[1];
+    }
+    const int length = params[2];
+    int values[MaxCommandLabel];
+    QString text;
+    if (length >= 1 && length <= MaxCommandLabel) {
+        if (!receiveArgs(values, length))
+            return fail(QString::asprintf("Could not read label for command %d of group %d.\n", index, group),
+                        true, MessageIcon::Critical);
+        text = fromValues(values, length);
+    }
+    trainings = flags & 7;
+    hasConflict = flagged;
+    conflict = similar;
+    label = text;
+    return true;
+}
+
+bool CVoiceModule::CreateCommand(int group, int index)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('g', {group, index}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QString::asprintf("Could not create command %d of group %d.\n", index, group), true,
+                    MessageIcon::Critical);
+    return reply == 'o' || unexpected(reply);
+}
+
+bool CVoiceModule::RemoveCommand(int group, int index)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('u', {group, index}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QString::asprintf("Could not remove command %d of group %d.\n", index, group), true,
+                    MessageIcon::Critical);
+    return reply == 'o' || unexpected(reply);
+}
+
+bool CVoiceModule::EraseTraining(int group, int index)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('e', {group, index}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QString::asprintf("Could not erase command %d of group %d.\n", index, group), true,
+                    MessageIcon::Critical);
+    return reply == 'o' || unexpected(reply);
+}
+
+bool CVoiceModule::RenameCommand(int group, int index, QByteArray& label)
+{
+    Locker lock(*this);
+    std::vector<int> values = {group, index, 0};
+    const int limit = std::min<qsizetype>(label.size(), MaxCommandLabel);
+    for (int i = 0; i < limit; ++i) {
+        char c = label[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        label[i] = c;
+        if (!((c >= 'A' && c <= 'Z') || c == '^' || c == '_')) {
+            label.truncate(i);
+            break;
+        }
+        values.push_back(int(std::uint8_t(c)) - 0x41);
+    }
+    values[2] = int(values.size()) - 3;
+    std::uint8_t reply = 0;
+    if (!begin() || !send('n', values) || !receiveReply(reply, ReplyTimeout))
+        return fail(QString::asprintf("Could not rename command %d of group %d.\n", index, group), true,
+                    MessageIcon::Critical);
+    return reply == 'o' || unexpected(reply);
+}
+
+bool CVoiceModule::PlaySentence(int index, int volume)
+{
+    Locker lock(*this);
+    if (!begin() || !send('w', {index / 32, index % 32, volume / 16 - 1}))
+        return fail(QString::asprintf("Could not play sentence %d.\n", index), true, MessageIcon::Critical);
+    std::uint8_t reply = 0;
+    if (!receiveReply(reply, PlayTimeout)) {
+        // The module may still be speaking: only a warning.
+        m_message = QString::asprintf("Timeout while playing sentence %d.\n", index);
+        ReportError(true, MessageIcon::Exclamation);
+        return true;
+    }
+    return reply == 'o' || unexpected(reply);
+}
+
+bool CVoiceModule::RecognizeWord(int wordSet, int& result)
+{
+    return listen(Listen::Word, wordSet, 0, result, nullptr);
+}
+
+bool CVoiceModule::RecognizeCommand(int group, int& result)
+{
+    return listen(Listen::Command, group, 0, result, nullptr);
+}
+
+bool CVoiceModule::TrainCommand(int group, int index, int& result, int& error)
+{
+    return listen(Listen::Train, group, index, result, &error);
+}
+
+bool CVoiceModule::SetTimeout(int seconds)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('o', {seconds}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QStringLiteral("Could not set timeout.\n"), true, MessageIcon::Critical);
+    if (reply != 'o')
+        return unexpected(reply);
+    m_timeoutBase = seconds * 10;
+    return true;
+}
+
+bool CVoiceModule::SetLanguage(int language)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('l', {language}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QStringLiteral("Could not set language.\n"), true, MessageIcon::Critical);
+    if (reply != 'o')
+        return unexpected(reply);
+    if (!m_current->SaveLanguage(language))
+        return fail(QStringLiteral("Could not save language permanently.\n"), true, MessageIcon::Critical);
+    return true;
+}
+
+bool CVoiceModule::LoadLanguage(int& language)
+{
+    Locker lock(*this);
+    std::uint8_t value = 0;
+    if (!m_current) {
+        platform::setLastError(platform::CSerial::ErrorInvalidHandle);
+        return fail(QStringLiteral("Could not load language settings.\n"), true, MessageIcon::Critical);
+    }
+    if (!m_current->LoadLanguage(value))
+        return fail(QStringLiteral("Could not load language settings.\n"), true, MessageIcon::Critical);
+    language = value;
+    return true;
+}
+
+bool CVoiceModule::ReadVersionId(int& id)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send('x', {}) || !receiveReply(reply, ReplyTimeout))
+        return fail(QStringLiteral("Could not read version ID.\n"), true, MessageIcon::Critical);
+    int value = 0;
+    if (reply != 'x' || !receiveArgs(&value, 1))
+        return unexpected(reply);
+    id = value;
+    return true;
+}
+
+bool CVoiceModule::ResetAll()
+{
+    Locker lock(*this);
+    if (!begin() || !send('r', {ResetEverything}))
+        return fail(QStringLiteral("Could not reset all memory.\n"), true, MessageIcon::Critical);
+    ShowPrompt(ErasingText, false);
+    std::uint8_t reply = 0;
+    const bool replied = receiveReply(reply, ResetTimeout);
+    const std::int32_t reason = platform::lastError();
+    ShowPrompt(QString(), false);
+    if (!replied) {
+        platform::setLastError(reason);
+        return fail(QStringLiteral("Could not reset all memory.\n"), true, MessageIcon::Critical);
+    }
+    return reply == 'o' || unexpected(reply);
+}
+
+bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int* error)
+{
+    Locker lock(*this);
+    const bool train = mode == Listen::Train;
+    const auto couldNot = [&] {
+        switch (mode) {
+        case Listen::Word: return QString::asprintf("Could not recognize word in set %d.\n", argument);
+        case Listen::Command: return QString::asprintf("Could not recognize commands in group %d.\n", argument);
+        case Listen::Train: break;
+        }
+        return QString::asprintf("Could not train command %d of group %d.\n", index, argument);
+    };
+    if (!begin())
+        return fail(couldNot(), true, MessageIcon::Critical);
+
+    std::uint8_t letter = 'i';
+    std::vector<int> values = {argument};
+    int timeout = m_timeoutBase + RecognizeExtra;
+    if (mode == Listen::Command) {
+        letter = 'd';
+    } else if (train) {
+        letter = 't';
+        values.push_back(index);
+        timeout = m_timeoutBase + TrainExtra;
+    }
+
+    ShowPrompt(SpeakNowText, true);
+    std::uint8_t reply = 0;
+    if (!send(letter, values) || !receiveReply(reply, timeout)) {
+        fail(couldNot(), true, MessageIcon::Critical);
+        ShowPrompt(QString(), true);
+        return false;
+    }
+    ShowPrompt(QString(), true);
+
+    switch (reply) {
+    case 'o':
+        if (!train)
+            return unexpected(reply);
+        result = VALUE_NONE;
+        return true;
+    case 's':
+    case 'r': {
+        if (reply == 'r' && mode == Listen::Word)
+            return unexpected(reply);
+        int value = 0;
+        if (!receiveArgs(&value, 1)) {
+            result = VALUE_UNKNOWN;
+            const char* text = mode == Listen::Word    ? "Recognized a word. Could not retrieve which one.\n"
+                               : mode == Listen::Command ? "Recognized a command. Could not retrieve which one.\n"
+                                                         : "Trained command similar to another. Could not "
+                                                           "retrieve which one.\n";
+            fail(QString::fromLatin1(text), true, MessageIcon::Critical);
+            return true;
+        }
+        // A word, command or trigger index outside a group's room would be taken for a command later.
+        if (!isIndex(value))
+            return unexpected(reply);
+        if (reply == 's') {
+            switch (mode) {
+            case Listen::Word:
+                result = value;
+                m_message = QString::asprintf("Recognized word %d.\n", value);
+                break;
+            case Listen::Command:
+                result = ~value;
+                m_message = QStringLiteral("Recognized trigger word.\n");
+                break;
+            case Listen::Train:
+                result = ~value;
+                m_message = QString::asprintf("Trained command %d is similar to trigger word.\n", index);
+                break;
+            }
+        } else {
+            result = value;
+            m_message = train ? QString::asprintf("Trained command %d is similar to command %d in the same group.\n",
+                                                  index, value)
+                              : QString::asprintf("Recognized command %d.\n", value);
+        }
+        return true;
+    }
+    case 'e': {
+        int nibbles[2] = {-1, -1};
+        const bool fetched = receiveArgs(nibbles, 2);
+        if (!fetched || nibbles[0] < 0 || nibbles[0] > 15 || nibbles[1] < 0 || nibbles[1] > 15) {
+            if (train)
+                *error = -1;
+            return fail(QString::fromLatin1(train ? "Training ended with error. Could not retrieve error code.\n"
+                                                  : "Recognition failed. Could not retrieve error code.\n"),
+                        true, MessageIcon::Critical);
+        }
+        const int code = nibbles[0] * 16 + nibbles[1];
+        if (train)
+            *error = code;
+        if (const char* text = GetErrorText(code))
+            m_message = QString::asprintf(train ? "Training error: %s.\n" : "Recognition error: %s.\n", text);
+        else
+            m_message = QString::asprintf(train ? "Training ended with error (%02x).\n"
+                                                : "Recognition failed with error (%02x).\n",
+                                          unsigned(code));
+        ReportError(false, MessageIcon::Exclamation);
+        return false;
+    }
+    case 't':
+        if (train)
+            result = VALUE_TIMEOUT;
+        return fail(QStringLiteral("Timeout expired.\n"), false, MessageIcon::Information);
+    default:
+        return unexpected(reply);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "manager/link/CTarvoProxy.h"
+#include "manager/session/VoiceValues.h"
+#include "platform/UserInterface.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class CAppSettings;
+class CProgressTracker;
+class PromptWindow;
+
+// The manager's one connection with the voice module. It finds the module on the chosen port and carries
+// out every command of the module protocol: a command letter with its argument values, a reply letter and
+// the values after it. Each operation takes the session lock, discards stale input, sends, waits, decodes
+// and shows its own failure message, so callers only look at the result and the outputs.
+//
+// The lock is held around every exchange, message boxes included, so the user-interface thread and the
+// reader threads never interleave exchanges. It is re-entrant. Callers that also lock a record of the
+// voice data take the record's lock first.
+class CVoiceModule {
+public:
+    CVoiceModule(CAppSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker);
+    CVoiceModule(const CVoiceModule&) = delete;
+    CVoiceModule& operator=(const CVoiceModule&) = delete;
+
+    // The prompt window and wait cursor of the user interface; none shows nothing.
+    void setPromptWindow(PromptWindow* window);
+
+    bool Connect();
+    void ClosePort();
+    bool EnterControlMode();
+    bool LeaveControlMode();
+    bool ReadGroupMask(std::uint32_t& mask);
+    bool ReadCommandCount(int group, int& count);
+    bool ReadSoundTable(QString& label, int& count);
+    bool ReadCommand(int group, int index, QString& label, int& trainings, bool& hasConflict, int& conflict);
+    bool CreateCommand(int group, int index);
+    bool RemoveCommand(int group, int index);
+    bool EraseTraining(int group, int index);
+    // Sends the label as the module spells it and leaves that spelling in `label` (upper case, cut at
+    // the first character the module does not take).
+    bool RenameCommand(int group, int index, QByteArray& label);
+    bool PlaySentence(int index, int volume);
+    bool RecognizeWord(int wordSet, int& result);
+    bool RecognizeCommand(int group, int& result);
+    bool TrainCommand(int group, int index, int& result, int& error);
+    bool SetTimeout(int seconds);
+    bool SetLanguage(int language);
+    bool LoadLanguage(int& language);
+    bool ReadVersionId(int& id);
+    bool ResetAll();
+
+    // Shows the message text in a box whose title follows the icon, optionally with the text of the
+    // thread's last error appended; returns the box's answer.
+    platform::MessageAnswer ReportError(bool withSystemText, platform::MessageIcon icon,
+                                        platform::MessageButtons buttons = platform::MessageButtons::Ok);
+    // Shows the prompt window with `text`, or takes it away for a null text; with `tellProxy` the current
+    // proxy hears of it first.
+    void ShowPrompt(const QString& text, bool tellProxy);
+    // A bridge was found whose relay program does not answer: offers to load it.
+    bool OfferBridgeDownload();
+    // The text of a module error code; null for a code without one.
+    static const char* GetErrorText(int code);
+
+    // The proxy that found the device (or is being tried); null while disconnected.
+    CVoiceProxy* currentProxy() const;
+    // The last message formatted, shown or not (recognition results are left here).
+    QString messageText() const;
+    // The reply time-out base in units of 100 ms.
+    int replyTimeoutBase() const;
+
+    // Speak-now and erase prompts, as shown.
+    static const QString SpeakNowText;
+    static const QString ErasingText;
+
+private:
+    class Locker;
+    enum class Listen { Word, Command, Train };
+
+    // Recognition and training share their replies; the prompt is up while the module listens.
+    bool listen(Listen mode, int argument, int index, int& result, int* error);
+
+    void acquire();
+    bool begin();
+    bool send(std::uint8_t letter, const std::vector<int>& values);
+    bool receiveReply(std::uint8_t& reply, int timeout);
+    bool receiveArgs(int* values, int count);
+    bool fail(const QString& text, bool withSystemText, platform::MessageIcon icon);
+    bool unexpected(std::uint8_t reply);
+    QString portName() const;
+
+    mutable std::recursive_timed_mutex m_lock;
+    QString m_message;
+    QString m_title;
+    int m_timeoutBase = 30;
+    CProgressTracker* m_tracker;
+    CVoiceProxy* m_current = nullptr;
+    // The bridged proxies (robot controller, then BASIC Stamp) come before the direct link, which is
+    // tried last.
+    CTarvoProxy m_tarvo;
+    std::vector<CVoiceProxy*> m_proxies;
+    CAppSettings& m_settings;
+    platform::UserInterface& m_ui;
+    PromptWindow* m_prompt = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+
+// The user-interface thread must never block on a lock that a reader thread may hold while that thread
+// waits for the user-interface thread to show a message box or move the progress bar. Such calls are
+// posted to the application object; these helpers run them while the user-interface thread waits, and
+// nothing else (no input, no timers), as the module's original platform did with sent messages.
+
+bool isUiThread();
+// Runs the calls other threads handed to the user-interface thread.
+void dispatchCallsFromOtherThreads();
+
+// Takes the lock; on the user-interface thread it keeps running those calls while it waits.
+template <typename TimedMutex> void lockDispatching(TimedMutex& mutex)
+{
+    if (!isUiThread()) {
+        mutex.lock();
+        return;
+    }
+    while (!mutex.try_lock_for(std::chrono::milliseconds(10)))
+        dispatchCallsFromOtherThreads();
+}

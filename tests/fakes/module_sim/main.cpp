@@ -1,0 +1,104 @@
+// module-sim: a voice recognition module on a pseudo-terminal, for trying the manager without a module.
+// It prints the port path to open; --link PATH also makes a symbolic link to it.
+
+#include "ModuleSimulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t quitRequested = 0;
+
+void onSignal(int)
+{
+    quitRequested = 1;
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--quiet]\n"
+                 "  --link PATH       also reach the port through a symbolic link at PATH\n"
+                 "  --version N       the module's version id (default 1)\n"
+                 "  --empty           start with no commands\n"
+                 "  --no-sound-table  the module holds no sound table\n"
+                 "  --quiet           do not print each command\n");
+}
+
+std::string hexBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    char part[8];
+    for (std::uint8_t byte : bytes) {
+        std::snprintf(part, sizeof part, text.empty() ? "%02x" : " %02x", byte);
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    modulesim::ModuleImage image = modulesim::ModuleImage::sample();
+    std::string link;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--link" && i + 1 < argc) {
+            link = argv[++i];
+        } else if (arg == "--version" && i + 1 < argc) {
+            image.versionId = std::atoi(argv[++i]);
+        } else if (arg == "--empty") {
+            for (auto& group : image.groups)
+                group.clear();
+        } else if (arg == "--no-sound-table") {
+            image.soundTable.reset();
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            usage();
+            return arg == "--help" ? 0 : 2;
+        }
+    }
+
+    modulesim::ModuleSimulator simulator(image);
+    if (!quiet) {
+        simulator.setObserver([](const std::vector<std::uint8_t>& command, const modulesim::Reply& reply) {
+            std::vector<std::uint8_t> answer;
+            if (reply.letter != 0)
+                answer.push_back(reply.letter);
+            for (int value : reply.values)
+                answer.push_back(std::uint8_t(0x41 + value));
+            std::fprintf(stderr, "'%c' [%s] -> [%s]\n", command[0] >= 0x20 && command[0] < 0x7f ? command[0] : '?',
+                         hexBytes(command).c_str(), hexBytes(answer).c_str());
+        });
+    }
+    if (!simulator.start()) {
+        std::fprintf(stderr, "module-sim: %s\n", simulator.errorText().c_str());
+        return 1;
+    }
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+        if (::symlink(simulator.portPath().c_str(), link.c_str()) != 0) {
+            std::fprintf(stderr, "module-sim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    std::printf("%s\n", simulator.portPath().c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!quitRequested)
+        ::pause();
+    simulator.stop();
+    if (!link.empty())
+        ::unlink(link.c_str());
+    return 0;
+}

@@ -1,0 +1,195 @@
+// The direct link against the module simulator on a pseudo-terminal: the framing of commands, values
+// and replies, detection, control mode, time-outs and the reasons left in the last error.
+
+#include "manager/CAppSettings.h"
+#include "manager/link/CTarvoProxy.h"
+#include "manager/link/LinkError.h"
+
+#include <ModuleSimulator.h>
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
+
+using modulesim::Fault;
+using modulesim::Reply;
+using platform::CSerial;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// Settings of a program in a folder of its own.
+struct TestSettings {
+    QTemporaryDir folder;
+    CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
+};
+
+class TarvoProxyTest : public ::testing::Test {
+protected:
+    // Opening waits for the module to settle, so one open link serves the whole program.
+    static void SetUpTestSuite()
+    {
+        s_simulator = new modulesim::ModuleSimulator;
+        ASSERT_TRUE(s_simulator->start()) << s_simulator->errorText();
+        s_settings = new TestSettings;
+        s_proxy = new CTarvoProxy(s_settings->settings);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath())));
+        EXPECT_GE(timer.elapsed(), 2500);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_proxy)
+            s_proxy->CloseLink();
+        delete s_proxy;
+        delete s_settings;
+        delete s_simulator;
+    }
+    void SetUp() override
+    {
+        s_simulator->clearFaults();
+        s_simulator->setImage(modulesim::ModuleImage::sample());
+        s_proxy->Purge();
+        s_simulator->clearLog();
+    }
+
+    static inline modulesim::ModuleSimulator* s_simulator = nullptr;
+    static inline TestSettings* s_settings = nullptr;
+    static inline CTarvoProxy* s_proxy = nullptr;
+};
+
+TEST_F(TarvoProxyTest, DetectsTheModuleAndNamesIt)
+{
+    ASSERT_TRUE(s_proxy->Detect());
+    EXPECT_EQ(s_proxy->GetName(), "Tarvo");
+    EXPECT_EQ(s_proxy->GetVersion(), "Rev 66");
+    EXPECT_EQ(s_simulator->received(), (Bytes{'b', 'b', 'x', 0x20}));
+    EXPECT_EQ(s_proxy->readTimeout(), 1000);
+
+    // A module that answers the first "b" but not with "o" to the second is not found.
+    s_simulator->addFault(Fault::wrongReply('b', 'q').after(1));
+    EXPECT_FALSE(s_proxy->Detect());
+    EXPECT_TRUE(s_proxy->GetName().isEmpty());
+    EXPECT_EQ(s_proxy->readTimeout(), 1000);
+
+    // A silent port is passed over within the shortened read time-out.
+    s_simulator->addFault(Fault::silence('b'));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(s_proxy->Detect());
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(platform::lastError(), CSerial::ErrorTimeout);
+    EXPECT_EQ(s_proxy->readTimeout(), 1000);
+}
+
+TEST_F(TarvoProxyTest, SendsEachByteWithItsPause)
+{
+    struct Row {
+        const char* name;
+        std::uint8_t letter;
+        std::vector<int> values;
+        Bytes wire;
+    };
+    const std::vector<Row> rows = {
+        {"letter alone", 'x', {}, {'x'}},
+        {"values as A + v", 'p', {1, 0}, {'p', 'B', 'A'}},
+        {"low eight bits", 'w', {0, 0, 200}, {'w', 'A', 'A', 0x09}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s_simulator->clearLog();
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(s_proxy->SendCommand(row.letter, row.values.data(), int(row.values.size())));
+        EXPECT_GE(timer.elapsed(), 50 * qint64(row.wire.size()));
+        s_simulator->waitForCommands(1, 1000);
+        EXPECT_EQ(s_simulator->received(), row.wire);
+    }
+}
+
+TEST_F(TarvoProxyTest, FetchesEachValueWithASpace)
+{
+    s_simulator->addFault(Fault::replace('m', Reply{'k', {0, -2, 190, 5}}));
+    ASSERT_TRUE(s_proxy->SendCommand('m', nullptr, 0));
+    std::uint8_t reply = 0;
+    ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));
+    EXPECT_EQ(reply, 'k');
+    int values[4] = {};
+    ASSERT_TRUE(s_proxy->ReceiveArgs(values, 4));
+    EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{0, -2, 190, 5}));
+    EXPECT_EQ(s_simulator->received(), (Bytes{'m', 0x20, 0x20, 0x20, 0x20}));
+
+    // A value that does not come stops the fetch, keeping the values that came.
+    s_simulator->addFault(Fault::missingValue('x', 0));
+    int more[2] = {77, 77};
+    ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
+    ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));
+    EXPECT_FALSE(s_proxy->ReceiveArgs(more, 2));
+    EXPECT_EQ(platform::lastError(), CSerial::ErrorTimeout);
+    EXPECT_EQ(more[1], 77);
+}
+
+TEST_F(TarvoProxyTest, AReplyThatComesTooLateIsAWaitTimeout)
+{
+    s_simulator->addFault(Fault::delay('x', 800));
+    ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
+    QElapsedTimer timer;
+    timer.start();
+    std::uint8_t reply = 0;
+    EXPECT_FALSE(s_proxy->ReceiveReply(reply, 3));  // 300 ms
+    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_EQ(platform::lastError(), LinkError::WaitTimeout);
+    // The late reply is stale input for the next exchange, which starts by discarding it.
+    QThread::msleep(700);
+    s_proxy->Purge();
+    ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
+    ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));
+    int id = -1;
+    ASSERT_TRUE(s_proxy->ReceiveArgs(&id, 1));
+    EXPECT_EQ(id, 1);
+}
+
+TEST_F(TarvoProxyTest, ControlModeIsTwoBsAnsweredWithO)
+{
+    ASSERT_TRUE(s_proxy->EnterControlMode());
+    ASSERT_TRUE(s_proxy->LeaveControlMode());
+    EXPECT_EQ(s_simulator->received(), (Bytes{'b', 'b', 'b', 'b'}));
+
+    s_simulator->addFault(Fault::wrongReply('b', 'e').after(1));
+    EXPECT_FALSE(s_proxy->EnterControlMode());
+}
+
+TEST_F(TarvoProxyTest, HasNoBridgeAndKeepsTheLanguageInTheSettings)
+{
+    EXPECT_TRUE(s_proxy->CheckBridge());
+    EXPECT_TRUE(s_proxy->SetSpeakNow(true));
+    EXPECT_FALSE(s_proxy->DownloadBridge("/nowhere/relay.bin", nullptr));
+    EXPECT_EQ(platform::lastError(), LinkError::BadUnit);
+    EXPECT_TRUE(s_proxy->GetBridgeFile().isNull());
+
+    // Without a kept language the module's own first language.
+    std::uint8_t language = 99;
+    ASSERT_TRUE(s_proxy->LoadLanguage(language));
+    EXPECT_EQ(language, 0);
+    ASSERT_TRUE(s_proxy->SaveLanguage(0x103));  // low eight bits kept
+    ASSERT_TRUE(s_proxy->LoadLanguage(language));
+    EXPECT_EQ(language, 3);
+    EXPECT_EQ(CAppSettings(s_settings->settings.ProgramFilePath(), s_settings->settings.SettingsFilePath())
+                  .ReadLangVR(),
+              3);
+    EXPECT_TRUE(s_simulator->received().empty());
+}
+
+TEST(TarvoProxyOpen, APortThatCannotBeOpenedLeavesTheReason)
+{
+    TestSettings settings;
+    CTarvoProxy proxy(settings.settings);
+    EXPECT_FALSE(proxy.OpenLink("/dev/no-such-module-port"));
+    EXPECT_EQ(platform::lastError(), CSerial::SystemError(ENOENT));
+    EXPECT_TRUE(proxy.CloseLink());
+}
+
+}  // namespace

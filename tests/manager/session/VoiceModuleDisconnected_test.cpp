@@ -1,0 +1,129 @@
+// Without a connection every operation fails with its message, and a message box raised by a reader
+// thread while it holds the session never blocks the user-interface thread that waits for the session.
+
+#include "SessionFixture.h"
+#include "manager/link/LinkError.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+using namespace sessiontest;
+using platform::CSerial;
+using platform::MessageIcon;
+
+namespace {
+
+struct Row {
+    const char* name;
+    std::function<bool(CVoiceModule&)> run;
+    QString text;
+    MessageIcon icon = MessageIcon::Critical;
+};
+
+TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
+{
+    TestSettings testSettings;
+    CAppSettings& settings = testSettings.settings;
+    platform::ScriptedUserInterface ui;
+    RecordingPrompt prompt{ui};
+    CVoiceModule module(settings, ui, nullptr);
+    module.setPromptWindow(&prompt);
+
+    int out = 0;
+    QString text;
+    bool flag = false;
+    std::uint32_t mask = 0;
+    QByteArray label = "abc";
+    const std::vector<Row> rows = {
+        {"enter", [](CVoiceModule& m) { return m.EnterControlMode(); }, "Could not enter control mode.\n"},
+        {"leave", [](CVoiceModule& m) { return m.LeaveControlMode(); }, "Could not leave control mode.\n",
+         MessageIcon::Exclamation},
+        {"mask", [&](CVoiceModule& m) { return m.ReadGroupMask(mask); }, "Could not read active group mask.\n"},
+        {"count", [&](CVoiceModule& m) { return m.ReadCommandCount(4, out); },
+         "Could not read command count for group 4.\n"},
+        {"table", [&](CVoiceModule& m) { return m.ReadSoundTable(text, out); },
+         "Could not read optional sound table.\n"},
+        {"command", [&](CVoiceModule& m) { return m.ReadCommand(2, 7, text, out, flag, out); },
+         "Could not read command 7 of group 2.\n"},
+        {"create", [](CVoiceModule& m) { return m.CreateCommand(2, 7); }, "Could not create command 7 of group 2.\n"},
+        {"remove", [](CVoiceModule& m) { return m.RemoveCommand(2, 7); }, "Could not remove command 7 of group 2.\n"},
+        {"erase", [](CVoiceModule& m) { return m.EraseTraining(2, 7); }, "Could not erase command 7 of group 2.\n"},
+        {"rename", [&](CVoiceModule& m) { return m.RenameCommand(2, 7, label); },
+         "Could not rename command 7 of group 2.\n"},
+        {"play", [](CVoiceModule& m) { return m.PlaySentence(9, 256); }, "Could not play sentence 9.\n"},
+        {"word", [&](CVoiceModule& m) { return m.RecognizeWord(3, out); }, "Could not recognize word in set 3.\n"},
+        {"group", [&](CVoiceModule& m) { return m.RecognizeCommand(5, out); },
+         "Could not recognize commands in group 5.\n"},
+        {"train", [&](CVoiceModule& m) { return m.TrainCommand(2, 7, out, out); },
+         "Could not train command 7 of group 2.\n"},
+        {"timeout", [](CVoiceModule& m) { return m.SetTimeout(5); }, "Could not set timeout.\n"},
+        {"language", [](CVoiceModule& m) { return m.SetLanguage(1); }, "Could not set language.\n"},
+        {"load language", [&](CVoiceModule& m) { return m.LoadLanguage(out); },
+         "Could not load language settings.\n"},
+        {"version", [&](CVoiceModule& m) { return m.ReadVersionId(out); }, "Could not read version ID.\n"},
+        {"reset", [](CVoiceModule& m) { return m.ResetAll(); }, "Could not reset all memory.\n"},
+    };
+    const QString reason = "\n\n" + LinkError::text(CSerial::ErrorInvalidHandle);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui.clear();
+        EXPECT_FALSE(row.run(module));
+        const auto boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, row.text + reason);
+        EXPECT_EQ(boxes[0].icon, row.icon);
+        EXPECT_EQ(boxes[0].title, row.icon == MessageIcon::Critical ? "Error" : "Warning");
+    }
+    // Nothing was ever prompted for, and closing a session that never connected is quiet.
+    EXPECT_TRUE(prompt.events().empty());
+    ui.clear();
+    module.ClosePort();
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+// Shows boxes on the user-interface thread, as the program's own implementation does: a call from another
+// thread is handed over and waits there.
+class MarshallingInterface : public platform::ScriptedUserInterface {
+public:
+    using platform::ScriptedUserInterface::message;
+    platform::MessageAnswer message(const platform::MessageRequest& request) override
+    {
+        if (QThread::currentThread() == qApp->thread())
+            return ScriptedUserInterface::message(request);
+        waiting = true;
+        platform::MessageAnswer answer{};
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = ScriptedUserInterface::message(request); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    std::atomic<bool> waiting = false;
+};
+
+TEST(VoiceModuleDisconnected, TheUserInterfaceThreadShowsAReaderBoxWhileItWaitsForTheSession)
+{
+    TestSettings testSettings;
+    CAppSettings& settings = testSettings.settings;
+    MarshallingInterface ui;
+    CVoiceModule module(settings, ui, nullptr);
+
+    // The reader fails and shows its box while it holds the session.
+    std::thread reader([&] {
+        std::uint32_t mask = 0;
+        module.ReadGroupMask(mask);
+    });
+    while (!ui.waiting)
+        std::this_thread::yield();
+    // The user-interface thread now needs the session too.
+    int id = 0;
+    EXPECT_FALSE(module.ReadVersionId(id));
+    reader.join();
+
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Could not read active group mask.\n"));
+    EXPECT_TRUE(boxes[1].text.startsWith("Could not read version ID.\n"));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Replies that never come: the session waits its time (at least), then reports the failure
+// with the reason, and stays usable.
+
+#include "ReplyCases.h"
+
+#include <QElapsedTimer>
+
+using namespace sessiontest;
+using modulesim::Fault;
+using modulesim::Reply;
+using platform::CSerial;
+
+namespace {
+
+class VoiceModuleTimeouts : public SessionTest {};
+
+TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
+{
+    sim().addFault(Fault::silence('m'));
+    QElapsedTimer timer;
+    timer.start();
+    std::uint32_t mask = 0;
+    EXPECT_FALSE(module().ReadGroupMask(mask));
+    EXPECT_GE(timer.elapsed(), 3000);  // the reply time-out of 3 s is a floor
+    const auto boxes = ui().messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, withReason("Could not read active group mask.\n", LinkError::WaitTimeout));
+}
+
+TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterTheBox)
+{
+    // A module time-out of 0 s leaves the session 2 s to wait for a recognition.
+    ASSERT_TRUE(module().SetTimeout(0));
+    prompt().clear();
+    sim().addFault(Fault::silence('d'));
+    QElapsedTimer timer;
+    timer.start();
+    int result = 12345;
+    EXPECT_FALSE(module().RecognizeCommand(4, result));
+    EXPECT_GE(timer.elapsed(), 2000);
+    EXPECT_EQ(result, 12345);
+    const auto boxes = ui().messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, withReason("Could not recognize commands in group 4.\n", LinkError::WaitTimeout));
+    EXPECT_EQ(prompt().events(), (std::vector<QString>{"show:Speak now...", "hide"}));
+    EXPECT_EQ(prompt().boxesAtEvents(), (std::vector<std::size_t>{0, 1}));
+    ASSERT_TRUE(module().SetTimeout(5));
+}
+
+}  // namespace
