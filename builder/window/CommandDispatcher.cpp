@@ -21,8 +21,11 @@ bool CommandDispatcher::dispatch(const QString& name)
         ~BusyReset() { state.CommandBusy = FlagFalse; }
     } reset{m_state};
 
+    const CommandInfo* command = findCommand(name);
     auto handler = m_handlers.constFind(name);
-    if (handler == m_handlers.constEnd() || !findCommand(name))
+    if (handler == m_handlers.constEnd() || !command)
+        return false;
+    if (command->outsideTextBoxes && m_textBoxFocused && m_textBoxFocused())
         return false;
     // A copy, so that an action may rewire commands while it runs.
     Handler action = *handler;

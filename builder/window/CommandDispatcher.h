@@ -17,12 +17,17 @@ public:
     // Wires a command of the table to its action; a name that is not in the table is refused (false).
     bool setHandler(const QString& name, Handler handler);
     bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
+    // Tells whether a description box has the keyboard focus; the commands that act outside text boxes
+    // do nothing then.
+    void setTextBoxFocused(std::function<bool()> query) { m_textBoxFocused = std::move(query); }
 
     // Compares the name exactly with the table's names and runs the matching action. False when the
-    // command was dropped (busy), is unknown or has no action yet.
+    // command was dropped (busy), is unknown, has no action yet or does nothing while a text box has the
+    // focus.
     bool dispatch(const QString& name);
 
 private:
     BuilderState& m_state;
     QHash<QString, Handler> m_handlers;
+    std::function<bool()> m_textBoxFocused;
 };

@@ -65,6 +65,11 @@ std::vector<CommandInfo> makeTable()
         {s("Properties"), s("Properties"), QString(), R::Open},
     };
     table.insert(table.end(), rest.begin(), rest.end());
+    for (CommandInfo& command : table) {
+        if (command.name == QLatin1String("Cut") || command.name == QLatin1String("Copy") ||
+            command.name == QLatin1String("Paste") || command.name == QLatin1String("Remove"))
+            command.outsideTextBoxes = true;
+    }
     return table;
 }
 

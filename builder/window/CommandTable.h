@@ -25,6 +25,9 @@ struct CommandInfo {
     QString caption;      // menu caption; empty for the recent-project tools, set at run time
     QString description;  // status tip
     EnableRule rule;
+    // The action runs only while no description box has the focus, so that the command's keyboard
+    // shortcut works on the text there (Cut, Copy, Paste, Remove).
+    bool outsideTextBoxes = false;
 };
 
 // The command table in the order of the menus.

@@ -187,6 +187,7 @@ MainWindow::MainWindow(BuilderState& state, platform::UserInterface& ui, Setting
     connect(&m_refreshTimer, &QTimer::timeout, this, &MainWindow::onRefreshTick);
 
     createControls();
+    m_dispatcher.setTextBoxFocused([this] { return textBoxFocused(); });
     createCommands();
     wireCommands();
     disableUnwiredCommands();

@@ -84,6 +84,28 @@ TEST(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
     EXPECT_TRUE(isSet(state.CommandBusy));  // the guard is the owner's to clear
 }
 
+TEST(Dispatch, CutCopyPasteAndRemoveDoNothingWhileATextBoxHasTheFocus)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    bool textFocus = true;
+    dispatcher.setTextBoxFocused([&textFocus] { return textFocus; });
+    QStringList ran;
+    for (const char* name : {"Cut", "Copy", "Paste", "Remove", "Select", "Save"})
+        dispatcher.setHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
+
+    for (const char* name : {"Cut", "Copy", "Paste", "Remove", "Select", "Save"})
+        dispatcher.dispatch(QString::fromLatin1(name));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("Select"), QStringLiteral("Save")}));
+    EXPECT_FALSE(isSet(state.CommandBusy));
+
+    textFocus = false;
+    ran.clear();
+    for (const char* name : {"Cut", "Copy", "Paste", "Remove"})
+        EXPECT_TRUE(dispatcher.dispatch(QString::fromLatin1(name)));
+    EXPECT_EQ(ran.size(), 4);
+}
+
 TEST(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
 {
     BuilderState state;

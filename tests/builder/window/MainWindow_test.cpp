@@ -341,10 +341,16 @@ TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
     EXPECT_FALSE(m_window->action(QStringLiteral("Cut"))->isEnabled());
     EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());
 
+    // Even reached some other way, Cut leaves the sounds alone while the caret is in the box.
+    EXPECT_FALSE(m_window->runCommand(QStringLiteral("Cut")));
+    EXPECT_EQ(cuts, 0);
+
     m_window->fileList()->setFocus();
     QTest::qWait(20);
     EXPECT_TRUE(m_window->action(QStringLiteral("Cut"))->isEnabled());
     EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());  // empty clipboard and no action
+    m_window->action(QStringLiteral("Cut"))->trigger();
+    EXPECT_EQ(cuts, 1);
 }
 
 // A wave editor that writes down what it was given.
