@@ -50,15 +50,17 @@ QString fromValues(const int* values, int count)
 const QString CVoiceModule::SpeakNowText = QStringLiteral("Speak now...");
 const QString CVoiceModule::ErasingText = QStringLiteral("Erasing memory...\n");
 
+// Holds the session lock; on the user-interface thread the wait for it keeps serving the calls that
+// another thread, holding the lock, hands to the user-interface thread.
 class CVoiceModule::Locker {
 public:
-    explicit Locker(CVoiceModule& module) : m_module(module) { m_module.acquire(); }
+    explicit Locker(const CVoiceModule& module) : m_module(module) { m_module.acquire(); }
     ~Locker() { m_module.m_lock.unlock(); }
     Locker(const Locker&) = delete;
     Locker& operator=(const Locker&) = delete;
 
 private:
-    CVoiceModule& m_module;
+    const CVoiceModule& m_module;
 };
 
 CVoiceModule::CVoiceModule(CAppSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker)
@@ -73,26 +75,26 @@ void CVoiceModule::setPromptWindow(PromptWindow* window)
     m_prompt = window;
 }
 
-void CVoiceModule::acquire()
+void CVoiceModule::acquire() const
 {
     lockDispatching(m_lock);
 }
 
 CVoiceProxy* CVoiceModule::currentProxy() const
 {
-    std::lock_guard lock(m_lock);
+    Locker lock(*this);
     return m_current;
 }
 
 QString CVoiceModule::messageText() const
 {
-    std::lock_guard lock(m_lock);
+    Locker lock(*this);
     return m_message;
 }
 
 int CVoiceModule::replyTimeoutBase() const
 {
-    std::lock_guard lock(m_lock);
+    Locker lock(*this);
     return m_timeoutBase;
 }
 

@@ -85,7 +85,7 @@ private:
     // Recognition and training share their replies; the prompt is up while the module listens.
     bool listen(Listen mode, int argument, int index, int& result, int* error);
 
-    void acquire();
+    void acquire() const;
     bool begin();
     bool send(std::uint8_t letter, const std::vector<int>& values);
     bool receiveReply(std::uint8_t& reply, int timeout);

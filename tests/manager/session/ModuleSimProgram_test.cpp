@@ -1,0 +1,52 @@
+// The module simulator as a program: what a user starts to try the manager without a module. The session
+// connects through the path it prints (here through the link it was asked to make) and finds its module.
+
+#include "SessionFixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace sessiontest;
+
+namespace {
+
+TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
+{
+    TestSettings testSettings;
+    const QString link = testSettings.folder.path() + "/ttyModule";
+    QProcess program;
+    program.start(QStringLiteral(PHON_FAKES_DIR "/module-sim"),
+                  {"--quiet", "--link", link, "--version", "2", "--no-sound-table"});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    const QString printed = QString::fromUtf8(program.readLine()).trimmed();
+    EXPECT_TRUE(printed.startsWith("/dev/"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), printed);
+
+    platform::ScriptedUserInterface ui;
+    CVoiceModule module(testSettings.settings, ui, nullptr);
+    testSettings.settings.SetComPort(link);
+    ASSERT_TRUE(module.Connect());
+    ASSERT_TRUE(module.EnterControlMode());
+    int id = -1;
+    ASSERT_TRUE(module.ReadVersionId(id));
+    EXPECT_EQ(id, 2);
+    int count = -1;
+    ASSERT_TRUE(module.ReadCommandCount(1, count));
+    EXPECT_EQ(count, 3);
+    QString label = "x";
+    ASSERT_TRUE(module.ReadSoundTable(label, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(label.isEmpty());
+    ASSERT_TRUE(module.LeaveControlMode());
+    module.ClosePort();
+    EXPECT_TRUE(ui.messages().empty());
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(link));
+}
+
+}  // namespace
