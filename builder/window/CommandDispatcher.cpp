@@ -25,7 +25,9 @@ bool CommandDispatcher::dispatch(const QString& name)
     auto handler = m_handlers.constFind(name);
     if (handler == m_handlers.constEnd() || !command)
         return false;
-    if (command->outsideTextBoxes && m_textBoxFocused && m_textBoxFocused())
+    if (command->guard == ActionGuard::OutsideTextBoxes && m_textBoxFocused && m_textBoxFocused())
+        return false;
+    if (command->guard == ActionGuard::BoardReady && (!isSet(m_state.BoardLoaded) || isSet(m_state.BuildOutOfDate)))
         return false;
     // A copy, so that an action may rewire commands while it runs.
     Handler action = *handler;

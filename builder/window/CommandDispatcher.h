@@ -22,8 +22,8 @@ public:
     void setTextBoxFocused(std::function<bool()> query) { m_textBoxFocused = std::move(query); }
 
     // Compares the name exactly with the table's names and runs the matching action. False when the
-    // command was dropped (busy), is unknown, has no action yet or does nothing while a text box has the
-    // focus.
+    // command was dropped (busy), is unknown, has no action yet or its guard kept it from running (a text
+    // box has the focus; the board does not hold the current build).
     bool dispatch(const QString& name);
 
 private:

@@ -68,7 +68,9 @@ std::vector<CommandInfo> makeTable()
     for (CommandInfo& command : table) {
         if (command.name == QLatin1String("Cut") || command.name == QLatin1String("Copy") ||
             command.name == QLatin1String("Paste") || command.name == QLatin1String("Remove"))
-            command.outsideTextBoxes = true;
+            command.guard = ActionGuard::OutsideTextBoxes;
+        else if (command.name == QLatin1String("PlayRs232"))
+            command.guard = ActionGuard::BoardReady;
     }
     return table;
 }

@@ -20,14 +20,22 @@ enum class EnableRule {
     WavEditor,         // a wave editor is set, with or without a project (WaveEditor)
 };
 
+// When the dispatch runs a command's action at all.
+enum class ActionGuard {
+    None,
+    // Only while no description box has the focus, so that the command's keyboard shortcut works on the
+    // text there (Cut, Copy, Paste, Remove).
+    OutsideTextBoxes,
+    // Only while the board holds the current build (PlayRs232).
+    BoardReady,
+};
+
 struct CommandInfo {
     QString name;
     QString caption;      // menu caption; empty for the recent-project tools, set at run time
     QString description;  // status tip
     EnableRule rule;
-    // The action runs only while no description box has the focus, so that the command's keyboard
-    // shortcut works on the text there (Cut, Copy, Paste, Remove).
-    bool outsideTextBoxes = false;
+    ActionGuard guard = ActionGuard::None;
 };
 
 // The command table in the order of the menus.

@@ -106,6 +106,26 @@ TEST(Dispatch, CutCopyPasteAndRemoveDoNothingWhileATextBoxHasTheFocus)
     EXPECT_EQ(ran.size(), 4);
 }
 
+TEST(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
+{
+    BuilderState state;
+    CommandDispatcher dispatcher(state);
+    int plays = 0;
+    dispatcher.setHandler(QStringLiteral("PlayRs232"), [&plays] { ++plays; });
+    struct Row {
+        bool loaded;
+        bool outOfDate;
+        bool runs;
+    };
+    for (const Row row : {Row{false, false, false}, Row{true, true, false}, Row{false, true, false}, Row{true, false, true}}) {
+        state.BoardLoaded = toFlag(row.loaded);
+        state.BuildOutOfDate = toFlag(row.outOfDate);
+        const int before = plays;
+        EXPECT_EQ(dispatcher.dispatch(QStringLiteral("PlayRs232")), row.runs);
+        EXPECT_EQ(plays - before, row.runs ? 1 : 0);
+    }
+}
+
 TEST(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
 {
     BuilderState state;
