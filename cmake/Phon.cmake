@@ -1,7 +1,15 @@
-# phon_library(NAME DIR DEPS...): a static library of the .cpp files of DIR (not its sub-folders).
+# phon_library(NAME DIR DEPS...): a static library of the .cpp files of DIR and its sub-folders, except
+# the widgets/ folders below DIR, which are targets of their own.
 # An empty folder gives an interface library, so a subsystem can be linked before it has code.
 function(phon_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  set(sources)
+  foreach(source IN LISTS found)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/${dir} ${source})
+    if(NOT relative MATCHES "(^|/)widgets/")
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
   phon_library_from(${name} "${sources}" ${ARGN})
 endfunction()
 
