@@ -22,11 +22,19 @@ void onSignal(int)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--quiet]\n"
+                 "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--silent]\n"
+                 "                  [--fault SPEC]... [--quiet]\n"
                  "  --link PATH       also reach the port through a symbolic link at PATH\n"
                  "  --version N       the module's version id (default 1)\n"
                  "  --empty           start with no commands\n"
                  "  --no-sound-table  the module holds no sound table\n"
+                 "  --silent          answer nothing, as a port without a module\n"
+                 "  --fault SPEC      misbehave on every command with a letter (* for all):\n"
+                 "                      L:silence      no reply\n"
+                 "                      L:wrong=C      reply with the letter C\n"
+                 "                      L:missing=N    values from the N-th (0 = first) never come\n"
+                 "                      L:error=HH     reply \"e\" with the error code HH (hex)\n"
+                 "                      L:delay=MS     reply MS milliseconds late\n"
                  "  --quiet           do not print each command\n");
 }
 
@@ -41,6 +49,31 @@ std::string hexBytes(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
+// Reads "L:kind[=value]" into a fault that lasts for ever.
+bool parseFault(const std::string& spec, modulesim::Fault& fault)
+{
+    if (spec.size() < 3 || spec[1] != ':')
+        return false;
+    const char letter = spec[0] == '*' ? 0 : spec[0];
+    const std::string rest = spec.substr(2);
+    const std::size_t equals = rest.find('=');
+    const std::string kind = rest.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : rest.substr(equals + 1);
+    if (kind == "silence")
+        fault = modulesim::Fault::silence(letter, -1);
+    else if (kind == "wrong" && value.size() == 1)
+        fault = modulesim::Fault::wrongReply(letter, std::uint8_t(value[0]), -1);
+    else if (kind == "missing" && !value.empty())
+        fault = modulesim::Fault::missingValue(letter, std::atoi(value.c_str()), -1);
+    else if (kind == "error" && !value.empty())
+        fault = modulesim::Fault::errorCode(letter, int(std::strtol(value.c_str(), nullptr, 16)), -1);
+    else if (kind == "delay" && !value.empty())
+        fault = modulesim::Fault::delay(letter, std::atoi(value.c_str()), -1);
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -48,6 +81,8 @@ int main(int argc, char** argv)
     modulesim::ModuleImage image = modulesim::ModuleImage::sample();
     std::string link;
     bool quiet = false;
+    bool silent = false;
+    std::vector<modulesim::Fault> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--link" && i + 1 < argc) {
@@ -59,6 +94,16 @@ int main(int argc, char** argv)
                 group.clear();
         } else if (arg == "--no-sound-table") {
             image.soundTable.reset();
+        } else if (arg == "--silent") {
+            silent = true;
+        } else if (arg == "--fault" && i + 1 < argc) {
+            modulesim::Fault fault;
+            if (!parseFault(argv[++i], fault)) {
+                std::fprintf(stderr, "module-sim: bad fault \"%s\"\n", argv[i]);
+                usage();
+                return 2;
+            }
+            faults.push_back(fault);
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -68,6 +113,9 @@ int main(int argc, char** argv)
     }
 
     modulesim::ModuleSimulator simulator(image);
+    simulator.setResponding(!silent);
+    for (const modulesim::Fault& fault : faults)
+        simulator.addFault(fault);
     if (!quiet) {
         simulator.setObserver([](const std::vector<std::uint8_t>& command, const modulesim::Reply& reply) {
             std::vector<std::uint8_t> answer;

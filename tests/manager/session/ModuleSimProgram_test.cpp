@@ -16,7 +16,7 @@ TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
     const QString link = testSettings.folder.path() + "/ttyModule";
     QProcess program;
     program.start(QStringLiteral(PHON_FAKES_DIR "/module-sim"),
-                  {"--quiet", "--link", link, "--version", "2", "--no-sound-table"});
+                  {"--quiet", "--link", link, "--version", "2", "--no-sound-table", "--fault", "m:error=17"});
     ASSERT_TRUE(program.waitForStarted(5000));
     ASSERT_TRUE(program.waitForReadyRead(5000));
     const QString printed = QString::fromUtf8(program.readLine()).trimmed();
@@ -38,9 +38,14 @@ TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
     ASSERT_TRUE(module.ReadSoundTable(label, count));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(label.isEmpty());
+    EXPECT_TRUE(ui.messages().empty());
+    std::uint32_t mask = 0;
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_FALSE(module.ReadGroupMask(mask));
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].text, "Unexpected reply (65).\n");
     ASSERT_TRUE(module.LeaveControlMode());
     module.ClosePort();
-    EXPECT_TRUE(ui.messages().empty());
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));
