@@ -1,6 +1,7 @@
 #include "builder/document/ProjectFolders.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/ProjectCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,4 +117,11 @@ void RenameDerivedFiles(BuilderState& state)
         if (renamed)
             state.markModified();
     }
+}
+
+void RenameDerivedFiles(BuilderState& state, ProjectHost& host)
+{
+    host.setBusyPointer(true);
+    RenameDerivedFiles(state);
+    host.setBusyPointer(false);
 }

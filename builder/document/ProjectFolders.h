@@ -38,3 +38,6 @@ bool SameFileTime(const QDateTime& first, const QDateTime& second);
 // label, Handle and Version. A renamed sound marks the project modified. Errors of single files are
 // ignored, and no existing file is ever overwritten.
 void RenameDerivedFiles(BuilderState& state);
+// The same with the hourglass shown meanwhile.
+class ProjectHost;
+void RenameDerivedFiles(BuilderState& state, ProjectHost& host);
