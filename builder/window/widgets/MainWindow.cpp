@@ -410,7 +410,9 @@ bool MainWindow::load(const QStringList& arguments, const QString& currentFolder
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
-    // 13. The compression settings dialog is reset by the encoding commands when they are wired.
+    // 13.
+    if (m_resetCompressionDialog)
+        m_resetCompressionDialog();
     // 14.
     m_state.SoundList.clear();
     m_state.SoundClipboard.clear();

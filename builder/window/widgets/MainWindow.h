@@ -61,6 +61,9 @@ public:
     // Moving the selected sounds one place up (-1) or down (+1) with Ctrl and an arrow key; the sound list
     // commands provide it.
     void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
+    // Loads the compression settings dialog and resets it to its defaults, at its step of the start-up; the
+    // encoding commands provide it.
+    void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
@@ -139,6 +142,7 @@ private:
     bool m_soundTag = true;
 
     std::function<void(int)> m_moveSelection;
+    std::function<void()> m_resetCompressionDialog;
     bool m_exitRunning = false;
     bool m_closed = false;
 };
