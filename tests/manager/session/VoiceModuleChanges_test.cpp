@@ -2,6 +2,9 @@
 
 #include "SessionFixture.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace sessiontest;
 using modulesim::Fault;
 using modulesim::Reply;
@@ -87,6 +90,30 @@ TEST_F(VoiceModuleChanges, ResetAllErasesUnderItsPrompt)
     for (const auto& group : sim().image().groups)
         EXPECT_TRUE(group.empty());
     EXPECT_EQ(prompt().events(), (std::vector<QString>{"show:Erasing memory...\n", "hide"}));
+}
+
+TEST_F(VoiceModuleChanges, ThreadsNeverInterleaveTheirExchanges)
+{
+    // Two readers and the caller's thread at once: every exchange reaches the module whole.
+    const auto reader = [](int group, int expected, std::atomic<int>& wrong) {
+        for (int i = 0; i < 3; ++i) {
+            int count = -1;
+            if (!module().ReadCommandCount(group, count) || count != expected)
+                ++wrong;
+        }
+    };
+    std::atomic<int> wrong = 0;
+    std::thread first(reader, 1, 3, std::ref(wrong));
+    std::thread second(reader, 3, 2, std::ref(wrong));
+    reader(16, 1, wrong);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
+    const auto commands = sim().commands();
+    EXPECT_EQ(commands.size(), 9u);
+    for (const Bytes& command : commands)
+        EXPECT_EQ(command.size(), 2u);
+    EXPECT_TRUE(ui().messages().empty());
 }
 
 }  // namespace
