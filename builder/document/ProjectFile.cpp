@@ -518,6 +518,9 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
                 records.Sounds.append(SoundEntry{});
                 readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch,
                           projectPath);
+            } else if (line == kEndSound || line == kEndMisc || line == kEndInstrument) {
+                // The section's first line was damaged: reading on would drop the section unnoticed.
+                lines.fail(QStringLiteral("%1 stands without the line that opens its section.").arg(line.toString()));
             }
             // Any other line at the top level is passed over.
         }

@@ -227,6 +227,8 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
          "Line 3: the value \"#MAYBE#\" of TopDown is not #TRUE# or #FALSE#"},
         {"bad date", crlf({"[Sound]", "SrcDateTime", "#2019-13-40#", "[EndSound]"}),
          "Line 3: the value \"#2019-13-40#\" of SrcDateTime is not a date"},
+        {"damaged section line", crlf({"[Sound] ", "Handle", "2", "[EndSound]"}),
+         "Line 4: [EndSound] stands without the line that opens its section"},
         {"unclosed misc", crlf({"[Misc]", "TopDown", "#TRUE#"}), "the file ends before [EndMisc]"},
         {"description missing", crlf({"[Description]"}), "the file ends before the project description"},
     };
