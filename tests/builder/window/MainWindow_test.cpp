@@ -221,7 +221,15 @@ TEST_F(MainWindowTest, OpensTheProjectNamedOnTheCommandLine)
     m_state.VersionText = QStringLiteral("Phonaset 4 (%1.%2.%3) 2026 Vexmoor")
                               .arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH);
     const QString path = writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
+    // The compression dialog is reset after the window is shown and before the project is opened, while
+    // commands are still dropped.
+    bool resetInOrder = false;
+    m_window->setCompressionDialogReset([this, &resetInOrder] {
+        resetInOrder = m_window->isVisible() && m_state.ProjectPath.isEmpty() && isSet(m_state.CommandBusy) &&
+                       !m_state.Settings.LastProjectDir.isEmpty();
+    });
     ASSERT_TRUE(load({QStringLiteral("\"Demo Talk.VTP\"")}));
+    EXPECT_TRUE(resetInOrder);
     EXPECT_EQ(m_state.ProjectPath, path);
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("About the demo"));
     EXPECT_FALSE(isSet(m_state.ProjectModified));
