@@ -172,3 +172,17 @@ TEST_F(SoundListViewTest, CtrlUpAndDownAskToMoveTheSelection)
     EXPECT_EQ(up.count(), 1);
     EXPECT_EQ(down.count(), 1);
 }
+
+TEST_F(SoundListViewTest, MouseAsksForThePopupAndTheEditor)
+{
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_view.RebuildSoundList();
+    m_view.show();
+    QSignalSpy popup(&m_view, &SoundListView::popupMenuRequested);
+    QSignalSpy doubleClick(&m_view, &SoundListView::listDoubleClicked);
+    const QPoint onRow = m_view.visualItemRect(m_view.rowItem(1)).center();
+    QTest::mouseClick(m_view.viewport(), Qt::RightButton, Qt::NoModifier, onRow);
+    QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    EXPECT_EQ(popup.count(), 1);
+    EXPECT_EQ(doubleClick.count(), 1);
+}
