@@ -16,7 +16,7 @@ namespace {
 
 // A group holds at most 32 commands, so every command index the module reports is below 32.
 constexpr int MaxCommands = 32;
-// Room the voice data gives the sound-table label (39 characters and a terminator, one kept spare).
+// The session keeps at most 38 sound-table label values (the voice data has room for 39).
 constexpr int MaxSoundTableLabel = 38;
 constexpr int MaxCommandLabel = 20;
 constexpr int ReplyTimeout = 30;       // 3 s
@@ -25,6 +25,12 @@ constexpr int ResetTimeout = 600;      // 60 s
 constexpr int RecognizeExtra = 20;     // on top of the module's own time-out
 constexpr int TrainExtra = 10;
 constexpr int ResetEverything = 17;    // the argument of "r": all groups
+
+// Box titles come with the user-interface language.
+const char* const ErrorTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Error");
+const char* const WarningTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Warning");
+const char* const InformationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Information");
+const char* const ConfirmationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Confirmation");
 
 QString title(const char* text)
 {
@@ -157,9 +163,9 @@ MessageAnswer CVoiceModule::ReportError(bool withSystemText, MessageIcon icon, M
 {
     Locker lock(*this);
     switch (icon) {
-    case MessageIcon::Critical: m_title = title("Error"); break;
-    case MessageIcon::Exclamation: m_title = title("Warning"); break;
-    case MessageIcon::Information: m_title = title("Information"); break;
+    case MessageIcon::Critical: m_title = title(ErrorTitle); break;
+    case MessageIcon::Exclamation: m_title = title(WarningTitle); break;
+    case MessageIcon::Information: m_title = title(InformationTitle); break;
     default: break;  // keeps the title the caller set
     }
     if (withSystemText)
@@ -249,7 +255,7 @@ bool CVoiceModule::OfferBridgeDownload()
                                    "responding or it is outdated.\n\nDo you want to download the updated "
                                    "software to the device?")
                         .arg(m_current->GetName());
-        m_title = title("Confirmation");
+        m_title = title(ConfirmationTitle);
         switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
             return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file,
