@@ -37,7 +37,7 @@ SoundListView::SoundListView(BuilderState& state, QWidget* parent)
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     // The first four columns share the list's design width with the fifth (set by every rebuild).
-    const int widths[] = {1800, 2200, 1300, 900, SizeColumnWidthTwips(0)};
+    const int widths[] = {1700, 2100, 1300, 900, SizeColumnWidthTwips(0)};
     for (int column = 0; column < 5; ++column)
         setColumnWidth(column, twipsToPixels(widths[column]));
     m_syncIcon = style()->standardIcon(QStyle::SP_MediaVolume);
