@@ -83,6 +83,32 @@ TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
     EXPECT_TRUE(ui.messages().empty());
 }
 
+TEST(VoiceModuleDisconnected, AModuleThatGoesAwayWhilePlayingIsOnlyAWarning)
+{
+    modulesim::ModuleSimulator simulator;
+    ASSERT_TRUE(simulator.start());
+    TestSettings testSettings;
+    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    platform::ScriptedUserInterface ui;
+    CVoiceModule module(testSettings.settings, ui, nullptr);
+    ASSERT_TRUE(module.Connect());
+
+    // The sentence is sent, then the line goes dead before any reply.
+    simulator.addFault(modulesim::Fault::silence('w'));
+    std::thread unplug([&] {
+        if (simulator.waitForCommands(4, 5000))
+            simulator.stop();
+    });
+    EXPECT_TRUE(module.PlaySentence(7, 256));
+    unplug.join();
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_TRUE(boxes[0].text.startsWith("Timeout while playing sentence 7.\n\n\n")) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
+    module.ClosePort();
+}
+
 // Shows boxes on the user-interface thread, as the program's own implementation does: a call from another
 // thread is handed over and waits there.
 class MarshallingInterface : public platform::ScriptedUserInterface {
