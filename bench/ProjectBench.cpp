@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(written.bytes.size()));
     }
 
-    Timing open, save, refresh, parse;
+    Timing open, save, refresh, parse, select;
     for (int round = 0; round < kRounds; ++round) {
         BuilderState state;
         state.VersionText = kVersion;
@@ -141,6 +141,15 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         refresh.add(timer.nsecsElapsed() / 1e6);
 
+        timer.start();
+        view.selectAll();
+        const int selected = view.CountSelected() + view.FirstSelected();
+        select.add(timer.nsecsElapsed() / 1e6);
+        if (selected != kSounds + 1) {
+            std::fprintf(stderr, "selection counted wrong: %d\n", selected);
+            return 1;
+        }
+
         state.markModified();
         timer.start();
         if (!SaveProject(state, ui, host, false)) {
@@ -150,8 +159,9 @@ int main(int argc, char** argv)
         save.add(timer.nsecsElapsed() / 1e6);
     }
     report("Open (list filled)", open, 1000);
-    report("  of which reading the file", parse, 0);
+    report("  reading the file alone", parse, 0);
     report("Save", save, 300);
     report("RefreshAllRows", refresh, 0);
+    report("Select all and count", select, 0);
     return 0;
 }

@@ -122,10 +122,11 @@ int SoundListView::CountSelected() const
 {
     const int sounds = qMin(m_state.SoundList.upperBound(), topLevelItemCount());
     int count = 0;
-    for (QTreeWidgetItem* item : selectedItems()) {
-        const int row = indexOfTopLevelItem(item) + 1;
-        if (row >= 1 && row <= sounds)
-            ++count;
+    if (selectionModel()) {
+        for (const QModelIndex& index : selectionModel()->selectedRows()) {
+            if (index.row() + 1 <= sounds)
+                ++count;
+        }
     }
     return count;
 }
