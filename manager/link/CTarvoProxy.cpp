@@ -1,6 +1,6 @@
 #include "manager/link/CTarvoProxy.h"
 
-#include "manager/CAppSettings.h"
+#include "manager/app/CAppSettings.h"
 #include "manager/link/LinkError.h"
 
 using platform::CSerial;

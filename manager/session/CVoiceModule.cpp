@@ -1,6 +1,6 @@
 #include "manager/session/CVoiceModule.h"
 
-#include "manager/CAppSettings.h"
+#include "manager/app/CAppSettings.h"
 #include "manager/link/LinkError.h"
 #include "manager/session/PromptWindow.h"
 #include "manager/session/UiThreadWait.h"

@@ -1,7 +1,7 @@
 // The direct link against the module simulator on a pseudo-terminal: the framing of commands, values
 // and replies, detection, control mode, time-outs and the reasons left in the last error.
 
-#include "manager/CAppSettings.h"
+#include "manager/app/CAppSettings.h"
 #include "manager/link/CTarvoProxy.h"
 #include "manager/link/LinkError.h"
 

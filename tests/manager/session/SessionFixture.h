@@ -4,7 +4,7 @@
 // module's settle time, so one connection serves every test of a program; each test starts from the
 // sample image with no faults and an empty log.
 
-#include "manager/CAppSettings.h"
+#include "manager/app/CAppSettings.h"
 #include "manager/session/CVoiceModule.h"
 #include "manager/session/PromptWindow.h"
 #include "platform/ScriptedUserInterface.h"
