@@ -75,8 +75,11 @@ bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found
 
     // Chunk sizes are unsigned and an odd-sized chunk is followed by a pad byte (the RIFF rule); the walk
     // ends at the end of the file, so no size can make it run on or read past the data.
+    // Only format bytes beyond the first 16 are skipped: a smaller declared size still leaves the first
+    // chunk header right after the 36-byte header.
     const qint64 fileSize = file.size();
-    qint64 position = 20 + qint64(header.FmtSize) + (header.FmtSize & 1);
+    const qint64 fmtSize = qMax<qint64>(header.FmtSize, 16);
+    qint64 position = 20 + fmtSize + (fmtSize & 1);
     while (position + ChunkHeader::SizeOnDisk <= fileSize) {
         if (!file.seek(position))
             return fileError(ui, file.errorString());

@@ -18,6 +18,7 @@ struct WaveSpec {
     quint16 bits = 16;
     quint32 fmtSize = 16;
     QList<QPair<QByteArray, QByteArray>> chunks;  // id and body, after the format chunk
+    quint32 declaredFmtSize = 0;  // when not 0, the format size the header claims instead of fmtSize
 };
 
 QByteArray le32(quint32 v)
@@ -52,7 +53,10 @@ QByteArray waveBytes(const WaveSpec& spec)
         body += '\0';
     for (const auto& c : spec.chunks)
         body += chunk(c.first, c.second);
-    return "RIFF" + le32(quint32(body.size())) + body;
+    QByteArray bytes = "RIFF" + le32(quint32(body.size())) + body;
+    if (spec.declaredFmtSize != 0)
+        bytes.replace(16, 4, le32(spec.declaredFmtSize));
+    return bytes;
 }
 
 class WaveCheck : public ::testing::Test {
@@ -112,6 +116,8 @@ TEST_F(WaveCheck, FormatMatrix)
         {"8 bits voice-over", {1, 22050, 8, 16, plain}, true, false, 0},
         {"fmt 18", {1, 22050, 16, 18, plain}, false, true, 500},
         {"fmt 40", {1, 22050, 16, 40, plain}, false, true, 500},
+        {"odd fmt 17 with its pad byte", {1, 22050, 16, 17, plain}, false, true, 500},
+        {"fmt size 14 declared: chunks still start at 36", {1, 22050, 16, 16, plain, 14}, false, true, 500},
         {"chunks before data", {1, 22050, 16, 16, {{"LIST", "abcd"}, {"fact", "1234"}, {"data", data}}}, false, true, 500},
         {"odd chunk before data", {1, 22050, 16, 16, {{"LIST", "abc"}, {"data", data}}}, false, true, 500},
         {"data 1001 bytes", {1, 22050, 16, 16, {{"data", data1001}}}, false, true, 500},
