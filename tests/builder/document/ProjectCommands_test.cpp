@@ -243,6 +243,7 @@ TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Project error"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Warning: this project version does not match current release of Phonaset, "
                                             "all files must be recompressed."));
     EXPECT_EQ(m_state.SoundList[1].CmpCurrent, FlagFalse);
@@ -335,6 +336,7 @@ TEST_F(ProjectCommands, OpenRecentProjectOfAMissingFile)
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Project error"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("The file '") + path(QStringLiteral("gone.vtp")) + QStringLiteral("' doesn't exist!"));
     EXPECT_EQ(m_state.Settings.RecentProjects[1], path(QStringLiteral("gone.vtp")));
 }
@@ -399,6 +401,7 @@ TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)
     EXPECT_EQ(boxes[0].title, QStringLiteral("Vexmoor Phonaset 4"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Project File Already Exists, Replace?"));
     EXPECT_EQ(boxes[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
     EXPECT_EQ(m_state.SoundList.upperBound(), 2);
     EXPECT_EQ(readFile(existing), QByteArray("keep me"));

@@ -164,6 +164,7 @@ TEST_F(WaveCheck, NameStartingWithDashIsRefusedUnopened)
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("The file name you selected starts with '-', this is not allowed.\r\n"
                                             "Please rename the file removing the initial dash."));
 }
