@@ -249,6 +249,11 @@ bool CVoiceModule::Connect()
 bool CVoiceModule::OfferBridgeDownload()
 {
     Locker lock(*this);
+    // Without a device found there is nothing to offer.
+    if (!m_current) {
+        platform::setLastError(platform::CSerial::ErrorInvalidHandle);
+        return false;
+    }
     const QString file = m_current->GetBridgeFile();
     if (!file.isEmpty()) {
         m_message = QStringLiteral("A '%1' device has been found, but the programming software is not "

@@ -100,6 +100,14 @@ TEST_F(VoiceModuleDecoding, DecodesTheReplyValuesAsThePartsSay)
     ASSERT_TRUE(module().ReadSoundTable(label, count));
     EXPECT_EQ(count, 67);
     EXPECT_TRUE(label.isEmpty());
+
+    // The largest that still fit: a full group, and a table label of 38 characters.
+    sim().addFault(Fault::replace('c', Reply{'c', {32}}));
+    ASSERT_TRUE(module().ReadCommandCount(1, count));
+    EXPECT_EQ(count, 32);
+    sim().modifyImage([](modulesim::ModuleImage& image) { image.soundTable->label = std::string(38, 'Q'); });
+    ASSERT_TRUE(module().ReadSoundTable(label, count));
+    EXPECT_EQ(label, QString(38, QChar('Q')));
     EXPECT_TRUE(ui().messages().empty());
 }
 

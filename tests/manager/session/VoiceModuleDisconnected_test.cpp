@@ -81,6 +81,10 @@ TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
     ui.clear();
     module.ClosePort();
     EXPECT_TRUE(ui.messages().empty());
+    // No device was found, so there is no relay program to offer.
+    EXPECT_FALSE(module.OfferBridgeDownload());
+    EXPECT_EQ(platform::lastError(), CSerial::ErrorInvalidHandle);
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST(VoiceModuleDisconnected, AModuleThatGoesAwayWhilePlayingIsOnlyAWarning)

@@ -1,0 +1,51 @@
+// Recognition and training wait past the module's own time-out, recognition longer than training.
+
+#include "ReplyCases.h"
+
+#include <QThread>
+
+using namespace sessiontest;
+using modulesim::Fault;
+
+namespace {
+
+class VoiceModuleListenTimeouts : public SessionTest {};
+
+TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecognition)
+{
+    // Past the module's own time-out, training waits 1 s for its end and recognition 2 s: with a module
+    // time-out of 0 s a reply 1.5 s late still ends a recognition but not a training.
+    ASSERT_TRUE(module().SetTimeout(0));
+    struct Row {
+        const char* name;
+        char letter;
+        std::function<bool()> run;
+        QString failure;  // empty: the late reply is taken
+    };
+    int result = 0;
+    int error = 0;
+    const std::vector<Row> rows = {
+        {"word", 'i', [&] { return module().RecognizeWord(1, result); }, ""},
+        {"command", 'd', [&] { return module().RecognizeCommand(1, result); }, ""},
+        {"training", 't', [&] { return module().TrainCommand(1, 2, result, error); },
+         withReason("Could not train command 2 of group 1.\n", LinkError::WaitTimeout)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui().clear();
+        sim().addFault(Fault::delay(row.letter, 1500));
+        EXPECT_EQ(row.run(), row.failure.isEmpty());
+        const auto boxes = ui().messages();
+        if (row.failure.isEmpty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, row.failure);
+            // Let the late reply come before the next exchange discards it.
+            QThread::msleep(800);
+        }
+    }
+    ASSERT_TRUE(module().SetTimeout(5));
+}
+
+}  // namespace
