@@ -98,6 +98,9 @@ TEST(LanguageNames, ComeFromTheLanguageId)
     const Row rows[] = {
         {1033, "English"}, {2057, "English"}, {1040, "Italian"}, {2064, "Italian"}, {1031, "German"},
         {1041, "Japanese"}, {1034, "Spanish"}, {1036, "French"},
+        // Languages past the common European ones, and ids whose sub-language names another language.
+        {1097, "Tamil"}, {1102, "Marathi"}, {1104, "Mongolian"}, {1050, "Croatian"}, {2074, "Serbian"},
+        {5146, "Bosnian"}, {1044, "Norwegian Bokmal"}, {2068, "Norwegian Nynorsk"},
         {0, ""}, {9, ""}, {16, ""}, {1024, ""}, {0xFFFF, ""},
     };
     for (const Row& row : rows)
