@@ -86,6 +86,7 @@ std::string CSerial::ErrorText(int32_t code)
     case ErrorNone: return "The operation completed successfully.";
     case ErrorInvalidFunction: return "The serial port was not opened for timed transfers.";
     case ErrorInvalidHandle: return "The serial port is not open.";
+    case ErrorInvalidParameter: return "A parameter of the serial port operation is missing.";
     case ErrorAlreadyInitialized: return "The serial port is already open.";
     case ErrorTimeout: return "The serial transfer timed out.";
     case ErrorInvalidArgument: return "An argument of the serial port operation is not valid.";

@@ -28,6 +28,7 @@ public:
         ErrorNone = 0,
         ErrorInvalidFunction = 1,        // finite time-out on a port opened without it
         ErrorInvalidHandle = 6,          // port not open
+        ErrorInvalidParameter = 87,      // port enumeration without a callback
         ErrorAlreadyInitialized = 1247,  // OpenLink on an open port
         ErrorTimeout = 1460,             // a transfer or wait did not complete in time
         ErrorInvalidArgument = int32_t(0x80070057u), // unknown mode or line setting

@@ -50,7 +50,7 @@ QString PortNameForPath(const QString& path)
 bool EnumSerialPorts(const SerialPortCallback& callback, const QStringList& extraPaths)
 {
     if (!callback) {
-        setLastError(CSerial::ErrorInvalidArgument);
+        setLastError(CSerial::ErrorInvalidParameter);
         return false;
     }
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();

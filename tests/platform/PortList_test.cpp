@@ -1,4 +1,5 @@
 #include "platform/PortList.h"
+#include "platform/CSerial.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,7 @@ TEST(EnumSerialPorts, ListsExistingExtraPathsAfterTheSystemPorts)
     EXPECT_EQ(calls, 1);
 
     EXPECT_FALSE(platform::EnumSerialPorts(nullptr));
+    EXPECT_EQ(platform::lastError(), platform::CSerial::ErrorInvalidParameter);
 }
 
 TEST(PortWatcher, ReportsANewVirtualPortAboutASecondLater)
