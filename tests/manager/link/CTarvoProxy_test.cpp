@@ -35,9 +35,17 @@ protected:
         ASSERT_TRUE(s_simulator->start()) << s_simulator->errorText();
         s_settings = new TestSettings;
         s_proxy = new CTarvoProxy(s_settings->settings);
+        // A pseudo-terminal carries no DTR: the port reports its line signals here.
+        s_lineSignals = new std::vector<int>;
+        CSerial::SetLineSignalHook([](const std::string& devicePath, int function) {
+            if (devicePath == s_simulator->portPath())
+                s_lineSignals->push_back(function);
+        });
         QElapsedTimer timer;
         timer.start();
-        ASSERT_TRUE(s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath())));
+        const bool opened = s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath()));
+        CSerial::SetLineSignalHook(nullptr);
+        ASSERT_TRUE(opened);
         EXPECT_GE(timer.elapsed(), 2500);
     }
     static void TearDownTestSuite()
@@ -45,6 +53,7 @@ protected:
         if (s_proxy)
             s_proxy->CloseLink();
         delete s_proxy;
+        delete s_lineSignals;
         delete s_settings;
         delete s_simulator;
     }
@@ -59,7 +68,13 @@ protected:
     static inline modulesim::ModuleSimulator* s_simulator = nullptr;
     static inline TestSettings* s_settings = nullptr;
     static inline CTarvoProxy* s_proxy = nullptr;
+    static inline std::vector<int>* s_lineSignals = nullptr;
 };
+
+TEST_F(TarvoProxyTest, OpeningRaisesDtr)
+{
+    EXPECT_EQ(*s_lineSignals, std::vector<int>{CSerial::EscapeSetDtr});
+}
 
 TEST_F(TarvoProxyTest, DetectsTheModuleAndNamesIt)
 {
@@ -118,7 +133,10 @@ TEST_F(TarvoProxyTest, FetchesEachValueWithASpace)
     ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));
     EXPECT_EQ(reply, 'k');
     int values[4] = {};
+    QElapsedTimer timer;
+    timer.start();
     ASSERT_TRUE(s_proxy->ReceiveArgs(values, 4));
+    EXPECT_GE(timer.elapsed(), 4 * 50);  // each 0x20 is followed by its pause
     EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{0, -2, 190, 5}));
     EXPECT_EQ(s_simulator->received(), (Bytes{'m', 0x20, 0x20, 0x20, 0x20}));
 
