@@ -443,7 +443,8 @@ void MainWindow::onForwardedMessage(qint64 senderProcessId, const QString& ident
         return;
     m_state.CommandBusy = FlagTrue;
     if (senderProcessId != QCoreApplication::applicationPid() && identity.toLower().contains(InstanceIdentity)) {
-        if (isMinimized())
+        // The window comes back in its normal state, whether it was minimised or maximised.
+        if (isMinimized() || isMaximized() || isFullScreen())
             showNormal();
         raise();
         activateWindow();

@@ -173,9 +173,19 @@ TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
         QStringList arguments;
         if (!argument.isEmpty())
             arguments << argument;
+        // The window comes back in its normal state from minimised and from maximised alike.
+        if (argument.isEmpty())
+            m_window->showMaximized();
+        else
+            m_window->showMinimized();
         auto second = start(arguments);
         ASSERT_TRUE(finishes(*second, 15000));
         EXPECT_EQ(second->exitCode(), 0);
+        QElapsedTimer timer;
+        timer.start();
+        while ((m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && timer.elapsed() < 10000)
+            QTest::qWait(20);
+        EXPECT_FALSE(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) << qPrintable(argument);
     }
     QTest::qWait(300);
     EXPECT_TRUE(m_state.ProjectPath.isEmpty());
