@@ -172,7 +172,7 @@ struct BuilderState {
 
     SettingsValues Settings;
 
-    // "Vexmoor Phonaset 4 ..." stamped into the settings and project files.
+    // The program's name, version and maker, stamped into the settings and project files.
     QString VersionText;
 
     // Every edit of the project marks it unsaved and out of date together.

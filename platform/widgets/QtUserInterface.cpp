@@ -99,13 +99,18 @@ MessageAnswer QtUserInterface::message(const MessageRequest& request)
 QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
-        QString start = request.folder;
+        QFileDialog dialog(owner(), request.title, request.folder, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        // An open form whose file need not exist yet (a new project): only its folder must.
+        dialog.setFileMode(request.multiple    ? QFileDialog::ExistingFiles
+                           : request.mustExist ? QFileDialog::ExistingFile
+                                               : QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.fileName.isEmpty())
-            start = QDir(request.folder).filePath(request.fileName);
-        if (request.multiple)
-            return QFileDialog::getOpenFileNames(owner(), request.title, start, request.filter);
-        QString file = QFileDialog::getOpenFileName(owner(), request.title, start, request.filter);
-        return file.isEmpty() ? QStringList() : QStringList{file};
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted)
+            return QStringList();
+        return dialog.selectedFiles();
     });
 }
 
