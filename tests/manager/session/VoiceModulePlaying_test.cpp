@@ -1,0 +1,25 @@
+// Playing a sentence gives the module 10 s to finish speaking, not the usual 3 s.
+
+#include "SessionFixture.h"
+
+#include <QElapsedTimer>
+
+using namespace sessiontest;
+using modulesim::Fault;
+
+namespace {
+
+class VoiceModulePlaying : public SessionTest {};
+
+TEST_F(VoiceModulePlaying, WaitsPastTheUsualTimeoutForTheSentenceToEnd)
+{
+    sim().addFault(Fault::delay('w', 3500));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(module().PlaySentence(2, 256));
+    EXPECT_GE(timer.elapsed(), 3500);
+    EXPECT_EQ(lastCommand(), bytes({'w', v(0), v(2), v(15)}));
+    EXPECT_TRUE(ui().messages().empty());
+}
+
+}  // namespace
