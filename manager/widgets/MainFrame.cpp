@@ -53,6 +53,11 @@ CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent)
     createMenus();
     createToolBar();
     statusBar()->showMessage(text(kReady));
+    // "Ready" is the idle text: it comes back whenever a menu or tool tip's text goes away.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty())
+            statusBar()->showMessage(text(kReady));
+    });
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     m_groupView = new QTreeWidget(splitter);

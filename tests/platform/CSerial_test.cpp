@@ -226,6 +226,29 @@ TEST_F(CSerialTest, ABlockingReadThatTimesOutKeepsWhatArrived)
     EXPECT_EQ(platform::lastError(), 0);
 }
 
+TEST_F(CSerialTest, AWriteTheDeviceDoesNotTakeTimesOutAndThePortStaysUsable)
+{
+    setUpLikeTheLinks();
+    // The peer reads nothing, so the pseudo-terminal's buffers fill up.
+    std::vector<unsigned char> bytes(1 << 20, 0x5A);
+    uint32_t count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Write(bytes.data(), uint32_t(bytes.size()), &count, 300), CSerial::ErrorTimeout);
+    EXPECT_GE(msSince(start), 250);
+    EXPECT_LT(msSince(start), 3000);
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, bytes.size());
+    EXPECT_EQ(platform::lastError(), CSerial::ErrorTimeout);
+
+    // What the device already took arrives; the port still reads.
+    EXPECT_LE(peer.receive(count, 300).size(), size_t(count));
+    EXPECT_EQ(port.Purge(), 0);
+    peer.send({0x31});
+    unsigned char byte = 0;
+    EXPECT_EQ(port.Read(&byte, 1, &count, 2000), 0);
+    EXPECT_EQ(byte, 0x31);
+}
+
 TEST_F(CSerialTest, ABlockingReadWaitsForTheWholeLength)
 {
     setUpLikeTheLinks();

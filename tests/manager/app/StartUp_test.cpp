@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include <vector>
 
@@ -155,6 +157,19 @@ TEST_F(MainFrameTest, ClosingTheWindowEndsTheProgramNormally)
     frame.close();
     ASSERT_EQ(closed.count(), 1);
     EXPECT_EQ(closed[0][0].toInt(), 0);
+}
+
+TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)
+{
+    CMainFrame frame(*settings);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
+    // As hovering a menu item with a status tip and then leaving it does.
+    QStatusTipEvent tip(QStringLiteral("Change user interface language"));
+    QCoreApplication::sendEvent(&frame, &tip);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Change user interface language");
+    QStatusTipEvent none { QString() };
+    QCoreApplication::sendEvent(&frame, &none);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
 }
 
 TEST_F(MainFrameTest, ANewWindowShowsTheNewLanguage)
