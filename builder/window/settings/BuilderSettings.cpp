@@ -29,6 +29,7 @@ const QString LastProjectKey = QStringLiteral("LastProject");
 const QString LastWavPathKey = QStringLiteral("LastWavPath");
 const QString RecentFileKey = QStringLiteral("RecentFile");  // + 1 to 5
 const QString ComDeviceKey = QStringLiteral("ComDevice");    // + 1 to 8
+const QString TextViewerKey = QStringLiteral("TextViewer");
 const QString EnabledKey = QStringLiteral("Enabled");
 const QString DosWindowsKey = QStringLiteral("DosWindows");
 const QString SaveTempFilesKey = QStringLiteral("SaveTempFiles");
@@ -115,6 +116,8 @@ bool WriteDefaultSettings(const QString& path, const QString& versionText, QStri
     // Written so that a user with a USB adapter or a virtual port finds where to name it.
     for (int port = 1; port <= ComPortCount; ++port)
         ini.setValue(ConfigurationSection, ComDeviceKey + number(port), DefaultComPortDevice(port));
+    // Empty: log and encoded files open with the desktop's opener.
+    ini.setValue(ConfigurationSection, TextViewerKey, QString());
     for (const QString& key : {EnabledKey, DosWindowsKey, SaveTempFilesKey, SaveBinKey, SaveSourceKey})
         ini.setValue(AdvancedSection, key, QStringLiteral("0"));
     return saveFile(ini, error);
@@ -172,6 +175,11 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
         settings.WavEditor.clear();
         ini.setValue(ConfigurationSection, WavEditorKey, QString());
     }
+
+    // A viewer the user named replaces the desktop's opener while it can be found.
+    const QString viewer = FindTextViewer(text(ConfigurationSection, TextViewerKey));
+    if (!viewer.isEmpty())
+        settings.TextViewerPath = viewer;
 
     settings.KT7Path = text(ConfigurationSection, KT7PathKey);
     if (settings.KT7Path.isEmpty()) {
@@ -275,6 +283,16 @@ double LeadingNumber(const QString& text)
     bool ok = false;
     const double value = compact.left(end).toDouble(&ok);
     return ok && end > digitsFrom ? value : 0.0;
+}
+
+QString FindTextViewer(const QString& setting)
+{
+    const QString program = setting.trimmed();
+    if (program.isEmpty())
+        return QString();
+    if (program.contains(u'/'))
+        return FileExists(program) ? program : QString();
+    return QStandardPaths::findExecutable(program);
 }
 
 QString DefaultComPortDevice(int port)

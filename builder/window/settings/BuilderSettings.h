@@ -49,8 +49,9 @@ struct StartupSettingsResult {
 
 // Start-up steps 7 and 9: writes the default file when none exists, replaces a file with a foreign
 // version stamp by the defaults, reads every value into `state.Settings` with the corrections (serial
-// port and rate, a wave editor that no longer exists) written back, looks up the toolchain folder and,
-// when none is set, the chip-library folder in the registry stand-in. Uses `state.VersionText`.
+// port and rate, a wave editor that no longer exists) written back, takes a text viewer the file names
+// in place of the default one, looks up the toolchain folder and, when none is set, the chip-library
+// folder in the registry stand-in. Uses `state.VersionText`.
 StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPlaces& places);
 
 // Shut-down step 2: the recent projects, LastProject, LastWavPath and the four advanced flags. Called
@@ -77,6 +78,10 @@ QString StartupRecentCaption(int number, const QString& path);
 // The leading decimal number of a text as a value, 0 when there is none: blanks and tabs anywhere are
 // skipped, then an optional sign, digits and an optional fraction are taken ("3.4 x" gives 3.4, "COM2" 0).
 double LeadingNumber(const QString& text);
+
+// The text viewer a "TextViewer" setting names: a path to an existing file, or a program name found on
+// the search path; the empty text when the setting is empty or names nothing that exists.
+QString FindTextViewer(const QString& setting);
 
 // The device of serial port `port` (1 to 8) when the settings name none.
 QString DefaultComPortDevice(int port);

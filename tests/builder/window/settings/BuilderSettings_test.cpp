@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(BuilderSettingsTest, MissingFileIsWrittenWithTheDefaults)
                     "Startup=0\r\nLastProject=\r\nLastWavPath=\r\n"
                     "ComDevice1=/dev/ttyS0\r\nComDevice2=/dev/ttyS1\r\nComDevice3=/dev/ttyS2\r\n"
                     "ComDevice4=/dev/ttyS3\r\nComDevice5=/dev/ttyS4\r\nComDevice6=/dev/ttyS5\r\n"
-                    "ComDevice7=/dev/ttyS6\r\nComDevice8=/dev/ttyS7\r\n"
+                    "ComDevice7=/dev/ttyS6\r\nComDevice8=/dev/ttyS7\r\nTextViewer=\r\n"
                     "[Advanced]\r\nEnabled=0\r\nDosWindows=0\r\nSaveTempFiles=0\r\nSaveBin=0\r\nSaveSource=0\r\n");
 
     const SettingsValues& settings = m_state.Settings;
@@ -188,6 +189,31 @@ TEST_F(BuilderSettingsTest, MissingWaveEditorIsEmptiedAndWrittenBack)
     ReadStartupSettings(m_state, m_places);
     EXPECT_EQ(m_state.Settings.WavEditor, "");
     EXPECT_EQ(stored("Configuration", "WavEditor"), "");
+}
+
+TEST_F(BuilderSettingsTest, ANamedTextViewerReplacesTheDefaultWhileItExists)
+{
+    const QString viewer = touch("viewer");
+    const QString shell = QStandardPaths::findExecutable("sh");
+    ASSERT_FALSE(shell.isEmpty());
+    const struct {
+        QString setting;
+        QString viewer;
+    } cases[] = {
+        {"", "/usr/bin/xdg-open"},               // not named: the default stays
+        {viewer, viewer},                        // a path to an existing program
+        {" sh ", shell},                         // a program on the search path
+        {"/no/such/viewer", "/usr/bin/xdg-open"},
+        {"no-such-viewer-program", "/usr/bin/xdg-open"},
+    };
+    for (const auto& row : cases) {
+        writeSettings("ComPort=1\r\nComRate=57600\r\nWavEditor=\r\nTextViewer=" + row.setting.toUtf8() + "\r\n");
+        const QByteArray before = readAll(m_places.settingsFile);
+        m_state.Settings.TextViewerPath = "/usr/bin/xdg-open";
+        ReadStartupSettings(m_state, m_places);
+        EXPECT_EQ(m_state.Settings.TextViewerPath, row.viewer) << row.setting.toStdString();
+        EXPECT_EQ(readAll(m_places.settingsFile), before) << row.setting.toStdString();
+    }
 }
 
 TEST_F(BuilderSettingsTest, RegistryGivesToolchainAndAnEmptyLibraryFolder)
