@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -106,6 +107,15 @@ QString toStored(const QString& boxText)
     QString text = boxText;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+// The box's text as typed: toPlainText() would turn a no-break space into a blank.
+QString boxText(const QPlainTextEdit* box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 
@@ -591,7 +601,10 @@ void MainWindow::onListDoubleClicked()
 
 void MainWindow::onProjectTextChanged()
 {
-    m_state.ProjectDescription = toStored(m_txtProject->toPlainText());
+    // Only the user's edits replace the stored text, so line ends the box cannot show stay as read.
+    const QString text = boxText(m_txtProject);
+    if (text != m_projectShown)
+        m_state.ProjectDescription = toStored(text);
     if (m_state.hasProject())
         m_state.markModified();
 }
@@ -600,7 +613,11 @@ void MainWindow::onSoundTextChanged()
 {
     if (!m_soundTag || m_state.SoundList.isEmpty())
         return;
-    const QString text = toStored(m_txtSound->toPlainText());
+    // The comment as shown, unedited, is the comment itself even where the box changed its form.
+    const QString shown = boxText(m_txtSound);
+    if (shown == m_soundShown)
+        return;
+    const QString text = toStored(shown);
     for (SoundEntry& sound : m_state.SoundList) {
         if (sound.Handle == m_state.ShownSoundHandle) {
             if (sound.Comment != text) {
@@ -621,7 +638,10 @@ void MainWindow::onRefreshTick()
 
 void MainWindow::showProjectDescription(const QString& text)
 {
-    m_txtProject->setPlainText(toBox(text));
+    m_projectShown = toBox(text);
+    m_txtProject->setPlainText(m_projectShown);
+    m_projectShown = boxText(m_txtProject);
+    m_state.ProjectDescription = text;
     m_txtProject->setEnabled(true);
 }
 
@@ -725,5 +745,6 @@ void MainWindow::showSoundText(const QString& text)
 {
     m_soundTag = false;
     m_txtSound->setPlainText(toBox(text));
+    m_soundShown = boxText(m_txtSound);
     m_soundTag = true;
 }

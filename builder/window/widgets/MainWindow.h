@@ -138,6 +138,8 @@ private:
     QPlainTextEdit* m_txtProject = nullptr;
     QGroupBox* m_fraSound = nullptr;
     QPlainTextEdit* m_txtSound = nullptr;
+    QString m_projectShown;  // the description box's text as last filled by the program
+    QString m_soundShown;    // the same for the sound box
     // The sound box's Tag: false while the program writes into the box.
     bool m_soundTag = true;
 

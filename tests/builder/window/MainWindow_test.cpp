@@ -328,6 +328,28 @@ TEST_F(MainWindowTest, TheSoundBoxShowsAndEditsTheSelectedSoundsComment)
     EXPECT_EQ(m_state.SoundList[2].Comment, QStringLiteral("second"));
 }
 
+TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
+{
+    ASSERT_TRUE(load());
+    const QString comment = QStringLiteral("no\u00a0break\nlone line feed\rlone return");
+    showSounds({{"A", ""}});
+    m_state.SoundList[1].Comment = comment;
+    m_window->fileList()->setRowSelected(1, true);
+    tick();
+    EXPECT_EQ(m_state.SoundList[1].Comment, comment);
+    EXPECT_FALSE(isSet(m_state.ProjectModified));
+
+    const QString description = QStringLiteral("Project\u00a0X\nsecond line");
+    m_window->showProjectDescription(description);
+    EXPECT_EQ(m_state.ProjectDescription, description);
+
+    // An edit by the user still takes the box's text.
+    m_window->soundBox()->appendPlainText(QStringLiteral("more"));
+    EXPECT_TRUE(m_state.SoundList[1].Comment.startsWith(QStringLiteral("no\u00a0break")));
+    EXPECT_TRUE(m_state.SoundList[1].Comment.endsWith(QStringLiteral("\r\nmore")));
+    EXPECT_TRUE(isSet(m_state.ProjectModified));
+}
+
 TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
 {
     ASSERT_TRUE(load());
