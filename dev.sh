@@ -70,6 +70,9 @@ case "$command" in
       if [ $# -eq 0 ]; then
         example=$(ls "$root"/examples/*.vtp 2>/dev/null | head -n 1 || true)
         [ -n "$example" ] && project=("$example")
+        # git keeps no file times: give the example's recordings the time its project stored for them,
+        # so the example opens as it was saved rather than with every source changed.
+        touch -d "2026-12-17 05:46:00" "$root"/examples/waves/*.wav 2>/dev/null || true
       fi
       start build/builder/phonaset4 "${project[@]}" "$@"
     fi
