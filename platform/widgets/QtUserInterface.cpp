@@ -11,12 +11,12 @@ namespace platform {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     MessageAnswer answer;
 };
 
-QList<ButtonSpec> buttonsOf(MessageButtons buttons)
+QList<ButtonChoice> buttonsOf(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Ok: return {{QMessageBox::Ok, MessageAnswer::Ok}};
@@ -82,17 +82,17 @@ MessageAnswer QtUserInterface::message(const MessageRequest& request)
 {
     return onGuiThread([&] {
         QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
-        const QList<ButtonSpec> specs = buttonsOf(request.buttons);
-        for (const ButtonSpec& spec : specs)
-            box.addButton(spec.button);
-        int defaultIndex = qBound(1, request.defaultButton, int(specs.size())) - 1;
-        box.setDefaultButton(specs[defaultIndex].button);
+        const QList<ButtonChoice> choices = buttonsOf(request.buttons);
+        for (const ButtonChoice& choice : choices)
+            box.addButton(choice.button);
+        int defaultIndex = qBound(1, request.defaultButton, int(choices.size())) - 1;
+        box.setDefaultButton(choices[defaultIndex].button);
         int clicked = box.exec();
-        for (const ButtonSpec& spec : specs)
-            if (spec.button == clicked)
-                return spec.answer;
+        for (const ButtonChoice& choice : choices)
+            if (choice.button == clicked)
+                return choice.answer;
         // Closed with Escape or the close box: the box's escape answer.
-        return specs.size() == 1 ? specs.front().answer : specs.back().answer;
+        return choices.size() == 1 ? choices.front().answer : choices.back().answer;
     });
 }
 

@@ -12,7 +12,7 @@ using platform::ScriptedUserInterface;
 
 namespace {
 
-struct WaveSpec {
+struct WaveShape {
     quint16 channels = 1;
     quint32 rate = 22050;
     quint16 bits = 16;
@@ -43,19 +43,19 @@ QByteArray chunk(const QByteArray& id, const QByteArray& body)
     return bytes;
 }
 
-QByteArray waveBytes(const WaveSpec& spec)
+QByteArray waveBytes(const WaveShape& shape)
 {
-    QByteArray fmt = le16(1) + le16(spec.channels) + le32(spec.rate) + le32(spec.rate * spec.channels * spec.bits / 8)
-        + le16(quint16(spec.channels * spec.bits / 8)) + le16(spec.bits);
-    fmt += QByteArray(int(spec.fmtSize) - 16, '\0');
-    QByteArray body = "WAVE" + QByteArray("fmt ") + le32(spec.fmtSize) + fmt;
-    if (spec.fmtSize % 2)
+    QByteArray fmt = le16(1) + le16(shape.channels) + le32(shape.rate) + le32(shape.rate * shape.channels * shape.bits / 8)
+        + le16(quint16(shape.channels * shape.bits / 8)) + le16(shape.bits);
+    fmt += QByteArray(int(shape.fmtSize) - 16, '\0');
+    QByteArray body = "WAVE" + QByteArray("fmt ") + le32(shape.fmtSize) + fmt;
+    if (shape.fmtSize % 2)
         body += '\0';
-    for (const auto& c : spec.chunks)
+    for (const auto& c : shape.chunks)
         body += chunk(c.first, c.second);
     QByteArray bytes = "RIFF" + le32(quint32(body.size())) + body;
-    if (spec.declaredFmtSize != 0)
-        bytes.replace(16, 4, le32(spec.declaredFmtSize));
+    if (shape.declaredFmtSize != 0)
+        bytes.replace(16, 4, le32(shape.declaredFmtSize));
     return bytes;
 }
 
@@ -99,7 +99,7 @@ TEST_F(WaveCheck, FormatMatrix)
 {
     struct Case {
         const char* name;
-        WaveSpec spec;
+        WaveShape shape;
         bool voiceOver;
         bool accepted;
         qint32 samples;
@@ -126,10 +126,10 @@ TEST_F(WaveCheck, FormatMatrix)
     };
     for (const Case& c : cases) {
         m_ui.clear();
-        const Outcome o = check(write(QStringLiteral("w.wav"), waveBytes(c.spec)), c.voiceOver);
+        const Outcome o = check(write(QStringLiteral("w.wav"), waveBytes(c.shape)), c.voiceOver);
         EXPECT_EQ(o.accepted, c.accepted) << c.name;
         EXPECT_EQ(o.found, FlagTrue) << c.name;
-        EXPECT_EQ(o.rate, qint32(c.spec.rate)) << c.name;
+        EXPECT_EQ(o.rate, qint32(c.shape.rate)) << c.name;
         EXPECT_EQ(o.samples, c.samples) << c.name;
         EXPECT_EQ(m_ui.messages().size(), c.accepted ? 0u : 1u) << c.name;
     }

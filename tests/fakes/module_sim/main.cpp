@@ -23,13 +23,13 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--silent]\n"
-                 "                  [--fault SPEC]... [--quiet]\n"
+                 "                  [--fault FAULT]... [--quiet]\n"
                  "  --link PATH       also reach the port through a symbolic link at PATH\n"
                  "  --version N       the module's version id (default 1)\n"
                  "  --empty           start with no commands\n"
                  "  --no-sound-table  the module holds no sound table\n"
                  "  --silent          answer nothing, as a port without a module\n"
-                 "  --fault SPEC      misbehave on every command with a letter (* for all):\n"
+                 "  --fault FAULT      misbehave on every command with a letter (* for all):\n"
                  "                      L:silence      no reply\n"
                  "                      L:wrong=C      reply with the letter C\n"
                  "                      L:missing=N    values from the N-th (0 = first) never come\n"
@@ -50,12 +50,12 @@ std::string hexBytes(const std::vector<std::uint8_t>& bytes)
 }
 
 // Reads "L:kind[=value]" into a fault that lasts for ever.
-bool parseFault(const std::string& spec, modulesim::Fault& fault)
+bool parseFault(const std::string& text, modulesim::Fault& fault)
 {
-    if (spec.size() < 3 || spec[1] != ':')
+    if (text.size() < 3 || text[1] != ':')
         return false;
-    const char letter = spec[0] == '*' ? 0 : spec[0];
-    const std::string rest = spec.substr(2);
+    const char letter = text[0] == '*' ? 0 : text[0];
+    const std::string rest = text.substr(2);
     const std::size_t equals = rest.find('=');
     const std::string kind = rest.substr(0, equals);
     const std::string value = equals == std::string::npos ? std::string() : rest.substr(equals + 1);
