@@ -138,6 +138,16 @@ int32_t CSerial::failSystem(int errnoValue)
     return finish(SystemError(errnoValue));
 }
 
+bool CSerial::readSettings(termios& tio)
+{
+    if (int32_t code = begin())
+        return finish(code), false;
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return failSystem(errno), false;
+    finish(ErrorNone);
+    return true;
+}
+
 int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint32_t /*outputQueue*/,
                           bool overlapped)
 {
@@ -382,23 +392,17 @@ int32_t CSerial::SetReadTimeoutMode(int mode, uint32_t readInterval)
 
 int CSerial::GetBaudRate()
 {
-    if (int32_t code = begin())
-        return finish(code), -1;
     termios tio {};
-    if (::tcgetattr(m_fd, &tio) != 0)
-        return failSystem(errno), -1;
-    finish(ErrorNone);
+    if (!readSettings(tio))
+        return -1;
     return rateFor(::cfgetospeed(&tio));
 }
 
 int CSerial::GetDataBits()
 {
-    if (int32_t code = begin())
-        return finish(code), -1;
     termios tio {};
-    if (::tcgetattr(m_fd, &tio) != 0)
-        return failSystem(errno), -1;
-    finish(ErrorNone);
+    if (!readSettings(tio))
+        return -1;
     switch (tio.c_cflag & CSIZE) {
     case CS5: return 5;
     case CS6: return 6;
@@ -409,12 +413,9 @@ int CSerial::GetDataBits()
 
 int CSerial::GetParity()
 {
-    if (int32_t code = begin())
-        return finish(code), -1;
     termios tio {};
-    if (::tcgetattr(m_fd, &tio) != 0)
-        return failSystem(errno), -1;
-    finish(ErrorNone);
+    if (!readSettings(tio))
+        return -1;
     if (!(tio.c_iflag & INPCK) || !(tio.c_cflag & PARENB))
         return ParityNone;
     if (tio.c_cflag & CMSPAR)
@@ -424,23 +425,17 @@ int CSerial::GetParity()
 
 int CSerial::GetStopBits()
 {
-    if (int32_t code = begin())
-        return finish(code), -1;
     termios tio {};
-    if (::tcgetattr(m_fd, &tio) != 0)
-        return failSystem(errno), -1;
-    finish(ErrorNone);
+    if (!readSettings(tio))
+        return -1;
     return (tio.c_cflag & CSTOPB) ? TwoStopBits : OneStopBit;
 }
 
 int CSerial::GetHandshaking()
 {
-    if (int32_t code = begin())
-        return finish(code), -1;
     termios tio {};
-    if (::tcgetattr(m_fd, &tio) != 0)
-        return failSystem(errno), -1;
-    finish(ErrorNone);
+    if (!readSettings(tio))
+        return -1;
     if (tio.c_cflag & CRTSCTS)
         return HandshakeHardware;
     if ((tio.c_iflag & IXON) && (tio.c_iflag & IXOFF))

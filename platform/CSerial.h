@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+struct termios;
+
 namespace platform {
 
 // The calling thread's last error: operations of CSerial set it to the code
@@ -120,6 +122,8 @@ private:
     int32_t begin();
     int32_t finish(int32_t code);
     int32_t failSystem(int errnoValue);
+    // The port's current settings for the getters; false (last error set) when they cannot be read.
+    bool readSettings(::termios& tio);
     int32_t waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& hungUp);
     bool readCounters(uint32_t& breaks, uint32_t& errors) const;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <random>
+#include "support/ScopedEnv.h"
 
 using platform::AddPortSorted;
 using platform::ComparePortNames;
@@ -21,29 +22,6 @@ int sign(int value)
     return (value > 0) - (value < 0);
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 bool touch(const QString& path)
 {
