@@ -58,9 +58,4 @@ ProcessResult runShellAndWait(const QString& commandLine, ProcessOutput output)
     return runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}, output);
 }
 
-bool startDetached(const QString& program, const QStringList& arguments)
-{
-    return QProcess::startDetached(program, arguments);
-}
-
 }  // namespace platform

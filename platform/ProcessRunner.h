@@ -28,7 +28,4 @@ ProcessResult runAndWait(const QString& program, const QStringList& arguments,
 // file name with shellQuote().
 ProcessResult runShellAndWait(const QString& commandLine, ProcessOutput output = ProcessOutput::Discard);
 
-// Starts a program and does not wait for it (editors, viewers).
-bool startDetached(const QString& program, const QStringList& arguments);
-
 }  // namespace platform

@@ -73,12 +73,6 @@ int ScriptedUserInterface::unansweredCount() const
     return m_unanswered;
 }
 
-int ScriptedUserInterface::pendingAnswers() const
-{
-    std::lock_guard lock(m_mutex);
-    return int(m_answers.size());
-}
-
 void ScriptedUserInterface::clear()
 {
     std::lock_guard lock(m_mutex);

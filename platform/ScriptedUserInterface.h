@@ -38,7 +38,6 @@ public:
     std::vector<Call> calls() const;
     std::vector<Call> messages() const;  // only the message boxes, in order
     int unansweredCount() const;
-    int pendingAnswers() const;
     void clear();
 
     using UserInterface::message;
