@@ -45,7 +45,9 @@ void fillProject(BuilderState& state, const QString& folder)
             s.SrcSize = 10000 + i;
             s.CmpCurrent = FlagTrue;
             s.CmpName = folder + QStringLiteral("/Big_cmp/%1_%2.mca").arg(i).arg(s.Version);
-            s.SimName = folder + QStringLiteral("/Big_sim/'%1 (%2)'_%3_%4.wav").arg(s.LabelName).arg(s.SubLabel).arg(i).arg(s.Version);
+            s.SimName =
+                folder
+                + QStringLiteral("/Big_sim/'%1 (%2)'_%3_%4.wav").arg(s.LabelName).arg(s.SubLabel).arg(i).arg(s.Version);
             s.CmpSeconds = 0.4537f + float(i) / 1000;
             s.CmpSize = 2000 + i;
             s.CmpBPS = 5000.25f + float(i);

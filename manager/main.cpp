@@ -1,5 +1,5 @@
-#include "manager/app/CAppSettings.h"
 #include "manager/app/ApplicationLoop.h"
+#include "manager/app/CAppSettings.h"
 #include "manager/widgets/MainFrame.h"
 
 #include <QApplication>
@@ -19,9 +19,8 @@ int main(int argc, char** argv)
     CAppSettings::SetInstance(&settings);
     const int code = RunApplicationLoop(settings, [&] {
         CMainFrame frame(settings);
-        QObject::connect(&frame, &CMainFrame::closed, &application, [](int exitCode) {
-            QCoreApplication::exit(exitCode);
-        });
+        QObject::connect(&frame, &CMainFrame::closed, &application,
+                         [](int exitCode) { QCoreApplication::exit(exitCode); });
         MainWindowHandle = &frame;
         frame.show();
         const int exitCode = QApplication::exec();

@@ -29,10 +29,7 @@ int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t deadlineFor(uint32_t timeoutMs)
-{
-    return timeoutMs == CSerial::Infinite ? -1 : nowMs() + timeoutMs;
-}
+int64_t deadlineFor(uint32_t timeoutMs) { return timeoutMs == CSerial::Infinite ? -1 : nowMs() + timeoutMs; }
 
 struct BaudEntry {
     int rate;
@@ -40,12 +37,12 @@ struct BaudEntry {
 };
 
 constexpr BaudEntry kBaudRates[] = {
-    {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200}, {300, B300},
-    {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800}, {9600, B9600},
-    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
-    {460800, B460800}, {500000, B500000}, {576000, B576000}, {921600, B921600},
-    {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000}, {2000000, B2000000},
-    {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+    {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
 bool speedFor(int rate, speed_t& code)
@@ -68,29 +65,31 @@ int rateFor(speed_t code)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-int32_t lastError()
-{
-    return t_lastError;
-}
+int32_t lastError() { return t_lastError; }
 
-void setLastError(int32_t code)
-{
-    t_lastError = code;
-}
+void setLastError(int32_t code) { t_lastError = code; }
 
 std::string CSerial::ErrorText(int32_t code)
 {
     switch (code) {
-    case ErrorNone: return "The operation completed successfully.";
-    case ErrorInvalidFunction: return "The serial port was not opened for timed transfers.";
-    case ErrorInvalidHandle: return "The serial port is not open.";
-    case ErrorInvalidParameter: return "A parameter of the serial port operation is missing.";
-    case ErrorAlreadyInitialized: return "The serial port is already open.";
-    case ErrorTimeout: return "The serial transfer timed out.";
-    case ErrorInvalidArgument: return "An argument of the serial port operation is not valid.";
-    default: break;
+    case ErrorNone:
+        return "The operation completed successfully.";
+    case ErrorInvalidFunction:
+        return "The serial port was not opened for timed transfers.";
+    case ErrorInvalidHandle:
+        return "The serial port is not open.";
+    case ErrorInvalidParameter:
+        return "A parameter of the serial port operation is missing.";
+    case ErrorAlreadyInitialized:
+        return "The serial port is already open.";
+    case ErrorTimeout:
+        return "The serial transfer timed out.";
+    case ErrorInvalidArgument:
+        return "An argument of the serial port operation is not valid.";
+    default:
+        break;
     }
     if (IsSystemError(code))
         return std::strerror(code & ~SystemErrorFlag);
@@ -133,10 +132,7 @@ int32_t CSerial::finish(int32_t code)
     return code;
 }
 
-int32_t CSerial::failSystem(int errnoValue)
-{
-    return finish(SystemError(errnoValue));
-}
+int32_t CSerial::failSystem(int errnoValue) { return finish(SystemError(errnoValue)); }
 
 bool CSerial::readSettings(termios& tio)
 {
@@ -148,8 +144,7 @@ bool CSerial::readSettings(termios& tio)
     return true;
 }
 
-int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint32_t /*outputQueue*/,
-                          bool overlapped)
+int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint32_t /*outputQueue*/, bool overlapped)
 {
     m_lastError = ErrorNone;
     t_lastError = ErrorNone;
@@ -169,7 +164,7 @@ int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint
         ::close(fd);
         return failSystem(err);
     }
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int err = errno;
         ::close(fd);
@@ -226,7 +221,7 @@ int32_t CSerial::Configure(int baudRate, int dataBits, int parity, int stopBits)
 {
     if (int32_t code = begin())
         return finish(code);
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0)
         return failSystem(errno);
 
@@ -235,26 +230,51 @@ int32_t CSerial::Configure(int baudRate, int dataBits, int parity, int stopBits)
         return failSystem(EINVAL);
     tcflag_t size;
     switch (dataBits) {
-    case 5: size = CS5; break;
-    case 6: size = CS6; break;
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default: return failSystem(EINVAL);
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return failSystem(EINVAL);
     }
     tcflag_t parityFlags;
     switch (parity) {
-    case ParityNone: parityFlags = 0; break;
-    case ParityOdd: parityFlags = PARENB | PARODD; break;
-    case ParityEven: parityFlags = PARENB; break;
-    case ParityMark: parityFlags = PARENB | CMSPAR | PARODD; break;
-    case ParitySpace: parityFlags = PARENB | CMSPAR; break;
-    default: return failSystem(EINVAL);
+    case ParityNone:
+        parityFlags = 0;
+        break;
+    case ParityOdd:
+        parityFlags = PARENB | PARODD;
+        break;
+    case ParityEven:
+        parityFlags = PARENB;
+        break;
+    case ParityMark:
+        parityFlags = PARENB | CMSPAR | PARODD;
+        break;
+    case ParitySpace:
+        parityFlags = PARENB | CMSPAR;
+        break;
+    default:
+        return failSystem(EINVAL);
     }
     tcflag_t stopFlags;
     switch (stopBits) {
-    case OneStopBit: stopFlags = 0; break;
-    case TwoStopBits: stopFlags = CSTOPB; break;
-    default: return failSystem(EINVAL); // one and a half stop bits: termios has no such setting
+    case OneStopBit:
+        stopFlags = 0;
+        break;
+    case TwoStopBits:
+        stopFlags = CSTOPB;
+        break;
+    default:
+        return failSystem(EINVAL);  // one and a half stop bits: termios has no such setting
     }
 
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
@@ -293,7 +313,7 @@ int32_t CSerial::SetEventMask(uint32_t mask)
 
 bool CSerial::readCounters(uint32_t& breaks, uint32_t& errors) const
 {
-    serial_icounter_struct counts {};
+    serial_icounter_struct counts{};
     if (m_fd < 0 || ::ioctl(m_fd, TIOCGICOUNT, &counts) != 0)
         return false;
     breaks = uint32_t(counts.brk);
@@ -333,13 +353,13 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
         if (watchLine)
             waitMs = waitMs < 0 ? kLinePollMs : std::min(waitMs, kLinePollMs);
 
-        pollfd p { m_fd, short((m_eventMask & EventRxChar) ? POLLIN : 0), 0 };
+        pollfd p{m_fd, short((m_eventMask & EventRxChar) ? POLLIN : 0), 0};
         if (m_eventsOccurred == 0) {
             const int ready = ::poll(&p, 1, waitMs);
             if (ready < 0 && errno != EINTR)
                 return failSystem(errno);
             if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-                return failSystem(EIO); // the device went away
+                return failSystem(EIO);  // the device went away
             if (ready > 0 && (p.revents & POLLIN))
                 m_eventsOccurred |= EventRxChar;
         }
@@ -356,7 +376,7 @@ int32_t CSerial::SetHandshaking(int mode)
         return finish(code);
     if (mode < HandshakeNone || mode > HandshakeSoftware)
         return finish(ErrorInvalidArgument);
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0)
         return failSystem(errno);
     tio.c_cflag &= ~CRTSCTS;
@@ -392,7 +412,7 @@ int32_t CSerial::SetReadTimeoutMode(int mode, uint32_t readInterval)
 
 int CSerial::GetBaudRate()
 {
-    termios tio {};
+    termios tio{};
     if (!readSettings(tio))
         return -1;
     return rateFor(::cfgetospeed(&tio));
@@ -400,20 +420,24 @@ int CSerial::GetBaudRate()
 
 int CSerial::GetDataBits()
 {
-    termios tio {};
+    termios tio{};
     if (!readSettings(tio))
         return -1;
     switch (tio.c_cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+        return 5;
+    case CS6:
+        return 6;
+    case CS7:
+        return 7;
+    default:
+        return 8;
     }
 }
 
 int CSerial::GetParity()
 {
-    termios tio {};
+    termios tio{};
     if (!readSettings(tio))
         return -1;
     if (!(tio.c_iflag & INPCK) || !(tio.c_cflag & PARENB))
@@ -425,7 +449,7 @@ int CSerial::GetParity()
 
 int CSerial::GetStopBits()
 {
-    termios tio {};
+    termios tio{};
     if (!readSettings(tio))
         return -1;
     return (tio.c_cflag & CSTOPB) ? TwoStopBits : OneStopBit;
@@ -433,7 +457,7 @@ int CSerial::GetStopBits()
 
 int CSerial::GetHandshaking()
 {
-    termios tio {};
+    termios tio{};
     if (!readSettings(tio))
         return -1;
     if (tio.c_cflag & CRTSCTS)
@@ -443,10 +467,7 @@ int CSerial::GetHandshaking()
     return HandshakeNone;
 }
 
-uint32_t CSerial::GetEventMask()
-{
-    return m_fd >= 0 ? m_eventMask : 0;
-}
+uint32_t CSerial::GetEventMask() { return m_fd >= 0 ? m_eventMask : 0; }
 
 char CSerial::GetEventChar()
 {
@@ -475,7 +496,7 @@ int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& 
             }
             waitMs = int(left);
         }
-        pollfd p { m_fd, events, 0 };
+        pollfd p{m_fd, events, 0};
         const int ready = ::poll(&p, 1, waitMs);
         if (ready < 0) {
             if (errno == EINTR)
@@ -552,7 +573,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
                 continue;
             if (n < 0 && errno != EAGAIN)
                 return SystemError(errno);
-            break; // nothing more has arrived yet
+            break;  // nothing more has arrived yet
         }
         return ErrorNone;
     };
@@ -581,7 +602,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
         if (timedOut) {
             if (deadline >= 0 && nowMs() >= deadline)
                 return finish(ErrorTimeout);
-            return finish(ErrorNone); // the interval between bytes ran out
+            return finish(ErrorNone);  // the interval between bytes ran out
         }
         const uint32_t before = count;
         if (int32_t code = readAvailable())
@@ -620,15 +641,36 @@ int32_t CSerial::Escape(int function)
     int result = 0;
     int lines = 0;
     switch (function) {
-    case EscapeSetXoff: result = ::tcflow(m_fd, TCOOFF); break;
-    case EscapeSetXon: result = ::tcflow(m_fd, TCOON); break;
-    case EscapeSetRts: lines = TIOCM_RTS; result = ::ioctl(m_fd, TIOCMBIS, &lines); break;
-    case EscapeClearRts: lines = TIOCM_RTS; result = ::ioctl(m_fd, TIOCMBIC, &lines); break;
-    case EscapeSetDtr: lines = TIOCM_DTR; result = ::ioctl(m_fd, TIOCMBIS, &lines); break;
-    case EscapeClearDtr: lines = TIOCM_DTR; result = ::ioctl(m_fd, TIOCMBIC, &lines); break;
-    case EscapeSetBreak: result = ::ioctl(m_fd, TIOCSBRK); break;
-    case EscapeClearBreak: result = ::ioctl(m_fd, TIOCCBRK); break;
-    default: return finish(ErrorInvalidArgument);
+    case EscapeSetXoff:
+        result = ::tcflow(m_fd, TCOOFF);
+        break;
+    case EscapeSetXon:
+        result = ::tcflow(m_fd, TCOON);
+        break;
+    case EscapeSetRts:
+        lines = TIOCM_RTS;
+        result = ::ioctl(m_fd, TIOCMBIS, &lines);
+        break;
+    case EscapeClearRts:
+        lines = TIOCM_RTS;
+        result = ::ioctl(m_fd, TIOCMBIC, &lines);
+        break;
+    case EscapeSetDtr:
+        lines = TIOCM_DTR;
+        result = ::ioctl(m_fd, TIOCMBIS, &lines);
+        break;
+    case EscapeClearDtr:
+        lines = TIOCM_DTR;
+        result = ::ioctl(m_fd, TIOCMBIC, &lines);
+        break;
+    case EscapeSetBreak:
+        result = ::ioctl(m_fd, TIOCSBRK);
+        break;
+    case EscapeClearBreak:
+        result = ::ioctl(m_fd, TIOCCBRK);
+        break;
+    default:
+        return finish(ErrorInvalidArgument);
     }
     const int err = result != 0 ? errno : 0;
     {
@@ -654,4 +696,4 @@ int32_t CSerial::ClearError()
     return finish(ErrorNone);
 }
 
-} // namespace platform
+}  // namespace platform

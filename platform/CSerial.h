@@ -28,12 +28,12 @@ class CSerial {
 public:
     enum Error : int32_t {
         ErrorNone = 0,
-        ErrorInvalidFunction = 1,        // finite time-out on a port opened without it
-        ErrorInvalidHandle = 6,          // port not open
-        ErrorInvalidParameter = 87,      // port enumeration without a callback
-        ErrorAlreadyInitialized = 1247,  // OpenLink on an open port
-        ErrorTimeout = 1460,             // a transfer or wait did not complete in time
-        ErrorInvalidArgument = int32_t(0x80070057u), // unknown mode or line setting
+        ErrorInvalidFunction = 1,                     // finite time-out on a port opened without it
+        ErrorInvalidHandle = 6,                       // port not open
+        ErrorInvalidParameter = 87,                   // port enumeration without a callback
+        ErrorAlreadyInitialized = 1247,               // OpenLink on an open port
+        ErrorTimeout = 1460,                          // a transfer or wait did not complete in time
+        ErrorInvalidArgument = int32_t(0x80070057u),  // unknown mode or line setting
     };
     // Set on codes that carry a system errno in their low bits.
     static constexpr int32_t SystemErrorFlag = 0x20000000;
@@ -42,10 +42,27 @@ public:
     // The text for a code of this class or a flagged system code; empty for others.
     static std::string ErrorText(int32_t code);
 
-    enum Parity : int { ParityNone = 0, ParityOdd = 1, ParityEven = 2, ParityMark = 3, ParitySpace = 4 };
-    enum StopBits : int { OneStopBit = 0, OneAndHalfStopBits = 1, TwoStopBits = 2 };
-    enum Handshaking : int { HandshakeNone = 0, HandshakeHardware = 1, HandshakeSoftware = 2 };
-    enum ReadTimeoutMode : int { ReadNonBlocking = 0, ReadBlocking = 1 };
+    enum Parity : int {
+        ParityNone = 0,
+        ParityOdd = 1,
+        ParityEven = 2,
+        ParityMark = 3,
+        ParitySpace = 4
+    };
+    enum StopBits : int {
+        OneStopBit = 0,
+        OneAndHalfStopBits = 1,
+        TwoStopBits = 2
+    };
+    enum Handshaking : int {
+        HandshakeNone = 0,
+        HandshakeHardware = 1,
+        HandshakeSoftware = 2
+    };
+    enum ReadTimeoutMode : int {
+        ReadNonBlocking = 0,
+        ReadBlocking = 1
+    };
 
     // Event bits of SetEventMask and WaitForEvent.
     static constexpr uint32_t EventRxChar = 0x0001;
@@ -55,8 +72,14 @@ public:
 
     // Extended functions of Escape.
     enum EscapeFunction : int {
-        EscapeSetXoff = 1, EscapeSetXon = 2, EscapeSetRts = 3, EscapeClearRts = 4,
-        EscapeSetDtr = 5, EscapeClearDtr = 6, EscapeSetBreak = 8, EscapeClearBreak = 9,
+        EscapeSetXoff = 1,
+        EscapeSetXon = 2,
+        EscapeSetRts = 3,
+        EscapeClearRts = 4,
+        EscapeSetDtr = 5,
+        EscapeClearDtr = 6,
+        EscapeSetBreak = 8,
+        EscapeClearBreak = 9,
     };
 
     // A time-out without limit.
@@ -98,10 +121,10 @@ public:
     // On a time-out the bytes that did arrive stay in the buffer and `read` counts them.
     virtual int32_t Read(void* buffer, uint32_t length, uint32_t* read = nullptr, uint32_t timeoutMs = Infinite);
 
-    int32_t Purge();   // discards pending input and output
-    int32_t Flush();   // waits until the output has been sent
+    int32_t Purge();  // discards pending input and output
+    int32_t Flush();  // waits until the output has been sent
     int32_t Escape(int function);
-    int32_t ClearError(); // clears the port's error state (overrun, parity, framing, break)
+    int32_t ClearError();  // clears the port's error state (overrun, parity, framing, break)
 
     bool IsOpen() const { return m_fd >= 0; }
     int32_t GetLastError() const { return m_lastError; }
@@ -141,4 +164,4 @@ private:
     uint32_t m_seenErrors = 0;
 };
 
-} // namespace platform
+}  // namespace platform

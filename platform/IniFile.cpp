@@ -11,11 +11,10 @@ namespace {
 
 // Characters 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1. The five unused
 // positions map to themselves as C1 controls.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString decodeText(QByteArray bytes)
 {
@@ -45,15 +44,9 @@ QString unquote(const QString& value)
     return value;
 }
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool hasLineBreak(const QString& text)
-{
-    return text.contains(u'\n') || text.contains(u'\r');
-}
+bool hasLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
 
 }  // namespace
 
@@ -182,11 +175,9 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
     m_error.clear();
     const QString trimmedKey = key.trimmed();
     const QString trimmedSection = section.trimmed();
-    if (trimmedKey.isEmpty() || trimmedKey.contains(u'=') || trimmedKey.startsWith(u'[')
-        || trimmedKey.startsWith(u';') || trimmedSection.contains(u']') || hasLineBreak(key)
-        || hasLineBreak(section) || hasLineBreak(value)) {
-        m_error = QStringLiteral("Cannot write the key \"%1\" of section \"%2\" as one line.")
-                      .arg(key, section);
+    if (trimmedKey.isEmpty() || trimmedKey.contains(u'=') || trimmedKey.startsWith(u'[') || trimmedKey.startsWith(u';')
+        || trimmedSection.contains(u']') || hasLineBreak(key) || hasLineBreak(section) || hasLineBreak(value)) {
+        m_error = QStringLiteral("Cannot write the key \"%1\" of section \"%2\" as one line.").arg(key, section);
         return false;
     }
 
@@ -258,8 +249,7 @@ QString IniFile::readString(const QString& path, const QString& section, const Q
     return file.value(section, key, defaultValue);
 }
 
-bool IniFile::writeString(const QString& path, const QString& section, const QString& key,
-                          const QString& value)
+bool IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     IniFile file(path);
     return file.load() && file.setValue(section, key, value) && file.save();

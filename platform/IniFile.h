@@ -51,14 +51,13 @@ public:
     // Convenience for one-shot use: load, read or write one key, and (for writes) save.
     static QString readString(const QString& path, const QString& section, const QString& key,
                               const QString& defaultValue = {});
-    static bool writeString(const QString& path, const QString& section, const QString& key,
-                            const QString& value);
+    static bool writeString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 private:
     struct Line {
-        QString text;      // the line as read or written, without its line end
-        QString section;   // section header: its name (trimmed); else empty
-        QString key;       // key line: its name (trimmed); else empty
+        QString text;     // the line as read or written, without its line end
+        QString section;  // section header: its name (trimmed); else empty
+        QString key;      // key line: its name (trimmed); else empty
         bool isHeader = false;
     };
 

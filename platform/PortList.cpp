@@ -12,10 +12,7 @@ namespace {
 
 constexpr char kDevFolder[] = "/dev";
 
-bool isDigit(QChar c)
-{
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 void appendPaths(QStringList& out, const QString& list)
 {
@@ -26,7 +23,7 @@ void appendPaths(QStringList& out, const QString& list)
     }
 }
 
-} // namespace
+}  // namespace
 
 QStringList ExtraPortPaths(const QString& settingValue)
 {
@@ -56,8 +53,8 @@ bool EnumSerialPorts(const SerialPortCallback& callback, const QStringList& extr
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : ports) {
         const QString description = info.description();
-        SerialPortRecord record { info.portName(), description.isEmpty() ? info.portName() : description,
-                                  info.manufacturer() };
+        SerialPortRecord record{info.portName(), description.isEmpty() ? info.portName() : description,
+                                info.manufacturer()};
         if (!callback(record))
             return true;
     }
@@ -65,7 +62,7 @@ bool EnumSerialPorts(const SerialPortCallback& callback, const QStringList& extr
         if (!QFileInfo::exists(path))
             continue;
         const QString name = PortNameForPath(path);
-        if (!callback(SerialPortRecord { name, name, QString() }))
+        if (!callback(SerialPortRecord{name, name, QString()}))
             return true;
     }
     return true;
@@ -138,9 +135,7 @@ bool AddPortSorted(QStringList& list, const QString& name)
     return true;
 }
 
-PortWatcher::PortWatcher(QObject* parent)
-    : QObject(parent)
-    , m_watcher(new QFileSystemWatcher(this))
+PortWatcher::PortWatcher(QObject* parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(RescanDelayMs);
@@ -157,15 +152,12 @@ void PortWatcher::setExtraPaths(const QStringList& paths)
     m_known = currentPorts();
 }
 
-void PortWatcher::deviceChanged()
-{
-    m_timer.start();
-}
+void PortWatcher::deviceChanged() { m_timer.start(); }
 
 void PortWatcher::watchFolders()
 {
     // Device nodes come and go in /dev when adapters are plugged in or out.
-    QStringList folders { QLatin1String(kDevFolder) };
+    QStringList folders{QLatin1String(kDevFolder)};
     for (const QString& path : std::as_const(m_extraPaths)) {
         const QString folder = QFileInfo(path).absolutePath();
         if (!folders.contains(folder))
@@ -201,4 +193,4 @@ void PortWatcher::onTimeout()
     Q_EMIT portsChanged();
 }
 
-} // namespace platform
+}  // namespace platform

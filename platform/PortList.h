@@ -24,9 +24,9 @@ inline constexpr char ExtraPortsVariable[] = "PARLEX_EXTRA_PORTS";
 
 // One port found, as the enumeration passes it on.
 struct SerialPortRecord {
-    QString portName;     // what the serial class opens: "ttyUSB0" (under /dev) or a full path
-    QString friendlyName; // the system's description, else the port name
-    QString enumerator;   // the kind of device the system says it is; empty for extra paths
+    QString portName;      // what the serial class opens: "ttyUSB0" (under /dev) or a full path
+    QString friendlyName;  // the system's description, else the port name
+    QString enumerator;    // the kind of device the system says it is; empty for extra paths
 };
 
 // Returns true to go on, false to stop the walk.
@@ -83,4 +83,4 @@ private:
     QSet<QString> m_known;
 };
 
-} // namespace platform
+}  // namespace platform

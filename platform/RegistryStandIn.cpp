@@ -43,8 +43,7 @@ bool RegistryStandIn::keyExists(const QString& keyPath) const
     const QString path = normalized(keyPath);
     const QString below = path + u'\\';
     for (const Key& key : m_keys) {
-        if (key.path.compare(path, Qt::CaseInsensitive) == 0
-            || key.path.startsWith(below, Qt::CaseInsensitive))
+        if (key.path.compare(path, Qt::CaseInsensitive) == 0 || key.path.startsWith(below, Qt::CaseInsensitive))
             return true;
     }
     return false;

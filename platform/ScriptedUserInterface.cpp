@@ -103,13 +103,18 @@ MessageAnswer ScriptedUserInterface::defaultAnswer(MessageButtons buttons, int d
         return *(answers.begin() + index);
     };
     switch (buttons) {
-    case MessageButtons::Ok: return MessageAnswer::Ok;
-    case MessageButtons::OkCancel: return pick({MessageAnswer::Ok, MessageAnswer::Cancel});
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return pick({MessageAnswer::Ok, MessageAnswer::Cancel});
     case MessageButtons::AbortRetryIgnore:
         return pick({MessageAnswer::Abort, MessageAnswer::Retry, MessageAnswer::Ignore});
-    case MessageButtons::YesNoCancel: return pick({MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel});
-    case MessageButtons::YesNo: return pick({MessageAnswer::Yes, MessageAnswer::No});
-    case MessageButtons::RetryCancel: return pick({MessageAnswer::Retry, MessageAnswer::Cancel});
+    case MessageButtons::YesNoCancel:
+        return pick({MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel});
+    case MessageButtons::YesNo:
+        return pick({MessageAnswer::Yes, MessageAnswer::No});
+    case MessageButtons::RetryCancel:
+        return pick({MessageAnswer::Retry, MessageAnswer::Cancel});
     }
     return MessageAnswer::Ok;
 }
@@ -146,8 +151,7 @@ QString ScriptedUserInterface::chooseFolder(const QString& title, const QString&
     return {};
 }
 
-std::optional<QString> ScriptedUserInterface::inputText(const QString& title, const QString& label,
-                                                        const QString& text)
+std::optional<QString> ScriptedUserInterface::inputText(const QString& title, const QString& label, const QString& text)
 {
     Call call = makeCall(Kind::InputText, title, label);
     call.fields.insert(QStringLiteral("text"), text);

@@ -15,7 +15,14 @@ namespace platform {
 // Safe to call from several threads.
 class ScriptedUserInterface : public UserInterface {
 public:
-    enum class Kind { Message, OpenFiles, SaveFile, ChooseFolder, InputText, Prompt };
+    enum class Kind {
+        Message,
+        OpenFiles,
+        SaveFile,
+        ChooseFolder,
+        InputText,
+        Prompt
+    };
 
     struct Call {
         Kind kind = Kind::Message;
@@ -45,18 +52,25 @@ public:
     QStringList openFiles(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
-    std::optional<QString> inputText(const QString& title, const QString& label,
-                                     const QString& text) override;
+    std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
     PromptReply prompt(const PromptRequest& request) override;
 
     // The answer a message box gives when its default button is pressed.
     static MessageAnswer defaultAnswer(MessageButtons buttons, int defaultButton);
 
 private:
-    struct FilesAnswer { QStringList files; };
-    struct FileAnswer { QString file; };
-    struct FolderAnswer { QString folder; };
-    struct TextAnswer { std::optional<QString> text; };
+    struct FilesAnswer {
+        QStringList files;
+    };
+    struct FileAnswer {
+        QString file;
+    };
+    struct FolderAnswer {
+        QString folder;
+    };
+    struct TextAnswer {
+        std::optional<QString> text;
+    };
     using Answer = std::variant<MessageAnswer, FilesAnswer, FileAnswer, FolderAnswer, TextAnswer, PromptReply>;
 
     template <typename T> std::optional<T> take(Call call);

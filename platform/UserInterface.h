@@ -10,11 +10,32 @@ namespace platform {
 // Every message box, question, file dialog and modal prompt of both programs goes through this one
 // interface, so logic never touches a widget and tests can answer from a script.
 
-enum class MessageIcon { None, Critical, Question, Exclamation, Information };
+enum class MessageIcon {
+    None,
+    Critical,
+    Question,
+    Exclamation,
+    Information
+};
 
-enum class MessageButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MessageButtons {
+    Ok,
+    OkCancel,
+    AbortRetryIgnore,
+    YesNoCancel,
+    YesNo,
+    RetryCancel
+};
 
-enum class MessageAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+enum class MessageAnswer {
+    Ok,
+    Cancel,
+    Abort,
+    Retry,
+    Ignore,
+    Yes,
+    No
+};
 
 struct MessageRequest {
     QString title;
@@ -26,12 +47,12 @@ struct MessageRequest {
 
 struct FileDialogRequest {
     QString title;
-    QString folder;          // initial folder
-    QString fileName;        // initial file name
-    QString filter;          // Qt form: "Projects (*.vtp);;All files (*)"
-    bool multiple = false;   // open: several files may be chosen
-    bool mustExist = true;   // open: only existing files
-    QString defaultSuffix;   // save: added when the user types none
+    QString folder;         // initial folder
+    QString fileName;       // initial file name
+    QString filter;         // Qt form: "Projects (*.vtp);;All files (*)"
+    bool multiple = false;  // open: several files may be chosen
+    bool mustExist = true;  // open: only existing files
+    QString defaultSuffix;  // save: added when the user types none
 };
 
 // A named modal dialog of a program (a label prompt, a compression dialog, ...). The dialog's values go
@@ -60,14 +81,12 @@ public:
     // The chosen folder; empty when the dialog was cancelled.
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     // The typed text; nothing when the prompt was cancelled.
-    virtual std::optional<QString> inputText(const QString& title, const QString& label,
-                                             const QString& text) = 0;
+    virtual std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) = 0;
 
     virtual PromptReply prompt(const PromptRequest& request) = 0;
 
     // Shorthand for the common message box.
-    MessageAnswer message(const QString& title, const QString& text,
-                          MessageIcon icon = MessageIcon::None,
+    MessageAnswer message(const QString& title, const QString& text, MessageIcon icon = MessageIcon::None,
                           MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1)
     {
         return message(MessageRequest{title, text, icon, buttons, defaultButton});

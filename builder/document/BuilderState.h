@@ -131,10 +131,15 @@ struct SettingsValues {
     qint32 ComRate = 57600;
     // The device of each serial port number 1 to 8 (element 0 unused); the settings file can name others,
     // such as a USB adapter or a virtual port.
-    std::array<QString, 9> ComDevices = {QString(), QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"),
-                                         QStringLiteral("/dev/ttyS2"), QStringLiteral("/dev/ttyS3"),
-                                         QStringLiteral("/dev/ttyS4"), QStringLiteral("/dev/ttyS5"),
-                                         QStringLiteral("/dev/ttyS6"), QStringLiteral("/dev/ttyS7")};
+    std::array<QString, 9> ComDevices = {QString(),
+                                         QStringLiteral("/dev/ttyS0"),
+                                         QStringLiteral("/dev/ttyS1"),
+                                         QStringLiteral("/dev/ttyS2"),
+                                         QStringLiteral("/dev/ttyS3"),
+                                         QStringLiteral("/dev/ttyS4"),
+                                         QStringLiteral("/dev/ttyS5"),
+                                         QStringLiteral("/dev/ttyS6"),
+                                         QStringLiteral("/dev/ttyS7")};
     QString LastProject;
     QString LastProjectDir;
     QString LastWavPath;

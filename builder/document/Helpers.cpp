@@ -72,20 +72,11 @@ QStringList SplitNonEmpty(const QString& text, const QString& delimiter)
     return text.split(delimiter, Qt::SkipEmptyParts);
 }
 
-bool FileExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
+bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-bool FolderExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
+bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-QString GetShortPath(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
-}
+QString GetShortPath(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path) ? path : QString(); }
 
 QString GetLongPath(const QString& path)
 {
@@ -212,8 +203,8 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
 {
     // Through the shell a missing program would only show as exit code 127: refuse it before.
     bool runnable = command.program.contains(QLatin1Char('/'))
-        ? QFileInfo(command.program).isExecutable() && QFileInfo(command.program).isFile()
-        : !QStandardPaths::findExecutable(command.program).isEmpty();
+                        ? QFileInfo(command.program).isExecutable() && QFileInfo(command.program).isFile()
+                        : !QStandardPaths::findExecutable(command.program).isEmpty();
     if (!runnable)
         return std::nullopt;
     platform::ProcessResult result;

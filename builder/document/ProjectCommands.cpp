@@ -25,9 +25,9 @@ const QString kLoadError = QStringLiteral("Error loading the project!");
 const QString kSaveTitle = QStringLiteral("Save project");
 const QString kSaveError = QStringLiteral("Error saving the project!");
 const QString kProjectErrorTitle = QStringLiteral("Project error");
-const QString kVersionWarning = QStringLiteral(
-    "Warning: this project version does not match current release of Phonaset, all files must be "
-    "recompressed.");
+const QString kVersionWarning =
+    QStringLiteral("Warning: this project version does not match current release of Phonaset, all files must be "
+                   "recompressed.");
 const QString kModifiedTitle = QStringLiteral("Project modified");
 const QString kOpenTitle = QStringLiteral("Open project");
 const QString kSaveAsTitle = QStringLiteral("Save project as...");
@@ -39,10 +39,7 @@ const QString kReplaceQuestion = QStringLiteral("Project File Already Exists, Re
 constexpr int kRecentCount = 5;
 constexpr int kRecentCaptionLength = 40;
 
-QString folderOf(const QString& path)
-{
-    return SplitPath(path, QStringLiteral("100"));
-}
+QString folderOf(const QString& path) { return SplitPath(path, QStringLiteral("100")); }
 
 // Keeps the hourglass up for a scope, whichever way it ends.
 class BusyPointer {
@@ -57,11 +54,12 @@ private:
 QString descriptionTemplate(const QString& projectPath)
 {
     const QString rule(26, QLatin1Char('-'));
-    const QString version = QStringLiteral("%1.%2.%3").arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH);
+    const QString version =
+        QStringLiteral("%1.%2.%3").arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH);
     return rule + kCrLf + QStringLiteral(" Project: ") + SplitPath(projectPath, QStringLiteral("011")) + kCrLf
-        + QStringLiteral(" Release: 0.0") + kCrLf + QStringLiteral(" Created: ")
-        + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + kCrLf + QStringLiteral(" PH4  : ")
-        + version + kCrLf + rule + kCrLf + kCrLf;
+           + QStringLiteral(" Release: 0.0") + kCrLf + QStringLiteral(" Created: ")
+           + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) + kCrLf + QStringLiteral(" PH4  : ")
+           + version + kCrLf + rule + kCrLf + kCrLf;
 }
 
 void removeMatching(const QString& folder, const QStringList& patterns)
@@ -121,7 +119,8 @@ bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, ProjectHos
     if (!isSet(state.ProjectModified))
         return false;
     const QString text = QStringLiteral("The project '") + SplitPath(state.ProjectPath, QStringLiteral("011"))
-        + QStringLiteral("' has been modified.") + kCrLf + QStringLiteral("Would you like to save it?");
+                         + QStringLiteral("' has been modified.") + kCrLf
+                         + QStringLiteral("Would you like to save it?");
     switch (ui.message(kModifiedTitle, text, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
         return !SaveProject(state, ui, host, false);
@@ -160,16 +159,14 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
 
     QString error;
     const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
-                                                        state.ProjectDescription, state.ProjectPath,
-                                                        state.VersionText);
+                                                        state.ProjectDescription, state.ProjectPath, state.VersionText);
     if (!written.ok()) {
         error = written.error;
     } else {
         // Written beside the old file and renamed into place, so a failed or interrupted save leaves the
         // old file whole.
         QSaveFile file(state.ProjectPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size()
-            || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit())
             error = file.errorString();
     }
     if (!error.isEmpty()) {
@@ -255,7 +252,7 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& h
         return;
     if (FileExists(chosen)
         && ui.message(ProgramTitle, kReplaceQuestion, MessageIcon::Exclamation, MessageButtons::OkCancel)
-            == MessageAnswer::Cancel)
+               == MessageAnswer::Cancel)
         return;
 
     BusyPointer busy(host);

@@ -30,7 +30,7 @@ constexpr qint32 kMaxHandle = 32766;
 bool isSectionLine(QStringView line)
 {
     return line == kCopyright || line == kMisc || line == kEndMisc || line == kSound || line == kEndSound
-        || line == kInstrument || line == kEndInstrument || line == kDescription;
+           || line == kInstrument || line == kEndInstrument || line == kDescription;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -157,7 +157,10 @@ public:
         return qint64(rounded);
     }
     qint16 int16() const { return qint16(whole(-32768, 32767)); }
-    qint32 int32() const { return qint32(whole(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())); }
+    qint32 int32() const
+    {
+        return qint32(whole(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    }
 
     float single() const
     {
@@ -176,8 +179,8 @@ public:
     {
         if (m_item.isEmpty())
             return QDateTime();
-        static const QRegularExpression form(QStringLiteral(
-            "^#(?:(\\d{4})-(\\d{1,2})-(\\d{1,2}))? ?(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?#$"));
+        static const QRegularExpression form(
+            QStringLiteral("^#(?:(\\d{4})-(\\d{1,2})-(\\d{1,2}))? ?(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?#$"));
         const QRegularExpressionMatch match = form.match(m_item);
         if (!match.hasMatch() || (match.capturedView(1).isEmpty() && match.capturedView(4).isEmpty()))
             notA(QStringLiteral("a date"));
@@ -246,8 +249,8 @@ void readSection(LineReader& lines, const QString& section, const QString& endLi
         if (line == endLine)
             return;
         if (isSectionLine(line))
-            lines.fail(QStringLiteral("%1 stands inside a %2 section, before %3.")
-                           .arg(line.toString(), section, endLine));
+            lines.fail(
+                QStringLiteral("%1 stands inside a %2 section, before %3.").arg(line.toString(), section, endLine));
         onKey(line.toString());
     }
 }
@@ -256,32 +259,49 @@ void readMisc(LineReader& lines, BuildSettings& build)
 {
     readSection(lines, kMisc, kEndMisc, [&](const QString& key) {
         ValueReader value(lines, key);
-        if (key == QLatin1String("AddressSpace")) build.AddressSpace = value.text();
-        else if (key == QLatin1String("BinaryOutput")) build.BinaryOutput = value.flag();
-        else if (key == QLatin1String("UseKZL")) build.UseKZL = value.flag();
-        else if (key == QLatin1String("UseKZW")) build.UseKZW = value.flag();
-        else if (key == QLatin1String("LinkAddressBottom")) build.LinkAddressBottom = value.text();
-        else if (key == QLatin1String("LinkAddressTop")) build.LinkAddressTop = value.text();
-        else if (key == QLatin1String("DeleteKZBFiles")) build.DeleteKZBFiles = value.flag();
-        else if (key == QLatin1String("SizePrefix")) build.SizePrefix = value.flag();
-        else if (key == QLatin1String("PointerTable")) build.PointerTable = value.flag();
-        else if (key == QLatin1String("DataRSEG")) build.DataRSEG = value.flag();
-        else if (key == QLatin1String("TopDown")) build.TopDown = value.flag();
-        else if (key == QLatin1String("IncludeReserve")) build.IncludeReserve = value.flag();
-        else if (key == QLatin1String("IncludeTemplates")) build.IncludeTemplates = value.flag();
-        else if (key == QLatin1String("IncludeMessaging")) build.IncludeMessaging = value.flag();
-        else if (key == QLatin1String("NumReserve")) build.NumReserve = value.int32();
-        else if (key == QLatin1String("NumTemplates")) build.NumTemplates = value.int32();
-        else if (key == QLatin1String("AlignSize")) build.AlignSize = value.int32();
-        else if (key == QLatin1String("IncludeSync")) build.IncludeSync = value.flag();
+        if (key == QLatin1String("AddressSpace"))
+            build.AddressSpace = value.text();
+        else if (key == QLatin1String("BinaryOutput"))
+            build.BinaryOutput = value.flag();
+        else if (key == QLatin1String("UseKZL"))
+            build.UseKZL = value.flag();
+        else if (key == QLatin1String("UseKZW"))
+            build.UseKZW = value.flag();
+        else if (key == QLatin1String("LinkAddressBottom"))
+            build.LinkAddressBottom = value.text();
+        else if (key == QLatin1String("LinkAddressTop"))
+            build.LinkAddressTop = value.text();
+        else if (key == QLatin1String("DeleteKZBFiles"))
+            build.DeleteKZBFiles = value.flag();
+        else if (key == QLatin1String("SizePrefix"))
+            build.SizePrefix = value.flag();
+        else if (key == QLatin1String("PointerTable"))
+            build.PointerTable = value.flag();
+        else if (key == QLatin1String("DataRSEG"))
+            build.DataRSEG = value.flag();
+        else if (key == QLatin1String("TopDown"))
+            build.TopDown = value.flag();
+        else if (key == QLatin1String("IncludeReserve"))
+            build.IncludeReserve = value.flag();
+        else if (key == QLatin1String("IncludeTemplates"))
+            build.IncludeTemplates = value.flag();
+        else if (key == QLatin1String("IncludeMessaging"))
+            build.IncludeMessaging = value.flag();
+        else if (key == QLatin1String("NumReserve"))
+            build.NumReserve = value.int32();
+        else if (key == QLatin1String("NumTemplates"))
+            build.NumTemplates = value.int32();
+        else if (key == QLatin1String("AlignSize"))
+            build.AlignSize = value.int32();
+        else if (key == QLatin1String("IncludeSync"))
+            build.IncludeSync = value.flag();
         // Any other key: its value line is skipped, as it was read above.
     });
     if (build.AddressSpace.isEmpty())
         build.AddressSpace = QStringLiteral("CONST");
 }
 
-void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bool mismatch,
-               const QString& projectPath)
+void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bool mismatch, const QString& projectPath)
 {
     sound.CmpRate = 8000;
     readSection(lines, kSound, kEndSound, [&](const QString& key) {
@@ -298,36 +318,58 @@ void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bo
                                .arg(kMaxHandle));
             if (sound.Handle >= records.NextHandle)
                 records.NextHandle = qint16(sound.Handle + 1);
-        }
-        else if (key == QLatin1String("Version")) sound.Version = value.int32();
-        else if (key == QLatin1String("SrcName")) sound.SrcName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("SrcSampleRate")) sound.SrcSampleRate = value.int32();
-        else if (key == QLatin1String("SrcSize")) sound.SrcSize = value.int32();
-        else if (key == QLatin1String("SrcDateTime")) sound.SrcDateTime = value.date();
-        else if (key == QLatin1String("Type")) sound.Type = value.int16();
-        else if (key == QLatin1String("Checked")) sound.Checked = value.flag();
-        else if (key == QLatin1String("LabelName")) sound.LabelName = value.text();
-        else if (key == QLatin1String("SubLabel")) sound.SubLabel = value.int16();
-        else if (key == QLatin1String("CmpCurrent")) sound.CmpCurrent = mismatch ? FlagFalse : value.flag();
-        else if (key == QLatin1String("CmpName")) sound.CmpName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("CmpSeconds")) sound.CmpSeconds = value.single();
-        else if (key == QLatin1String("CmpSize")) sound.CmpSize = value.int32();
-        else if (key == QLatin1String("CmpBPS")) sound.CmpBPS = value.single();
+        } else if (key == QLatin1String("Version"))
+            sound.Version = value.int32();
+        else if (key == QLatin1String("SrcName"))
+            sound.SrcName = ResolveProjectPath(projectPath, value.text());
+        else if (key == QLatin1String("SrcSampleRate"))
+            sound.SrcSampleRate = value.int32();
+        else if (key == QLatin1String("SrcSize"))
+            sound.SrcSize = value.int32();
+        else if (key == QLatin1String("SrcDateTime"))
+            sound.SrcDateTime = value.date();
+        else if (key == QLatin1String("Type"))
+            sound.Type = value.int16();
+        else if (key == QLatin1String("Checked"))
+            sound.Checked = value.flag();
+        else if (key == QLatin1String("LabelName"))
+            sound.LabelName = value.text();
+        else if (key == QLatin1String("SubLabel"))
+            sound.SubLabel = value.int16();
+        else if (key == QLatin1String("CmpCurrent"))
+            sound.CmpCurrent = mismatch ? FlagFalse : value.flag();
+        else if (key == QLatin1String("CmpName"))
+            sound.CmpName = ResolveProjectPath(projectPath, value.text());
+        else if (key == QLatin1String("CmpSeconds"))
+            sound.CmpSeconds = value.single();
+        else if (key == QLatin1String("CmpSize"))
+            sound.CmpSize = value.int32();
+        else if (key == QLatin1String("CmpBPS"))
+            sound.CmpBPS = value.single();
         else if (key == QLatin1String("CmpType")) {
             sound.CmpType = value.text();
             if (sound.CmpType == QLatin1String("KZ-1"))  // the method's earlier name
                 sound.CmpType = QStringLiteral("KZM");
-        }
-        else if (key == QLatin1String("CmpRate")) sound.CmpRate = value.int16();
-        else if (key == QLatin1String("Volume")) sound.Volume = value.int16();
-        else if (key == QLatin1String("SimName")) sound.SimName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("SyncName")) sound.SyncName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("LogName")) sound.LogName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("DynRangeCmp")) sound.DynRangeCmp = value.int16();
-        else if (key == QLatin1String("SilThresholding")) sound.SilThresholding = value.flag();
-        else if (key == QLatin1String("LTPEnable")) sound.LTPEnable = value.flag();
-        else if (key == QLatin1String("Preemphasis")) sound.Preemphasis = value.int16();
-        else if (key == QLatin1String("Deemphasis")) sound.Deemphasis = value.int16();
+        } else if (key == QLatin1String("CmpRate"))
+            sound.CmpRate = value.int16();
+        else if (key == QLatin1String("Volume"))
+            sound.Volume = value.int16();
+        else if (key == QLatin1String("SimName"))
+            sound.SimName = ResolveProjectPath(projectPath, value.text());
+        else if (key == QLatin1String("SyncName"))
+            sound.SyncName = ResolveProjectPath(projectPath, value.text());
+        else if (key == QLatin1String("LogName"))
+            sound.LogName = ResolveProjectPath(projectPath, value.text());
+        else if (key == QLatin1String("DynRangeCmp"))
+            sound.DynRangeCmp = value.int16();
+        else if (key == QLatin1String("SilThresholding"))
+            sound.SilThresholding = value.flag();
+        else if (key == QLatin1String("LTPEnable"))
+            sound.LTPEnable = value.flag();
+        else if (key == QLatin1String("Preemphasis"))
+            sound.Preemphasis = value.int16();
+        else if (key == QLatin1String("Deemphasis"))
+            sound.Deemphasis = value.int16();
         // Any other key: its value line is skipped, as it was read above.
     });
 }
@@ -367,8 +409,7 @@ public:
 
     void text(const QString& key, const QString& value)
     {
-        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r'))
-            || value.contains(QLatin1Char('\n')))
+        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
             throw SaveFailure{QStringLiteral("%1: the value of %2 holds a double quote or a line break, "
                                              "which a project file line cannot hold.")
                                   .arg(m_context, key)};
@@ -484,8 +525,7 @@ QString FormatProjectSingle(float value)
     return text;
 }
 
-ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath,
-                                  const QString& versionText)
+ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath, const QString& versionText)
 {
     ProjectReadResult result;
     const qsizetype nul = bytes.indexOf('\0');
@@ -543,57 +583,102 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
 
         out.setContext(QStringLiteral("The build options"));
         out.line(kMisc);
-        out.key(QStringLiteral("AddressSpace")); out.text(QStringLiteral("AddressSpace"), build.AddressSpace);
-        out.key(QStringLiteral("BinaryOutput")); out.flag(build.BinaryOutput);
-        out.key(QStringLiteral("UseKZL")); out.flag(build.UseKZL);
-        out.key(QStringLiteral("UseKZW")); out.flag(build.UseKZW);
-        out.key(QStringLiteral("LinkAddressBottom")); out.text(QStringLiteral("LinkAddressBottom"), build.LinkAddressBottom);
-        out.key(QStringLiteral("LinkAddressTop")); out.text(QStringLiteral("LinkAddressTop"), build.LinkAddressTop);
-        out.key(QStringLiteral("DeleteKZBFiles")); out.flag(build.DeleteKZBFiles);
-        out.key(QStringLiteral("SizePrefix")); out.flag(build.SizePrefix);
-        out.key(QStringLiteral("PointerTable")); out.flag(build.PointerTable);
-        out.key(QStringLiteral("DataRSEG")); out.flag(build.DataRSEG);
-        out.key(QStringLiteral("TopDown")); out.flag(build.TopDown);
-        out.key(QStringLiteral("IncludeReserve")); out.flag(build.IncludeReserve);
-        out.key(QStringLiteral("IncludeTemplates")); out.flag(build.IncludeTemplates);
-        out.key(QStringLiteral("IncludeMessaging")); out.flag(build.IncludeMessaging);
-        out.key(QStringLiteral("NumReserve")); out.whole(build.NumReserve);
-        out.key(QStringLiteral("NumTemplates")); out.whole(build.NumTemplates);
-        out.key(QStringLiteral("AlignSize")); out.whole(build.AlignSize);
-        out.key(QStringLiteral("IncludeSync")); out.flag(build.IncludeSync);
+        out.key(QStringLiteral("AddressSpace"));
+        out.text(QStringLiteral("AddressSpace"), build.AddressSpace);
+        out.key(QStringLiteral("BinaryOutput"));
+        out.flag(build.BinaryOutput);
+        out.key(QStringLiteral("UseKZL"));
+        out.flag(build.UseKZL);
+        out.key(QStringLiteral("UseKZW"));
+        out.flag(build.UseKZW);
+        out.key(QStringLiteral("LinkAddressBottom"));
+        out.text(QStringLiteral("LinkAddressBottom"), build.LinkAddressBottom);
+        out.key(QStringLiteral("LinkAddressTop"));
+        out.text(QStringLiteral("LinkAddressTop"), build.LinkAddressTop);
+        out.key(QStringLiteral("DeleteKZBFiles"));
+        out.flag(build.DeleteKZBFiles);
+        out.key(QStringLiteral("SizePrefix"));
+        out.flag(build.SizePrefix);
+        out.key(QStringLiteral("PointerTable"));
+        out.flag(build.PointerTable);
+        out.key(QStringLiteral("DataRSEG"));
+        out.flag(build.DataRSEG);
+        out.key(QStringLiteral("TopDown"));
+        out.flag(build.TopDown);
+        out.key(QStringLiteral("IncludeReserve"));
+        out.flag(build.IncludeReserve);
+        out.key(QStringLiteral("IncludeTemplates"));
+        out.flag(build.IncludeTemplates);
+        out.key(QStringLiteral("IncludeMessaging"));
+        out.flag(build.IncludeMessaging);
+        out.key(QStringLiteral("NumReserve"));
+        out.whole(build.NumReserve);
+        out.key(QStringLiteral("NumTemplates"));
+        out.whole(build.NumTemplates);
+        out.key(QStringLiteral("AlignSize"));
+        out.whole(build.AlignSize);
+        out.key(QStringLiteral("IncludeSync"));
+        out.flag(build.IncludeSync);
         out.line(kEndMisc);
 
         for (int i = 1; i <= sounds.upperBound(); ++i) {
             const SoundEntry& s = sounds[i];
             out.setContext(soundContext(s, i));
             out.line(kSound);
-            out.key(QStringLiteral("Handle")); out.whole(s.Handle);
-            out.key(QStringLiteral("Version")); out.whole(s.Version);
-            out.key(QStringLiteral("SrcName")); out.path(QStringLiteral("SrcName"), s.SrcName);
-            out.key(QStringLiteral("SrcSampleRate")); out.whole(s.SrcSampleRate);
-            out.key(QStringLiteral("SrcSize")); out.whole(s.SrcSize);
-            out.key(QStringLiteral("SrcDateTime")); out.date(s.SrcDateTime);
-            out.key(QStringLiteral("Type")); out.whole(s.Type);
-            out.key(QStringLiteral("Checked")); out.flag(s.Checked);
-            out.key(QStringLiteral("LabelName")); out.text(QStringLiteral("LabelName"), s.LabelName);
-            out.key(QStringLiteral("SubLabel")); out.whole(s.SubLabel);
-            out.key(QStringLiteral("CmpCurrent")); out.flag(s.CmpCurrent);
-            out.key(QStringLiteral("CmpName")); out.path(QStringLiteral("CmpName"), s.CmpName);
-            out.key(QStringLiteral("CmpSeconds")); out.single(s.CmpSeconds);
-            out.key(QStringLiteral("CmpSize")); out.whole(s.CmpSize);
-            out.key(QStringLiteral("CmpBPS")); out.single(s.CmpBPS);
-            out.key(QStringLiteral("CmpType")); out.text(QStringLiteral("CmpType"), s.CmpType);
-            out.key(QStringLiteral("CmpRate")); out.whole(s.CmpRate);
-            out.key(QStringLiteral("Volume")); out.whole(s.Volume);
-            out.key(QStringLiteral("SimName")); out.path(QStringLiteral("SimName"), s.SimName);
-            out.key(QStringLiteral("SyncName")); out.path(QStringLiteral("SyncName"), s.SyncName);
-            out.key(QStringLiteral("LogName")); out.path(QStringLiteral("LogName"), s.LogName);
-            out.key(QStringLiteral("DynRangeCmp")); out.whole(s.DynRangeCmp);
-            out.key(QStringLiteral("SilThresholding")); out.flag(s.SilThresholding);
-            out.key(QStringLiteral("LTPEnable")); out.flag(s.LTPEnable);
-            out.key(QStringLiteral("Preemphasis")); out.whole(s.Preemphasis);
-            out.key(QStringLiteral("Deemphasis")); out.whole(s.Deemphasis);
-            out.key(QStringLiteral("Comment")); out.quoted(QStringLiteral("Comment"), s.Comment);
+            out.key(QStringLiteral("Handle"));
+            out.whole(s.Handle);
+            out.key(QStringLiteral("Version"));
+            out.whole(s.Version);
+            out.key(QStringLiteral("SrcName"));
+            out.path(QStringLiteral("SrcName"), s.SrcName);
+            out.key(QStringLiteral("SrcSampleRate"));
+            out.whole(s.SrcSampleRate);
+            out.key(QStringLiteral("SrcSize"));
+            out.whole(s.SrcSize);
+            out.key(QStringLiteral("SrcDateTime"));
+            out.date(s.SrcDateTime);
+            out.key(QStringLiteral("Type"));
+            out.whole(s.Type);
+            out.key(QStringLiteral("Checked"));
+            out.flag(s.Checked);
+            out.key(QStringLiteral("LabelName"));
+            out.text(QStringLiteral("LabelName"), s.LabelName);
+            out.key(QStringLiteral("SubLabel"));
+            out.whole(s.SubLabel);
+            out.key(QStringLiteral("CmpCurrent"));
+            out.flag(s.CmpCurrent);
+            out.key(QStringLiteral("CmpName"));
+            out.path(QStringLiteral("CmpName"), s.CmpName);
+            out.key(QStringLiteral("CmpSeconds"));
+            out.single(s.CmpSeconds);
+            out.key(QStringLiteral("CmpSize"));
+            out.whole(s.CmpSize);
+            out.key(QStringLiteral("CmpBPS"));
+            out.single(s.CmpBPS);
+            out.key(QStringLiteral("CmpType"));
+            out.text(QStringLiteral("CmpType"), s.CmpType);
+            out.key(QStringLiteral("CmpRate"));
+            out.whole(s.CmpRate);
+            out.key(QStringLiteral("Volume"));
+            out.whole(s.Volume);
+            out.key(QStringLiteral("SimName"));
+            out.path(QStringLiteral("SimName"), s.SimName);
+            out.key(QStringLiteral("SyncName"));
+            out.path(QStringLiteral("SyncName"), s.SyncName);
+            out.key(QStringLiteral("LogName"));
+            out.path(QStringLiteral("LogName"), s.LogName);
+            out.key(QStringLiteral("DynRangeCmp"));
+            out.whole(s.DynRangeCmp);
+            out.key(QStringLiteral("SilThresholding"));
+            out.flag(s.SilThresholding);
+            out.key(QStringLiteral("LTPEnable"));
+            out.flag(s.LTPEnable);
+            out.key(QStringLiteral("Preemphasis"));
+            out.whole(s.Preemphasis);
+            out.key(QStringLiteral("Deemphasis"));
+            out.whole(s.Deemphasis);
+            out.key(QStringLiteral("Comment"));
+            out.quoted(QStringLiteral("Comment"), s.Comment);
             out.line(kEndSound);
         }
 
@@ -601,8 +686,10 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
             const InstrumentEntry& instrument = instruments[i];
             out.setContext(QStringLiteral("Instrument %1").arg(i));
             out.line(kInstrument);
-            out.key(QStringLiteral("Checked")); out.flag(instrument.Checked);
-            out.key(QStringLiteral("Standard")); out.flag(instrument.Standard);
+            out.key(QStringLiteral("Checked"));
+            out.flag(instrument.Checked);
+            out.key(QStringLiteral("Standard"));
+            out.flag(instrument.Standard);
             out.key(QStringLiteral("Path"));
             if (isSet(instrument.Standard)) {
                 // Relative to the library's instrument folder, in the form Windows writes it.

@@ -36,8 +36,7 @@ struct ProjectWriteResult {
 
 // Reads a project file. `projectPath` is the path of the file being read (for the project-relative paths);
 // `versionText` is the builder's own `VersionText`.
-ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath,
-                                  const QString& versionText);
+ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath, const QString& versionText);
 
 // Writes a project file for `projectPath`.
 ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray& sounds,

@@ -11,21 +11,15 @@ namespace ProjectFolders {
 
 namespace {
 
-QString projectFolder(const BuilderState& state)
-{
-    return SplitPath(state.ProjectPath, QStringLiteral("100"));
-}
+QString projectFolder(const BuilderState& state) { return SplitPath(state.ProjectPath, QStringLiteral("100")); }
 
-QString projectName(const BuilderState& state)
-{
-    return SplitPath(state.ProjectPath, QStringLiteral("010"));
-}
+QString projectName(const BuilderState& state) { return SplitPath(state.ProjectPath, QStringLiteral("010")); }
 
 QString derivedName(const BuilderState& state, int index, const QString& folder, const QString& extension)
 {
     const SoundEntry& sound = state.SoundList[index];
     return folder + QLatin1Char('/') + DisplayLabel(state, index) + QLatin1Char('_') + QString::number(sound.Handle)
-        + QLatin1Char('_') + QString::number(sound.Version) + extension;
+           + QLatin1Char('_') + QString::number(sound.Version) + extension;
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "builder/document/ProjectHousekeeping.h"
 
-void CheckProjectFiles(BuilderState&, platform::UserInterface&, ProjectHost&)
-{
-}
+void CheckProjectFiles(BuilderState&, platform::UserInterface&, ProjectHost&) {}
 
-void CleanUnusedFiles(BuilderState&)
-{
-}
+void CleanUnusedFiles(BuilderState&) {}

@@ -93,7 +93,4 @@ QString SizeColumnText(const BuilderState& state, int index, SizeView view)
     return sizeText(state.SoundList[index], view);
 }
 
-int SizeColumnWidthTwips(int soundCount)
-{
-    return soundCount <= 19 ? 1380 : 1160;
-}
+int SizeColumnWidthTwips(int soundCount) { return soundCount <= 19 ? 1380 : 1160; }

@@ -7,7 +7,11 @@
 // How the sound list draws a sound, without a widget: the cells, the label colour and the icon of a row.
 
 // What the fifth column shows; the View commands switch it (size at start-up).
-enum class SizeView { Size, Rate, Duration };
+enum class SizeView {
+    Size,
+    Rate,
+    Duration
+};
 
 struct RowColour {
     int red = 0;

@@ -17,20 +17,20 @@ const QString kFileErrorTitle = QStringLiteral("File error");
 QString wrongNameText()
 {
     return QStringLiteral("The file name you selected starts with '-', this is not allowed.") + kCrLf
-        + QStringLiteral("Please rename the file removing the initial dash.");
+           + QStringLiteral("Please rename the file removing the initial dash.");
 }
 
 QString wrongFormatText(const QString& fileName, const WaveFileHeader& header, bool voiceOver)
 {
     QString text = QStringLiteral("The file '") + fileName + QStringLiteral("' does not have the right format:") + kCrLf
-        + QStringLiteral("   Channels: ") + QString::number(header.Channels) + kCrLf
-        + QStringLiteral("   Sample rate: ") + QString::number(header.SampleRate) + kCrLf
-        + QStringLiteral("   Bit per sample: ") + QString::number(header.BitsPerSample) + kCrLf + kCrLf;
+                   + QStringLiteral("   Channels: ") + QString::number(header.Channels) + kCrLf
+                   + QStringLiteral("   Sample rate: ") + QString::number(header.SampleRate) + kCrLf
+                   + QStringLiteral("   Bit per sample: ") + QString::number(header.BitsPerSample) + kCrLf + kCrLf;
     if (voiceOver)
         text += QStringLiteral("Wav files for Voice-Over must have this format:") + kCrLf;
     else
-        text += QStringLiteral("Wav files for KZ must have this format:") + kCrLf + QStringLiteral("   Sample rate: 22050")
-            + kCrLf;
+        text += QStringLiteral("Wav files for KZ must have this format:") + kCrLf
+                + QStringLiteral("   Sample rate: 22050") + kCrLf;
     return text + QStringLiteral("   Channels: 1") + kCrLf + QStringLiteral("   Bit per sample: 16") + kCrLf;
 }
 
@@ -42,8 +42,8 @@ bool fileError(platform::UserInterface& ui, const QString& description)
 
 }  // namespace
 
-bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate,
-                   qint32& samples, Flag voiceOver)
+bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate, qint32& samples,
+                   Flag voiceOver)
 {
     found = FlagFalse;
     sampleRate = 0;

@@ -12,5 +12,5 @@ class UserInterface;
 // a voice-over sound, with a "data" chunk. Refusals are shown in the message boxes the user knows.
 // `found` is true when the file exists (also when it is then refused); `sampleRate` is the header's rate
 // once read and `samples` the 16-bit samples of the data chunk; all three start at 0.
-bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate,
-                   qint32& samples, Flag voiceOver);
+bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate, qint32& samples,
+                   Flag voiceOver);

@@ -12,4 +12,3 @@ QString decodeWindows1252(const QByteArray& bytes);
 
 // The bytes, or nothing when a character cannot be written; badIndex then gets its position.
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex = nullptr);
-

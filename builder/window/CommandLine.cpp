@@ -5,10 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString commandLineText(const QStringList& arguments)
-{
-    return arguments.join(QLatin1Char(' '));
-}
+QString commandLineText(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
 
 QString completeCommandLinePath(const QString& text, const QString& currentFolder)
 {

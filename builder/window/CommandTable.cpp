@@ -57,7 +57,8 @@ std::vector<CommandInfo> makeTable()
          s("Voice over sounds are speech or sound effects played by the music player"), R::Open},
         {s("Instruments"), s("&Instruments"), s("Edit List of Instruments"), R::Open},
         {s("ViewLogFile"), s("View &Log File"), s("Runs Notepad to View the Log File"), R::OpenTextViewer},
-        {s("ViewEncodedFile"), s("View &Encoded File"), s("Runs Notepad to view the encoded Midi File"), R::OpenTextViewer},
+        {s("ViewEncodedFile"), s("View &Encoded File"), s("Runs Notepad to view the encoded Midi File"),
+         R::OpenTextViewer},
         {s("SyncAuto"), s("&Auto Generate Sync"), s("Automatically create sync data"), R::Open},
         {s("SyncEdit"), s("&Edit Sync "), s("Edit sync data"), R::Open},
         {s("SyncDemo"), s("&Run Sync Demo"), s("Demonstrate sync data"), R::Open},
@@ -66,8 +67,8 @@ std::vector<CommandInfo> makeTable()
     };
     table.insert(table.end(), rest.begin(), rest.end());
     for (CommandInfo& command : table) {
-        if (command.name == QLatin1String("Cut") || command.name == QLatin1String("Copy") ||
-            command.name == QLatin1String("Paste") || command.name == QLatin1String("Remove"))
+        if (command.name == QLatin1String("Cut") || command.name == QLatin1String("Copy")
+            || command.name == QLatin1String("Paste") || command.name == QLatin1String("Remove"))
             command.guard = ActionGuard::OutsideTextBoxes;
         else if (command.name == QLatin1String("PlayRs232"))
             command.guard = ActionGuard::BoardReady;
@@ -100,7 +101,8 @@ const std::vector<CommandBand>& menuBands()
 {
     static const std::vector<CommandBand> bands = {
         {s("miFile"), s("&File"),
-         split("New | Open | Save Saveas | Options | CopyWaves | FileList1 FileList2 FileList3 FileList4 FileList5 | Exit")},
+         split("New | Open | Save Saveas | Options | CopyWaves | FileList1 FileList2 FileList3 FileList4 FileList5 | "
+               "Exit")},
         {s("miEditing"), s("&Edit"),
          split("Add AddSentence Cut Copy Paste Remove | Select | Edit EditDetails EditVolume EditLabel | "
                "SortLabel AddSilences")},
@@ -127,18 +129,20 @@ const CommandBand& toolbarBand()
 
 const CommandBand& popupBand()
 {
-    static const CommandBand band = {
-        s("miPopup"), QString(),
-        split("Add Cut Copy Paste Remove | Play Select PlayCompressed PlayRs232 | Edit EditDetails EditVolume EditLabel | "
-              "Compress Properties")};
+    static const CommandBand band = {s("miPopup"), QString(),
+                                     split("Add Cut Copy Paste Remove | Play Select PlayCompressed PlayRs232 | Edit "
+                                           "EditDetails EditVolume EditLabel | "
+                                           "Compress Properties")};
     return band;
 }
 
 QString toolbarText(const QString& name)
 {
     static const QHash<QString, QString> texts = {
-        {s("Add"), s("Add Wave file")},       {s("AddSentence"), s("Add Sentence")},
-        {s("Edit"), s("Edit Wave File")},     {s("EditLabel"), s("Edit Label")},
+        {s("Add"), s("Add Wave file")},
+        {s("AddSentence"), s("Add Sentence")},
+        {s("Edit"), s("Edit Wave File")},
+        {s("EditLabel"), s("Edit Label")},
         {s("EditDetails"), s("Edit Compression Details")},
     };
     return texts.value(name);

@@ -9,15 +9,15 @@
 
 // When the refresh tick enables a command.
 enum class EnableRule {
-    Always,            // never touched by the tick
-    Open,              // a project is open
-    OpenNoTextFocus,   // open, and the focused control is not a description box (Cut, Copy)
-    OpenPaste,         // as OpenNoTextFocus, and the clipboard holds sounds
-    OpenWavEditor,     // open, and a wave editor is set (Edit)
-    OpenBoardReady,    // open, the board loaded and the build current (PlayRs232)
-    OpenBuilt,         // open, and the build current (Download)
-    OpenTextViewer,    // open, and a text viewer exists (ViewLogFile, ViewEncodedFile)
-    WavEditor,         // a wave editor is set, with or without a project (WaveEditor)
+    Always,           // never touched by the tick
+    Open,             // a project is open
+    OpenNoTextFocus,  // open, and the focused control is not a description box (Cut, Copy)
+    OpenPaste,        // as OpenNoTextFocus, and the clipboard holds sounds
+    OpenWavEditor,    // open, and a wave editor is set (Edit)
+    OpenBoardReady,   // open, the board loaded and the build current (PlayRs232)
+    OpenBuilt,        // open, and the build current (Download)
+    OpenTextViewer,   // open, and a text viewer exists (ViewLogFile, ViewEncodedFile)
+    WavEditor,        // a wave editor is set, with or without a project (WaveEditor)
 };
 
 // When the dispatch runs a command's action at all.

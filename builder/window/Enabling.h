@@ -7,7 +7,7 @@
 // What the refresh tick looks at to enable the commands.
 struct EnablingInputs {
     bool projectOpen = false;
-    bool textBoxFocused = false;     // a description box has the keyboard focus
+    bool textBoxFocused = false;  // a description box has the keyboard focus
     bool clipboardHasSounds = false;
     bool boardLoaded = false;
     bool buildOutOfDate = true;

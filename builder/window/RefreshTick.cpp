@@ -12,10 +12,7 @@ namespace {
 const QString CaptionSeparator = QStringLiteral(" - ");
 
 // Project files keep source times to the second, so times are compared and stored at that resolution.
-QDateTime wholeSeconds(const QDateTime& time)
-{
-    return QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch());
-}
+QDateTime wholeSeconds(const QDateTime& time) { return QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch()); }
 
 }  // namespace
 

@@ -16,7 +16,10 @@ QList<int> applySoundCheckClick(BuilderState& state, int index, bool checked);
 // the empty text for the editor without a file. `selectedCount` counts the selected sound rows, `first`
 // is the first selected row. A double click on a sentence or on a MIDI sound that is not current does
 // nothing; the Edit command starts the editor without a file then.
-enum class EditorTrigger { DoubleClick, EditCommand };
+enum class EditorTrigger {
+    DoubleClick,
+    EditCommand
+};
 std::optional<QString> waveEditorFile(const BuilderState& state, int selectedCount, int first, EditorTrigger trigger);
 
 // Starts the wave editor on a file (none when empty), not waiting for it. Nothing happens when no editor

@@ -12,7 +12,4 @@ QString MakeVersionText(int major, int minor, int revision)
     return VersionPattern.arg(major).arg(minor).arg(revision).arg(CopyrightYear);
 }
 
-QString BuilderVersionText()
-{
-    return MakeVersionText(PHON_VERSION_MAJOR, PHON_VERSION_MINOR, PHON_VERSION_PATCH);
-}
+QString BuilderVersionText() { return MakeVersionText(PHON_VERSION_MAJOR, PHON_VERSION_MINOR, PHON_VERSION_PATCH); }

@@ -27,42 +27,138 @@ struct PrimaryLanguage {
 };
 
 constexpr PrimaryLanguage kPrimaryLanguages[] = {
-    {0x01, QLocale::Arabic}, {0x02, QLocale::Bulgarian}, {0x03, QLocale::Catalan}, {0x04, QLocale::Chinese},
-    {0x05, QLocale::Czech}, {0x06, QLocale::Danish}, {0x07, QLocale::German}, {0x08, QLocale::Greek},
-    {0x09, QLocale::English}, {0x0A, QLocale::Spanish}, {0x0B, QLocale::Finnish}, {0x0C, QLocale::French},
-    {0x0D, QLocale::Hebrew}, {0x0E, QLocale::Hungarian}, {0x0F, QLocale::Icelandic}, {0x10, QLocale::Italian},
-    {0x11, QLocale::Japanese}, {0x12, QLocale::Korean}, {0x13, QLocale::Dutch},
-    {0x14, QLocale::NorwegianBokmal}, {0x15, QLocale::Polish}, {0x16, QLocale::Portuguese},
-    {0x17, QLocale::Romansh}, {0x18, QLocale::Romanian}, {0x19, QLocale::Russian}, {0x1A, QLocale::Croatian},
-    {0x1B, QLocale::Slovak}, {0x1C, QLocale::Albanian}, {0x1D, QLocale::Swedish}, {0x1E, QLocale::Thai},
-    {0x1F, QLocale::Turkish}, {0x20, QLocale::Urdu}, {0x21, QLocale::Indonesian}, {0x22, QLocale::Ukrainian},
-    {0x23, QLocale::Belarusian}, {0x24, QLocale::Slovenian}, {0x25, QLocale::Estonian},
-    {0x26, QLocale::Latvian}, {0x27, QLocale::Lithuanian}, {0x28, QLocale::Tajik}, {0x29, QLocale::Persian},
-    {0x2A, QLocale::Vietnamese}, {0x2B, QLocale::Armenian}, {0x2C, QLocale::Azerbaijani},
-    {0x2D, QLocale::Basque}, {0x2E, QLocale::UpperSorbian}, {0x2F, QLocale::Macedonian},
-    {0x30, QLocale::SouthernSotho}, {0x31, QLocale::Tsonga}, {0x32, QLocale::Tswana}, {0x33, QLocale::Venda},
-    {0x34, QLocale::Xhosa}, {0x35, QLocale::Zulu}, {0x36, QLocale::Afrikaans}, {0x37, QLocale::Georgian},
-    {0x38, QLocale::Faroese}, {0x39, QLocale::Hindi}, {0x3A, QLocale::Maltese}, {0x3B, QLocale::NorthernSami},
-    {0x3C, QLocale::Irish}, {0x3D, QLocale::Yiddish}, {0x3E, QLocale::Malay}, {0x3F, QLocale::Kazakh},
-    {0x40, QLocale::Kyrgyz}, {0x41, QLocale::Swahili}, {0x42, QLocale::Turkmen}, {0x43, QLocale::Uzbek},
-    {0x44, QLocale::Tatar}, {0x45, QLocale::Bangla}, {0x46, QLocale::Punjabi}, {0x47, QLocale::Gujarati},
-    {0x48, QLocale::Odia}, {0x49, QLocale::Tamil}, {0x4A, QLocale::Telugu}, {0x4B, QLocale::Kannada},
-    {0x4C, QLocale::Malayalam}, {0x4D, QLocale::Assamese}, {0x4E, QLocale::Marathi},
-    {0x4F, QLocale::Sanskrit}, {0x50, QLocale::Mongolian}, {0x51, QLocale::Tibetan}, {0x52, QLocale::Welsh},
-    {0x53, QLocale::Khmer}, {0x54, QLocale::Lao}, {0x55, QLocale::Burmese}, {0x56, QLocale::Galician},
-    {0x57, QLocale::Konkani}, {0x58, QLocale::Manipuri}, {0x59, QLocale::Sindhi}, {0x5A, QLocale::Syriac},
-    {0x5B, QLocale::Sinhala}, {0x5C, QLocale::Cherokee}, {0x5D, QLocale::Inuktitut}, {0x5E, QLocale::Amharic},
-    {0x5F, QLocale::CentralMoroccoTamazight}, {0x60, QLocale::Kashmiri}, {0x61, QLocale::Nepali},
-    {0x62, QLocale::WesternFrisian}, {0x63, QLocale::Pashto}, {0x64, QLocale::Filipino},
-    {0x65, QLocale::Divehi}, {0x67, QLocale::Fulah}, {0x68, QLocale::Hausa}, {0x6A, QLocale::Yoruba},
-    {0x6B, QLocale::Quechua}, {0x6C, QLocale::NorthernSotho}, {0x6D, QLocale::Bashkir},
-    {0x6E, QLocale::Luxembourgish}, {0x6F, QLocale::Kalaallisut}, {0x70, QLocale::Igbo},
-    {0x71, QLocale::Kanuri}, {0x72, QLocale::Oromo}, {0x73, QLocale::Tigrinya}, {0x74, QLocale::Guarani},
-    {0x75, QLocale::Hawaiian}, {0x76, QLocale::Latin}, {0x77, QLocale::Somali}, {0x78, QLocale::SichuanYi},
-    {0x79, QLocale::Papiamento}, {0x7A, QLocale::Mapuche}, {0x7C, QLocale::Mohawk}, {0x7E, QLocale::Breton},
-    {0x80, QLocale::Uyghur}, {0x81, QLocale::Maori}, {0x82, QLocale::Occitan}, {0x83, QLocale::Corsican},
-    {0x84, QLocale::SwissGerman}, {0x85, QLocale::Sakha}, {0x86, QLocale::Kiche},
-    {0x87, QLocale::Kinyarwanda}, {0x88, QLocale::Wolof}, {0x91, QLocale::Gaelic},
+    {0x01, QLocale::Arabic},
+    {0x02, QLocale::Bulgarian},
+    {0x03, QLocale::Catalan},
+    {0x04, QLocale::Chinese},
+    {0x05, QLocale::Czech},
+    {0x06, QLocale::Danish},
+    {0x07, QLocale::German},
+    {0x08, QLocale::Greek},
+    {0x09, QLocale::English},
+    {0x0A, QLocale::Spanish},
+    {0x0B, QLocale::Finnish},
+    {0x0C, QLocale::French},
+    {0x0D, QLocale::Hebrew},
+    {0x0E, QLocale::Hungarian},
+    {0x0F, QLocale::Icelandic},
+    {0x10, QLocale::Italian},
+    {0x11, QLocale::Japanese},
+    {0x12, QLocale::Korean},
+    {0x13, QLocale::Dutch},
+    {0x14, QLocale::NorwegianBokmal},
+    {0x15, QLocale::Polish},
+    {0x16, QLocale::Portuguese},
+    {0x17, QLocale::Romansh},
+    {0x18, QLocale::Romanian},
+    {0x19, QLocale::Russian},
+    {0x1A, QLocale::Croatian},
+    {0x1B, QLocale::Slovak},
+    {0x1C, QLocale::Albanian},
+    {0x1D, QLocale::Swedish},
+    {0x1E, QLocale::Thai},
+    {0x1F, QLocale::Turkish},
+    {0x20, QLocale::Urdu},
+    {0x21, QLocale::Indonesian},
+    {0x22, QLocale::Ukrainian},
+    {0x23, QLocale::Belarusian},
+    {0x24, QLocale::Slovenian},
+    {0x25, QLocale::Estonian},
+    {0x26, QLocale::Latvian},
+    {0x27, QLocale::Lithuanian},
+    {0x28, QLocale::Tajik},
+    {0x29, QLocale::Persian},
+    {0x2A, QLocale::Vietnamese},
+    {0x2B, QLocale::Armenian},
+    {0x2C, QLocale::Azerbaijani},
+    {0x2D, QLocale::Basque},
+    {0x2E, QLocale::UpperSorbian},
+    {0x2F, QLocale::Macedonian},
+    {0x30, QLocale::SouthernSotho},
+    {0x31, QLocale::Tsonga},
+    {0x32, QLocale::Tswana},
+    {0x33, QLocale::Venda},
+    {0x34, QLocale::Xhosa},
+    {0x35, QLocale::Zulu},
+    {0x36, QLocale::Afrikaans},
+    {0x37, QLocale::Georgian},
+    {0x38, QLocale::Faroese},
+    {0x39, QLocale::Hindi},
+    {0x3A, QLocale::Maltese},
+    {0x3B, QLocale::NorthernSami},
+    {0x3C, QLocale::Irish},
+    {0x3D, QLocale::Yiddish},
+    {0x3E, QLocale::Malay},
+    {0x3F, QLocale::Kazakh},
+    {0x40, QLocale::Kyrgyz},
+    {0x41, QLocale::Swahili},
+    {0x42, QLocale::Turkmen},
+    {0x43, QLocale::Uzbek},
+    {0x44, QLocale::Tatar},
+    {0x45, QLocale::Bangla},
+    {0x46, QLocale::Punjabi},
+    {0x47, QLocale::Gujarati},
+    {0x48, QLocale::Odia},
+    {0x49, QLocale::Tamil},
+    {0x4A, QLocale::Telugu},
+    {0x4B, QLocale::Kannada},
+    {0x4C, QLocale::Malayalam},
+    {0x4D, QLocale::Assamese},
+    {0x4E, QLocale::Marathi},
+    {0x4F, QLocale::Sanskrit},
+    {0x50, QLocale::Mongolian},
+    {0x51, QLocale::Tibetan},
+    {0x52, QLocale::Welsh},
+    {0x53, QLocale::Khmer},
+    {0x54, QLocale::Lao},
+    {0x55, QLocale::Burmese},
+    {0x56, QLocale::Galician},
+    {0x57, QLocale::Konkani},
+    {0x58, QLocale::Manipuri},
+    {0x59, QLocale::Sindhi},
+    {0x5A, QLocale::Syriac},
+    {0x5B, QLocale::Sinhala},
+    {0x5C, QLocale::Cherokee},
+    {0x5D, QLocale::Inuktitut},
+    {0x5E, QLocale::Amharic},
+    {0x5F, QLocale::CentralMoroccoTamazight},
+    {0x60, QLocale::Kashmiri},
+    {0x61, QLocale::Nepali},
+    {0x62, QLocale::WesternFrisian},
+    {0x63, QLocale::Pashto},
+    {0x64, QLocale::Filipino},
+    {0x65, QLocale::Divehi},
+    {0x67, QLocale::Fulah},
+    {0x68, QLocale::Hausa},
+    {0x6A, QLocale::Yoruba},
+    {0x6B, QLocale::Quechua},
+    {0x6C, QLocale::NorthernSotho},
+    {0x6D, QLocale::Bashkir},
+    {0x6E, QLocale::Luxembourgish},
+    {0x6F, QLocale::Kalaallisut},
+    {0x70, QLocale::Igbo},
+    {0x71, QLocale::Kanuri},
+    {0x72, QLocale::Oromo},
+    {0x73, QLocale::Tigrinya},
+    {0x74, QLocale::Guarani},
+    {0x75, QLocale::Hawaiian},
+    {0x76, QLocale::Latin},
+    {0x77, QLocale::Somali},
+    {0x78, QLocale::SichuanYi},
+    {0x79, QLocale::Papiamento},
+    {0x7A, QLocale::Mapuche},
+    {0x7C, QLocale::Mohawk},
+    {0x7E, QLocale::Breton},
+    {0x80, QLocale::Uyghur},
+    {0x81, QLocale::Maori},
+    {0x82, QLocale::Occitan},
+    {0x83, QLocale::Corsican},
+    {0x84, QLocale::SwissGerman},
+    {0x85, QLocale::Sakha},
+    {0x86, QLocale::Kiche},
+    {0x87, QLocale::Kinyarwanda},
+    {0x88, QLocale::Wolof},
+    {0x91, QLocale::Gaelic},
     {0x92, QLocale::CentralKurdish},
 };
 
@@ -73,11 +169,10 @@ struct SubLanguage {
 };
 
 constexpr SubLanguage kSubLanguages[] = {
-    {0x0814, QLocale::NorwegianNynorsk}, {0x082E, QLocale::LowerSorbian},
-    {0x081A, QLocale::Serbian}, {0x0C1A, QLocale::Serbian}, {0x181A, QLocale::Serbian},
-    {0x1C1A, QLocale::Serbian}, {0x241A, QLocale::Serbian}, {0x281A, QLocale::Serbian},
-    {0x2C1A, QLocale::Serbian}, {0x301A, QLocale::Serbian},
-    {0x141A, QLocale::Bosnian}, {0x201A, QLocale::Bosnian},
+    {0x0814, QLocale::NorwegianNynorsk}, {0x082E, QLocale::LowerSorbian}, {0x081A, QLocale::Serbian},
+    {0x0C1A, QLocale::Serbian},          {0x181A, QLocale::Serbian},      {0x1C1A, QLocale::Serbian},
+    {0x241A, QLocale::Serbian},          {0x281A, QLocale::Serbian},      {0x2C1A, QLocale::Serbian},
+    {0x301A, QLocale::Serbian},          {0x141A, QLocale::Bosnian},      {0x201A, QLocale::Bosnian},
 };
 // Sub-language ids run from 1 (the language's main country) to at most 0x16.
 constexpr uint16_t kMaxSubLanguage = 0x16;
@@ -103,7 +198,7 @@ QString defaultSettingsFile(const QString& programFile)
         return besideProgram;
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return configFolder + QLatin1Char('/') + QLatin1String(kConfigFolderName) + QLatin1Char('/')
-        + QFileInfo(besideProgram).fileName();
+           + QFileInfo(besideProgram).fileName();
 }
 
 // A number as the profile functions read it: an optional sign and the
@@ -127,19 +222,16 @@ int profileNumber(const QString& text)
     return int(negative ? -value : value);
 }
 
-} // namespace
+}  // namespace
 
-CAppSettings::CAppSettings()
-    : CAppSettings(QCoreApplication::applicationFilePath())
-{
-}
+CAppSettings::CAppSettings() : CAppSettings(QCoreApplication::applicationFilePath()) {}
 
 CAppSettings::CAppSettings(const QString& programFilePath, const QString& settingsFilePath)
     : m_programFile(programFilePath)
 {
     m_settingsFile = settingsFilePath.isEmpty() ? defaultSettingsFile(programFilePath) : settingsFilePath;
     m_deviceFile = GetAppFolder() + QLatin1Char('/') + QLatin1String(kDataFolder) + QLatin1Char('/')
-        + QLatin1String(kDeviceFileName);
+                   + QLatin1String(kDeviceFileName);
     m_languages.append({EnglishLangId, m_programFile, LanguageName(EnglishLangId)});
 }
 
@@ -151,15 +243,9 @@ CAppSettings::~CAppSettings()
         g_instance = nullptr;
 }
 
-CAppSettings* CAppSettings::Instance()
-{
-    return g_instance;
-}
+CAppSettings* CAppSettings::Instance() { return g_instance; }
 
-void CAppSettings::SetInstance(CAppSettings* settings)
-{
-    g_instance = settings;
-}
+void CAppSettings::SetInstance(CAppSettings* settings) { g_instance = settings; }
 
 QString CAppSettings::GetAppFolder() const
 {
@@ -204,8 +290,8 @@ void CAppSettings::LoadUILanguages()
 {
     const QString base = QFileInfo(pathWithoutExtension(m_programFile)).fileName();
     QDir folder(GetAppFolder().isEmpty() ? QStringLiteral("/") : GetAppFolder());
-    const QStringList files = folder.entryList({base + QStringLiteral("-*") + QLatin1String(kTranslationSuffix)},
-                                               QDir::Files, QDir::Name);
+    const QStringList files =
+        folder.entryList({base + QStringLiteral("-*") + QLatin1String(kTranslationSuffix)}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         const int langId = LangIdFromFileName(file);
         if (langId < 0)
@@ -221,7 +307,7 @@ bool CAppSettings::loadResources(const CLanguageEntry& entry, std::unique_ptr<QT
 {
     loaded.reset();
     if (entry.resourceFile == m_programFile)
-        return true; // English is built into the program
+        return true;  // English is built into the program
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(entry.resourceFile))
         return false;
@@ -285,7 +371,7 @@ void CAppSettings::LoadComPort()
 {
     m_comPort = readSetting(ComPortKey, QString::fromLatin1(NoComPort));
     if (!m_ports.isEmpty() && !m_ports.contains(m_comPort))
-        m_comPort = m_ports.first(); // in memory only: the file keeps the user's choice
+        m_comPort = m_ports.first();  // in memory only: the file keeps the user's choice
 }
 
 void CAppSettings::SetComPort(const QString& name)
@@ -294,15 +380,9 @@ void CAppSettings::SetComPort(const QString& name)
     m_comPort = name;
 }
 
-int CAppSettings::ReadLangVR() const
-{
-    return readSettingInt(LangVrKey, 0);
-}
+int CAppSettings::ReadLangVR() const { return readSettingInt(LangVrKey, 0); }
 
-void CAppSettings::WriteLangVR(int language)
-{
-    writeSetting(LangVrKey, QString::number(language));
-}
+void CAppSettings::WriteLangVR(int language) { writeSetting(LangVrKey, QString::number(language)); }
 
 QString CAppSettings::ReadDeviceBridge(const QString& device) const
 {
@@ -316,8 +396,8 @@ QString CAppSettings::ReadDeviceTemplate(const QString& device) const
 
 QString CAppSettings::readSetting(const char* key, const QString& defaultValue) const
 {
-    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(SettingsSection),
-                                         QString::fromLatin1(key), defaultValue);
+    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(SettingsSection), QString::fromLatin1(key),
+                                         defaultValue);
 }
 
 int CAppSettings::readSettingInt(const char* key, int defaultValue) const
@@ -334,6 +414,6 @@ void CAppSettings::writeSetting(const char* key, const QString& value)
 {
     // The first write makes the file, and its folder when that is the user's configuration folder.
     QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
-    platform::IniFile::writeString(m_settingsFile, QString::fromLatin1(SettingsSection),
-                                   QString::fromLatin1(key), value);
+    platform::IniFile::writeString(m_settingsFile, QString::fromLatin1(SettingsSection), QString::fromLatin1(key),
+                                   value);
 }

@@ -38,8 +38,8 @@ inline constexpr bool CommCtrlVersion6 = true;
 
 struct CLanguageEntry {
     uint16_t langId = 0;
-    QString resourceFile; // a translation file, or the program file for the built-in English
-    QString name;         // the English name of the language
+    QString resourceFile;  // a translation file, or the program file for the built-in English
+    QString name;          // the English name of the language
 };
 
 class CAppSettings {

@@ -15,20 +15,11 @@ constexpr char DeviceName[] = "Tarvo";
 
 CTarvoProxy::CTarvoProxy(CAppSettings& settings) : m_settings(settings) {}
 
-bool CTarvoProxy::OpenLink(const QString& port)
-{
-    return m_link.OpenModuleLink(port);
-}
+bool CTarvoProxy::OpenLink(const QString& port) { return m_link.OpenModuleLink(port); }
 
-bool CTarvoProxy::CloseLink()
-{
-    return m_link.serial.CloseLink() == CSerial::ErrorNone;
-}
+bool CTarvoProxy::CloseLink() { return m_link.serial.CloseLink() == CSerial::ErrorNone; }
 
-void CTarvoProxy::Purge()
-{
-    m_link.serial.Purge();
-}
+void CTarvoProxy::Purge() { m_link.serial.Purge(); }
 
 bool CTarvoProxy::Detect()
 {
@@ -60,25 +51,13 @@ bool CTarvoProxy::DownloadBridge(const QString&, CProgressTracker*)
     return false;
 }
 
-QString CTarvoProxy::GetName()
-{
-    return m_name;
-}
+QString CTarvoProxy::GetName() { return m_name; }
 
-QString CTarvoProxy::GetVersion()
-{
-    return m_version;
-}
+QString CTarvoProxy::GetVersion() { return m_version; }
 
-QString CTarvoProxy::GetBridgeFile()
-{
-    return m_bridgeFile.isEmpty() ? QString() : m_bridgeFile;
-}
+QString CTarvoProxy::GetBridgeFile() { return m_bridgeFile.isEmpty() ? QString() : m_bridgeFile; }
 
-QString CTarvoProxy::GetTemplate()
-{
-    return m_template;
-}
+QString CTarvoProxy::GetTemplate() { return m_template; }
 
 bool CTarvoProxy::SendCommand(std::uint8_t letter, const int* values, int count)
 {
@@ -122,15 +101,9 @@ bool CTarvoProxy::controlMode()
     return m_link.SendRead('b', any) && m_link.SendExpect('b', 'o');
 }
 
-bool CTarvoProxy::EnterControlMode()
-{
-    return controlMode();
-}
+bool CTarvoProxy::EnterControlMode() { return controlMode(); }
 
-bool CTarvoProxy::LeaveControlMode()
-{
-    return controlMode();
-}
+bool CTarvoProxy::LeaveControlMode() { return controlMode(); }
 
 bool CTarvoProxy::SaveLanguage(int language)
 {

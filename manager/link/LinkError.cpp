@@ -7,9 +7,12 @@ namespace LinkError {
 QString text(std::int32_t code)
 {
     switch (code) {
-    case WaitTimeout: return QStringLiteral("The wait operation timed out.");
-    case BadUnit: return QStringLiteral("The system cannot find the device specified.");
-    default: break;
+    case WaitTimeout:
+        return QStringLiteral("The wait operation timed out.");
+    case BadUnit:
+        return QStringLiteral("The system cannot find the device specified.");
+    default:
+        break;
     }
     const std::string serial = platform::CSerial::ErrorText(code);
     if (!serial.empty())

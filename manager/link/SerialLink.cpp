@@ -7,10 +7,7 @@ using platform::CSerial;
 
 namespace {
 
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace
 
@@ -71,6 +68,5 @@ bool SerialLink::DetectDirect(std::uint8_t& id)
 {
     std::uint8_t any = 0;
     std::uint8_t echo = 0;
-    return SendRead('b', any) && SendExpect('b', 'o') && SendRead('x', echo) && echo == 'x'
-        && SendRead(0x20, id);
+    return SendRead('b', any) && SendExpect('b', 'o') && SendRead('x', echo) && echo == 'x' && SendRead(0x20, id);
 }

@@ -19,12 +19,12 @@ constexpr int MaxCommands = 32;
 // The session keeps at most 38 sound-table label values (the voice data has room for 39).
 constexpr int MaxSoundTableLabel = 38;
 constexpr int MaxCommandLabel = 20;
-constexpr int ReplyTimeout = 30;       // 3 s
-constexpr int PlayTimeout = 100;       // 10 s
-constexpr int ResetTimeout = 600;      // 60 s
-constexpr int RecognizeExtra = 20;     // on top of the module's own time-out
+constexpr int ReplyTimeout = 30;    // 3 s
+constexpr int PlayTimeout = 100;    // 10 s
+constexpr int ResetTimeout = 600;   // 60 s
+constexpr int RecognizeExtra = 20;  // on top of the module's own time-out
 constexpr int TrainExtra = 10;
-constexpr int ResetEverything = 17;    // the argument of "r": all groups
+constexpr int ResetEverything = 17;  // the argument of "r": all groups
 
 // Box titles come with the user-interface language.
 const char* const ErrorTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Error");
@@ -32,15 +32,9 @@ const char* const WarningTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Warning");
 const char* const InformationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Information");
 const char* const ConfirmationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Confirmation");
 
-QString title(const char* text)
-{
-    return QCoreApplication::translate("CVoiceModule", text);
-}
+QString title(const char* text) { return QCoreApplication::translate("CVoiceModule", text); }
 
-bool isIndex(int value)
-{
-    return value >= 0 && value < MaxCommands;
-}
+bool isIndex(int value) { return value >= 0 && value < MaxCommands; }
 
 QString fromValues(const int* values, int count)
 {
@@ -81,10 +75,7 @@ void CVoiceModule::setPromptWindow(PromptWindow* window)
     m_prompt = window;
 }
 
-void CVoiceModule::acquire() const
-{
-    lockDispatching(m_lock);
-}
+void CVoiceModule::acquire() const { lockDispatching(m_lock); }
 
 CVoiceProxy* CVoiceModule::currentProxy() const
 {
@@ -104,10 +95,7 @@ int CVoiceModule::replyTimeoutBase() const
     return m_timeoutBase;
 }
 
-QString CVoiceModule::portName() const
-{
-    return m_settings.GetComPort();
-}
+QString CVoiceModule::portName() const { return m_settings.GetComPort(); }
 
 // Every module operation starts here: without a connection it fails as a closed port does.
 bool CVoiceModule::begin()
@@ -163,10 +151,17 @@ MessageAnswer CVoiceModule::ReportError(bool withSystemText, MessageIcon icon, M
 {
     Locker lock(*this);
     switch (icon) {
-    case MessageIcon::Critical: m_title = title(ErrorTitle); break;
-    case MessageIcon::Exclamation: m_title = title(WarningTitle); break;
-    case MessageIcon::Information: m_title = title(InformationTitle); break;
-    default: break;  // keeps the title the caller set
+    case MessageIcon::Critical:
+        m_title = title(ErrorTitle);
+        break;
+    case MessageIcon::Exclamation:
+        m_title = title(WarningTitle);
+        break;
+    case MessageIcon::Information:
+        m_title = title(InformationTitle);
+        break;
+    default:
+        break;  // keeps the title the caller set
     }
     if (withSystemText)
         m_message += QStringLiteral("\n\n") + LinkError::text(platform::lastError());
@@ -189,20 +184,34 @@ void CVoiceModule::ShowPrompt(const QString& text, bool tellProxy)
 const char* CVoiceModule::GetErrorText(int code)
 {
     switch (code) {
-    case 0x02: return "too long (memory overflow)";
-    case 0x03: return "too noisy";
-    case 0x04: return "spoke too soft";
-    case 0x05: return "spoke too loud";
-    case 0x06: return "spoke too soon";
-    case 0x07: return "too many segments/too complex";
-    case 0x09: return "invalid setup";
-    case 0x11: return "recognition failed";
-    case 0x12: return "recognition result is inaccurate";
-    case 0x13: return "recognition result is doubtful";
-    case 0x14: return "invalid SD/SV template";
-    case 0x17: return "bad pattern durations";
-    case 0x80: return "none of the above";
-    default: return nullptr;
+    case 0x02:
+        return "too long (memory overflow)";
+    case 0x03:
+        return "too noisy";
+    case 0x04:
+        return "spoke too soft";
+    case 0x05:
+        return "spoke too loud";
+    case 0x06:
+        return "spoke too soon";
+    case 0x07:
+        return "too many segments/too complex";
+    case 0x09:
+        return "invalid setup";
+    case 0x11:
+        return "recognition failed";
+    case 0x12:
+        return "recognition result is inaccurate";
+    case 0x13:
+        return "recognition result is doubtful";
+    case 0x14:
+        return "invalid SD/SV template";
+    case 0x17:
+        return "bad pattern durations";
+    case 0x80:
+        return "none of the above";
+    default:
+        return nullptr;
     }
 }
 
@@ -238,8 +247,8 @@ bool CVoiceModule::Connect()
     }
     if (!found) {
         m_current = nullptr;
-        fail(QString::asprintf("Could not detect device connected to port \"%s\".\n", qUtf8Printable(port)),
-             false, MessageIcon::Critical);
+        fail(QString::asprintf("Could not detect device connected to port \"%s\".\n", qUtf8Printable(port)), false,
+             MessageIcon::Critical);
     }
     if (m_prompt)
         m_prompt->setWaitCursor(false);
@@ -263,10 +272,11 @@ bool CVoiceModule::OfferBridgeDownload()
         m_title = title(ConfirmationTitle);
         switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
-            return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file,
-                                             m_tracker);
-        case MessageAnswer::No: return true;
-        default: return false;
+            return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file, m_tracker);
+        case MessageAnswer::No:
+            return true;
+        default:
+            return false;
         }
     }
     m_message = QStringLiteral("A '%1' device has been found, but the programming software is not responding "
@@ -366,8 +376,7 @@ bool CVoiceModule::ReadSoundTable(QString& label, int& count)
     return true;
 }
 
-bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& trainings, bool& hasConflict,
-                               int& conflict)
+bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& trainings, bool& hasConflict, int& conflict)
 {
     Locker lock(*this);
     std::uint8_t reply = 0;
@@ -401,8 +410,8 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
     QString text;
     if (length >= 1 && length <= MaxCommandLabel) {
         if (!receiveArgs(values, length))
-            return fail(QString::asprintf("Could not read label for command %d of group %d.\n", index, group),
-                        true, MessageIcon::Critical);
+            return fail(QString::asprintf("Could not read label for command %d of group %d.\n", index, group), true,
+                        MessageIcon::Critical);
         text = fromValues(values, length);
     }
     trainings = flags & 7;
@@ -481,10 +490,7 @@ bool CVoiceModule::PlaySentence(int index, int volume)
     return reply == 'o' || unexpected(reply);
 }
 
-bool CVoiceModule::RecognizeWord(int wordSet, int& result)
-{
-    return listen(Listen::Word, wordSet, 0, result, nullptr);
-}
+bool CVoiceModule::RecognizeWord(int wordSet, int& result) { return listen(Listen::Word, wordSet, 0, result, nullptr); }
 
 bool CVoiceModule::RecognizeCommand(int group, int& result)
 {
@@ -571,9 +577,12 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
     const bool train = mode == Listen::Train;
     const auto couldNot = [&] {
         switch (mode) {
-        case Listen::Word: return QString::asprintf("Could not recognize word in set %d.\n", argument);
-        case Listen::Command: return QString::asprintf("Could not recognize commands in group %d.\n", argument);
-        case Listen::Train: break;
+        case Listen::Word:
+            return QString::asprintf("Could not recognize word in set %d.\n", argument);
+        case Listen::Command:
+            return QString::asprintf("Could not recognize commands in group %d.\n", argument);
+        case Listen::Train:
+            break;
         }
         return QString::asprintf("Could not train command %d of group %d.\n", index, argument);
     };
@@ -613,7 +622,7 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
         int value = 0;
         if (!receiveArgs(&value, 1)) {
             result = VALUE_UNKNOWN;
-            const char* text = mode == Listen::Word    ? "Recognized a word. Could not retrieve which one.\n"
+            const char* text = mode == Listen::Word      ? "Recognized a word. Could not retrieve which one.\n"
                                : mode == Listen::Command ? "Recognized a command. Could not retrieve which one.\n"
                                                          : "Trained command similar to another. Could not "
                                                            "retrieve which one.\n";

@@ -80,7 +80,11 @@ public:
 
 private:
     class Locker;
-    enum class Listen { Word, Command, Train };
+    enum class Listen {
+        Word,
+        Command,
+        Train
+    };
 
     // Recognition and training share their replies; the prompt is up while the module listens.
     bool listen(Listen mode, int argument, int index, int& result, int* error);

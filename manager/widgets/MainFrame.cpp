@@ -1,7 +1,7 @@
 #include "MainFrame.h"
 
-#include "manager/app/CAppSettings.h"
 #include "manager/app/ApplicationLoop.h"
+#include "manager/app/CAppSettings.h"
 #include "platform/PortList.h"
 
 #include <QActionGroup>
@@ -36,18 +36,14 @@ constexpr int kInitialHeight = 512;
 constexpr int kPortBoxCharacters = 16;
 constexpr int kPortBoxLines = 8;
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("CMainFrame", source);
-}
+QString text(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
 
-} // namespace
+}  // namespace
 
-CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent)
-    : QMainWindow(parent)
-    , m_settings(settings)
+CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings)
 {
-    setWindowTitle(text(kTitle).arg(PARLEX_GUI_VERSION_MAJOR).arg(PARLEX_GUI_VERSION_MINOR).arg(PARLEX_GUI_VERSION_PATCH));
+    setWindowTitle(
+        text(kTitle).arg(PARLEX_GUI_VERSION_MAJOR).arg(PARLEX_GUI_VERSION_MINOR).arg(PARLEX_GUI_VERSION_PATCH));
     resize(kInitialWidth, kInitialHeight);
 
     createMenus();

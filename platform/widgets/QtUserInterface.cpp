@@ -19,7 +19,8 @@ struct ButtonChoice {
 QList<ButtonChoice> buttonsOf(MessageButtons buttons)
 {
     switch (buttons) {
-    case MessageButtons::Ok: return {{QMessageBox::Ok, MessageAnswer::Ok}};
+    case MessageButtons::Ok:
+        return {{QMessageBox::Ok, MessageAnswer::Ok}};
     case MessageButtons::OkCancel:
         return {{QMessageBox::Ok, MessageAnswer::Ok}, {QMessageBox::Cancel, MessageAnswer::Cancel}};
     case MessageButtons::AbortRetryIgnore:
@@ -41,21 +42,23 @@ QList<ButtonChoice> buttonsOf(MessageButtons buttons)
 QMessageBox::Icon iconOf(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
-void QtUserInterface::setMainWindow(QWidget* window)
-{
-    m_mainWindow = window;
-}
+void QtUserInterface::setMainWindow(QWidget* window) { m_mainWindow = window; }
 
 void QtUserInterface::registerPrompt(const QString& name, PromptHandler handler)
 {
@@ -74,7 +77,8 @@ template <typename F> auto QtUserInterface::onGuiThread(F&& function) -> decltyp
     if (QThread::currentThread() == qApp->thread())
         return function();
     decltype(function()) result{};
-    QMetaObject::invokeMethod(qApp, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { result = function(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -133,8 +137,7 @@ QString QtUserInterface::chooseFolder(const QString& title, const QString& folde
     return onGuiThread([&] { return QFileDialog::getExistingDirectory(owner(), title, folder); });
 }
 
-std::optional<QString> QtUserInterface::inputText(const QString& title, const QString& label,
-                                                  const QString& text)
+std::optional<QString> QtUserInterface::inputText(const QString& title, const QString& label, const QString& text)
 {
     return onGuiThread([&]() -> std::optional<QString> {
         bool ok = false;

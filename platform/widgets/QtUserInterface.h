@@ -26,8 +26,7 @@ public:
     QStringList openFiles(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
-    std::optional<QString> inputText(const QString& title, const QString& label,
-                                     const QString& text) override;
+    std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
     PromptReply prompt(const PromptRequest& request) override;
 
 private:

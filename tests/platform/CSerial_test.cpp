@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,7 +28,7 @@ public:
     {
         int slave = -1;
         char name[256] = {};
-        termios raw {};
+        termios raw{};
         ::cfmakeraw(&raw);
         if (::openpty(&m_master, &slave, name, &raw, nullptr) == 0) {
             m_slavePath = name;
@@ -82,7 +82,7 @@ public:
 private:
     void waitFor(short events, int ms)
     {
-        pollfd p { m_master, events, 0 };
+        pollfd p{m_master, events, 0};
         ::poll(&p, 1, ms);
     }
 
@@ -109,8 +109,7 @@ protected:
 
     static long long msSince(std::chrono::steady_clock::time_point start)
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     }
 
     PtyPeer peer;
@@ -426,7 +425,7 @@ TEST_F(CSerialTest, LineSignalsReachTheHookEvenOnAPseudoTerminal)
     std::vector<std::pair<std::string, int>> seen;
     CSerial::SetLineSignalHook([&](const std::string& path, int function) { seen.emplace_back(path, function); });
     EXPECT_EQ(port.Escape(CSerial::EscapeSetBreak), 0);
-    port.Escape(CSerial::EscapeSetDtr); // a pseudo-terminal has no modem lines: the result is the system's
+    port.Escape(CSerial::EscapeSetDtr);  // a pseudo-terminal has no modem lines: the result is the system's
     EXPECT_EQ(port.Escape(CSerial::EscapeClearBreak), 0);
     EXPECT_EQ(port.Escape(42), CSerial::ErrorInvalidArgument);
     CSerial::SetLineSignalHook(nullptr);
@@ -447,4 +446,4 @@ TEST_F(CSerialTest, APortNameUnderDevOpensWithoutItsPrefix)
     EXPECT_EQ(port.DevicePath(), peer.path());
 }
 
-} // namespace
+}  // namespace

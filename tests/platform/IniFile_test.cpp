@@ -60,19 +60,16 @@ TEST(IniFileTest, WritesKeysInPlaceOrAtTheEndOfTheirSection)
 {
     const WriteCase cases[] = {
         {"empty file gets section and key", "", "A", "k", "v", "[A]\r\nk=v\r\n"},
-        {"update in place keeps spelling and order",
-         "; top\r\n[Sec]\r\nKey = old\r\nother=1\r\n", "sec", "KEY", "new",
+        {"update in place keeps spelling and order", "; top\r\n[Sec]\r\nKey = old\r\nother=1\r\n", "sec", "KEY", "new",
          "; top\r\n[Sec]\r\nKey=new\r\nother=1\r\n"},
-        {"new key after the last line of its section, before blank lines",
-         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n", "a", "c", "3",
-         "[A]\r\na=1\r\nc=3\r\n\r\n[B]\r\nb=2\r\n"},
+        {"new key after the last line of its section, before blank lines", "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n", "a", "c",
+         "3", "[A]\r\na=1\r\nc=3\r\n\r\n[B]\r\nb=2\r\n"},
         {"new key in the last section", "[A]\r\na=1\r\n[B]\r\nb=2", "B", "c", "3",
          "[A]\r\na=1\r\n[B]\r\nb=2\r\nc=3\r\n"},
         {"new section at the end", "[A]\nx\n", "B", "k", "v", "[A]\r\nx\r\n[B]\r\nk=v\r\n"},
         {"only the first of two sections changes", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "A", "k", "9",
          "[A]\r\nk=9\r\n[a]\r\nk=2\r\n"},
-        {"a key before any section is not the section's", "k=1\r\n[A]\r\n", "A", "k", "2",
-         "k=1\r\n[A]\r\nk=2\r\n"},
+        {"a key before any section is not the section's", "k=1\r\n[A]\r\n", "A", "k", "2", "k=1\r\n[A]\r\nk=2\r\n"},
         {"empty value", "[A]\r\nk=1\r\n", "A", "k", "", "[A]\r\nk=\r\n"},
     };
     for (const WriteCase& row : cases) {
@@ -91,8 +88,8 @@ TEST(IniFileTest, RefusesWhatWouldBreakTheFile)
         const char* key;
         const char* value;
     } refused[] = {
-        {"A", "", "v"}, {"A", "a=b", "v"}, {"A", "k", "line\r\nbreak"},
-        {"A", "k", "lf\nonly"}, {"A]", "k", "v"}, {"A", "[k", "v"},
+        {"A", "", "v"},         {"A", "a=b", "v"}, {"A", "k", "line\r\nbreak"},
+        {"A", "k", "lf\nonly"}, {"A]", "k", "v"},  {"A", "[k", "v"},
     };
     for (const auto& row : refused) {
         IniFile ini;

@@ -1,5 +1,5 @@
-#include "platform/PortList.h"
 #include "platform/CSerial.h"
+#include "platform/PortList.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +8,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "support/ScopedEnv.h"
 #include <algorithm>
 #include <random>
-#include "support/ScopedEnv.h"
 
 using platform::AddPortSorted;
 using platform::ComparePortNames;
 
 namespace {
 
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
+int sign(int value) { return (value > 0) - (value < 0); }
 
 bool touch(const QString& path)
 {
@@ -68,9 +64,9 @@ TEST(ComparePortNames, NaturalOrder)
 
 TEST(ComparePortNames, IsAConsistentOrderOverAwkwardNames)
 {
-    const QStringList names = {"COM1", "COM01", "COM001", "COM1x", "COM01x", "COM1y", "COM10", "COM2",
-                               "COM", "COMx", "COM0", "COM00", "ttyS1", "ttyS01a", "A01B1", "A1B01",
-                               "1", "01", "x1", "x01", "/dev/pts/2", "/dev/pts/10"};
+    const QStringList names = {"COM1", "COM01", "COM001", "COM1x", "COM01x",     "COM1y",      "COM10", "COM2",
+                               "COM",  "COMx",  "COM0",   "COM00", "ttyS1",      "ttyS01a",    "A01B1", "A1B01",
+                               "1",    "01",    "x1",     "x01",   "/dev/pts/2", "/dev/pts/10"};
     for (const QString& a : names) {
         EXPECT_EQ(ComparePortNames(a, a), 0);
         for (const QString& b : names) {
@@ -80,8 +76,8 @@ TEST(ComparePortNames, IsAConsistentOrderOverAwkwardNames)
             EXPECT_EQ(sign(ComparePortNames(a, b)), -sign(ComparePortNames(b, a)));
             for (const QString& c : names) {
                 if (ComparePortNames(a, b) < 0 && ComparePortNames(b, c) < 0) {
-                    EXPECT_LT(ComparePortNames(a, c), 0) << qPrintable(a) << " " << qPrintable(b) << " "
-                                                         << qPrintable(c);
+                    EXPECT_LT(ComparePortNames(a, c), 0)
+                        << qPrintable(a) << " " << qPrintable(b) << " " << qPrintable(c);
                 }
             }
         }
@@ -186,4 +182,4 @@ TEST(PortWatcher, ReportsANewVirtualPortAboutASecondLater)
     EXPECT_TRUE(spy.wait(10000));
 }
 
-} // namespace
+}  // namespace

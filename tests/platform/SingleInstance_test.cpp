@@ -8,10 +8,7 @@
 
 namespace {
 
-QString uniqueKey()
-{
-    return QStringLiteral("phonaset-test-") + QUuid::createUuid().toString(QUuid::Id128);
-}
+QString uniqueKey() { return QStringLiteral("phonaset-test-") + QUuid::createUuid().toString(QUuid::Id128); }
 
 TEST(SingleInstance, ASecondInstanceHandsItsMessageToTheFirst)
 {

@@ -13,16 +13,14 @@ constexpr int kMarkRole = Qt::UserRole + 1;
 
 const QStringList& columnHeaders()
 {
-    static const QStringList headers = {QStringLiteral("Label"), QStringLiteral("File"),
-                                        QStringLiteral("Use"), QStringLiteral("Volume"),
-                                        QStringLiteral("Encoded Size")};
+    static const QStringList headers = {QStringLiteral("Label"), QStringLiteral("File"), QStringLiteral("Use"),
+                                        QStringLiteral("Volume"), QStringLiteral("Encoded Size")};
     return headers;
 }
 
 }  // namespace
 
-SoundListView::SoundListView(BuilderState& state, QWidget* parent)
-    : QTreeWidget(parent), m_state(state)
+SoundListView::SoundListView(BuilderState& state, QWidget* parent) : QTreeWidget(parent), m_state(state)
 {
     setColumnCount(5);
     setHeaderLabels(columnHeaders());
@@ -44,10 +42,7 @@ SoundListView::SoundListView(BuilderState& state, QWidget* parent)
     connect(this, &QTreeWidget::itemChanged, this, &SoundListView::onItemChanged);
 }
 
-int SoundListView::twipsToPixels(int twips) const
-{
-    return qRound(twips * logicalDpiX() / 1440.0);
-}
+int SoundListView::twipsToPixels(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
 
 QTreeWidgetItem* SoundListView::rowItem(int row) const
 {
@@ -143,10 +138,7 @@ int SoundListView::FirstSelected() const
     return first;
 }
 
-int SoundListView::rowCount() const
-{
-    return topLevelItemCount();
-}
+int SoundListView::rowCount() const { return topLevelItemCount(); }
 
 bool SoundListView::isRowSelected(int row) const
 {

@@ -14,7 +14,13 @@ class SoundListView : public QTreeWidget, public SoundListDisplay {
     Q_OBJECT
 
 public:
-    enum Column { LabelColumn = 0, FileColumn, UseColumn, VolumeColumn, SizeColumn };
+    enum Column {
+        LabelColumn = 0,
+        FileColumn,
+        UseColumn,
+        VolumeColumn,
+        SizeColumn
+    };
 
     explicit SoundListView(BuilderState& state, QWidget* parent = nullptr);
 

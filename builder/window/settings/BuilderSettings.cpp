@@ -56,15 +56,9 @@ qint16 wholeNumber(double value)
     return qint16(rounded);
 }
 
-qint16 wholeNumber(const QString& text)
-{
-    return wholeNumber(LeadingNumber(text));
-}
+qint16 wholeNumber(const QString& text) { return wholeNumber(LeadingNumber(text)); }
 
-QString number(qint32 value)
-{
-    return QString::number(value);
-}
+QString number(qint32 value) { return QString::number(value); }
 
 bool saveFile(platform::IniFile& ini, QString* error)
 {
@@ -295,7 +289,4 @@ QString FindTextViewer(const QString& setting)
     return QStandardPaths::findExecutable(program);
 }
 
-QString DefaultComPortDevice(int port)
-{
-    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
-}
+QString DefaultComPortDevice(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }

@@ -62,7 +62,7 @@ bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, Q
 struct OptionsValues {
     QString wavEditor;
     QString kt7Path;
-    int comPort = 1;      // 1 to 8
+    int comPort = 1;  // 1 to 8
     qint32 comRate = 57600;
 };
 
@@ -87,5 +87,5 @@ QString FindTextViewer(const QString& setting);
 QString DefaultComPortDevice(int port);
 
 // The baud rates the board download offers, in the order of the Options dialog.
-inline const QStringList ComRateChoices = {QStringLiteral("9600"), QStringLiteral("38400"),
-                                           QStringLiteral("57600"), QStringLiteral("115200")};
+inline const QStringList ComRateChoices = {QStringLiteral("9600"), QStringLiteral("38400"), QStringLiteral("57600"),
+                                           QStringLiteral("115200")};

@@ -69,10 +69,7 @@ QString FindToolchainFolder(const platform::RegistryStandIn& registry)
     return folderValue(registry, ToolchainKey + u'\\' + best);
 }
 
-QString FindLibraryFolder(const platform::RegistryStandIn& registry)
-{
-    return folderValue(registry, LibraryKey);
-}
+QString FindLibraryFolder(const platform::RegistryStandIn& registry) { return folderValue(registry, LibraryKey); }
 
 QString FindToolchainFolder(const QString& registryFile)
 {

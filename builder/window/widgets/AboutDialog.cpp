@@ -11,13 +11,13 @@
 
 namespace {
 
-const QString LegalNotice = QStringLiteral(
-    "Warning: this computer program is protected by copyright law and international treaties. "
-    "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
-    "severe civil and criminal penalties.");
-const QString TrademarkNotice = QStringLiteral(
-    "Vexmoor, Phonaset and Trellic are trademarks of Vexmoor. Other product names mentioned may be "
-    "trademarks of their respective owners.");
+const QString LegalNotice =
+    QStringLiteral("Warning: this computer program is protected by copyright law and international treaties. "
+                   "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
+                   "severe civil and criminal penalties.");
+const QString TrademarkNotice =
+    QStringLiteral("Vexmoor, Phonaset and Trellic are trademarks of Vexmoor. Other product names mentioned may be "
+                   "trademarks of their respective owners.");
 
 }  // namespace
 
@@ -36,9 +36,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
 
     auto* image = new QLabel(panel);
     image->setObjectName(QStringLiteral("Image2"));
-    const QIcon icon = QApplication::windowIcon().isNull()
-                           ? style()->standardIcon(QStyle::SP_MediaVolume)
-                           : QApplication::windowIcon();
+    const QIcon icon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MediaVolume)
+                                                           : QApplication::windowIcon();
     image->setPixmap(icon.pixmap(64, 64));
     image->setAlignment(Qt::AlignTop);
 
@@ -80,9 +79,8 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
     layout->addWidget(panel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QWidget* closer : {static_cast<QWidget*>(panel), static_cast<QWidget*>(image),
-                            static_cast<QWidget*>(logo), static_cast<QWidget*>(release),
-                            static_cast<QWidget*>(disclaimer)})
+    for (QWidget* closer : {static_cast<QWidget*>(panel), static_cast<QWidget*>(image), static_cast<QWidget*>(logo),
+                            static_cast<QWidget*>(release), static_cast<QWidget*>(disclaimer)})
         closer->installEventFilter(this);
 }
 

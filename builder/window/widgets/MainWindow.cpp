@@ -31,11 +31,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -266,7 +266,8 @@ void MainWindow::createCommands()
         // Tooltips show on the toolbar only; the menus show the description in the status bar.
         QString tip = toolbarTip(command.name);
         if (tip.isEmpty())
-            tip = command.description.isEmpty() ? QString(command.caption).remove(QLatin1Char('&')) : command.description;
+            tip =
+                command.description.isEmpty() ? QString(command.caption).remove(QLatin1Char('&')) : command.description;
         action->setToolTip(tip);
         const QString buttonText = toolbarText(command.name);
         if (!buttonText.isEmpty())
@@ -347,7 +348,8 @@ void MainWindow::wireCommands()
     wire(QStringLiteral("Save"), [this] { SaveProject(m_state, m_ui, *this, false); });
     wire(QStringLiteral("Saveas"), [this] { SaveProject(m_state, m_ui, *this, true); });
     for (int n = 1; n <= 5; ++n)
-        wire(QStringLiteral("FileList") + QString::number(n), [this, n] { OpenRecentProject(m_state, m_ui, *this, n); });
+        wire(QStringLiteral("FileList") + QString::number(n),
+             [this, n] { OpenRecentProject(m_state, m_ui, *this, n); });
     wire(QStringLiteral("Exit"), [this] {
         m_exitRunning = true;
         close();
@@ -490,16 +492,13 @@ void MainWindow::syncViewChecks()
 
 void MainWindow::editSelectedSound()
 {
-    const std::optional<QString> file = waveEditorFile(m_state, m_fileList->CountSelected(), m_fileList->FirstSelected(),
-                                                       EditorTrigger::EditCommand);
+    const std::optional<QString> file =
+        waveEditorFile(m_state, m_fileList->CountSelected(), m_fileList->FirstSelected(), EditorTrigger::EditCommand);
     if (file)
         RunWeditor(*file);
 }
 
-void MainWindow::RunWeditor(const QString& file)
-{
-    ::RunWeditor(m_state.Settings.WavEditor, file);
-}
+void MainWindow::RunWeditor(const QString& file) { ::RunWeditor(m_state.Settings.WavEditor, file); }
 
 void MainWindow::RunHelp()
 {
@@ -593,8 +592,8 @@ void MainWindow::onMoveSelection(int direction)
 
 void MainWindow::onListDoubleClicked()
 {
-    const std::optional<QString> file = waveEditorFile(m_state, m_fileList->CountSelected(), m_fileList->FirstSelected(),
-                                                       EditorTrigger::DoubleClick);
+    const std::optional<QString> file =
+        waveEditorFile(m_state, m_fileList->CountSelected(), m_fileList->FirstSelected(), EditorTrigger::DoubleClick);
     if (file)
         RunWeditor(*file);
 }
@@ -629,10 +628,7 @@ void MainWindow::onSoundTextChanged()
     }
 }
 
-void MainWindow::onRefreshTick()
-{
-    m_tick.run(m_state, *this);
-}
+void MainWindow::onRefreshTick() { m_tick.run(m_state, *this); }
 
 // ProjectHost
 
@@ -645,10 +641,7 @@ void MainWindow::showProjectDescription(const QString& text)
     m_txtProject->setEnabled(true);
 }
 
-void MainWindow::rebuildSoundList()
-{
-    m_fileList->RebuildSoundList();
-}
+void MainWindow::rebuildSoundList() { m_fileList->RebuildSoundList(); }
 
 void MainWindow::setRecentProjectTool(int n, const QString& caption, bool visible)
 {
@@ -689,15 +682,9 @@ void MainWindow::setProjectFrameEnabled(bool enabled)
         m_fraProject->setEnabled(enabled);
 }
 
-QString MainWindow::caption() const
-{
-    return windowTitle();
-}
+QString MainWindow::caption() const { return windowTitle(); }
 
-void MainWindow::setCaption(const QString& caption)
-{
-    setWindowTitle(caption);
-}
+void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
 void MainWindow::sourceChanged(int index)
 {
@@ -710,20 +697,11 @@ void MainWindow::sourceChanged(int index)
         m_fileList->RefreshSoundRow(index);
 }
 
-int MainWindow::listRowCount() const
-{
-    return m_fileList->rowCount();
-}
+int MainWindow::listRowCount() const { return m_fileList->rowCount(); }
 
-bool MainWindow::isRowSelected(int row) const
-{
-    return m_fileList->isRowSelected(row);
-}
+bool MainWindow::isRowSelected(int row) const { return m_fileList->isRowSelected(row); }
 
-bool MainWindow::soundFrameEnabled() const
-{
-    return m_fraSound->isEnabled();
-}
+bool MainWindow::soundFrameEnabled() const { return m_fraSound->isEnabled(); }
 
 void MainWindow::setSoundFrameEnabled(bool enabled)
 {
@@ -731,15 +709,9 @@ void MainWindow::setSoundFrameEnabled(bool enabled)
     m_txtSound->setEnabled(enabled);
 }
 
-QString MainWindow::soundFrameCaption() const
-{
-    return m_fraSound->title();
-}
+QString MainWindow::soundFrameCaption() const { return m_fraSound->title(); }
 
-void MainWindow::setSoundFrameCaption(const QString& caption)
-{
-    m_fraSound->setTitle(caption);
-}
+void MainWindow::setSoundFrameCaption(const QString& caption) { m_fraSound->setTitle(caption); }
 
 void MainWindow::showSoundText(const QString& text)
 {

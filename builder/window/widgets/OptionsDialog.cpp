@@ -47,11 +47,9 @@ QToolButton* browseButton(QWidget* parent, const QString& name)
 
 OptionsDialog::OptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
                              QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_state(state),
-      m_ui(ui),
-      m_places(places)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                         | Qt::CustomizeWindowHint),
+      m_state(state), m_ui(ui), m_places(places)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(OptionsTitle);
@@ -71,10 +69,7 @@ OptionsDialog::OptionsDialog(BuilderState& state, platform::UserInterface& ui, c
     connect(qApp, &QApplication::focusChanged, this, &OptionsDialog::onFocusChanged);
 }
 
-OptionsDialog::~OptionsDialog()
-{
-    disconnect(qApp, &QApplication::focusChanged, this, &OptionsDialog::onFocusChanged);
-}
+OptionsDialog::~OptionsDialog() { disconnect(qApp, &QApplication::focusChanged, this, &OptionsDialog::onFocusChanged); }
 
 void OptionsDialog::build()
 {
@@ -152,8 +147,7 @@ void OptionsDialog::build()
 void OptionsDialog::showPortDevice(int index)
 {
     const int port = index + 1;
-    m_portDevice->setText(port >= 1 && port <= PortCount ? m_state.Settings.ComDevices[std::size_t(port)]
-                                                         : QString());
+    m_portDevice->setText(port >= 1 && port <= PortCount ? m_state.Settings.ComDevices[std::size_t(port)] : QString());
 }
 
 void OptionsDialog::onFocusChanged(QWidget* /*old*/, QWidget* now)
@@ -254,8 +248,7 @@ void OptionsDialog::cancel()
     reject();
 }
 
-void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
-                       QWidget* owner)
+void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places, QWidget* owner)
 {
     OptionsDialog dialog(state, ui, places, owner);
     dialog.exec();

@@ -52,5 +52,4 @@ private:
 };
 
 // The command Options: shows the dialog modally over the main window.
-void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
-                       QWidget* owner);
+void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places, QWidget* owner);

@@ -8,10 +8,7 @@
 
 namespace {
 
-QString fake(const char* name)
-{
-    return QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(name);
-}
+QString fake(const char* name) { return QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(name); }
 
 QStringList readLines(const QString& path)
 {
@@ -25,10 +22,13 @@ QStringList readLines(const QString& path)
 
 TEST(SplitPath, SelectsThePartsOfAPath)
 {
-    struct Row { const char* mask; const char* expected; };
+    struct Row {
+        const char* mask;
+        const char* expected;
+    };
     const Row rows[] = {
-        {"010", "name.x"}, {"001", "wav"}, {"100", "/a.b"}, {"011", "name.x.wav"},
-        {"110", "/a.b/name.x"}, {"111", "/a.b/name.x.wav"}, {"101", ""}, {"", ""},
+        {"010", "name.x"},          {"001", "wav"}, {"100", "/a.b"}, {"011", "name.x.wav"}, {"110", "/a.b/name.x"},
+        {"111", "/a.b/name.x.wav"}, {"101", ""},    {"", ""},
     };
     for (const Row& row : rows)
         EXPECT_EQ(SplitPath(QStringLiteral("/a.b/name.x.wav"), QLatin1String(row.mask)), QLatin1String(row.expected))
@@ -69,20 +69,28 @@ TEST(DisplayLabel, ShowsLabelAndSubLabel)
 
 TEST(Numbers, ParseAndFormat)
 {
-    struct Hex { const char* text; qint32 value; };
+    struct Hex {
+        const char* text;
+        qint32 value;
+    };
     for (const Hex& row : {Hex{"1 2h", 18}, Hex{"12g", -1}, Hex{"h", -1}, Hex{"", -1}, Hex{"7fffffff", 0x7fffffff},
                            Hex{"80000000", -1}, Hex{"0FFh", 255}})
         EXPECT_EQ(ParseHexDigits(QLatin1String(row.text)), row.value) << row.text;
 
-    struct Number { const char* text; qint32 value; };
-    for (const Number& row : {Number{"10h", 16}, Number{"10", 10}, Number{"2.5", 2}, Number{"3.5", 4},
-                              Number{"zzh", 0}, Number{"", 0}, Number{"-7", -7}, Number{"abc", 0}})
+    struct Number {
+        const char* text;
+        qint32 value;
+    };
+    for (const Number& row : {Number{"10h", 16}, Number{"10", 10}, Number{"2.5", 2}, Number{"3.5", 4}, Number{"zzh", 0},
+                              Number{"", 0}, Number{"-7", -7}, Number{"abc", 0}})
         EXPECT_EQ(ParseNumber(QLatin1String(row.text)), row.value) << row.text;
 
-    struct Format { qint32 value; const char* text; };
+    struct Format {
+        qint32 value;
+        const char* text;
+    };
     for (const Format& row : {Format{0, "0"}, Format{-1, "0ffffffffh"}, Format{10, "0ah"}, Format{9, "09h"},
-                              Format{255, "0ffh"}, Format{16, "10h"}, Format{36864, "09000h"},
-                              Format{32768, "8000h"}})
+                              Format{255, "0ffh"}, Format{16, "10h"}, Format{36864, "09000h"}, Format{32768, "8000h"}})
         EXPECT_EQ(FormatHex(row.value), QLatin1String(row.text)) << row.value;
 }
 

@@ -179,8 +179,8 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     const QString file = path(QStringLiteral("Other.vtp"));
     BuilderState other;
     other.SoundList.append(sound(40, QStringLiteral("FORTY")));
-    const ProjectWriteResult written = WriteProjectFile(other.Build, other.SoundList, other.InstrumentList,
-                                                        QStringLiteral("desc"), file, Version);
+    const ProjectWriteResult written =
+        WriteProjectFile(other.Build, other.SoundList, other.InstrumentList, QStringLiteral("desc"), file, Version);
     writeFile(file, written.bytes);
 
     openFirstProject();
@@ -221,7 +221,8 @@ TEST_F(ProjectCommands, FailedOpenLeavesTheOpenProject)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Load project"));
     EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Error loading the project!\r\nLine 6: the file ends before the value of Version."));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Error loading the project!\r\nLine 6: the file ends before the value of Version."));
 }
 
 TEST_F(ProjectCommands, OpenOfAMissingFileShowsTheLoadBox)
@@ -236,8 +237,9 @@ TEST_F(ProjectCommands, OpenOfAMissingFileShowsTheLoadBox)
 TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)
 {
     const QString file = path(QStringLiteral("Old.vtp"));
-    writeFile(file, "[Copyright]\r\n\"Phonaset 4 (4.1.2) 2027 Vexmoor\"\r\n[Sound]\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n"
-                    "[Sound]\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n");
+    writeFile(file,
+              "[Copyright]\r\n\"Phonaset 4 (4.1.2) 2027 Vexmoor\"\r\n[Sound]\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n"
+              "[Sound]\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n");
     QString chosen = file;
     ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, chosen));
     const auto boxes = m_ui.messages();
@@ -337,7 +339,8 @@ TEST_F(ProjectCommands, OpenRecentProjectOfAMissingFile)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Project error"));
     EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("The file '") + path(QStringLiteral("gone.vtp")) + QStringLiteral("' doesn't exist!"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("The file '") + path(QStringLiteral("gone.vtp")) + QStringLiteral("' doesn't exist!"));
     EXPECT_EQ(m_state.Settings.RecentProjects[1], path(QStringLiteral("gone.vtp")));
 }
 
@@ -377,7 +380,9 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     EXPECT_EQ(lines[1], QStringLiteral(" Project: Fresh.vtp"));
     EXPECT_EQ(lines[2], QStringLiteral(" Release: 0.0"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral(" Created: ")));
-    EXPECT_EQ(lines[4], QStringLiteral(" PH4  : %1.%2.%3").arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH));
+    EXPECT_EQ(
+        lines[4],
+        QStringLiteral(" PH4  : %1.%2.%3").arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH));
     EXPECT_EQ(lines[5], QString(26, QLatin1Char('-')));
     EXPECT_EQ(lines[6], QString());
     EXPECT_EQ(lines[7], QString());

@@ -24,12 +24,13 @@ QByteArray crlf(std::initializer_list<const char*> lines)
 // The [Misc] section as the Windows builder writes it for a new project.
 QByteArray defaultMisc()
 {
-    return crlf({"[Misc]", "AddressSpace", "\"CONST\"", "BinaryOutput", "#FALSE#", "UseKZL", "#FALSE#", "UseKZW",
-                 "#FALSE#", "LinkAddressBottom", "\"0\"", "LinkAddressTop", "\"1ffffh\"", "DeleteKZBFiles",
-                 "#TRUE#", "SizePrefix", "#FALSE#", "PointerTable", "#FALSE#", "DataRSEG", "#FALSE#", "TopDown",
-                 "#FALSE#", "IncludeReserve", "#FALSE#", "IncludeTemplates", "#FALSE#", "IncludeMessaging",
-                 "#FALSE#", "NumReserve", "1", "NumTemplates", "31", "AlignSize", "1", "IncludeSync", "#FALSE#",
-                 "[EndMisc]"});
+    return crlf({"[Misc]",     "AddressSpace",     "\"CONST\"", "BinaryOutput",      "#FALSE#", "UseKZL",
+                 "#FALSE#",    "UseKZW",           "#FALSE#",   "LinkAddressBottom", "\"0\"",   "LinkAddressTop",
+                 "\"1ffffh\"", "DeleteKZBFiles",   "#TRUE#",    "SizePrefix",        "#FALSE#", "PointerTable",
+                 "#FALSE#",    "DataRSEG",         "#FALSE#",   "TopDown",           "#FALSE#", "IncludeReserve",
+                 "#FALSE#",    "IncludeTemplates", "#FALSE#",   "IncludeMessaging",  "#FALSE#", "NumReserve",
+                 "1",          "NumTemplates",     "31",        "AlignSize",         "1",       "IncludeSync",
+                 "#FALSE#",    "[EndMisc]"});
 }
 
 // A project written by hand in the Windows form: CR LF, Windows-1252 text, a quoted comment with quotes
@@ -37,36 +38,132 @@ QByteArray defaultMisc()
 QByteArray windowsProject()
 {
     return crlf({"[Copyright]", "\"Phonaset 4 (4.0.3) 2019 Vexmoor\""}) + defaultMisc()
-        + crlf({"[Sound]", "Handle", "3", "Version", "2", "SrcName", "\".\\waves\\caf\xe9.wav\"", "SrcSampleRate",
-                "22050", "SrcSize", "11025", "SrcDateTime", "#2019-03-04 13:05:09#", "Type", "0", "Checked",
-                "#TRUE#", "LabelName", "\"CAFE\"", "SubLabel", "0", "CmpCurrent", "#TRUE#", "CmpName",
-                "\".\\Demo_cmp\\3_2.mca\"", "CmpSeconds", ".5", "CmpSize", "2500", "CmpBPS", "5000.25", "CmpType",
-                "\"KZ-4\"", "CmpRate", "9300", "Volume", "100", "SimName", "\".\\Demo_sim\\'CAFE'_3_2.wav\"",
-                "SyncName", "\"\"", "LogName", "\"\"", "DynRangeCmp", "1", "SilThresholding", "#TRUE#",
-                "LTPEnable", "#TRUE#", "Preemphasis", "0", "Deemphasis", "2", "Comment",
-                "\"Say \"\"caf\xe9\"\" \x80 5", "", "second \x93line\x94\"", "[EndSound]"})
-        + crlf({"[Sound]", "Handle", "7", "Version", "0", "SrcName", "\"\"", "SrcSampleRate", "0", "SrcSize", "0",
-                "SrcDateTime", "#2019-03-05#", "Type", "1", "Checked", "#FALSE#", "LabelName", "\"HELLO\"",
-                "SubLabel", "2", "CmpCurrent", "#FALSE#", "CmpName", "\"\"", "CmpSeconds", "0", "CmpSize", "0",
-                "CmpBPS", "1E-06", "CmpType", "\"0\"", "CmpRate", "8000", "Volume", "0", "SimName", "\"\"",
-                "SyncName", "\"\"", "LogName", "\"\"", "DynRangeCmp", "0", "SilThresholding", "#FALSE#",
-                "LTPEnable", "#FALSE#", "Preemphasis", "0", "Deemphasis", "0", "Comment", "\"CAFE 200 HELLO\"",
-                "[EndSound]"})
-        + crlf({"[Instrument]", "Checked", "#TRUE#", "Standard", "#TRUE#", "Path", "\"std\\piano.zon\"",
-                "[EndInstrument]", "[Instrument]", "Checked", "#FALSE#", "Standard", "#FALSE#", "Path",
-                "\"/opt/zones/bell.zon\"", "[EndInstrument]"})
-        + crlf({"[Description]", "\"--------------------------", " Project: Demo.vtp", "", "\"\"quoted\"\"\""});
+           + crlf({"[Sound]",
+                   "Handle",
+                   "3",
+                   "Version",
+                   "2",
+                   "SrcName",
+                   "\".\\waves\\caf\xe9.wav\"",
+                   "SrcSampleRate",
+                   "22050",
+                   "SrcSize",
+                   "11025",
+                   "SrcDateTime",
+                   "#2019-03-04 13:05:09#",
+                   "Type",
+                   "0",
+                   "Checked",
+                   "#TRUE#",
+                   "LabelName",
+                   "\"CAFE\"",
+                   "SubLabel",
+                   "0",
+                   "CmpCurrent",
+                   "#TRUE#",
+                   "CmpName",
+                   "\".\\Demo_cmp\\3_2.mca\"",
+                   "CmpSeconds",
+                   ".5",
+                   "CmpSize",
+                   "2500",
+                   "CmpBPS",
+                   "5000.25",
+                   "CmpType",
+                   "\"KZ-4\"",
+                   "CmpRate",
+                   "9300",
+                   "Volume",
+                   "100",
+                   "SimName",
+                   "\".\\Demo_sim\\'CAFE'_3_2.wav\"",
+                   "SyncName",
+                   "\"\"",
+                   "LogName",
+                   "\"\"",
+                   "DynRangeCmp",
+                   "1",
+                   "SilThresholding",
+                   "#TRUE#",
+                   "LTPEnable",
+                   "#TRUE#",
+                   "Preemphasis",
+                   "0",
+                   "Deemphasis",
+                   "2",
+                   "Comment",
+                   "\"Say \"\"caf\xe9\"\" \x80 5",
+                   "",
+                   "second \x93line\x94\"",
+                   "[EndSound]"})
+           + crlf({"[Sound]",
+                   "Handle",
+                   "7",
+                   "Version",
+                   "0",
+                   "SrcName",
+                   "\"\"",
+                   "SrcSampleRate",
+                   "0",
+                   "SrcSize",
+                   "0",
+                   "SrcDateTime",
+                   "#2019-03-05#",
+                   "Type",
+                   "1",
+                   "Checked",
+                   "#FALSE#",
+                   "LabelName",
+                   "\"HELLO\"",
+                   "SubLabel",
+                   "2",
+                   "CmpCurrent",
+                   "#FALSE#",
+                   "CmpName",
+                   "\"\"",
+                   "CmpSeconds",
+                   "0",
+                   "CmpSize",
+                   "0",
+                   "CmpBPS",
+                   "1E-06",
+                   "CmpType",
+                   "\"0\"",
+                   "CmpRate",
+                   "8000",
+                   "Volume",
+                   "0",
+                   "SimName",
+                   "\"\"",
+                   "SyncName",
+                   "\"\"",
+                   "LogName",
+                   "\"\"",
+                   "DynRangeCmp",
+                   "0",
+                   "SilThresholding",
+                   "#FALSE#",
+                   "LTPEnable",
+                   "#FALSE#",
+                   "Preemphasis",
+                   "0",
+                   "Deemphasis",
+                   "0",
+                   "Comment",
+                   "\"CAFE 200 HELLO\"",
+                   "[EndSound]"})
+           + crlf({"[Instrument]", "Checked", "#TRUE#", "Standard", "#TRUE#", "Path", "\"std\\piano.zon\"",
+                   "[EndInstrument]", "[Instrument]", "Checked", "#FALSE#", "Standard", "#FALSE#", "Path",
+                   "\"/opt/zones/bell.zon\"", "[EndInstrument]"})
+           + crlf({"[Description]", "\"--------------------------", " Project: Demo.vtp", "", "\"\"quoted\"\"\""});
 }
 
-ProjectReadResult read(const QByteArray& bytes)
-{
-    return ReadProjectFile(bytes, ProjectPath, Version);
-}
+ProjectReadResult read(const QByteArray& bytes) { return ReadProjectFile(bytes, ProjectPath, Version); }
 
 QByteArray write(const ProjectRecords& records)
 {
-    const ProjectWriteResult written = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
-                                                        records.Description, ProjectPath, Version);
+    const ProjectWriteResult written =
+        WriteProjectFile(records.Build, records.Sounds, records.Instruments, records.Description, ProjectPath, Version);
     EXPECT_TRUE(written.ok()) << written.error.toStdString();
     return written.bytes;
 }
@@ -135,9 +232,13 @@ TEST(ProjectFile, DecimalCommaLocaleDoesNotChangeTheFile)
 
 TEST(ProjectFile, TextsSurviveARoundTrip)
 {
-    const QStringList texts = {QString(), QStringLiteral("\""), QStringLiteral("\"\"a\"\""),
-                               QStringLiteral("\r\nleading"), QStringLiteral("trailing\r\n"),
-                               QStringLiteral("a\r\n\r\n\r\nb"), QStringLiteral("ends with quote\"\r\n\""),
+    const QStringList texts = {QString(),
+                               QStringLiteral("\""),
+                               QStringLiteral("\"\"a\"\""),
+                               QStringLiteral("\r\nleading"),
+                               QStringLiteral("trailing\r\n"),
+                               QStringLiteral("a\r\n\r\n\r\nb"),
+                               QStringLiteral("ends with quote\"\r\n\""),
                                QStringLiteral("\u00e9\u20ac\u0178")};
     for (const QString& text : texts) {
         ProjectRecords records;
@@ -163,10 +264,10 @@ TEST(ProjectFile, CommentLineBreaksAreWrittenAsCrLf)
 
 TEST(ProjectFile, MissingKeysAndUnknownKeys)
 {
-    const QByteArray bytes = crlf({"[Misc]", "Colour", "NumReserve", "AddressSpace", "\"\"", "[EndMisc]",
-                                   "[Sound]", "Handle", "4", "Shade", "Handle", "LabelName", "\"A\"",
-                                   "CmpType", "\"KZ-1\"", "[EndSound]", "[Instrument]", "Weird", "Path",
-                                   "\".\\z.zon\"", "[EndInstrument]"});
+    const QByteArray bytes = crlf(
+        {"[Misc]",   "Colour",     "NumReserve",   "AddressSpace", "\"\"",      "[EndMisc]",    "[Sound]",
+         "Handle",   "4",          "Shade",        "Handle",       "LabelName", "\"A\"",        "CmpType",
+         "\"KZ-1\"", "[EndSound]", "[Instrument]", "Weird",        "Path",      "\".\\z.zon\"", "[EndInstrument]"});
     const ProjectReadResult result = read(bytes);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     // "Colour" skips exactly the line "NumReserve"; an empty AddressSpace becomes CONST.
@@ -186,8 +287,8 @@ TEST(ProjectFile, MissingKeysAndUnknownKeys)
 
 TEST(ProjectFile, OtherVersionMakesEverySoundNotCurrent)
 {
-    const QByteArray bytes = crlf({"[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\"", "[Sound]", "CmpCurrent",
-                                   "#TRUE#", "[EndSound]"});
+    const QByteArray bytes =
+        crlf({"[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\"", "[Sound]", "CmpCurrent", "#TRUE#", "[EndSound]"});
     const ProjectReadResult result = read(bytes);
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.versionMismatch);
@@ -217,8 +318,7 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
         {"missing [EndSound]", sound + crlf({"[Sound]", "Handle", "2", "[EndSound]"}),
          "Line 4: [Sound] stands inside a [Sound] section, before [EndSound]"},
         {"binary", QByteArray("[Sound]\r\nHan\0dle\r\n", 16), "Line 2: the file holds binary data"},
-        {"Handle 32767", crlf({"[Sound]", "Handle", "32767", "[EndSound]"}),
-         "Line 3: the Handle 32767 is too large"},
+        {"Handle 32767", crlf({"[Sound]", "Handle", "32767", "[EndSound]"}), "Line 3: the Handle 32767 is too large"},
         {"not a number", crlf({"[Sound]", "Version", "abc", "[EndSound]"}),
          "Line 3: the value \"abc\" of Version is not a whole number"},
         {"16-bit overflow", crlf({"[Sound]", "SubLabel", "40000", "[EndSound]"}),
@@ -235,8 +335,7 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
     for (const Case& c : cases) {
         const ProjectReadResult result = read(c.bytes);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error)))
-            << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << c.name << ": " << result.error.toStdString();
     }
 }
 
@@ -252,9 +351,8 @@ TEST(ProjectFile, TooManySoundsIsAnError)
 
 TEST(ProjectFile, NumbersAndFlagsInOtherForms)
 {
-    const QByteArray bytes = crlf({"[Sound]", "Handle", " 12 , rest", "Checked", "1", "CmpCurrent", "0",
-                                   "CmpSeconds", "0.25", "CmpBPS", "-.5", "Version", "2.5", "SrcSize",
-                                   "3.5", "[EndSound]"});
+    const QByteArray bytes = crlf({"[Sound]", "Handle", " 12 , rest", "Checked", "1", "CmpCurrent", "0", "CmpSeconds",
+                                   "0.25", "CmpBPS", "-.5", "Version", "2.5", "SrcSize", "3.5", "[EndSound]"});
     const ProjectReadResult result = read(bytes);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     const SoundEntry& s = result.records.Sounds[1];
@@ -291,7 +389,8 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
          "Sound 1 'A\nB': the value of LabelName holds a double quote or a line break"},
         {"quote in a build option", [](ProjectRecords& r) { r.Build.AddressSpace = QStringLiteral("C\""); },
          "The build options: the value of AddressSpace holds a double quote"},
-        {"character outside the code page", [](ProjectRecords& r) { r.Sounds[1].Comment = QStringLiteral("snow \u2603"); },
+        {"character outside the code page",
+         [](ProjectRecords& r) { r.Sounds[1].Comment = QStringLiteral("snow \u2603"); },
          "Sound 1 'A': the value of Comment holds the character \"\u2603\" (U+2603)"},
     };
     for (const Case& c : cases) {
@@ -303,7 +402,8 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
         const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
                                                            records.Description, ProjectPath, Version);
         EXPECT_TRUE(result.bytes.isEmpty()) << c.name;
-        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.error)))
+            << c.name << ": " << result.error.toStdString();
     }
 }
 
@@ -370,10 +470,18 @@ TEST(ProjectFile, DamagedFilesNeverCrash)
         for (int k = 0; k < changes; ++k) {
             const int at = random.bounded(int(bytes.size()));
             switch (random.bounded(4)) {
-            case 0: bytes[at] = char(random.bounded(256)); break;
-            case 1: bytes.truncate(at); break;
-            case 2: bytes.remove(at, random.bounded(40)); break;
-            default: bytes.insert(at, bytes.mid(random.bounded(int(bytes.size())), random.bounded(60))); break;
+            case 0:
+                bytes[at] = char(random.bounded(256));
+                break;
+            case 1:
+                bytes.truncate(at);
+                break;
+            case 2:
+                bytes.remove(at, random.bounded(40));
+                break;
+            default:
+                bytes.insert(at, bytes.mid(random.bounded(int(bytes.size())), random.bounded(60)));
+                break;
             }
             if (bytes.isEmpty())
                 break;

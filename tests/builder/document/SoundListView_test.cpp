@@ -1,5 +1,5 @@
-#include "builder/document/widgets/SoundListView.h"
 #include "builder/document/BuilderState.h"
+#include "builder/document/widgets/SoundListView.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ SoundEntry make(qint16 type, const QString& label, qint16 subLabel = 0)
     s.Type = type;
     s.LabelName = label;
     s.SubLabel = subLabel;
-    s.SrcName = type == SoundSentence ? QString() : QStringLiteral("/w/src/") + label.toLower() + QStringLiteral(".wav");
+    s.SrcName =
+        type == SoundSentence ? QString() : QStringLiteral("/w/src/") + label.toLower() + QStringLiteral(".wav");
     s.CmpType = QStringLiteral("KZ-4");
     s.CmpRate = 16000;
     s.Volume = 120;

@@ -18,7 +18,7 @@ struct WaveShape {
     quint16 bits = 16;
     quint32 fmtSize = 16;
     QList<QPair<QByteArray, QByteArray>> chunks;  // id and body, after the format chunk
-    quint32 declaredFmtSize = 0;  // when not 0, the format size the header claims instead of fmtSize
+    quint32 declaredFmtSize = 0;                  // when not 0, the format size the header claims instead of fmtSize
 };
 
 QByteArray le32(quint32 v)
@@ -45,8 +45,9 @@ QByteArray chunk(const QByteArray& id, const QByteArray& body)
 
 QByteArray waveBytes(const WaveShape& shape)
 {
-    QByteArray fmt = le16(1) + le16(shape.channels) + le32(shape.rate) + le32(shape.rate * shape.channels * shape.bits / 8)
-        + le16(quint16(shape.channels * shape.bits / 8)) + le16(shape.bits);
+    QByteArray fmt = le16(1) + le16(shape.channels) + le32(shape.rate)
+                     + le32(shape.rate * shape.channels * shape.bits / 8)
+                     + le16(quint16(shape.channels * shape.bits / 8)) + le16(shape.bits);
     fmt += QByteArray(int(shape.fmtSize) - 16, '\0');
     QByteArray body = "WAVE" + QByteArray("fmt ") + le32(shape.fmtSize) + fmt;
     if (shape.fmtSize % 2)
@@ -118,7 +119,11 @@ TEST_F(WaveCheck, FormatMatrix)
         {"fmt 40", {1, 22050, 16, 40, plain}, false, true, 500},
         {"odd fmt 17 with its pad byte", {1, 22050, 16, 17, plain}, false, true, 500},
         {"fmt size 14 declared: chunks still start at 36", {1, 22050, 16, 16, plain, 14}, false, true, 500},
-        {"chunks before data", {1, 22050, 16, 16, {{"LIST", "abcd"}, {"fact", "1234"}, {"data", data}}}, false, true, 500},
+        {"chunks before data",
+         {1, 22050, 16, 16, {{"LIST", "abcd"}, {"fact", "1234"}, {"data", data}}},
+         false,
+         true,
+         500},
         {"odd chunk before data", {1, 22050, 16, 16, {{"LIST", "abc"}, {"data", data}}}, false, true, 500},
         {"data 1001 bytes", {1, 22050, 16, 16, {{"data", data1001}}}, false, true, 500},
         {"data 1003 bytes", {1, 22050, 16, 16, {{"data", QByteArray(1003, '\0')}}}, false, true, 502},

@@ -46,7 +46,8 @@ TEST(CommandLine, OpensAnExistingProjectFileGivenInAnyOfItsForms)
         {"upper-case extension keeps its case", {QStringLiteral("LOUD.VTP")}, cwd + QStringLiteral("/LOUD.VTP")},
         {"dot segments", {QStringLiteral("./sub/../Demo.vtp")}, cwd + QStringLiteral("/Demo.vtp")},
         {"blanks in one argument", {QStringLiteral("sub/My Talk.Vtp")}, cwd + QStringLiteral("/sub/My Talk.Vtp")},
-        {"blanks split into arguments", {QStringLiteral("sub/My"), QStringLiteral("Talk.Vtp")},
+        {"blanks split into arguments",
+         {QStringLiteral("sub/My"), QStringLiteral("Talk.Vtp")},
          cwd + QStringLiteral("/sub/My Talk.Vtp")},
         {"quoted with blanks", {QStringLiteral("\"sub/My Talk.Vtp\"")}, cwd + QStringLiteral("/sub/My Talk.Vtp")},
         {"leading quote only", {QStringLiteral("\"Demo.vtp")}, cwd + QStringLiteral("/Demo.vtp")},
@@ -67,7 +68,8 @@ TEST(CommandLine, CompletesThePathTheSecondInstanceForwards)
 {
     EXPECT_EQ(completeCommandLinePath(QStringLiteral("\"a b/P.vtp\""), QStringLiteral("/home/u")),
               QStringLiteral("/home/u/a b/P.vtp"));
-    EXPECT_EQ(completeCommandLinePath(QStringLiteral("/x/Y.VTP"), QStringLiteral("/home/u")), QStringLiteral("/x/Y.VTP"));
+    EXPECT_EQ(completeCommandLinePath(QStringLiteral("/x/Y.VTP"), QStringLiteral("/home/u")),
+              QStringLiteral("/x/Y.VTP"));
     EXPECT_EQ(completeCommandLinePath(QString(), QStringLiteral("/home/u")), QString());
 }
 
@@ -185,10 +187,7 @@ TEST(WaveEditor, OpensTheFileOfTheOneSelectedSound)
             << row.count << " selected from " << row.first;
 }
 
-TEST(WaveEditor, NothingStartsWithoutAnEditor)
-{
-    EXPECT_FALSE(RunWeditor(QString(), QStringLiteral("/w/a.wav")));
-}
+TEST(WaveEditor, NothingStartsWithoutAnEditor) { EXPECT_FALSE(RunWeditor(QString(), QStringLiteral("/w/a.wav"))); }
 
 // --- Layout --------------------------------------------------------------------------------------------
 

@@ -24,7 +24,8 @@ TEST(Dispatch, RunsTheCommandOfExactlyThatName)
     CommandDispatcher dispatcher(state);
     QStringList ran;
     for (const char* name : {"Save", "Build", "About"})
-        ASSERT_TRUE(dispatcher.setHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); }));
+        ASSERT_TRUE(
+            dispatcher.setHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); }));
 
     EXPECT_TRUE(dispatcher.dispatch(QStringLiteral("Build")));
     EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("build")));
@@ -117,7 +118,8 @@ TEST(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
         bool outOfDate;
         bool runs;
     };
-    for (const Row row : {Row{false, false, false}, Row{true, true, false}, Row{false, true, false}, Row{true, false, true}}) {
+    for (const Row row :
+         {Row{false, false, false}, Row{true, true, false}, Row{false, true, false}, Row{true, false, true}}) {
         state.BoardLoaded = toFlag(row.loaded);
         state.BuildOutOfDate = toFlag(row.outOfDate);
         const int before = plays;
@@ -198,14 +200,36 @@ TEST(Enabling, FollowsTheProjectStateAsTheTableSays)
     const std::vector<EnablingRow> rows = {
         {"no project",
          none,
-         {{"New", untouched}, {"Open", untouched}, {"Exit", untouched}, {"ViewRate", untouched},
-          {"Save", off}, {"Build", off}, {"Cut", off}, {"Paste", off}, {"Download", off}, {"PlayRs232", off},
-          {"Edit", off}, {"WaveEditor", off}, {"ViewLogFile", off}, {"Properties", off}}},
+         {{"New", untouched},
+          {"Open", untouched},
+          {"Exit", untouched},
+          {"ViewRate", untouched},
+          {"Save", off},
+          {"Build", off},
+          {"Cut", off},
+          {"Paste", off},
+          {"Download", off},
+          {"PlayRs232", off},
+          {"Edit", off},
+          {"WaveEditor", off},
+          {"ViewLogFile", off},
+          {"Properties", off}}},
         {"project open",
          open,
-         {{"Save", on}, {"Saveas", on}, {"Build", on}, {"Remove", on}, {"Cut", on}, {"Copy", on},
-          {"Paste", off}, {"Download", off}, {"PlayRs232", off}, {"Edit", off}, {"WaveEditor", off},
-          {"ViewLogFile", untouched}, {"ViewEncodedFile", untouched}, {"SyncDelete", on}}},
+         {{"Save", on},
+          {"Saveas", on},
+          {"Build", on},
+          {"Remove", on},
+          {"Cut", on},
+          {"Copy", on},
+          {"Paste", off},
+          {"Download", off},
+          {"PlayRs232", off},
+          {"Edit", off},
+          {"WaveEditor", off},
+          {"ViewLogFile", untouched},
+          {"ViewEncodedFile", untouched},
+          {"SyncDelete", on}}},
         {"caret in a description box",
          openFocus,
          {{"Cut", off}, {"Copy", off}, {"Paste", off}, {"Remove", on}, {"Save", on}}},
@@ -213,9 +237,11 @@ TEST(Enabling, FollowsTheProjectStateAsTheTableSays)
         {"built", built, {{"Download", on}, {"PlayRs232", off}}},
         {"downloaded", loaded, {{"Download", on}, {"PlayRs232", on}}},
         {"edited after a download", loadedThenEdited, {{"Download", off}, {"PlayRs232", off}}},
-        {"editor and viewer set", tools,
+        {"editor and viewer set",
+         tools,
          {{"Edit", on}, {"WaveEditor", on}, {"ViewLogFile", on}, {"ViewEncodedFile", on}}},
-        {"editor and viewer set, no project", toolsNoProject,
+        {"editor and viewer set, no project",
+         toolsNoProject,
          {{"Edit", off}, {"WaveEditor", on}, {"ViewLogFile", off}, {"ViewEncodedFile", off}}},
     };
 
@@ -301,8 +327,7 @@ TEST(RefreshTick, WatchesAboutATenthOfTheSoundsPerTick)
         RefreshTick tick;
         tick.run(state, window);
         // The cursor starts at 0 and stops on the last sound visited.
-        EXPECT_EQ(tick.cursor(), (row.perTick - 1) % row.sounds + 1)
-            << row.sounds << " sounds";
+        EXPECT_EQ(tick.cursor(), (row.perTick - 1) % row.sounds + 1) << row.sounds << " sounds";
     }
 }
 

@@ -55,8 +55,8 @@ protected:
     QString writeProject(const QString& name, const QString& description)
     {
         const QString path = m_folder.filePath(name);
-        const ProjectWriteResult written = WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{},
-                                                            description, path, m_state.VersionText);
+        const ProjectWriteResult written =
+            WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{}, description, path, m_state.VersionText);
         EXPECT_TRUE(written.ok()) << qPrintable(written.error);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -101,7 +101,8 @@ TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
     EXPECT_TRUE(m_window->soundBox()->toPlainText().isEmpty());
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(QFile::exists(m_places.settingsFile));
-    EXPECT_TRUE(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text().startsWith(QStringLiteral("Phonaset 4 (")));
+    EXPECT_TRUE(
+        m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text().startsWith(QStringLiteral("Phonaset 4 (")));
     EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), m_state.VersionText);
     EXPECT_FALSE(isSet(m_state.CommandBusy));
     EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
@@ -219,14 +220,16 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
 TEST_F(MainWindowTest, OpensTheProjectNamedOnTheCommandLine)
 {
     m_state.VersionText = QStringLiteral("Phonaset 4 (%1.%2.%3) 2026 Vexmoor")
-                              .arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH);
+                              .arg(PHON_VERSION_MAJOR)
+                              .arg(PHON_VERSION_MINOR)
+                              .arg(PHON_VERSION_PATCH);
     const QString path = writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
     // The compression dialog is reset after the window is shown and before the project is opened, while
     // commands are still dropped.
     bool resetInOrder = false;
     m_window->setCompressionDialogReset([this, &resetInOrder] {
-        resetInOrder = m_window->isVisible() && m_state.ProjectPath.isEmpty() && isSet(m_state.CommandBusy) &&
-                       !m_state.Settings.LastProjectDir.isEmpty();
+        resetInOrder = m_window->isVisible() && m_state.ProjectPath.isEmpty() && isSet(m_state.CommandBusy)
+                       && !m_state.Settings.LastProjectDir.isEmpty();
     });
     ASSERT_TRUE(load({QStringLiteral("\"Demo Talk.VTP\"")}));
     EXPECT_TRUE(resetInOrder);
@@ -389,7 +392,8 @@ QString writeRecordingEditor(const QString& folder)
     const QString script = folder + QStringLiteral("/editor.sh");
     QFile file(script);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n");
+    file.write(
+        "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n");
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return script;

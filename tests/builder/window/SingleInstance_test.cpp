@@ -38,7 +38,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QString::fromLatin1(SettingsFileVariable), m_settings);
         env.insert(QString::fromLatin1(MainWindow::InstanceKeyVariable), m_key);
-        env.insert(QString::fromLatin1(platform::RegistryStandIn::kEnvironmentVariable), m_folder.filePath(QStringLiteral("registry.ini")));
+        env.insert(QString::fromLatin1(platform::RegistryStandIn::kEnvironmentVariable),
+                   m_folder.filePath(QStringLiteral("registry.ini")));
         return env;
     }
 

@@ -27,15 +27,9 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int decode(std::uint8_t byte)
-{
-    return int(byte) - ValueBase;
-}
+int decode(std::uint8_t byte) { return int(byte) - ValueBase; }
 
-Reply invalidSetup()
-{
-    return Reply{'e', {0x0, 0x9}};
-}
+Reply invalidSetup() { return Reply{'e', {0x0, 0x9}}; }
 
 }  // namespace
 
@@ -115,10 +109,7 @@ Fault Fault::replace(char letter, Reply reply, int times)
 
 ModuleSimulator::ModuleSimulator(ModuleImage image) : m_image(std::move(image)) {}
 
-ModuleSimulator::~ModuleSimulator()
-{
-    stop();
-}
+ModuleSimulator::~ModuleSimulator() { stop(); }
 
 bool ModuleSimulator::start()
 {
@@ -166,15 +157,9 @@ void ModuleSimulator::stop()
     m_wake[0] = m_wake[1] = -1;
 }
 
-std::string ModuleSimulator::portPath() const
-{
-    return m_portPath;
-}
+std::string ModuleSimulator::portPath() const { return m_portPath; }
 
-std::string ModuleSimulator::errorText() const
-{
-    return m_error;
-}
+std::string ModuleSimulator::errorText() const { return m_error; }
 
 ModuleImage ModuleSimulator::image() const
 {
@@ -322,15 +307,28 @@ void ModuleSimulator::onByte(std::uint8_t byte)
 int ModuleSimulator::argumentCount(const std::vector<std::uint8_t>& command) const
 {
     switch (command[0]) {
-    case 'c': case 'i': case 'd': case 'o': case 'l': case 'r': return 1;
-    case 'p': case 'g': case 'u': case 'e': case 't': return 2;
-    case 'w': return 3;
+    case 'c':
+    case 'i':
+    case 'd':
+    case 'o':
+    case 'l':
+    case 'r':
+        return 1;
+    case 'p':
+    case 'g':
+    case 'u':
+    case 'e':
+    case 't':
+        return 2;
+    case 'w':
+        return 3;
     case 'n':
         // group, index, length, then that many characters
         if (command.size() < 4)
             return 3;
         return 3 + std::clamp(decode(command[3]), 0, 255);
-    default: return 0;  // "m", "h", "x", "b" and letters the module does not know
+    default:
+        return 0;  // "m", "h", "x", "b" and letters the module does not know
     }
 }
 
@@ -437,8 +435,8 @@ Reply ModuleSimulator::answer(const std::vector<std::uint8_t>& command)
             flags |= 0x08;
         if (entry.conflictKind == Command::Conflict::Trigger)
             flags |= 0x10;
-        Reply reply{'d', {flags, entry.conflictKind == Command::Conflict::None ? 0 : entry.conflict,
-                          int(entry.label.size())}};
+        Reply reply{
+            'd', {flags, entry.conflictKind == Command::Conflict::None ? 0 : entry.conflict, int(entry.label.size())}};
         for (char c : entry.label)
             reply.values.push_back(decode(std::uint8_t(c)));
         return reply;
@@ -536,8 +534,7 @@ Reply ModuleSimulator::answer(const std::vector<std::uint8_t>& command)
             entry.conflictKind = Command::Conflict::None;
             entry.conflict = 0;
             if (reply.letter != 'o' && !reply.values.empty()) {
-                entry.conflictKind = reply.letter == 'r' ? Command::Conflict::Command
-                                                         : Command::Conflict::Trigger;
+                entry.conflictKind = reply.letter == 'r' ? Command::Conflict::Command : Command::Conflict::Trigger;
                 entry.conflict = reply.values[0];
             }
         }

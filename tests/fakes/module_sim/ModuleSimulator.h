@@ -18,7 +18,11 @@ namespace modulesim {
 // reply letter out, then one value byte for every 0x20 the host sends. Values travel as 0x41 + v.
 
 struct Command {
-    enum class Conflict { None, Command, Trigger };
+    enum class Conflict {
+        None,
+        Command,
+        Trigger
+    };
     std::string label;  // module form: "A"-"Z", "_", "^"
     int trainings = 0;
     Conflict conflictKind = Conflict::None;
@@ -52,7 +56,14 @@ struct Reply {
 // A fault applies to the commands with its letter (0: every command, "b" of the control sequence too),
 // after `skip` matching commands went through unharmed, for `times` commands (-1: for ever).
 struct Fault {
-    enum class Kind { Silence, WrongReply, MissingValue, ErrorCode, Delay, Replace };
+    enum class Kind {
+        Silence,
+        WrongReply,
+        MissingValue,
+        ErrorCode,
+        Delay,
+        Replace
+    };
     Kind kind = Kind::Silence;
     char letter = 0;
     int skip = 0;
@@ -69,7 +80,11 @@ struct Fault {
     static Fault errorCode(char letter, int code, int times = 1);
     static Fault delay(char letter, int delayMs, int times = 1);
     static Fault replace(char letter, Reply reply, int times = 1);
-    Fault& after(int commands) { skip = commands; return *this; }
+    Fault& after(int commands)
+    {
+        skip = commands;
+        return *this;
+    }
 };
 
 class ModuleSimulator {

@@ -14,28 +14,24 @@ namespace {
 
 volatile std::sig_atomic_t quitRequested = 0;
 
-void onSignal(int)
-{
-    quitRequested = 1;
-}
+void onSignal(int) { quitRequested = 1; }
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--silent]\n"
-                 "                  [--fault FAULT]... [--quiet]\n"
-                 "  --link PATH       also reach the port through a symbolic link at PATH\n"
-                 "  --version N       the module's version id (default 1)\n"
-                 "  --empty           start with no commands\n"
-                 "  --no-sound-table  the module holds no sound table\n"
-                 "  --silent          answer nothing, as a port without a module\n"
-                 "  --fault FAULT      misbehave on every command with a letter (* for all):\n"
-                 "                      L:silence      no reply\n"
-                 "                      L:wrong=C      reply with the letter C\n"
-                 "                      L:missing=N    values from the N-th (0 = first) never come\n"
-                 "                      L:error=HH     reply \"e\" with the error code HH (hex)\n"
-                 "                      L:delay=MS     reply MS milliseconds late\n"
-                 "  --quiet           do not print each command\n");
+    std::fprintf(stderr, "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--silent]\n"
+                         "                  [--fault FAULT]... [--quiet]\n"
+                         "  --link PATH       also reach the port through a symbolic link at PATH\n"
+                         "  --version N       the module's version id (default 1)\n"
+                         "  --empty           start with no commands\n"
+                         "  --no-sound-table  the module holds no sound table\n"
+                         "  --silent          answer nothing, as a port without a module\n"
+                         "  --fault FAULT      misbehave on every command with a letter (* for all):\n"
+                         "                      L:silence      no reply\n"
+                         "                      L:wrong=C      reply with the letter C\n"
+                         "                      L:missing=N    values from the N-th (0 = first) never come\n"
+                         "                      L:error=HH     reply \"e\" with the error code HH (hex)\n"
+                         "                      L:delay=MS     reply MS milliseconds late\n"
+                         "  --quiet           do not print each command\n");
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes)

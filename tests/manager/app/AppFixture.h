@@ -13,9 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <memory>
 #include "support/ScopedEnv.h"
-
+#include <memory>
 
 class AppFolderTest : public ::testing::Test {
 protected:
@@ -53,7 +52,7 @@ protected:
     QString namePort(const QString& name)
     {
         m_ports.append(path(name));
-        m_portsVariable.reset(); // puts the old value back before the new one is set
+        m_portsVariable.reset();  // puts the old value back before the new one is set
         m_portsVariable = std::make_unique<ScopedEnv>(platform::ExtraPortsVariable, m_ports.join(':').toUtf8());
         return path(name);
     }
@@ -71,8 +70,8 @@ protected:
     // The text the current language gives a text of the main window.
     static QString translated(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
 
-    ScopedEnv m_noSettingsVariable { SettingsFileVariable, QByteArray() };
-    ScopedEnv m_noPortsVariable { platform::ExtraPortsVariable, QByteArray() };
+    ScopedEnv m_noSettingsVariable{SettingsFileVariable, QByteArray()};
+    ScopedEnv m_noPortsVariable{platform::ExtraPortsVariable, QByteArray()};
     QTemporaryDir m_dir;
     QStringList m_ports;
     std::unique_ptr<ScopedEnv> m_portsVariable;

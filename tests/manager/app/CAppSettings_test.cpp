@@ -43,7 +43,7 @@ TEST_F(SettingsTest, WithoutASettingsFileTheProgramStartsInEnglishOnTheFirstPort
     ASSERT_TRUE(ports.contains(path("ttyV2")));
     EXPECT_LT(ports.indexOf(path("ttyV2")), ports.indexOf(path("ttyV10")));
     EXPECT_EQ(settings.GetComPort(), ports.first());
-    EXPECT_FALSE(QFile::exists(settingsPath())); // reading never writes
+    EXPECT_FALSE(QFile::exists(settingsPath()));  // reading never writes
 
     // The first choice makes the file.
     settings.SetComPort(path("ttyV10"));
@@ -71,7 +71,7 @@ TEST_F(SettingsTest, TheChosenPortIsKeptOnlyWhileItIsListed)
 
 TEST_F(SettingsTest, WithNoPortListedTheStoredNameStays)
 {
-    CAppSettings settings(programPath()); // ports not enumerated: the list is empty
+    CAppSettings settings(programPath());  // ports not enumerated: the list is empty
     settings.LoadComPort();
     EXPECT_EQ(settings.GetComPort(), "*");
     writeSetting(ComPortKey, "ttyUSB9");
@@ -96,12 +96,28 @@ TEST(LanguageNames, ComeFromTheLanguageId)
         const char* name;
     };
     const Row rows[] = {
-        {1033, "English"}, {2057, "English"}, {1040, "Italian"}, {2064, "Italian"}, {1031, "German"},
-        {1041, "Japanese"}, {1034, "Spanish"}, {1036, "French"},
+        {1033, "English"},
+        {2057, "English"},
+        {1040, "Italian"},
+        {2064, "Italian"},
+        {1031, "German"},
+        {1041, "Japanese"},
+        {1034, "Spanish"},
+        {1036, "French"},
         // Languages past the common European ones, and ids whose sub-language names another language.
-        {1097, "Tamil"}, {1102, "Marathi"}, {1104, "Mongolian"}, {1050, "Croatian"}, {2074, "Serbian"},
-        {5146, "Bosnian"}, {1044, "Norwegian Bokmal"}, {2068, "Norwegian Nynorsk"},
-        {0, ""}, {9, ""}, {16, ""}, {1024, ""}, {0xFFFF, ""},
+        {1097, "Tamil"},
+        {1102, "Marathi"},
+        {1104, "Mongolian"},
+        {1050, "Croatian"},
+        {2074, "Serbian"},
+        {5146, "Bosnian"},
+        {1044, "Norwegian Bokmal"},
+        {2068, "Norwegian Nynorsk"},
+        {0, ""},
+        {9, ""},
+        {16, ""},
+        {1024, ""},
+        {0xFFFF, ""},
     };
     for (const Row& row : rows)
         EXPECT_EQ(CAppSettings::LanguageName(uint16_t(row.langId)), QString::fromLatin1(row.name)) << row.langId;
@@ -110,11 +126,11 @@ TEST(LanguageNames, ComeFromTheLanguageId)
 TEST_F(SettingsTest, TranslationFilesAreListedByTheLanguageTheirNameGives)
 {
     ASSERT_TRUE(addTranslation("parlex-gui-1040.qm"));
-    ASSERT_TRUE(addTranslation("parlex-gui-1031x.qm")); // the digits at the start count
-    ASSERT_TRUE(addTranslation("parlex-gui-it.qm"));    // no digits
-    ASSERT_TRUE(addTranslation("parlex-gui-9.qm"));     // digits that name no language
-    ASSERT_TRUE(addTranslation("parlex-gui-99999.qm")); // kept in 16 bits: 34463 names none
-    ASSERT_TRUE(addTranslation("other-1036.qm"));       // another program's
+    ASSERT_TRUE(addTranslation("parlex-gui-1031x.qm"));  // the digits at the start count
+    ASSERT_TRUE(addTranslation("parlex-gui-it.qm"));     // no digits
+    ASSERT_TRUE(addTranslation("parlex-gui-9.qm"));      // digits that name no language
+    ASSERT_TRUE(addTranslation("parlex-gui-99999.qm"));  // kept in 16 bits: 34463 names none
+    ASSERT_TRUE(addTranslation("other-1036.qm"));        // another program's
     ASSERT_TRUE(write(path("parlex-gui-1036.txt"), "x"));
 
     CAppSettings settings(programPath());
@@ -138,9 +154,9 @@ TEST_F(SettingsTest, ASecondEnglishFileSuppliesTheTextsOfLanguageId1033)
     CAppSettings settings(programPath());
     settings.LoadUILanguages();
     ASSERT_EQ(settings.Languages().size(), 2);
-    settings.ApplyUILanguageSetting(); // LangID absent: 1033
+    settings.ApplyUILanguageSetting();  // LangID absent: 1033
     EXPECT_EQ(settings.GetUILanguageIndex(), 1);
-    EXPECT_EQ(translated("&File"), "&Datei"); // the test translation's text
+    EXPECT_EQ(translated("&File"), "&Datei");  // the test translation's text
 }
 
 TEST_F(SettingsTest, AStoredLanguageWithoutItsFileLeavesTheProgramsOwnTexts)
@@ -213,7 +229,7 @@ TEST(ShippedDeviceFile, NamesEveryBridgeDeviceWithARelayProgramAndATemplate)
 {
     const QString file = QStringLiteral(PHON_MANAGER_DIR "/data/Config.ini");
     ASSERT_TRUE(QFile::exists(file)) << "the build copies data/Config.ini beside the program";
-    const char* devices[] = {"KBC1000", "BASIC Stamp 2", "BASIC Stamp 2e", "BASIC Stamp 2sx",
+    const char* devices[] = {"KBC1000",        "BASIC Stamp 2",   "BASIC Stamp 2e", "BASIC Stamp 2sx",
                              "BASIC Stamp 2p", "BASIC Stamp 2pe", "BASIC Stamp 2px"};
     platform::IniFile ini(file);
     ASSERT_TRUE(ini.load());
@@ -224,9 +240,9 @@ TEST(ShippedDeviceFile, NamesEveryBridgeDeviceWithARelayProgramAndATemplate)
         const QStringList fields = ini.value(device, TemplateKey).split('|');
         ASSERT_EQ(fields.size(), 4);
         EXPECT_FALSE(fields[0].isEmpty());
-        EXPECT_EQ(fields[2].count('^'), 2); // one filter: description and pattern
+        EXPECT_EQ(fields[2].count('^'), 2);  // one filter: description and pattern
         EXPECT_EQ(fields[3].count("%c"), 2);
     }
 }
 
-} // namespace
+}  // namespace

@@ -167,7 +167,7 @@ TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)
     QStatusTipEvent tip(QStringLiteral("Change user interface language"));
     QCoreApplication::sendEvent(&frame, &tip);
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Change user interface language");
-    QStatusTipEvent none { QString() };
+    QStatusTipEvent none{QString()};
     QCoreApplication::sendEvent(&frame, &none);
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
 }
@@ -187,4 +187,4 @@ TEST_F(MainFrameTest, ANewWindowShowsTheNewLanguage)
     ASSERT_TRUE(settings->SetUILanguage(0));
 }
 
-} // namespace
+}  // namespace

@@ -71,10 +71,7 @@ protected:
     static inline std::vector<int>* s_lineSignals = nullptr;
 };
 
-TEST_F(TarvoProxyTest, OpeningRaisesDtr)
-{
-    EXPECT_EQ(*s_lineSignals, std::vector<int>{CSerial::EscapeSetDtr});
-}
+TEST_F(TarvoProxyTest, OpeningRaisesDtr) { EXPECT_EQ(*s_lineSignals, std::vector<int>{CSerial::EscapeSetDtr}); }
 
 TEST_F(TarvoProxyTest, DetectsTheModuleAndNamesIt)
 {
@@ -195,9 +192,8 @@ TEST_F(TarvoProxyTest, HasNoBridgeAndKeepsTheLanguageInTheSettings)
     ASSERT_TRUE(s_proxy->SaveLanguage(0x103));  // low eight bits kept
     ASSERT_TRUE(s_proxy->LoadLanguage(language));
     EXPECT_EQ(language, 3);
-    EXPECT_EQ(CAppSettings(s_settings->settings.ProgramFilePath(), s_settings->settings.SettingsFilePath())
-                  .ReadLangVR(),
-              3);
+    EXPECT_EQ(
+        CAppSettings(s_settings->settings.ProgramFilePath(), s_settings->settings.SettingsFilePath()).ReadLangVR(), 3);
     EXPECT_TRUE(s_simulator->received().empty());
 }
 

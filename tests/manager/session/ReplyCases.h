@@ -26,8 +26,8 @@ inline QString withReason(const char* text, std::int32_t code)
     return QString::fromLatin1(text) + "\n\n" + LinkError::text(code);
 }
 
-inline void runReplyCases(SessionTest& test, const std::vector<ReplyCase>& cases,
-                          modulesim::ModuleSimulator& sim, platform::ScriptedUserInterface& ui, CVoiceModule& module)
+inline void runReplyCases(SessionTest& test, const std::vector<ReplyCase>& cases, modulesim::ModuleSimulator& sim,
+                          platform::ScriptedUserInterface& ui, CVoiceModule& module)
 {
     (void)test;
     for (const ReplyCase& row : cases) {

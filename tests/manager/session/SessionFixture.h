@@ -31,10 +31,7 @@ inline Bytes bytes(std::initializer_list<int> values)
 }
 
 // The byte a value travels as.
-inline std::uint8_t v(int value)
-{
-    return std::uint8_t(0x41 + value);
-}
+inline std::uint8_t v(int value) { return std::uint8_t(0x41 + value); }
 
 // Records what the session asks of the prompt window, in order.
 class RecordingPrompt : public PromptWindow {

@@ -61,12 +61,11 @@ TEST(VoiceModuleConnect, ConnectsAndSetsUpTheModuleInTheMainWindowsOrder)
     EXPECT_EQ(setup.module.currentProxy(), nullptr);
     EXPECT_TRUE(setup.ui.messages().empty());
     EXPECT_EQ(setup.prompt.events(), (std::vector<QString>{"cursor:on", "cursor:off"}));
-    const std::vector<Bytes> expected = {
-        // detection: control mode, then the version id whose value is the id byte
-        bytes({'b'}), bytes({'b'}), bytes({'x'}),
-        // control mode, version, module time-out, language
-        bytes({'b'}), bytes({'b'}), bytes({'x'}), bytes({'o', v(5)}), bytes({'l', v(language)}),
-        bytes({'b'}), bytes({'b'})};
+    const std::vector<Bytes> expected = {// detection: control mode, then the version id whose value is the id byte
+                                         bytes({'b'}), bytes({'b'}), bytes({'x'}),
+                                         // control mode, version, module time-out, language
+                                         bytes({'b'}), bytes({'b'}), bytes({'x'}), bytes({'o', v(5)}),
+                                         bytes({'l', v(language)}), bytes({'b'}), bytes({'b'})};
     EXPECT_EQ(setup.simulator.commands(), expected);
     EXPECT_TRUE(setup.portIsFree());
 }
@@ -107,8 +106,9 @@ TEST(VoiceModuleConnect, APortThatCannotBeOpenedEndsTheAttempt)
     const auto boxes = setup.ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, QString("Could not open the port \"%1\".\n\n\n%2")
-                                 .arg(missing, LinkError::text(CSerial::SystemError(ENOENT))));
+    EXPECT_EQ(
+        boxes[0].text,
+        QString("Could not open the port \"%1\".\n\n\n%2").arg(missing, LinkError::text(CSerial::SystemError(ENOENT))));
     EXPECT_TRUE(setup.simulator.received().empty());
     // A later operation meets a closed port, not a crash.
     setup.ui.clear();

@@ -60,8 +60,7 @@ TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
          "Could not train command 7 of group 2.\n"},
         {"timeout", [](CVoiceModule& m) { return m.SetTimeout(5); }, "Could not set timeout.\n"},
         {"language", [](CVoiceModule& m) { return m.SetLanguage(1); }, "Could not set language.\n"},
-        {"load language", [&](CVoiceModule& m) { return m.LoadLanguage(out); },
-         "Could not load language settings.\n"},
+        {"load language", [&](CVoiceModule& m) { return m.LoadLanguage(out); }, "Could not load language settings.\n"},
         {"version", [&](CVoiceModule& m) { return m.ReadVersionId(out); }, "Could not read version ID.\n"},
         {"reset", [](CVoiceModule& m) { return m.ResetAll(); }, "Could not reset all memory.\n"},
     };

@@ -51,8 +51,7 @@ TEST_F(VoiceModuleMissingValues, MissingValuesGiveTheirMessages)
              int result = 0;
              return m.RecognizeCommand(1, result) && result == VALUE_UNKNOWN;
          },
-         true, error,
-         withReason("Recognized a command. Could not retrieve which one.\n", CSerial::ErrorTimeout)},
+         true, error, withReason("Recognized a command. Could not retrieve which one.\n", CSerial::ErrorTimeout)},
     };
     runReplyCases(*this, cases, sim(), ui(), module());
 }

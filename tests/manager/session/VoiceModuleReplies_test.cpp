@@ -134,10 +134,10 @@ TEST_F(VoiceModuleReplies, TrainingEndsGiveResultAndErrorCode)
     const std::vector<Row> rows = {
         {"module timed out", Reply{'t', {}}, VALUE_TIMEOUT, 0, "Information", "Timeout expired.\n",
          MessageIcon::Information},
-        {"error with a text", Reply{'e', {1, 7}}, VALUE_NOT_DONE, 0x17, "Warning", "Training error: bad pattern durations.\n",
-         MessageIcon::Exclamation},
-        {"error without a text", Reply{'e', {0, 10}}, VALUE_NOT_DONE, 0x0A, "Warning", "Training ended with error (0a).\n",
-         MessageIcon::Exclamation},
+        {"error with a text", Reply{'e', {1, 7}}, VALUE_NOT_DONE, 0x17, "Warning",
+         "Training error: bad pattern durations.\n", MessageIcon::Exclamation},
+        {"error without a text", Reply{'e', {0, 10}}, VALUE_NOT_DONE, 0x0A, "Warning",
+         "Training ended with error (0a).\n", MessageIcon::Exclamation},
         {"error code out of range", Reply{'e', {0, -1}}, VALUE_NOT_DONE, -1, "Error",
          withReason("Training ended with error. Could not retrieve error code.\n", 0), MessageIcon::Critical},
     };

@@ -109,7 +109,7 @@ TEST_F(BuilderSettingsTest, SerialPortIsCorrectedAndWrittenBack)
         int port;
         const char* storedAfter;
     } cases[] = {
-        {"8", 8, "8"}, {"9", 1, "1"}, {"0", 1, "1"}, {"8.4", 1, "1"}, {"COM2", 1, "1"},
+        {"8", 8, "8"},     {"9", 1, "1"},     {"0", 1, "1"},     {"8.4", 1, "1"}, {"COM2", 1, "1"},
         {"3.4", 3, "3.4"}, {"2.5", 2, "2.5"}, {"3.5", 4, "3.5"}, {" 4 ", 4, "4"}, {"", 1, "1"},
     };
     for (const auto& row : cases) {
@@ -127,9 +127,13 @@ TEST_F(BuilderSettingsTest, SerialRateIsCorrectedAndWrittenBack)
         int rate;
         const char* storedAfter;
     } cases[] = {
-        {"115200", 115200, "115200"}, {"9600", 9600, "9600"}, {"38400", 38400, "38400"},
+        {"115200", 115200, "115200"},
+        {"9600", 9600, "9600"},
+        {"38400", 38400, "38400"},
         // Quotes keep the blank, which the profile functions would otherwise trim.
-        {"\"115200 \"", 57600, "57600"}, {"19200", 57600, "57600"}, {"57600.0", 57600, "57600"},
+        {"\"115200 \"", 57600, "57600"},
+        {"19200", 57600, "57600"},
+        {"57600.0", 57600, "57600"},
     };
     for (const auto& row : cases) {
         writeSettings(QByteArray("ComPort=1\r\nComRate=") + row.text + "\r\n");
@@ -149,8 +153,8 @@ TEST_F(BuilderSettingsTest, GoodFileIsReadAndLeftUntouched)
     writeSettings("ComPort=3\r\nComRate=9600\r\nKT7Path=/opt/trellic\r\nWavEditor=" + editor.toUtf8()
                       + "\r\nBackup=1\r\nStartup=0\r\nLastProject=/projects/demo/demo.vtp\r\nLastWavPath=/waves\r\n"
                         "RecentFile1="
-                      + recent1.toUtf8() + "\r\nRecentFile3=" + recent3.toUtf8() + "\r\nRecentFile5="
-                      + longName.toUtf8() + "\r\nComDevice3=/dev/ttyUSB0\r\n",
+                      + recent1.toUtf8() + "\r\nRecentFile3=" + recent3.toUtf8()
+                      + "\r\nRecentFile5=" + longName.toUtf8() + "\r\nComDevice3=/dev/ttyUSB0\r\n",
                   "Enabled=1\r\nDosWindows=-1\r\nSaveTempFiles=1\r\nSaveBin=0\r\nSaveSource=-1\r\n");
     const QByteArray before = readAll(m_places.settingsFile);
 
@@ -200,9 +204,9 @@ TEST_F(BuilderSettingsTest, ANamedTextViewerReplacesTheDefaultWhileItExists)
         QString setting;
         QString viewer;
     } cases[] = {
-        {"", "/usr/bin/xdg-open"},               // not named: the default stays
-        {viewer, viewer},                        // a path to an existing program
-        {" sh ", shell},                         // a program on the search path
+        {"", "/usr/bin/xdg-open"},  // not named: the default stays
+        {viewer, viewer},           // a path to an existing program
+        {" sh ", shell},            // a program on the search path
         {"/no/such/viewer", "/usr/bin/xdg-open"},
         {"no-such-viewer-program", "/usr/bin/xdg-open"},
     };

@@ -31,7 +31,8 @@ protected:
         m_places.registryFile = m_dir.filePath("registry.ini");
         QFile file(m_places.settingsFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Configuration]\r\nComPort=3\r\nComRate=9600\r\nKT7Path=\r\nWavEditor=\r\nBackup=1\r\nStartup=1\r\n");
+        file.write(
+            "[Configuration]\r\nComPort=3\r\nComRate=9600\r\nKT7Path=\r\nWavEditor=\r\nBackup=1\r\nStartup=1\r\n");
         file.close();
         m_editor = m_dir.filePath("editor");
         QFile editor(m_editor);

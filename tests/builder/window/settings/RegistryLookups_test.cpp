@@ -67,7 +67,7 @@ TEST(RegistryLookupsTest, VersionValuesOfSubKeyNames)
     EXPECT_EQ(ToolchainVersionValue("3.10"), 310.0);
     EXPECT_EQ(ToolchainVersionValue("4.0"), 400.0);
     EXPECT_EQ(ToolchainVersionValue("3.2.5"), 302.0);  // the part after the dot is rounded, halves to even
-    EXPECT_EQ(ToolchainVersionValue(".5"), 0.0);              // the dot must follow the first character
+    EXPECT_EQ(ToolchainVersionValue(".5"), 0.0);       // the dot must follow the first character
     EXPECT_EQ(ToolchainVersionValue("x.1"), std::nullopt);
     EXPECT_EQ(ToolchainVersionValue("3."), std::nullopt);
 }
@@ -78,8 +78,12 @@ TEST(RegistryLookupsTest, FolderValueIsCutAndLosesOneTrailingSeparator)
         const char* stored;
         QString expected;
     } cases[] = {
-        {"C:\\Tools\\", "C:\\Tools"}, {"C:\\", "C:"}, {"\\", "\\"},
-        {"/opt/trellic/", "/opt/trellic"}, {"/", "/"}, {"/opt/x//", "/opt/x/"},
+        {"C:\\Tools\\", "C:\\Tools"},
+        {"C:\\", "C:"},
+        {"\\", "\\"},
+        {"/opt/trellic/", "/opt/trellic"},
+        {"/", "/"},
+        {"/opt/x//", "/opt/x/"},
         {"\"/opt/with blank/\"", "/opt/with blank"},
     };
     for (const auto& row : cases) {
