@@ -4,7 +4,7 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +43,7 @@ void fillProject(BuilderState& state, const QString& folder)
             s.SrcName = folder + QStringLiteral("/waves/take_%1.wav").arg(i);
             s.SrcSampleRate = 22050;
             s.SrcSize = 10000 + i;
-            s.CmpCurrent = FlagTrue;
+            s.CmpCurrent = kFlagTrue;
             s.CmpName = folder + QStringLiteral("/Big_cmp/%1_%2.mca").arg(i).arg(s.Version);
             s.SimName =
                 folder
@@ -54,8 +54,8 @@ void fillProject(BuilderState& state, const QString& folder)
             s.CmpType = methods[i % methods.size()];
             s.CmpRate = qint16(i % 3 == 0 ? 9300 : 8000);
             s.Volume = 100;
-            s.SilThresholding = FlagTrue;
-            s.LTPEnable = FlagTrue;
+            s.SilThresholding = kFlagTrue;
+            s.LTPEnable = kFlagTrue;
             s.Comment = QStringLiteral("Take %1 of the \"long\" session.\r\nSecond line.").arg(i);
         } else {
             s.CmpType = QStringLiteral("0");

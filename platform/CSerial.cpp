@@ -29,7 +29,7 @@ int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t deadlineFor(uint32_t timeoutMs) { return timeoutMs == CSerial::Infinite ? -1 : nowMs() + timeoutMs; }
+int64_t deadlineFor(uint32_t timeoutMs) { return timeoutMs == CSerial::kInfinite ? -1 : nowMs() + timeoutMs; }
 
 struct BaudEntry {
     int rate;
@@ -92,7 +92,7 @@ std::string CSerial::ErrorText(int32_t code)
         break;
     }
     if (IsSystemError(code))
-        return std::strerror(code & ~SystemErrorFlag);
+        return std::strerror(code & ~kSystemErrorFlag);
     return {};
 }
 
@@ -195,8 +195,8 @@ int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint
     m_eventChar = 0;
     readCounters(m_seenBreaks, m_seenErrors);
 
-    SetEventMask(EventRxChar | EventBreak | EventError);
-    return SetReadTimeoutMode(ReadNonBlocking, ReturnImmediately);
+    SetEventMask(kEventRxChar | kEventBreak | kEventError);
+    return SetReadTimeoutMode(ReadNonBlocking, kReturnImmediately);
 }
 
 int32_t CSerial::CloseLink()
@@ -296,7 +296,7 @@ int32_t CSerial::SetEventChar(char eventChar, bool addFlagEvent)
         return finish(code);
     m_eventChar = eventChar;
     if (addFlagEvent) {
-        const int32_t code = SetEventMask(GetEventMask() | EventRxFlag);
+        const int32_t code = SetEventMask(GetEventMask() | kEventRxFlag);
         if (code != ErrorNone)
             return finish(code);
     }
@@ -325,7 +325,7 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
 {
     if (int32_t code = begin())
         return finish(code);
-    if (!m_overlapped && timeoutMs != Infinite)
+    if (!m_overlapped && timeoutMs != kInfinite)
         return finish(ErrorInvalidFunction);
     m_eventsOccurred = 0;
 
@@ -333,17 +333,17 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
     uint32_t breaks = 0;
     uint32_t errors = 0;
     const bool countersWork = readCounters(breaks, errors);
-    const bool watchLine = countersWork && (m_eventMask & (EventBreak | EventError));
+    const bool watchLine = countersWork && (m_eventMask & (kEventBreak | kEventError));
     // Break and line errors only show in the driver's counters, so they are
     // looked at every few milliseconds while waiting for input.
     constexpr int kLinePollMs = 20;
 
     for (;;) {
         if (watchLine && readCounters(breaks, errors)) {
-            if ((m_eventMask & EventBreak) && breaks != m_seenBreaks)
-                m_eventsOccurred |= EventBreak;
-            if ((m_eventMask & EventError) && errors != m_seenErrors)
-                m_eventsOccurred |= EventError;
+            if ((m_eventMask & kEventBreak) && breaks != m_seenBreaks)
+                m_eventsOccurred |= kEventBreak;
+            if ((m_eventMask & kEventError) && errors != m_seenErrors)
+                m_eventsOccurred |= kEventError;
             m_seenBreaks = breaks;
             m_seenErrors = errors;
         }
@@ -353,7 +353,7 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
         if (watchLine)
             waitMs = waitMs < 0 ? kLinePollMs : std::min(waitMs, kLinePollMs);
 
-        pollfd p{m_fd, short((m_eventMask & EventRxChar) ? POLLIN : 0), 0};
+        pollfd p{m_fd, short((m_eventMask & kEventRxChar) ? POLLIN : 0), 0};
         if (m_eventsOccurred == 0) {
             const int ready = ::poll(&p, 1, waitMs);
             if (ready < 0 && errno != EINTR)
@@ -361,7 +361,7 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
             if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
                 return failSystem(EIO);  // the device went away
             if (ready > 0 && (p.revents & POLLIN))
-                m_eventsOccurred |= EventRxChar;
+                m_eventsOccurred |= kEventRxChar;
         }
         if (m_eventsOccurred != 0)
             return finish(ErrorNone);
@@ -524,7 +524,7 @@ int32_t CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, u
     count = 0;
     if (int32_t code = begin())
         return finish(code);
-    if (!m_overlapped && timeoutMs != Infinite)
+    if (!m_overlapped && timeoutMs != kInfinite)
         return finish(ErrorInvalidFunction);
 
     const auto* bytes = static_cast<const unsigned char*>(buffer);
@@ -558,7 +558,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
     count = 0;
     if (int32_t code = begin())
         return finish(code);
-    if (!m_overlapped && timeoutMs != Infinite)
+    if (!m_overlapped && timeoutMs != kInfinite)
         return finish(ErrorInvalidFunction);
 
     auto* bytes = static_cast<unsigned char*>(buffer);
@@ -582,7 +582,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
         return finish(code);
     if (count == length || length == 0)
         return finish(ErrorNone);
-    if (m_readMode == ReadNonBlocking && m_readInterval == ReturnImmediately)
+    if (m_readMode == ReadNonBlocking && m_readInterval == kReturnImmediately)
         return finish(ErrorNone);
 
     // Blocking mode waits for the whole length; a read interval ends the read

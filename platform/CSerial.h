@@ -6,7 +6,7 @@
 // Every operation returns an error code (0 = success) and keeps it as the
 // port's last error; getters return their failure value instead. Codes are
 // the numbers of CSerial::Error, or a system error (errno) flagged with
-// SystemErrorFlag so it can never be mistaken for one of ours.
+// kSystemErrorFlag so it can never be mistaken for one of ours.
 // ErrorText() describes any of them.
 //
 // A CSerial has no lock: one thread at a time may use it.
@@ -36,9 +36,9 @@ public:
         ErrorInvalidArgument = int32_t(0x80070057u),  // unknown mode or line setting
     };
     // Set on codes that carry a system errno in their low bits.
-    static constexpr int32_t SystemErrorFlag = 0x20000000;
-    static int32_t SystemError(int errnoValue) { return SystemErrorFlag | errnoValue; }
-    static bool IsSystemError(int32_t code) { return code > 0 && (code & SystemErrorFlag) != 0; }
+    static constexpr int32_t kSystemErrorFlag = 0x20000000;
+    static int32_t SystemError(int errnoValue) { return kSystemErrorFlag | errnoValue; }
+    static bool IsSystemError(int32_t code) { return code > 0 && (code & kSystemErrorFlag) != 0; }
     // The text for a code of this class or a flagged system code; empty for others.
     static std::string ErrorText(int32_t code);
 
@@ -65,10 +65,10 @@ public:
     };
 
     // Event bits of SetEventMask and WaitForEvent.
-    static constexpr uint32_t EventRxChar = 0x0001;
-    static constexpr uint32_t EventRxFlag = 0x0002;
-    static constexpr uint32_t EventBreak = 0x0040;
-    static constexpr uint32_t EventError = 0x0080;
+    static constexpr uint32_t kEventRxChar = 0x0001;
+    static constexpr uint32_t kEventRxFlag = 0x0002;
+    static constexpr uint32_t kEventBreak = 0x0040;
+    static constexpr uint32_t kEventError = 0x0080;
 
     // Extended functions of Escape.
     enum EscapeFunction : int {
@@ -83,9 +83,9 @@ public:
     };
 
     // A time-out without limit.
-    static constexpr uint32_t Infinite = 0xFFFFFFFFu;
+    static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
     // Read interval of ReadNonBlocking that makes a read return at once with what has arrived.
-    static constexpr uint32_t ReturnImmediately = 0xFFFFFFFFu;
+    static constexpr uint32_t kReturnImmediately = 0xFFFFFFFFu;
 
     CSerial();
     virtual ~CSerial();
@@ -101,13 +101,13 @@ public:
     virtual int32_t CloseLink();
     virtual int32_t Configure(int baudRate, int dataBits = 8, int parity = ParityNone, int stopBits = OneStopBit);
     // The character is kept for GetEventChar; a pseudo-terminal or tty cannot
-    // signal it, so WaitForEvent never reports EventRxFlag.
+    // signal it, so WaitForEvent never reports kEventRxFlag.
     virtual int32_t SetEventChar(char eventChar, bool addFlagEvent = true);
     virtual int32_t SetEventMask(uint32_t mask);
     // Waits until an event of the mask occurs; the events are then in GetEventsOccurred().
-    virtual int32_t WaitForEvent(uint32_t timeoutMs = Infinite);
+    virtual int32_t WaitForEvent(uint32_t timeoutMs = kInfinite);
     virtual int32_t SetHandshaking(int mode);
-    virtual int32_t SetReadTimeoutMode(int mode, uint32_t readInterval = ReturnImmediately);
+    virtual int32_t SetReadTimeoutMode(int mode, uint32_t readInterval = kReturnImmediately);
     virtual int GetBaudRate();
     virtual int GetDataBits();
     virtual int GetParity();
@@ -115,11 +115,11 @@ public:
     virtual int GetHandshaking();
     virtual uint32_t GetEventMask();
     virtual char GetEventChar();
-    virtual int32_t WriteString(const char* text, uint32_t* written = nullptr, uint32_t timeoutMs = Infinite);
+    virtual int32_t WriteString(const char* text, uint32_t* written = nullptr, uint32_t timeoutMs = kInfinite);
     virtual int32_t Write(const void* buffer, uint32_t length, uint32_t* written = nullptr,
-                          uint32_t timeoutMs = Infinite);
+                          uint32_t timeoutMs = kInfinite);
     // On a time-out the bytes that did arrive stay in the buffer and `read` counts them.
-    virtual int32_t Read(void* buffer, uint32_t length, uint32_t* read = nullptr, uint32_t timeoutMs = Infinite);
+    virtual int32_t Read(void* buffer, uint32_t length, uint32_t* read = nullptr, uint32_t timeoutMs = kInfinite);
 
     int32_t Purge();  // discards pending input and output
     int32_t Flush();  // waits until the output has been sent
@@ -158,7 +158,7 @@ private:
     std::string m_devicePath;
     char m_eventChar = 0;
     int m_readMode = ReadNonBlocking;
-    uint32_t m_readInterval = ReturnImmediately;
+    uint32_t m_readInterval = kReturnImmediately;
     // Break and error counts already reported by WaitForEvent.
     uint32_t m_seenBreaks = 0;
     uint32_t m_seenErrors = 0;

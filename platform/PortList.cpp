@@ -28,7 +28,7 @@ void appendPaths(QStringList& out, const QString& list)
 QStringList ExtraPortPaths(const QString& settingValue)
 {
     QStringList paths;
-    appendPaths(paths, qEnvironmentVariable(ExtraPortsVariable));
+    appendPaths(paths, qEnvironmentVariable(kExtraPortsVariable));
     appendPaths(paths, settingValue);
     return paths;
 }
@@ -138,7 +138,7 @@ bool AddPortSorted(QStringList& list, const QString& name)
 PortWatcher::PortWatcher(QObject* parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this))
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(RescanDelayMs);
+    m_timer.setInterval(kRescanDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &PortWatcher::onTimeout);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &PortWatcher::deviceChanged);
     watchFolders();

@@ -20,7 +20,7 @@ class QFileSystemWatcher;
 
 namespace platform {
 
-inline constexpr char ExtraPortsVariable[] = "PARLEX_EXTRA_PORTS";
+inline constexpr char kExtraPortsVariable[] = "PARLEX_EXTRA_PORTS";
 
 // One port found, as the enumeration passes it on.
 struct SerialPortRecord {
@@ -60,7 +60,7 @@ bool AddPortSorted(QStringList& list, const QString& name);
 class PortWatcher : public QObject {
     Q_OBJECT
 public:
-    static constexpr int RescanDelayMs = 1000;
+    static constexpr int kRescanDelayMs = 1000;
 
     explicit PortWatcher(QObject* parent = nullptr);
 

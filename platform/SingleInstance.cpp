@@ -43,7 +43,7 @@ bool SingleInstance::sendToRunning(const QString& identity, const QString& messa
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << Magic << qint64(QCoreApplication::applicationPid()) << identity << message;
-    if (body.size() > MaxMessageBytes)
+    if (body.size() > kMaxMessageBytes)
         return true;  // too long to hand over; the running instance would refuse it anyway
     QDataStream frame(&socket);
     frame.setVersion(QDataStream::Qt_6_0);
@@ -94,7 +94,7 @@ void SingleInstance::readConnection(QLocalSocket* socket)
     QByteArray header = socket->peek(sizeof(quint32));
     QDataStream headerStream(header);
     headerStream >> size;
-    if (size == 0 || size > quint32(MaxMessageBytes)) {
+    if (size == 0 || size > quint32(kMaxMessageBytes)) {
         socket->abort();
         return;
     }

@@ -14,7 +14,7 @@ namespace platform {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    static constexpr qsizetype MaxMessageBytes = 64 * 1024;
+    static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;

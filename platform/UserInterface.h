@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QUrl>
 #include <optional>
 
 namespace platform {
@@ -55,19 +55,6 @@ struct FileDialogRequest {
     QString defaultSuffix;  // save: added when the user types none
 };
 
-// A named modal dialog of a program (a label prompt, a compression dialog, ...). The dialog's values go
-// in and come back as fields; `answer` is the text the dialog closed with ("OK", "Cancel", "YesForAll", ...).
-struct PromptRequest {
-    QString name;
-    QString title;
-    QVariantMap fields;
-};
-
-struct PromptReply {
-    QString answer;
-    QVariantMap fields;
-};
-
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -83,7 +70,9 @@ public:
     // The typed text; nothing when the prompt was cancelled.
     virtual std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) = 0;
 
-    virtual PromptReply prompt(const PromptRequest& request) = 0;
+    // Opens a web page, a help file or another document with the desktop's handler; false when none took
+    // it.
+    virtual bool openUrl(const QUrl& url) = 0;
 
     // Shorthand for the common message box.
     MessageAnswer message(const QString& title, const QString& text, MessageIcon icon = MessageIcon::None,

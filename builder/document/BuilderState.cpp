@@ -27,7 +27,7 @@ void put32(QByteArray& bytes, quint32 value)
 
 bool WaveFileHeader::decode(const QByteArray& bytes)
 {
-    if (bytes.size() < SizeOnDisk)
+    if (bytes.size() < kSizeOnDisk)
         return false;
     const char* data = bytes.constData();
     std::memcpy(RiffId, data, 4);
@@ -47,7 +47,7 @@ bool WaveFileHeader::decode(const QByteArray& bytes)
 QByteArray WaveFileHeader::encode() const
 {
     QByteArray bytes;
-    bytes.reserve(SizeOnDisk);
+    bytes.reserve(kSizeOnDisk);
     bytes.append(RiffId, 4);
     put32(bytes, RiffSize);
     bytes.append(WaveId, 4);
@@ -64,7 +64,7 @@ QByteArray WaveFileHeader::encode() const
 
 bool ChunkHeader::decode(const QByteArray& bytes)
 {
-    if (bytes.size() < SizeOnDisk)
+    if (bytes.size() < kSizeOnDisk)
         return false;
     std::memcpy(ChunkId, bytes.constData(), 4);
     ChunkSize = le32(bytes.constData() + 4);

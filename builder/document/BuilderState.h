@@ -14,10 +14,10 @@
 // Flags are 16-bit whole numbers, true = -1; a flag read from a file or a check box may also hold 1, so
 // every test is "not zero".
 using Flag = qint16;
-constexpr Flag FlagTrue = -1;
-constexpr Flag FlagFalse = 0;
+constexpr Flag kFlagTrue = -1;
+constexpr Flag kFlagFalse = 0;
 inline bool isSet(Flag flag) { return flag != 0; }
-inline Flag toFlag(bool value) { return value ? FlagTrue : FlagFalse; }
+inline Flag toFlag(bool value) { return value ? kFlagTrue : kFlagFalse; }
 
 enum SoundType : qint16 {
     SoundSpeech = 0,
@@ -30,15 +30,15 @@ struct SoundEntry {
     qint32 Handle = 0;
     qint32 Version = 0;
     qint16 Type = SoundSpeech;
-    Flag Visited = FlagFalse;
+    Flag Visited = kFlagFalse;
     QString SrcName;
     QDateTime SrcDateTime;
     qint32 SrcSampleRate = 0;
     qint32 SrcSize = 0;
-    Flag Checked = FlagFalse;
+    Flag Checked = kFlagFalse;
     QString LabelName;
     qint16 SubLabel = 0;
-    Flag CmpCurrent = FlagFalse;
+    Flag CmpCurrent = kFlagFalse;
     QString SimName;
     QString CmpName;
     QString SyncName;
@@ -50,8 +50,8 @@ struct SoundEntry {
     qint16 CmpRate = 0;
     qint16 Volume = 0;
     qint16 DynRangeCmp = 0;
-    Flag SilThresholding = FlagFalse;
-    Flag LTPEnable = FlagFalse;
+    Flag SilThresholding = kFlagFalse;
+    Flag LTPEnable = kFlagFalse;
     qint16 Preemphasis = 0;
     qint16 Deemphasis = 0;
     QString Comment;
@@ -60,8 +60,8 @@ struct SoundEntry {
 
 struct InstrumentEntry {
     QString Path;
-    Flag Checked = FlagFalse;
-    Flag Standard = FlagFalse;
+    Flag Checked = kFlagFalse;
+    Flag Standard = kFlagFalse;
 };
 
 // A growable list whose items are numbered from 1; element 0 exists but holds no item, so an upper bound
@@ -100,24 +100,24 @@ using SoundArray = NumberedList<SoundEntry>;
 using InstrumentArray = NumberedList<InstrumentEntry>;
 
 struct BuildSettings {
-    Flag BinaryOutput = FlagFalse;
-    Flag SizePrefix = FlagFalse;
-    Flag PointerTable = FlagFalse;
-    Flag TopDown = FlagFalse;
+    Flag BinaryOutput = kFlagFalse;
+    Flag SizePrefix = kFlagFalse;
+    Flag PointerTable = kFlagFalse;
+    Flag TopDown = kFlagFalse;
     QString LinkAddressBottom = QStringLiteral("0");
     QString LinkAddressTop = QStringLiteral("1ffffh");
-    Flag DeleteKZBFiles = FlagTrue;
+    Flag DeleteKZBFiles = kFlagTrue;
     QString AddressSpace = QStringLiteral("CONST");
-    Flag DataRSEG = FlagFalse;
-    Flag IncludeReserve = FlagFalse;
+    Flag DataRSEG = kFlagFalse;
+    Flag IncludeReserve = kFlagFalse;
     qint32 NumReserve = 1;
-    Flag IncludeTemplates = FlagFalse;
+    Flag IncludeTemplates = kFlagFalse;
     qint32 NumTemplates = 31;
-    Flag IncludeMessaging = FlagFalse;
+    Flag IncludeMessaging = kFlagFalse;
     qint32 AlignSize = 1;
-    Flag UseKZL = FlagFalse;
-    Flag UseKZW = FlagFalse;
-    Flag IncludeSync = FlagFalse;
+    Flag UseKZL = kFlagFalse;
+    Flag UseKZW = kFlagFalse;
+    Flag IncludeSync = kFlagFalse;
 };
 
 // The values of the settings file held in memory.
@@ -144,13 +144,13 @@ struct SettingsValues {
     QString LastProjectDir;
     QString LastWavPath;
     std::array<QString, 6> RecentProjects;  // numbered 1 to 5; element 0 unused
-    Flag DosWindows = FlagFalse;
+    Flag DosWindows = kFlagFalse;
     qint16 Backup = 1;
     qint16 Startup = 0;
-    Flag SaveTempFiles = FlagFalse;
-    Flag SaveSource = FlagFalse;
-    Flag SaveBin = FlagFalse;
-    Flag AdvancedEnabled = FlagFalse;
+    Flag SaveTempFiles = kFlagFalse;
+    Flag SaveSource = kFlagFalse;
+    Flag SaveBin = kFlagFalse;
+    Flag AdvancedEnabled = kFlagFalse;
 
     // The device of the board's serial port `ComPort`.
     QString comPortDevice() const { return ComDevices[std::size_t(ComPort >= 1 && ComPort <= 8 ? ComPort : 1)]; }
@@ -165,11 +165,11 @@ struct BuilderState {
     QString ProjectDescription;
 
     QString ProjectPath;
-    Flag ProjectModified = FlagFalse;
-    Flag BuildOutOfDate = FlagTrue;
-    Flag BoardLoaded = FlagFalse;
-    Flag CommandBusy = FlagFalse;
-    Flag AbortRequested = FlagFalse;
+    Flag ProjectModified = kFlagFalse;
+    Flag BuildOutOfDate = kFlagTrue;
+    Flag BoardLoaded = kFlagFalse;
+    Flag CommandBusy = kFlagFalse;
+    Flag AbortRequested = kFlagFalse;
     qint16 NextHandle = 1;
     qint16 PlayCursor = 1;
     qint16 ShownSoundHandle = -1;
@@ -183,18 +183,18 @@ struct BuilderState {
     // Every edit of the project marks it unsaved and out of date together.
     void markModified()
     {
-        ProjectModified = FlagTrue;
-        BuildOutOfDate = FlagTrue;
+        ProjectModified = kFlagTrue;
+        BuildOutOfDate = kFlagTrue;
     }
     bool hasProject() const { return !ProjectPath.isEmpty(); }
 };
 
 // The builder's program title, used as caption and as the title of untitled message boxes.
-inline const QString ProgramTitle = QStringLiteral("Vexmoor Phonaset 4");
+inline const QString kProgramTitle = QStringLiteral("Vexmoor Phonaset 4");
 
 // The start of a RIFF WAVE file as it lies on disk: the RIFF header and a 16-byte format chunk.
 struct WaveFileHeader {
-    static constexpr int SizeOnDisk = 36;
+    static constexpr int kSizeOnDisk = 36;
     char RiffId[4] = {};
     quint32 RiffSize = 0;
     char WaveId[4] = {};
@@ -213,7 +213,7 @@ struct WaveFileHeader {
 };
 
 struct ChunkHeader {
-    static constexpr int SizeOnDisk = 8;
+    static constexpr int kSizeOnDisk = 8;
     char ChunkId[4] = {};
     quint32 ChunkSize = 0;
 

@@ -74,7 +74,7 @@ bool refuseUnwritablePath(platform::UserInterface& ui, const QString& path)
     const QString message = UnwritablePathMessage(path);
     if (message.isEmpty())
         return false;
-    ui.message(ProgramTitle, message, MessageIcon::Critical);
+    ui.message(kProgramTitle, message, MessageIcon::Critical);
     return true;
 }
 
@@ -148,7 +148,7 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
         if (chosen != state.ProjectPath) {
             // The derived files stay in the old project's folders: every sound must be encoded again.
             for (SoundEntry& sound : state.SoundList)
-                sound.CmpCurrent = FlagFalse;
+                sound.CmpCurrent = kFlagFalse;
             host.rebuildSoundList();
         }
         state.ProjectPath = chosen;
@@ -171,11 +171,11 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
     }
     if (!error.isEmpty()) {
         ui.message(kSaveTitle, kSaveError + kCrLf + error, MessageIcon::Critical);
-        state.ProjectModified = FlagTrue;
+        state.ProjectModified = kFlagTrue;
         return false;
     }
     AddRecentProject(state, host, state.ProjectPath);
-    state.ProjectModified = FlagFalse;
+    state.ProjectModified = kFlagFalse;
     return true;
 }
 
@@ -228,8 +228,8 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
     state.ProjectDescription = read.records.Description;
     host.showProjectDescription(state.ProjectDescription);
     // Only now: showing the description marks the project modified.
-    state.ProjectModified = FlagFalse;
-    state.BuildOutOfDate = FlagTrue;
+    state.ProjectModified = kFlagFalse;
+    state.BuildOutOfDate = kFlagTrue;
     CheckProjectFiles(state, ui, host);
     host.rebuildSoundList();
     return true;
@@ -251,7 +251,7 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& h
     if (refuseUnwritablePath(ui, chosen))
         return;
     if (FileExists(chosen)
-        && ui.message(ProgramTitle, kReplaceQuestion, MessageIcon::Exclamation, MessageButtons::OkCancel)
+        && ui.message(kProgramTitle, kReplaceQuestion, MessageIcon::Exclamation, MessageButtons::OkCancel)
                == MessageAnswer::Cancel)
         return;
 
@@ -277,7 +277,7 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& h
     state.Build = BuildSettings{};
 
     SaveProject(state, ui, host, false);
-    state.BuildOutOfDate = FlagTrue;
+    state.BuildOutOfDate = kFlagTrue;
 }
 
 void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, int n)

@@ -126,13 +126,13 @@ public:
     Flag flag() const
     {
         if (m_item.isEmpty())
-            return FlagFalse;
+            return kFlagFalse;
         if (m_item.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0
             || m_item.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return FlagTrue;
+            return kFlagTrue;
         if (m_item.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0
             || m_item.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return FlagFalse;
+            return kFlagFalse;
         bool ok = false;
         const double number = m_item.toDouble(&ok);
         if (!ok || !std::isfinite(number))
@@ -337,7 +337,7 @@ void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bo
         else if (key == QLatin1String("SubLabel"))
             sound.SubLabel = value.int16();
         else if (key == QLatin1String("CmpCurrent"))
-            sound.CmpCurrent = mismatch ? FlagFalse : value.flag();
+            sound.CmpCurrent = mismatch ? kFlagFalse : value.flag();
         else if (key == QLatin1String("CmpName"))
             sound.CmpName = ResolveProjectPath(projectPath, value.text());
         else if (key == QLatin1String("CmpSeconds"))

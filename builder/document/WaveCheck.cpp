@@ -45,12 +45,12 @@ bool fileError(platform::UserInterface& ui, const QString& description)
 bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate, qint32& samples,
                    Flag voiceOver)
 {
-    found = FlagFalse;
+    found = kFlagFalse;
     sampleRate = 0;
     samples = 0;
     if (!FileExists(path))
         return false;
-    found = FlagTrue;
+    found = kFlagTrue;
 
     const QString fileName = SplitPath(path, QStringLiteral("011"));
     if (fileName.startsWith(QLatin1Char('-'))) {
@@ -63,7 +63,7 @@ bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found
     if (!file.open(QIODevice::ReadOnly))
         return fileError(ui, file.errorString());
     WaveFileHeader header;
-    if (!header.decode(file.read(WaveFileHeader::SizeOnDisk)))
+    if (!header.decode(file.read(WaveFileHeader::kSizeOnDisk)))
         return fileError(ui, QStringLiteral("The file '%1' is too short to be a wave file.").arg(fileName));
     sampleRate = qint32(header.SampleRate);
 
@@ -80,11 +80,11 @@ bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found
     const qint64 fileSize = file.size();
     const qint64 fmtSize = qMax<qint64>(header.FmtSize, 16);
     qint64 position = 20 + fmtSize + (fmtSize & 1);
-    while (position + ChunkHeader::SizeOnDisk <= fileSize) {
+    while (position + ChunkHeader::kSizeOnDisk <= fileSize) {
         if (!file.seek(position))
             return fileError(ui, file.errorString());
         ChunkHeader chunk;
-        if (!chunk.decode(file.read(ChunkHeader::SizeOnDisk)))
+        if (!chunk.decode(file.read(ChunkHeader::kSizeOnDisk)))
             return fileError(ui, file.errorString());
         if (chunk.is("data")) {
             // Bytes / 2, halves to even.
@@ -96,7 +96,7 @@ bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found
             samples = qint32(half);
             return true;
         }
-        position += ChunkHeader::SizeOnDisk + qint64(chunk.ChunkSize) + (chunk.ChunkSize & 1);
+        position += ChunkHeader::kSizeOnDisk + qint64(chunk.ChunkSize) + (chunk.ChunkSize & 1);
     }
     return fileError(ui, QStringLiteral("The file '%1' has no \"data\" chunk.").arg(fileName));
 }

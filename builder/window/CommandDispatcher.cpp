@@ -14,11 +14,11 @@ bool CommandDispatcher::dispatch(const QString& name)
 {
     if (isSet(m_state.CommandBusy))
         return false;
-    m_state.CommandBusy = FlagTrue;
+    m_state.CommandBusy = kFlagTrue;
     // The flag must fall again however the action ends, or every later command would be dropped.
     struct BusyReset {
         BuilderState& state;
-        ~BusyReset() { state.CommandBusy = FlagFalse; }
+        ~BusyReset() { state.CommandBusy = kFlagFalse; }
     } reset{m_state};
 
     const CommandInfo* command = findCommand(name);

@@ -50,7 +50,7 @@ struct CommandBand {
     QStringList tools;
 };
 
-inline const QString Separator = QStringLiteral("|");
+inline const QString kSeparator = QStringLiteral("|");
 
 // The menu bar's bands, in the order of their titles.
 const std::vector<CommandBand>& menuBands();
@@ -63,5 +63,5 @@ QString toolbarText(const QString& name);
 QString toolbarTip(const QString& name);
 
 // The three view tools, a radio group; the first is checked at start-up.
-inline const QStringList ViewTools = {QStringLiteral("ViewSize"), QStringLiteral("ViewRate"),
+inline const QStringList kViewTools = {QStringLiteral("ViewSize"), QStringLiteral("ViewRate"),
                                       QStringLiteral("ViewDuration")};

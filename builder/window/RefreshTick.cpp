@@ -25,8 +25,8 @@ int sourceWatchCount(int soundCount)
 QString windowCaption(const BuilderState& state)
 {
     if (!state.hasProject())
-        return ProgramTitle;
-    QString caption = ProgramTitle + CaptionSeparator + SplitPath(state.ProjectPath, QStringLiteral("011"));
+        return kProgramTitle;
+    QString caption = kProgramTitle + CaptionSeparator + SplitPath(state.ProjectPath, QStringLiteral("011"));
     if (isSet(state.ProjectModified))
         caption += QLatin1Char('*');
     return caption;
@@ -65,7 +65,7 @@ bool CheckSourceChanged(BuilderState& state, int index)
     if (sound.SrcDateTime.isValid() && modified.toSecsSinceEpoch() == sound.SrcDateTime.toSecsSinceEpoch())
         return false;
     sound.SrcDateTime = modified;
-    sound.CmpCurrent = FlagFalse;
+    sound.CmpCurrent = kFlagFalse;
     state.markModified();
     return true;
 }

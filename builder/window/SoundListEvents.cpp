@@ -17,7 +17,7 @@ QList<int> applySoundCheckClick(BuilderState& state, int index, bool checked)
         if (other != index && entry.LabelName == sound.LabelName) {
             if (isSet(entry.Checked))
                 unchecked.append(other);
-            entry.Checked = FlagFalse;
+            entry.Checked = kFlagFalse;
         }
     }
     return unchecked;

@@ -189,7 +189,7 @@ QString pathWithoutExtension(const QString& path)
 
 QString defaultSettingsFile(const QString& programFile)
 {
-    const QString variable = qEnvironmentVariable(SettingsFileVariable);
+    const QString variable = qEnvironmentVariable(kSettingsFileVariable);
     if (!variable.isEmpty())
         return variable;
     const QFileInfo program(programFile);
@@ -232,7 +232,7 @@ CAppSettings::CAppSettings(const QString& programFilePath, const QString& settin
     m_settingsFile = settingsFilePath.isEmpty() ? defaultSettingsFile(programFilePath) : settingsFilePath;
     m_deviceFile = GetAppFolder() + QLatin1Char('/') + QLatin1String(kDataFolder) + QLatin1Char('/')
                    + QLatin1String(kDeviceFileName);
-    m_languages.append({EnglishLangId, m_programFile, LanguageName(EnglishLangId)});
+    m_languages.append({kEnglishLangId, m_programFile, LanguageName(kEnglishLangId)});
 }
 
 CAppSettings::~CAppSettings()
@@ -327,7 +327,7 @@ void CAppSettings::makeCurrent(std::unique_ptr<QTranslator> translator, int inde
 
 void CAppSettings::ApplyUILanguageSetting()
 {
-    const int langId = readSettingInt(LangIdKey, EnglishLangId);
+    const int langId = readSettingInt(kLangIdKey, kEnglishLangId);
     // Every matching entry is tried: with two entries for one language the
     // later one that loads stays current.
     for (int i = 0; i < m_languages.size(); ++i) {
@@ -347,13 +347,13 @@ bool CAppSettings::SetUILanguage(int index)
     if (!loadResources(m_languages[index], loaded))
         return false;
     makeCurrent(std::move(loaded), index);
-    writeSetting(LangIdKey, QString::number(m_languages[index].langId));
+    writeSetting(kLangIdKey, QString::number(m_languages[index].langId));
     return true;
 }
 
 QStringList CAppSettings::ExtraPortPaths() const
 {
-    return platform::ExtraPortPaths(readSetting(ExtraPortsKey, QString()));
+    return platform::ExtraPortPaths(readSetting(kExtraPortsKey, QString()));
 }
 
 bool CAppSettings::EnumPorts()
@@ -369,34 +369,34 @@ bool CAppSettings::EnumPorts()
 
 void CAppSettings::LoadComPort()
 {
-    m_comPort = readSetting(ComPortKey, QString::fromLatin1(NoComPort));
+    m_comPort = readSetting(kComPortKey, QString::fromLatin1(kNoComPort));
     if (!m_ports.isEmpty() && !m_ports.contains(m_comPort))
         m_comPort = m_ports.first();  // in memory only: the file keeps the user's choice
 }
 
 void CAppSettings::SetComPort(const QString& name)
 {
-    writeSetting(ComPortKey, name);
+    writeSetting(kComPortKey, name);
     m_comPort = name;
 }
 
-int CAppSettings::ReadLangVR() const { return readSettingInt(LangVrKey, 0); }
+int CAppSettings::ReadLangVR() const { return readSettingInt(kLangVrKey, 0); }
 
-void CAppSettings::WriteLangVR(int language) { writeSetting(LangVrKey, QString::number(language)); }
+void CAppSettings::WriteLangVR(int language) { writeSetting(kLangVrKey, QString::number(language)); }
 
 QString CAppSettings::ReadDeviceBridge(const QString& device) const
 {
-    return platform::IniFile::readString(m_deviceFile, device, QString::fromLatin1(BridgeKey));
+    return platform::IniFile::readString(m_deviceFile, device, QString::fromLatin1(kBridgeKey));
 }
 
 QString CAppSettings::ReadDeviceTemplate(const QString& device) const
 {
-    return platform::IniFile::readString(m_deviceFile, device, QString::fromLatin1(TemplateKey));
+    return platform::IniFile::readString(m_deviceFile, device, QString::fromLatin1(kTemplateKey));
 }
 
 QString CAppSettings::readSetting(const char* key, const QString& defaultValue) const
 {
-    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(SettingsSection), QString::fromLatin1(key),
+    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(kSettingsSection), QString::fromLatin1(key),
                                          defaultValue);
 }
 
@@ -404,7 +404,7 @@ int CAppSettings::readSettingInt(const char* key, int defaultValue) const
 {
     platform::IniFile file(m_settingsFile);
     file.load();
-    const QString section = QString::fromLatin1(SettingsSection);
+    const QString section = QString::fromLatin1(kSettingsSection);
     if (!file.contains(section, QString::fromLatin1(key)))
         return defaultValue;
     return profileNumber(file.value(section, QString::fromLatin1(key)));
@@ -414,6 +414,6 @@ void CAppSettings::writeSetting(const char* key, const QString& value)
 {
     // The first write makes the file, and its folder when that is the user's configuration folder.
     QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
-    platform::IniFile::writeString(m_settingsFile, QString::fromLatin1(SettingsSection), QString::fromLatin1(key),
+    platform::IniFile::writeString(m_settingsFile, QString::fromLatin1(kSettingsSection), QString::fromLatin1(key),
                                    value);
 }

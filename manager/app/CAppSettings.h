@@ -15,22 +15,22 @@
 class QTranslator;
 
 // Settings file keys and defaults.
-inline constexpr char SettingsSection[] = "Settings";
-inline constexpr char LangIdKey[] = "LangID";
-inline constexpr char LangVrKey[] = "LangVR";
-inline constexpr char ComPortKey[] = "ComPort";
+inline constexpr char kSettingsSection[] = "Settings";
+inline constexpr char kLangIdKey[] = "LangID";
+inline constexpr char kLangVrKey[] = "LangVR";
+inline constexpr char kComPortKey[] = "ComPort";
 // Extra serial port paths (virtual ports), colon-separated, added to those of
 // the environment variable PARLEX_EXTRA_PORTS.
-inline constexpr char ExtraPortsKey[] = "ExtraPorts";
-inline constexpr uint16_t EnglishLangId = 1033;
-inline constexpr char NoComPort[] = "*";
+inline constexpr char kExtraPortsKey[] = "ExtraPorts";
+inline constexpr uint16_t kEnglishLangId = 1033;
+inline constexpr char kNoComPort[] = "*";
 
 // Names the settings file instead of the one beside the program (tests use it).
-inline constexpr char SettingsFileVariable[] = "PARLEX_GUI_SETTINGS";
+inline constexpr char kSettingsFileVariable[] = "PARLEX_GUI_SETTINGS";
 
 // Device file keys.
-inline constexpr char BridgeKey[] = "Bridge";
-inline constexpr char TemplateKey[] = "Template";
+inline constexpr char kBridgeKey[] = "Bridge";
+inline constexpr char kTemplateKey[] = "Template";
 
 // Qt draws disabled images itself, so the image sets meant for current
 // common controls are always the ones to use.

@@ -27,7 +27,7 @@ bool CTarvoProxy::Detect()
     m_version.clear();
     m_bridgeFile.clear();
     // A port without a module is passed over quickly.
-    m_link.SetReadTimeout(SerialLink::DetectReadTimeoutMs);
+    m_link.SetReadTimeout(SerialLink::kDetectReadTimeoutMs);
     std::uint8_t id = 0;
     const bool found = m_link.DetectDirect(id);
     const std::int32_t reason = platform::lastError();
@@ -35,7 +35,7 @@ bool CTarvoProxy::Detect()
         m_name = QString::fromLatin1(DeviceName);
         m_version = QString::asprintf("Rev %d", int(id));
     }
-    m_link.SetReadTimeout(SerialLink::DefaultReadTimeoutMs);
+    m_link.SetReadTimeout(SerialLink::kDefaultReadTimeoutMs);
     platform::setLastError(reason);
     return !m_name.isEmpty();
 }
@@ -47,7 +47,7 @@ bool CTarvoProxy::CheckBridge()
 
 bool CTarvoProxy::DownloadBridge(const QString&, CProgressTracker*)
 {
-    platform::setLastError(LinkError::BadUnit);
+    platform::setLastError(LinkError::kBadUnit);
     return false;
 }
 
@@ -75,7 +75,7 @@ bool CTarvoProxy::ReceiveReply(std::uint8_t& reply, int timeout)
     if (m_link.ReadByte(reply, timeout * 100))
         return true;
     if (platform::lastError() == CSerial::ErrorTimeout)
-        platform::setLastError(LinkError::WaitTimeout);
+        platform::setLastError(LinkError::kWaitTimeout);
     return false;
 }
 

@@ -7,9 +7,9 @@ namespace LinkError {
 QString text(std::int32_t code)
 {
     switch (code) {
-    case WaitTimeout:
+    case kWaitTimeout:
         return QStringLiteral("The wait operation timed out.");
-    case BadUnit:
+    case kBadUnit:
         return QStringLiteral("The system cannot find the device specified.");
     default:
         break;

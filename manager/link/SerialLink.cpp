@@ -27,11 +27,11 @@ bool SerialLink::OpenModuleLink(const QString& port)
     if (serial.SetHandshaking(CSerial::HandshakeNone) != CSerial::ErrorNone)
         return failed();
     serial.Escape(CSerial::EscapeSetDtr);  // lines a pseudo-terminal lacks are no reason to fail
-    if (serial.SetEventMask(CSerial::EventBreak) != CSerial::ErrorNone)
+    if (serial.SetEventMask(CSerial::kEventBreak) != CSerial::ErrorNone)
         return failed();
     if (serial.SetReadTimeoutMode(CSerial::ReadBlocking) != CSerial::ErrorNone)
         return failed();
-    pause(SettleMs);
+    pause(kSettleMs);
     serial.Purge();
     platform::setLastError(CSerial::ErrorNone);
     return true;
@@ -39,10 +39,10 @@ bool SerialLink::OpenModuleLink(const QString& port)
 
 bool SerialLink::SendWait(std::uint8_t byte)
 {
-    if (serial.Write(&byte, 1, nullptr, CSerial::Infinite) != CSerial::ErrorNone)
+    if (serial.Write(&byte, 1, nullptr, CSerial::kInfinite) != CSerial::ErrorNone)
         return false;
     serial.Flush();
-    pause(BytePauseMs);
+    pause(kBytePauseMs);
     return true;
 }
 

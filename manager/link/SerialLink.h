@@ -8,13 +8,13 @@
 // The serial port of a proxy with the time-out of its single-byte reads, and the byte exchanges the
 // direct link is made of. Every byte written is flushed and followed by a pause the module needs.
 struct SerialLink {
-    static constexpr int DefaultReadTimeoutMs = 1000;
-    static constexpr int DetectReadTimeoutMs = 250;
-    static constexpr int BytePauseMs = 50;
-    static constexpr int SettleMs = 2500;
+    static constexpr int kDefaultReadTimeoutMs = 1000;
+    static constexpr int kDetectReadTimeoutMs = 250;
+    static constexpr int kBytePauseMs = 50;
+    static constexpr int kSettleMs = 2500;
 
     platform::CSerial serial;
-    int readTimeout = DefaultReadTimeoutMs;
+    int readTimeout = kDefaultReadTimeoutMs;
 
     // Opens the port at 9600 baud 8N1 without handshaking and gives the module time to settle.
     bool OpenModuleLink(const QString& port);

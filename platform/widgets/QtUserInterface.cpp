@@ -1,6 +1,7 @@
 #include "platform/widgets/QtUserInterface.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -59,11 +60,6 @@ QMessageBox::Icon iconOf(MessageIcon icon)
 }  // namespace
 
 void QtUserInterface::setMainWindow(QWidget* window) { m_mainWindow = window; }
-
-void QtUserInterface::registerPrompt(const QString& name, PromptHandler handler)
-{
-    m_prompts.insert(name, std::move(handler));
-}
 
 QWidget* QtUserInterface::owner() const
 {
@@ -148,16 +144,9 @@ std::optional<QString> QtUserInterface::inputText(const QString& title, const QS
     });
 }
 
-PromptReply QtUserInterface::prompt(const PromptRequest& request)
+bool QtUserInterface::openUrl(const QUrl& url)
 {
-    return onGuiThread([&] {
-        auto handler = m_prompts.constFind(request.name);
-        if (handler == m_prompts.constEnd()) {
-            qWarning("No dialog is registered for the prompt %s", qPrintable(request.name));
-            return PromptReply{QString(), request.fields};
-        }
-        return (*handler)(request, owner());
-    });
+    return onGuiThread([&] { return QDesktopServices::openUrl(url); });
 }
 
 }  // namespace platform

@@ -2,9 +2,7 @@
 
 #include "platform/UserInterface.h"
 
-#include <QHash>
 #include <QPointer>
-#include <functional>
 
 class QWidget;
 
@@ -14,12 +12,8 @@ namespace platform {
 // user-interface thread and wait there for the answer, so a box never appears off the GUI thread.
 class QtUserInterface : public UserInterface {
 public:
-    using PromptHandler = std::function<PromptReply(const PromptRequest&, QWidget* owner)>;
-
     // The window that owns the dialogs when no other window is active.
     void setMainWindow(QWidget* window);
-    // Binds a named prompt to the dialog that shows it.
-    void registerPrompt(const QString& name, PromptHandler handler);
 
     using UserInterface::message;
     MessageAnswer message(const MessageRequest& request) override;
@@ -27,14 +21,13 @@ public:
     QString saveFile(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
-    PromptReply prompt(const PromptRequest& request) override;
+    bool openUrl(const QUrl& url) override;
 
 private:
     QWidget* owner() const;
     template <typename F> auto onGuiThread(F&& function) -> decltype(function());
 
     QPointer<QWidget> m_mainWindow;
-    QHash<QString, PromptHandler> m_prompts;
 };
 
 }  // namespace platform

@@ -103,7 +103,7 @@ protected:
     {
         ASSERT_EQ(port.Configure(baud, 8, CSerial::ParityNone, CSerial::OneStopBit), 0);
         ASSERT_EQ(port.SetHandshaking(CSerial::HandshakeNone), 0);
-        ASSERT_EQ(port.SetEventMask(CSerial::EventBreak), 0);
+        ASSERT_EQ(port.SetEventMask(CSerial::kEventBreak), 0);
         ASSERT_EQ(port.SetReadTimeoutMode(CSerial::ReadBlocking), 0);
     }
 
@@ -383,7 +383,7 @@ TEST_F(CSerialTest, BytesTravelBothWaysAtEachRate)
         EXPECT_EQ(port.GetStopBits(), row.stopBits);
 
         uint32_t count = 0;
-        ASSERT_EQ(port.Write(all.data(), uint32_t(all.size()), &count, CSerial::Infinite), 0);
+        ASSERT_EQ(port.Write(all.data(), uint32_t(all.size()), &count, CSerial::kInfinite), 0);
         EXPECT_EQ(count, 256u);
         ASSERT_EQ(port.Flush(), 0);
         EXPECT_EQ(peer.receive(256), all);
@@ -410,14 +410,14 @@ TEST_F(CSerialTest, PurgeDropsPendingInput)
 
 TEST_F(CSerialTest, WaitForEventSeesIncomingBytesAndTimesOut)
 {
-    ASSERT_EQ(port.SetEventMask(CSerial::EventRxChar), 0);
+    ASSERT_EQ(port.SetEventMask(CSerial::kEventRxChar), 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port.WaitForEvent(150), CSerial::ErrorTimeout);
     EXPECT_GE(msSince(start), 100);
 
     peer.send({0x55});
     EXPECT_EQ(port.WaitForEvent(3000), 0);
-    EXPECT_EQ(port.GetEventsOccurred() & CSerial::EventRxChar, CSerial::EventRxChar);
+    EXPECT_EQ(port.GetEventsOccurred() & CSerial::kEventRxChar, CSerial::kEventRxChar);
 }
 
 TEST_F(CSerialTest, LineSignalsReachTheHookEvenOnAPseudoTerminal)

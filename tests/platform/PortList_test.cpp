@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "support/ScopedEnv.h"
@@ -110,9 +111,9 @@ TEST(AddPortSorted, InsertsInOrderAndDropsRepeats)
 
 TEST(ExtraPorts, ComeFromTheEnvironmentThenTheSetting)
 {
-    ScopedEnv env(platform::ExtraPortsVariable, "/tmp/a: /tmp/b::/tmp/a");
+    ScopedEnv env(platform::kExtraPortsVariable, "/tmp/a: /tmp/b::/tmp/a");
     EXPECT_EQ(platform::ExtraPortPaths("/tmp/c:/tmp/b"), QStringList({"/tmp/a", "/tmp/b", "/tmp/c"}));
-    ScopedEnv none(platform::ExtraPortsVariable, "");
+    ScopedEnv none(platform::kExtraPortsVariable, "");
     EXPECT_EQ(platform::ExtraPortPaths(), QStringList());
 }
 

@@ -19,7 +19,7 @@ const QString ConfigurationSection = QStringLiteral("Configuration");
 const QString AdvancedSection = QStringLiteral("Advanced");
 
 const QString CopyrightKey = QStringLiteral("Copyright");
-const QString ComPortKey = QStringLiteral("ComPort");
+const QString kComPortKey = QStringLiteral("ComPort");
 const QString ComRateKey = QStringLiteral("ComRate");
 const QString KT7PathKey = QStringLiteral("KT7Path");
 const QString WavEditorKey = QStringLiteral("WavEditor");
@@ -77,13 +77,13 @@ SettingsPlaces SettingsPlaces::choose(const QString& programFolder, const QStrin
     SettingsPlaces places;
     places.programFolder = programFolder;
     places.registryFile = platform::RegistryStandIn::defaultPath();
-    const QString named = qEnvironmentVariable(SettingsFileVariable);
+    const QString named = qEnvironmentVariable(kSettingsFileVariable);
     if (!named.isEmpty())
         places.settingsFile = named;
     else if (QFileInfo(programFolder).isWritable())
-        places.settingsFile = QDir(programFolder).filePath(SettingsFileName);
+        places.settingsFile = QDir(programFolder).filePath(kSettingsFileName);
     else
-        places.settingsFile = QDir(userConfigFolder).filePath(UserConfigSubfolder + u'/' + SettingsFileName);
+        places.settingsFile = QDir(userConfigFolder).filePath(UserConfigSubfolder + u'/' + kSettingsFileName);
     return places;
 }
 
@@ -99,7 +99,7 @@ bool WriteDefaultSettings(const QString& path, const QString& versionText, QStri
     QDir().mkpath(QFileInfo(path).absolutePath());
     platform::IniFile ini(path);
     ini.setValue(VexmoorSection, CopyrightKey, versionText);
-    ini.setValue(ConfigurationSection, ComPortKey, DefaultComPort);
+    ini.setValue(ConfigurationSection, kComPortKey, DefaultComPort);
     ini.setValue(ConfigurationSection, ComRateKey, DefaultComRate);
     ini.setValue(ConfigurationSection, KT7PathKey, QString());
     ini.setValue(ConfigurationSection, WavEditorKey, QString());
@@ -138,16 +138,16 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
     const QByteArray asRead = ini.toBytes();
     auto text = [&ini](const QString& section, const QString& key) { return ini.value(section, key); };
 
-    const double port = LeadingNumber(text(ConfigurationSection, ComPortKey));
+    const double port = LeadingNumber(text(ConfigurationSection, kComPortKey));
     if (port >= 1 && port <= ComPortCount) {
         settings.ComPort = wholeNumber(port);
     } else {
         settings.ComPort = 1;
-        ini.setValue(ConfigurationSection, ComPortKey, DefaultComPort);
+        ini.setValue(ConfigurationSection, kComPortKey, DefaultComPort);
     }
 
     const QString rate = text(ConfigurationSection, ComRateKey);
-    if (ComRateChoices.contains(rate)) {
+    if (kComRateChoices.contains(rate)) {
         settings.ComRate = rate.toInt();
     } else {
         settings.ComRate = DefaultComRate.toInt();
@@ -245,7 +245,7 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
             *error = ini.errorString();
         return false;
     }
-    ini.setValue(ConfigurationSection, ComPortKey, number(settings.ComPort));
+    ini.setValue(ConfigurationSection, kComPortKey, number(settings.ComPort));
     ini.setValue(ConfigurationSection, ComRateKey, number(settings.ComRate));
     ini.setValue(ConfigurationSection, KT7PathKey, settings.KT7Path);
     ini.setValue(ConfigurationSection, WavEditorKey, settings.WavEditor);

@@ -9,9 +9,9 @@
 // corrections and registry look-ups, the keys written when the main window closes and the values the
 // Options dialog writes. No widgets here; the dialogs are in builder/window/widgets.
 
-inline const QString SettingsFileName = QStringLiteral("ph4.ini");
+inline const QString kSettingsFileName = QStringLiteral("ph4.ini");
 // Names the settings file to use instead of the usual places (tests, several set-ups side by side).
-constexpr const char* SettingsFileVariable = "PHONASET4_SETTINGS";
+constexpr const char* kSettingsFileVariable = "PHONASET4_SETTINGS";
 
 // The files and folders the settings code works with. Taken once at start-up and kept, so that the
 // start-up, the Options dialog and the shut-down all use the same file.
@@ -87,5 +87,5 @@ QString FindTextViewer(const QString& setting);
 QString DefaultComPortDevice(int port);
 
 // The baud rates the board download offers, in the order of the Options dialog.
-inline const QStringList ComRateChoices = {QStringLiteral("9600"), QStringLiteral("38400"), QStringLiteral("57600"),
+inline const QStringList kComRateChoices = {QStringLiteral("9600"), QStringLiteral("38400"), QStringLiteral("57600"),
                                            QStringLiteral("115200")};

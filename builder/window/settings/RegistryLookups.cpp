@@ -51,11 +51,11 @@ std::optional<double> ToolchainVersionValue(const QString& name)
 
 QString FindToolchainFolder(const platform::RegistryStandIn& registry)
 {
-    if (!registry.keyExists(ToolchainKey))
+    if (!registry.keyExists(kToolchainKey))
         return QString();
     QString best;
     double bestValue = 0;
-    for (const QString& name : registry.subKeys(ToolchainKey)) {
+    for (const QString& name : registry.subKeys(kToolchainKey)) {
         if (name.size() > 255)
             continue;
         const std::optional<double> value = ToolchainVersionValue(name);
@@ -66,10 +66,10 @@ QString FindToolchainFolder(const platform::RegistryStandIn& registry)
     }
     if (bestValue == 0)
         return QString();
-    return folderValue(registry, ToolchainKey + u'\\' + best);
+    return folderValue(registry, kToolchainKey + u'\\' + best);
 }
 
-QString FindLibraryFolder(const platform::RegistryStandIn& registry) { return folderValue(registry, LibraryKey); }
+QString FindLibraryFolder(const platform::RegistryStandIn& registry) { return folderValue(registry, kLibraryKey); }
 
 QString FindToolchainFolder(const QString& registryFile)
 {

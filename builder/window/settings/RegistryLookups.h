@@ -8,8 +8,8 @@
 // The two folders the builder finds in the (stand-in) registry. Neither look-up fails outward: anything
 // missing or unreadable gives the empty text.
 
-inline const QString ToolchainKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Phyton\\Phyton Project-SE");
-inline const QString LibraryKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Vexmoor\\TL");
+inline const QString kToolchainKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Phyton\\Phyton Project-SE");
+inline const QString kLibraryKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Vexmoor\\TL");
 
 // The outside toolchain's installation folder: the "Folder" value of the sub-key with the highest
 // version ("4.0" is 400, "3.10" is 310; the first of equal versions wins). A sub-key whose name is not a

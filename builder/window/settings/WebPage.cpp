@@ -1,6 +1,7 @@
 #include "builder/window/settings/WebPage.h"
 
-#include <QDesktopServices>
+#include "platform/UserInterface.h"
+
 #include <QUrl>
 
 QString WebPageAddress(const QString& address)
@@ -10,7 +11,7 @@ QString WebPageAddress(const QString& address)
     return QStringLiteral("http://") + address;
 }
 
-bool OpenUrl(const QString& address)
+bool OpenUrl(platform::UserInterface& ui, const QString& address)
 {
-    return QDesktopServices::openUrl(QUrl(WebPageAddress(address), QUrl::TolerantMode));
+    return ui.openUrl(QUrl(WebPageAddress(address), QUrl::TolerantMode));
 }

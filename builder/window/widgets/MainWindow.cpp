@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -183,7 +182,7 @@ QIcon toolIcon(const QString& name, QStyle* style)
 
 QString MainWindow::instanceKey()
 {
-    const QString key = qEnvironmentVariable(InstanceKeyVariable);
+    const QString key = qEnvironmentVariable(kInstanceKeyVariable);
     return key.isEmpty() ? DefaultInstanceKey : key;
 }
 
@@ -191,7 +190,7 @@ MainWindow::MainWindow(BuilderState& state, platform::UserInterface& ui, Setting
     : QMainWindow(parent), m_state(state), m_ui(ui), m_places(std::move(places)), m_dispatcher(state)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(ProgramTitle);
+    setWindowTitle(kProgramTitle);
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(RefreshMilliseconds);
     connect(&m_refreshTimer, &QTimer::timeout, this, &MainWindow::onRefreshTick);
@@ -286,7 +285,7 @@ void MainWindow::createCommands()
 
     m_viewGroup = new QActionGroup(this);
     m_viewGroup->setExclusive(true);
-    for (const QString& tool : ViewTools) {
+    for (const QString& tool : kViewTools) {
         QAction* action = m_actions.value(tool);
         action->setCheckable(true);
         m_viewGroup->addAction(action);
@@ -302,7 +301,7 @@ void MainWindow::createCommands()
 
     auto fillBand = [this](QWidget* band, const QStringList& tools) {
         for (const QString& tool : tools) {
-            if (tool == Separator) {
+            if (tool == kSeparator) {
                 auto* separator = new QAction(band);
                 separator->setSeparator(true);
                 band->addAction(separator);
@@ -356,11 +355,11 @@ void MainWindow::wireCommands()
         m_exitRunning = false;
     });
     wire(QStringLiteral("Edit"), [this] { editSelectedSound(); });
-    for (const QString& tool : ViewTools)
+    for (const QString& tool : kViewTools)
         wire(tool, [this, tool] { setViewMode(tool); });
     wire(QStringLiteral("WaveEditor"), [this] { RunWeditor(QString()); });
     wire(QStringLiteral("HelpContents"), [this] { RunHelp(); });
-    wire(QStringLiteral("WebMain"), [] { OpenUrl(WebSite); });
+    wire(QStringLiteral("WebMain"), [this] { OpenUrl(m_ui, WebSite); });
     wire(QStringLiteral("Options"), [this] { ShowOptionsDialog(m_state, m_ui, m_places, this); });
     wire(QStringLiteral("About"), [this] { ShowAboutDialog(this); });
 }
@@ -382,7 +381,7 @@ bool MainWindow::load(const QStringList& arguments, const QString& currentFolder
 {
     // 1. The layout quantities are kept by the frames' layout.
     // 2. Commands and forwarded command lines are dropped until the start-up is over.
-    m_state.CommandBusy = FlagTrue;
+    m_state.CommandBusy = kFlagTrue;
     // 3. There is no Windows folder here; the desktop's opener shows text files.
     m_state.Settings.WindowsDir.clear();
     m_state.Settings.TextViewerPath = QStandardPaths::findExecutable(TextViewerProgram);
@@ -394,7 +393,7 @@ bool MainWindow::load(const QStringList& arguments, const QString& currentFolder
     m_instance = new platform::SingleInstance(key, this);
     if (!m_instance->listen()) {
         // The running instance cannot know our current folder, so the path goes over completed.
-        if (m_instance->sendToRunning(InstanceIdentity, completeCommandLinePath(line, currentFolder)))
+        if (m_instance->sendToRunning(kInstanceIdentity, completeCommandLinePath(line, currentFolder)))
             return false;
     }
     connect(m_instance, &platform::SingleInstance::messageReceived, this, &MainWindow::onForwardedMessage);
@@ -430,7 +429,7 @@ bool MainWindow::load(const QStringList& arguments, const QString& currentFolder
     m_state.SoundClipboard.clear();
     m_fileList->RebuildSoundList();
     // 15.
-    setWindowTitle(ProgramTitle);
+    setWindowTitle(kProgramTitle);
 
     // 16. The command-line project; any failure leaves the builder started without it.
     QString project = commandLineProject(line, currentFolder);
@@ -442,10 +441,10 @@ bool MainWindow::load(const QStringList& arguments, const QString& currentFolder
     }
 
     // 17.
-    m_state.BuildOutOfDate = FlagTrue;
-    m_state.BoardLoaded = FlagFalse;
+    m_state.BuildOutOfDate = kFlagTrue;
+    m_state.BoardLoaded = kFlagFalse;
     m_refreshTimer.start();
-    m_state.CommandBusy = FlagFalse;
+    m_state.CommandBusy = kFlagFalse;
     return true;
 }
 
@@ -453,8 +452,8 @@ void MainWindow::onForwardedMessage(qint64 senderProcessId, const QString& ident
 {
     if (isSet(m_state.CommandBusy))
         return;
-    m_state.CommandBusy = FlagTrue;
-    if (senderProcessId != QCoreApplication::applicationPid() && identity.toLower().contains(InstanceIdentity)) {
+    m_state.CommandBusy = kFlagTrue;
+    if (senderProcessId != QCoreApplication::applicationPid() && identity.toLower().contains(kInstanceIdentity)) {
         // The window comes back in its normal state, whether it was minimised or maximised.
         if (isMinimized() || isMaximized() || isFullScreen())
             showNormal();
@@ -464,7 +463,7 @@ void MainWindow::onForwardedMessage(qint64 senderProcessId, const QString& ident
         if (!project.isEmpty())
             OpenProject(m_state, m_ui, *this, project);
     }
-    m_state.CommandBusy = FlagFalse;
+    m_state.CommandBusy = kFlagFalse;
 }
 
 void MainWindow::setViewMode(const QString& tool)
@@ -486,7 +485,7 @@ void MainWindow::setViewMode(const QString& tool)
 
 void MainWindow::syncViewChecks()
 {
-    for (const QString& tool : ViewTools)
+    for (const QString& tool : kViewTools)
         m_actions.value(tool)->setChecked(tool == m_viewMode);
 }
 
@@ -503,8 +502,8 @@ void MainWindow::RunWeditor(const QString& file) { ::RunWeditor(m_state.Settings
 void MainWindow::RunHelp()
 {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(HelpFileName);
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        m_ui.message(ProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
+    if (!QFileInfo::exists(path) || !m_ui.openUrl(QUrl::fromLocalFile(path)))
+        m_ui.message(kProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
                      platform::MessageIcon::Exclamation);
 }
 
@@ -521,14 +520,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     const bool ownBusy = !isSet(m_state.CommandBusy);
     if (ownBusy)
-        m_state.CommandBusy = FlagTrue;
+        m_state.CommandBusy = kFlagTrue;
     const bool cancelled = AskSaveChanges(m_state, m_ui, *this);
     // The exit keys are kept whether or not the close goes on.
     QString error;
     if (!WriteExitSettings(m_state, m_places.settingsFile, &error))
         qWarning("%s", qPrintable(error));
     if (ownBusy)
-        m_state.CommandBusy = FlagFalse;
+        m_state.CommandBusy = kFlagFalse;
     if (cancelled) {
         event->ignore();
         return;

@@ -32,9 +32,9 @@ class MainWindow : public QMainWindow, public ProjectHost, public RefreshTarget 
 
 public:
     // The identifying text a second instance sends with its command line.
-    static inline const QString InstanceIdentity = QStringLiteral("phonaset");
+    static inline const QString kInstanceIdentity = QStringLiteral("phonaset");
     // Names the single-instance channel instead of the default one (tests, several set-ups side by side).
-    static constexpr const char* InstanceKeyVariable = "PHONASET4_INSTANCE";
+    static constexpr const char* kInstanceKeyVariable = "PHONASET4_INSTANCE";
     static QString instanceKey();
 
     MainWindow(BuilderState& state, platform::UserInterface& ui, SettingsPlaces places, QWidget* parent = nullptr);

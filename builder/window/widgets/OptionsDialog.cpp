@@ -63,7 +63,7 @@ OptionsDialog::OptionsDialog(BuilderState& state, platform::UserInterface& ui, c
         m_port->addItem(PortPrefix + QString::number(port));
     m_port->setCurrentIndex(m_port->findText(PortPrefix + QString::number(settings.ComPort)));
     showPortDevice(m_port->currentIndex());
-    m_baudRate->addItems(ComRateChoices);
+    m_baudRate->addItems(kComRateChoices);
     m_baudRate->setCurrentIndex(m_baudRate->findText(QString::number(settings.ComRate)));
 
     connect(qApp, &QApplication::focusChanged, this, &OptionsDialog::onFocusChanged);

@@ -1,7 +1,7 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/WaveCheck.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
         const SoundEntry& sound = state.SoundList[i];
         Flag found = 0;
         qint32 rate = 0, samples = 0;
-        EXPECT_TRUE(CheckWaveFile(ui, sound.SrcName, found, rate, samples, FlagFalse)) << sound.SrcName.toStdString();
+        EXPECT_TRUE(CheckWaveFile(ui, sound.SrcName, found, rate, samples, kFlagFalse)) << sound.SrcName.toStdString();
         EXPECT_EQ(rate, sound.SrcSampleRate);
         EXPECT_EQ(samples, sound.SrcSize);
     }

@@ -147,13 +147,13 @@ protected:
 TEST_F(RunShellCommandTest, ReturnsTheExitCodeInBothModes)
 {
     qputenv("RECORD_EXIT_CODE", "7");
-    for (Flag show : {FlagFalse, FlagTrue})
+    for (Flag show : {kFlagFalse, kFlagTrue})
         EXPECT_EQ(RunShellCommand({fake("record_args"), {}, {}}, show), std::optional<int>(7)) << show;
 }
 
 TEST_F(RunShellCommandTest, AProgramThatCannotStartFailsTheCall)
 {
-    for (Flag show : {FlagFalse, FlagTrue})
+    for (Flag show : {kFlagFalse, kFlagTrue})
         EXPECT_EQ(RunShellCommand({fake("no_such_program"), {}, {}}, show), std::nullopt) << show;
 }
 
@@ -161,7 +161,7 @@ TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged
 {
     const QStringList arguments{QStringLiteral("my file.wav"), QStringLiteral("it's \"quoted\".wav"),
                                 QStringLiteral("$HOME;`x` & *.wav")};
-    for (Flag show : {FlagFalse, FlagTrue}) {
+    for (Flag show : {kFlagFalse, kFlagTrue}) {
         QFile::remove(m_argsFile);
         ASSERT_EQ(RunShellCommand({fake("record_args"), arguments, {}}, show), std::optional<int>(0));
         EXPECT_EQ(readLines(m_argsFile), arguments) << show;
@@ -171,13 +171,13 @@ TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged
 TEST_F(RunShellCommandTest, HiddenModeAppendsOutputVisibleModePassesTheRedirectionAsArguments)
 {
     QString log = m_dir.filePath(QStringLiteral("a log.txt"));
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, FlagFalse), std::optional<int>(0));
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("y")}, log}, FlagFalse), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, kFlagFalse), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("y")}, log}, kFlagFalse), std::optional<int>(0));
     EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args"}));
     EXPECT_EQ(readLines(m_argsFile), (QStringList{"x", "y"}));
 
     QFile::remove(m_argsFile);
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("z")}, log}, FlagTrue), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("z")}, log}, kFlagTrue), std::optional<int>(0));
     EXPECT_EQ(readLines(m_argsFile), (QStringList{"z", ">>", log}));
 }
 
@@ -191,7 +191,7 @@ TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
     timer.start();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, FlagFalse), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, kFlagFalse), std::optional<int>(0));
     EXPECT_GE(clock.elapsed(), 500);
     EXPECT_GE(ticks, 5);
 }

@@ -1,6 +1,6 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ public:
         state.InstrumentList.clear();
         InstrumentEntry standard;
         standard.Path = QStringLiteral("std/piano.zon");
-        standard.Standard = FlagTrue;
+        standard.Standard = kFlagTrue;
         state.InstrumentList.append(standard);
     }
 
@@ -100,7 +100,7 @@ TEST_F(ProjectCommands, SaveWritesTheFileAndClearsModified)
     openFirstProject();
     m_state.markModified();
     ASSERT_TRUE(SaveProject(m_state, m_ui, m_host, false));
-    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
     const ProjectReadResult back = ReadProjectFile(readFile(m_state.ProjectPath), m_state.ProjectPath, Version);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.records.Sounds.upperBound(), 2);
@@ -117,7 +117,7 @@ TEST_F(ProjectCommands, FailedSaveKeepsTheOldFileAndTheModifiedMark)
     m_state.markModified();
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
     EXPECT_EQ(readFile(m_state.ProjectPath), before);
-    EXPECT_EQ(m_state.ProjectModified, FlagTrue);
+    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Save project"));
@@ -134,7 +134,7 @@ TEST_F(ProjectCommands, SaveIntoAMissingFolderFails)
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Save project"));
-    EXPECT_EQ(m_state.ProjectModified, FlagTrue);
+    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
 }
 
 TEST_F(ProjectCommands, SaveAs)
@@ -143,22 +143,22 @@ TEST_F(ProjectCommands, SaveAs)
     // Cancel: nothing changes.
     m_ui.answerSaveFile(QString());
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, true));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, FlagTrue);
+    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagTrue);
     const auto dialog = m_ui.calls().at(0);
     EXPECT_EQ(dialog.title, QStringLiteral("Save project as..."));
 
     // The same path keeps the sounds current.
     m_ui.answerSaveFile(m_state.ProjectPath);
     EXPECT_TRUE(SaveProject(m_state, m_ui, m_host, true));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, FlagTrue);
+    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagTrue);
 
     // A path that differs only in letter case makes every sound not current.
     const int rebuilds = m_host.rebuilds;
     m_ui.answerSaveFile(path(QStringLiteral("FIRST.vtp")));
     EXPECT_TRUE(SaveProject(m_state, m_ui, m_host, true));
     EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("FIRST.vtp")));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, FlagFalse);
-    EXPECT_EQ(m_state.SoundList[2].CmpCurrent, FlagFalse);
+    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagFalse);
+    EXPECT_EQ(m_state.SoundList[2].CmpCurrent, kFlagFalse);
     EXPECT_EQ(m_host.rebuilds, rebuilds + 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("FIRST.vtp"))));
 }
@@ -193,8 +193,8 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     EXPECT_EQ(m_state.NextHandle, 41);
     EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("desc"));
     EXPECT_EQ(m_host.shownDescriptions.last(), QStringLiteral("desc"));
-    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
-    EXPECT_EQ(m_state.BuildOutOfDate, FlagTrue);
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(m_state.BuildOutOfDate, kFlagTrue);
     EXPECT_EQ(m_state.SoundClipboard.upperBound(), 1);
     EXPECT_EQ(m_state.Settings.RecentProjects[1], file);
     EXPECT_EQ(m_state.Settings.RecentProjects[2], path(QStringLiteral("First.vtp")));
@@ -248,8 +248,8 @@ TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)
     EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Warning: this project version does not match current release of Phonaset, "
                                             "all files must be recompressed."));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, FlagFalse);
-    EXPECT_EQ(m_state.SoundList[2].CmpCurrent, FlagFalse);
+    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagFalse);
+    EXPECT_EQ(m_state.SoundList[2].CmpCurrent, kFlagFalse);
 }
 
 TEST_F(ProjectCommands, OpenByDialog)
@@ -288,11 +288,11 @@ TEST_F(ProjectCommands, AskSaveChanges)
 
     m_ui.answerMessage(MessageAnswer::No);
     EXPECT_FALSE(AskSaveChanges(m_state, m_ui, m_host));
-    EXPECT_EQ(m_state.ProjectModified, FlagTrue);
+    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
 
     m_ui.answerMessage(MessageAnswer::Yes);
     EXPECT_FALSE(AskSaveChanges(m_state, m_ui, m_host));
-    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
 
     // Yes with a save that fails: the caller must stop.
     m_state.markModified();
@@ -353,7 +353,7 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     writeFile(path(QStringLiteral("Fresh_cmp/old.mca")), "x");
     writeFile(path(QStringLiteral("Fresh_cmp/old.kzb")), "x");
     writeFile(path(QStringLiteral("Fresh_cmp/keep.sync")), "x");
-    m_state.Build.TopDown = FlagTrue;
+    m_state.Build.TopDown = kFlagTrue;
     m_state.SoundList.append(sound(3, QStringLiteral("X")));
 
     m_ui.answerOpenFiles({file});
@@ -368,10 +368,10 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Fresh_cmp/keep.sync"))));
     EXPECT_EQ(m_state.SoundList.upperBound(), 0);
     EXPECT_EQ(m_state.NextHandle, 1);
-    EXPECT_EQ(m_state.Build.TopDown, FlagFalse);
+    EXPECT_EQ(m_state.Build.TopDown, kFlagFalse);
     EXPECT_EQ(m_state.InstrumentList.upperBound(), 1);
-    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
-    EXPECT_EQ(m_state.BuildOutOfDate, FlagTrue);
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(m_state.BuildOutOfDate, kFlagTrue);
     EXPECT_EQ(m_state.Settings.LastWavPath, m_dir.path());
 
     const QStringList lines = m_state.ProjectDescription.split(QStringLiteral("\r\n"));

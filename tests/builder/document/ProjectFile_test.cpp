@@ -181,7 +181,7 @@ TEST(ProjectFile, WindowsFormReadsIntoTheRecords)
     EXPECT_EQ(cafe.SrcName, QStringLiteral("/home/ann/voice/waves/caf\u00e9.wav"));
     EXPECT_EQ(cafe.SimName, QStringLiteral("/home/ann/voice/Demo_sim/'CAFE'_3_2.wav"));
     EXPECT_EQ(cafe.SrcDateTime, QDateTime(QDate(2019, 3, 4), QTime(13, 5, 9)));
-    EXPECT_EQ(cafe.Checked, FlagTrue);
+    EXPECT_EQ(cafe.Checked, kFlagTrue);
     EXPECT_FLOAT_EQ(cafe.CmpSeconds, 0.5f);
     EXPECT_EQ(cafe.CmpRate, 9300);
     EXPECT_EQ(cafe.Comment, QStringLiteral("Say \"caf\u00e9\" \u20ac 5\r\n\r\nsecond \u201cline\u201d"));
@@ -292,7 +292,7 @@ TEST(ProjectFile, OtherVersionMakesEverySoundNotCurrent)
     const ProjectReadResult result = read(bytes);
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.versionMismatch);
-    EXPECT_EQ(result.records.Sounds[1].CmpCurrent, FlagFalse);
+    EXPECT_EQ(result.records.Sounds[1].CmpCurrent, kFlagFalse);
 }
 
 TEST(ProjectFile, VersionCheckComparesMajorAndMinor)
@@ -357,8 +357,8 @@ TEST(ProjectFile, NumbersAndFlagsInOtherForms)
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     const SoundEntry& s = result.records.Sounds[1];
     EXPECT_EQ(s.Handle, 12);
-    EXPECT_EQ(s.Checked, FlagTrue);
-    EXPECT_EQ(s.CmpCurrent, FlagFalse);
+    EXPECT_EQ(s.Checked, kFlagTrue);
+    EXPECT_EQ(s.CmpCurrent, kFlagFalse);
     EXPECT_FLOAT_EQ(s.CmpSeconds, 0.25f);
     EXPECT_FLOAT_EQ(s.CmpBPS, -0.5f);
     EXPECT_EQ(s.Version, 2);  // halves to even

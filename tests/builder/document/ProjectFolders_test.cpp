@@ -40,7 +40,7 @@ protected:
         s.SubLabel = subLabel;
         s.Handle = handle;
         s.Version = version;
-        s.CmpCurrent = FlagTrue;
+        s.CmpCurrent = kFlagTrue;
         m_state.SoundList.append(s);
         return m_state.SoundList[m_state.SoundList.upperBound()];
     }
@@ -86,8 +86,8 @@ TEST_F(ProjectFoldersTest, RenameFollowsTheLabel)
     EXPECT_TRUE(QFile::exists(s.SimName));
     EXPECT_TRUE(QFile::exists(s.LogName));
     EXPECT_TRUE(QFile::exists(s.SyncName));
-    EXPECT_EQ(m_state.ProjectModified, FlagTrue);
-    EXPECT_EQ(m_state.BuildOutOfDate, FlagTrue);
+    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
+    EXPECT_EQ(m_state.BuildOutOfDate, kFlagTrue);
 }
 
 TEST_F(ProjectFoldersTest, NothingToDoChangesNothing)
@@ -99,17 +99,17 @@ TEST_F(ProjectFoldersTest, NothingToDoChangesNothing)
     SoundEntry& missing = addSound(SoundSpeech, QStringLiteral("B"), 0, 2, 0);
     missing.SimName = sim + QStringLiteral("/gone.wav");
     SoundEntry& stale = addSound(SoundSpeech, QStringLiteral("C"), 0, 3, 0);
-    stale.CmpCurrent = FlagFalse;  // not current: its simulation file is left alone
+    stale.CmpCurrent = kFlagFalse;  // not current: its simulation file is left alone
     stale.SimName = sim + QStringLiteral("/'OLD'_3_0.wav");
     touch(stale.SimName);
-    m_state.ProjectModified = FlagFalse;
-    m_state.BuildOutOfDate = FlagFalse;
+    m_state.ProjectModified = kFlagFalse;
+    m_state.BuildOutOfDate = kFlagFalse;
 
     RenameDerivedFiles(m_state);
     EXPECT_EQ(m_state.SoundList[2].SimName, sim + QStringLiteral("/gone.wav"));
     EXPECT_EQ(m_state.SoundList[3].SimName, sim + QStringLiteral("/'OLD'_3_0.wav"));
-    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
-    EXPECT_EQ(m_state.BuildOutOfDate, FlagFalse);
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(m_state.BuildOutOfDate, kFlagFalse);
 }
 
 TEST_F(ProjectFoldersTest, RenameNeverOverwritesAFile)
@@ -119,13 +119,13 @@ TEST_F(ProjectFoldersTest, RenameNeverOverwritesAFile)
     s.SimName = old;
     touch(old, "mine");
     touch(SimFileName(m_state, 1), "someone else's");
-    m_state.ProjectModified = FlagFalse;
+    m_state.ProjectModified = kFlagFalse;
 
     RenameDerivedFiles(m_state);
     EXPECT_EQ(m_state.SoundList[1].SimName, old);
     EXPECT_EQ(contents(old), QByteArray("mine"));
     EXPECT_EQ(contents(SimFileName(m_state, 1)), QByteArray("someone else's"));
-    EXPECT_EQ(m_state.ProjectModified, FlagFalse);
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
 }
 
 TEST_F(ProjectFoldersTest, FileTimesInWholeSeconds)

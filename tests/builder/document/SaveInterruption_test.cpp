@@ -1,6 +1,6 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ SoundEntry make(qint16 type, const QString& label, qint16 subLabel = 0)
     s.CmpType = QStringLiteral("KZ-4");
     s.CmpRate = 16000;
     s.Volume = 120;
-    s.CmpCurrent = FlagTrue;
+    s.CmpCurrent = kFlagTrue;
     s.CmpSize = 2500;
     s.CmpBPS = 4800.5f;
     s.CmpSeconds = 2.5f;
@@ -65,12 +65,12 @@ TEST_F(SoundListViewTest, RowsByType)
     SoundEntry vo = make(SoundVoiceOver, QStringLiteral("VO"));
     vo.CmpType = QStringLiteral("ADPCM LOOP");
     vo.CmpRate = 9300;
-    vo.CmpCurrent = FlagFalse;
+    vo.CmpCurrent = kFlagFalse;
     vo.SyncName = QStringLiteral("/w/x.sync");
     m_state.SoundList.append(vo);
     SoundEntry odd = make(7, QStringLiteral("ODD"));
     m_state.SoundList.append(odd);
-    m_state.SoundList[1].Checked = FlagTrue;
+    m_state.SoundList[1].Checked = kFlagTrue;
     m_view.RebuildSoundList();
 
     ASSERT_EQ(m_view.rowCount(), 6);
@@ -132,7 +132,7 @@ TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
     EXPECT_EQ(m_view.FirstSelected(), 2);
 
     m_state.SoundList[2].LabelName = QStringLiteral("BEE");
-    m_state.SoundList[2].Checked = FlagTrue;
+    m_state.SoundList[2].Checked = kFlagTrue;
     m_view.RefreshSoundRow(2);
     m_view.RefreshSoundRow(99);  // past the last sound: nothing
     EXPECT_EQ(m_view.rowItem(2)->text(0), QStringLiteral("BEE"));
@@ -151,7 +151,7 @@ TEST_F(SoundListViewTest, UserClicksOnCheckBoxesAreReported)
     m_view.RebuildSoundList();
     m_view.show();
     QSignalSpy spy(&m_view, &SoundListView::soundCheckClicked);
-    m_state.SoundList[1].Checked = FlagTrue;
+    m_state.SoundList[1].Checked = kFlagTrue;
     m_view.RefreshSoundRow(1);  // drawing is not a click
     EXPECT_EQ(spy.count(), 0);
 

@@ -1,5 +1,5 @@
 #include "builder/document/WaveCheck.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST_F(WaveCheck, FormatMatrix)
         m_ui.clear();
         const Outcome o = check(write(QStringLiteral("w.wav"), waveBytes(c.shape)), c.voiceOver);
         EXPECT_EQ(o.accepted, c.accepted) << c.name;
-        EXPECT_EQ(o.found, FlagTrue) << c.name;
+        EXPECT_EQ(o.found, kFlagTrue) << c.name;
         EXPECT_EQ(o.rate, qint32(c.shape.rate)) << c.name;
         EXPECT_EQ(o.samples, c.samples) << c.name;
         EXPECT_EQ(m_ui.messages().size(), c.accepted ? 0u : 1u) << c.name;
@@ -164,7 +164,7 @@ TEST_F(WaveCheck, NameStartingWithDashIsRefusedUnopened)
     // Not even a wave: the name alone refuses it.
     const Outcome o = check(write(QStringLiteral("-v.wav"), "not a wave"));
     EXPECT_FALSE(o.accepted);
-    EXPECT_EQ(o.found, FlagTrue);
+    EXPECT_EQ(o.found, kFlagTrue);
     EXPECT_EQ(o.rate, 0);
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(WaveCheck, MissingFileIsNotFoundAndSilent)
 {
     const Outcome o = check(m_dir.filePath(QStringLiteral("none.wav")));
     EXPECT_FALSE(o.accepted);
-    EXPECT_EQ(o.found, FlagFalse);
+    EXPECT_EQ(o.found, kFlagFalse);
     EXPECT_EQ(o.rate, 0);
     EXPECT_EQ(o.samples, 0);
     EXPECT_TRUE(m_ui.calls().empty());
@@ -205,7 +205,7 @@ TEST_F(WaveCheck, BrokenFilesGiveTheFileErrorBox)
         m_ui.clear();
         const Outcome o = check(write(QStringLiteral("b.wav"), c.bytes));
         EXPECT_FALSE(o.accepted) << c.name;
-        EXPECT_EQ(o.found, FlagTrue) << c.name;
+        EXPECT_EQ(o.found, kFlagTrue) << c.name;
         const auto boxes = m_ui.messages();
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0].title, QStringLiteral("File error")) << c.name;

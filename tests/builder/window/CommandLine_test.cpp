@@ -101,17 +101,17 @@ BuilderState soundsLabelled(std::initializer_list<const char*> labels)
         state.SoundList.append(sound);
     }
     state.ProjectPath = QStringLiteral("/p/x.vtp");
-    state.ProjectModified = FlagFalse;
-    state.BuildOutOfDate = FlagFalse;
+    state.ProjectModified = kFlagFalse;
+    state.BuildOutOfDate = kFlagFalse;
     return state;
 }
 
 TEST(CheckMarks, CheckingASoundUnchecksTheOthersOfItsLabel)
 {
     BuilderState state = soundsLabelled({"HELLO", "BYE", "HELLO", "hello", "HELLO"});
-    state.SoundList[1].Checked = FlagTrue;
-    state.SoundList[2].Checked = FlagTrue;
-    state.SoundList[4].Checked = FlagTrue;
+    state.SoundList[1].Checked = kFlagTrue;
+    state.SoundList[2].Checked = kFlagTrue;
+    state.SoundList[4].Checked = kFlagTrue;
     state.SoundList[5].Checked = 1;  // a flag read from a file may hold 1
 
     const QList<int> unchecked = applySoundCheckClick(state, 3, true);
@@ -128,8 +128,8 @@ TEST(CheckMarks, CheckingASoundUnchecksTheOthersOfItsLabel)
 TEST(CheckMarks, UncheckingChangesNoOtherSound)
 {
     BuilderState state = soundsLabelled({"A", "A"});
-    state.SoundList[1].Checked = FlagTrue;
-    state.SoundList[2].Checked = FlagTrue;
+    state.SoundList[1].Checked = kFlagTrue;
+    state.SoundList[2].Checked = kFlagTrue;
     EXPECT_TRUE(applySoundCheckClick(state, 1, false).isEmpty());
     EXPECT_FALSE(isSet(state.SoundList[1].Checked));
     EXPECT_TRUE(isSet(state.SoundList[2].Checked));

@@ -79,7 +79,7 @@ TEST(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
     CommandDispatcher dispatcher(state);
     int runs = 0;
     dispatcher.setHandler(QStringLiteral("New"), [&] { ++runs; });
-    state.CommandBusy = FlagTrue;
+    state.CommandBusy = kFlagTrue;
     EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("New")));
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(isSet(state.CommandBusy));  // the guard is the owner's to clear
@@ -144,7 +144,7 @@ TEST(CommandTable, EveryToolOfEveryBandIsACommandOfTheTable)
     QSet<QString> placed;
     auto check = [&placed](const CommandBand& band) {
         for (const QString& tool : band.tools) {
-            if (tool == Separator)
+            if (tool == kSeparator)
                 continue;
             EXPECT_NE(findCommand(tool), nullptr) << qPrintable(band.name) << ": " << qPrintable(tool);
             placed.insert(tool);
@@ -261,7 +261,7 @@ struct FakeWindow : RefreshTarget {
     bool focused = false;
     std::map<QString, bool> enabled;
     bool projectFrame = true;
-    QString windowCaption = ProgramTitle;
+    QString windowCaption = kProgramTitle;
     int captionWrites = 0;
     QList<int> changedRows;
     int rows = 1;
@@ -367,18 +367,18 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
 
     BuilderState state;
     state.ProjectPath = folder.filePath(QStringLiteral("p.vtp"));
-    state.ProjectModified = FlagFalse;
-    state.BuildOutOfDate = FlagFalse;
+    state.ProjectModified = kFlagFalse;
+    state.BuildOutOfDate = kFlagFalse;
     SoundEntry speech = sound(1, "HELLO");
     speech.SrcName = wave;
     speech.SrcDateTime = stamp;  // as read back from a project file: whole seconds
-    speech.CmpCurrent = FlagTrue;
+    speech.CmpCurrent = kFlagTrue;
     SoundEntry sentence = sound(2, "S", SoundSentence);
     sentence.SrcName = wave;
-    sentence.CmpCurrent = FlagTrue;
+    sentence.CmpCurrent = kFlagTrue;
     SoundEntry missing = sound(3, "GONE");
     missing.SrcName = folder.filePath(QStringLiteral("gone.wav"));
-    missing.CmpCurrent = FlagTrue;
+    missing.CmpCurrent = kFlagTrue;
     state.SoundList.append(speech);
     state.SoundList.append(sentence);
     state.SoundList.append(missing);
@@ -426,15 +426,15 @@ TEST(RefreshTick, CaptionNamesTheProjectFileAndMarksUnsavedChanges)
     EXPECT_EQ(window.captionWrites, 0);  // assigned only when it differs
 
     state.ProjectPath = QStringLiteral("/home/user/Talk Demo/DEMO.Final.vtp");
-    state.ProjectModified = FlagFalse;
+    state.ProjectModified = kFlagFalse;
     tick.run(state, window);
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp"));
-    state.ProjectModified = FlagTrue;
+    state.ProjectModified = kFlagTrue;
     tick.run(state, window);
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp*"));
     tick.run(state, window);
     EXPECT_EQ(window.captionWrites, 2);
-    state.ProjectModified = FlagFalse;
+    state.ProjectModified = kFlagFalse;
     tick.run(state, window);
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp"));
 }

@@ -4,7 +4,7 @@
 #include "builder/window/CommandTable.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +42,8 @@ protected:
     void TearDown() override
     {
         // Let the window go without asking about the project.
-        m_state.ProjectModified = FlagFalse;
-        m_state.CommandBusy = FlagFalse;
+        m_state.ProjectModified = kFlagFalse;
+        m_state.CommandBusy = kFlagFalse;
         m_window.reset();
     }
 
@@ -79,8 +79,8 @@ protected:
             m_state.SoundList.append(sound);
         }
         m_window->rebuildSoundList();
-        m_state.ProjectModified = FlagFalse;
-        m_state.BuildOutOfDate = FlagFalse;
+        m_state.ProjectModified = kFlagFalse;
+        m_state.BuildOutOfDate = kFlagFalse;
     }
 
     void tick() { m_window->refreshTick().run(m_state, *m_window); }
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
         QStringList shown;
         for (QAction* action : actions) {
             if (action->isSeparator()) {
-                shown << Separator;
+                shown << kSeparator;
                 continue;
             }
             shown << action->objectName();
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
 {
     ASSERT_TRUE(load());
     m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
-    m_state.BuildOutOfDate = FlagFalse;
+    m_state.BuildOutOfDate = kFlagFalse;
     tick();
     for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
     EXPECT_EQ(moves, (QList<int>{-1, 1}));
 
     // Not while a command runs: it may hold indexes into the list.
-    m_state.CommandBusy = FlagTrue;
+    m_state.CommandBusy = kFlagTrue;
     QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(moves, (QList<int>{-1, 1}));
 }
@@ -285,18 +285,18 @@ TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCom
 {
     ASSERT_TRUE(load());
     showSounds({{"HELLO", ""}, {"HELLO", ""}, {"BYE", ""}});
-    m_state.SoundList[1].Checked = FlagTrue;
+    m_state.SoundList[1].Checked = kFlagTrue;
     m_window->fileList()->RefreshAllRows();
     QTreeWidgetItem* first = m_window->fileList()->rowItem(1);
     QTreeWidgetItem* second = m_window->fileList()->rowItem(2);
 
-    m_state.CommandBusy = FlagTrue;
+    m_state.CommandBusy = kFlagTrue;
     second->setCheckState(0, Qt::Checked);
     EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
     EXPECT_EQ(second->checkState(0), Qt::Unchecked);  // the box went back
     EXPECT_FALSE(isSet(m_state.ProjectModified));
 
-    m_state.CommandBusy = FlagFalse;
+    m_state.CommandBusy = kFlagFalse;
     second->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(isSet(m_state.SoundList[2].Checked));
     EXPECT_FALSE(isSet(m_state.SoundList[1].Checked));
@@ -449,8 +449,8 @@ TEST_F(MainWindowTest, ACancelledCloseStillWritesTheExitKeys)
     m_state.Settings.LastProject = m_state.ProjectPath;
     m_state.Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
     m_state.Settings.RecentProjects[1] = m_state.ProjectPath;
-    m_state.Settings.DosWindows = FlagTrue;
-    m_state.ProjectModified = FlagTrue;
+    m_state.Settings.DosWindows = kFlagTrue;
+    m_state.ProjectModified = kFlagTrue;
     QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
 
     m_ui.answerMessage(MessageAnswer::Cancel);
@@ -479,7 +479,7 @@ TEST_F(MainWindowTest, ClosingIsIgnoredWhileACommandRunsExceptByExit)
     }();
     QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
 
-    m_state.CommandBusy = FlagTrue;
+    m_state.CommandBusy = kFlagTrue;
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(m_ui.calls().empty());
@@ -488,7 +488,7 @@ TEST_F(MainWindowTest, ClosingIsIgnoredWhileACommandRunsExceptByExit)
     EXPECT_EQ(file.readAll(), settingsBefore);
     file.close();
 
-    m_state.CommandBusy = FlagFalse;
+    m_state.CommandBusy = kFlagFalse;
     EXPECT_TRUE(m_window->runCommand(QStringLiteral("Exit")));
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(unloaded.count(), 1);

@@ -4,7 +4,7 @@
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
 #include "platform/RegistryStandIn.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,8 +36,8 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QString::fromLatin1(SettingsFileVariable), m_settings);
-        env.insert(QString::fromLatin1(MainWindow::InstanceKeyVariable), m_key);
+        env.insert(QString::fromLatin1(kSettingsFileVariable), m_settings);
+        env.insert(QString::fromLatin1(MainWindow::kInstanceKeyVariable), m_key);
         env.insert(QString::fromLatin1(platform::RegistryStandIn::kEnvironmentVariable),
                    m_folder.filePath(QStringLiteral("registry.ini")));
         return env;
@@ -135,8 +135,8 @@ protected:
 
     void TearDown() override
     {
-        m_state.ProjectModified = FlagFalse;
-        m_state.CommandBusy = FlagFalse;
+        m_state.ProjectModified = kFlagFalse;
+        m_state.CommandBusy = kFlagFalse;
         m_window.reset();
     }
 
@@ -196,7 +196,7 @@ TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
 TEST_F(ForwardingTest, AProjectForwardedWhileACommandRunsIsDropped)
 {
     writeProject(QStringLiteral("Late.vtp"));
-    m_state.CommandBusy = FlagTrue;
+    m_state.CommandBusy = kFlagTrue;
     auto second = start({QStringLiteral("Late.vtp")});
     ASSERT_TRUE(finishes(*second, 15000));
     QTest::qWait(300);

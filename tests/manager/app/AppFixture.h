@@ -53,25 +53,25 @@ protected:
     {
         m_ports.append(path(name));
         m_portsVariable.reset();  // puts the old value back before the new one is set
-        m_portsVariable = std::make_unique<ScopedEnv>(platform::ExtraPortsVariable, m_ports.join(':').toUtf8());
+        m_portsVariable = std::make_unique<ScopedEnv>(platform::kExtraPortsVariable, m_ports.join(':').toUtf8());
         return path(name);
     }
 
     QString setting(const char* key) const
     {
-        return platform::IniFile::readString(settingsPath(), SettingsSection, key, QStringLiteral("<absent>"));
+        return platform::IniFile::readString(settingsPath(), kSettingsSection, key, QStringLiteral("<absent>"));
     }
 
     void writeSetting(const char* key, const QString& value)
     {
-        ASSERT_TRUE(platform::IniFile::writeString(settingsPath(), SettingsSection, key, value));
+        ASSERT_TRUE(platform::IniFile::writeString(settingsPath(), kSettingsSection, key, value));
     }
 
     // The text the current language gives a text of the main window.
     static QString translated(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
 
-    ScopedEnv m_noSettingsVariable{SettingsFileVariable, QByteArray()};
-    ScopedEnv m_noPortsVariable{platform::ExtraPortsVariable, QByteArray()};
+    ScopedEnv m_noSettingsVariable{kSettingsFileVariable, QByteArray()};
+    ScopedEnv m_noPortsVariable{platform::kExtraPortsVariable, QByteArray()};
     QTemporaryDir m_dir;
     QStringList m_ports;
     std::unique_ptr<ScopedEnv> m_portsVariable;

@@ -18,7 +18,7 @@ TEST_F(SettingsTest, PathsFollowTheProgramFile)
     EXPECT_EQ(CAppSettings(path("v1.2/parlex-gui")).SettingsFilePath(), path("v1.2/parlex-gui.ini"));
     EXPECT_EQ(CAppSettings(path("Parlex-GUI.exe")).SettingsFilePath(), path("Parlex-GUI.ini"));
 
-    ScopedEnv named(SettingsFileVariable, path("elsewhere.ini").toUtf8());
+    ScopedEnv named(kSettingsFileVariable, path("elsewhere.ini").toUtf8());
     EXPECT_EQ(CAppSettings(programPath()).SettingsFilePath(), path("elsewhere.ini"));
 }
 
@@ -48,7 +48,7 @@ TEST_F(SettingsTest, WithoutASettingsFileTheProgramStartsInEnglishOnTheFirstPort
     // The first choice makes the file.
     settings.SetComPort(path("ttyV10"));
     EXPECT_EQ(settings.GetComPort(), path("ttyV10"));
-    EXPECT_EQ(setting(ComPortKey), path("ttyV10"));
+    EXPECT_EQ(setting(kComPortKey), path("ttyV10"));
 }
 
 TEST_F(SettingsTest, TheChosenPortIsKeptOnlyWhileItIsListed)
@@ -58,15 +58,15 @@ TEST_F(SettingsTest, TheChosenPortIsKeptOnlyWhileItIsListed)
     CAppSettings settings(programPath());
     settings.EnumPorts();
 
-    writeSetting(ComPortKey, path("ttyV2"));
+    writeSetting(kComPortKey, path("ttyV2"));
     settings.LoadComPort();
     EXPECT_EQ(settings.GetComPort(), path("ttyV2"));
 
     // A port that went away: the first listed one in memory, the file keeps the choice.
-    writeSetting(ComPortKey, "ttyUSB9");
+    writeSetting(kComPortKey, "ttyUSB9");
     settings.LoadComPort();
     EXPECT_EQ(settings.GetComPort(), settings.Ports().first());
-    EXPECT_EQ(setting(ComPortKey), "ttyUSB9");
+    EXPECT_EQ(setting(kComPortKey), "ttyUSB9");
 }
 
 TEST_F(SettingsTest, WithNoPortListedTheStoredNameStays)
@@ -74,7 +74,7 @@ TEST_F(SettingsTest, WithNoPortListedTheStoredNameStays)
     CAppSettings settings(programPath());  // ports not enumerated: the list is empty
     settings.LoadComPort();
     EXPECT_EQ(settings.GetComPort(), "*");
-    writeSetting(ComPortKey, "ttyUSB9");
+    writeSetting(kComPortKey, "ttyUSB9");
     settings.LoadComPort();
     EXPECT_EQ(settings.GetComPort(), "ttyUSB9");
 }
@@ -82,7 +82,7 @@ TEST_F(SettingsTest, WithNoPortListedTheStoredNameStays)
 TEST_F(SettingsTest, ExtraPortsComeFromTheSettingToo)
 {
     write(path("ttyV7"), {});
-    writeSetting(ExtraPortsKey, path("ttyV7") + ":" + path("missing"));
+    writeSetting(kExtraPortsKey, path("ttyV7") + ":" + path("missing"));
     CAppSettings settings(programPath());
     settings.EnumPorts();
     EXPECT_TRUE(settings.Ports().contains(path("ttyV7")));
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, ASecondEnglishFileSuppliesTheTextsOfLanguageId1033)
 
 TEST_F(SettingsTest, AStoredLanguageWithoutItsFileLeavesTheProgramsOwnTexts)
 {
-    writeSetting(LangIdKey, "1036");
+    writeSetting(kLangIdKey, "1036");
     CAppSettings settings(programPath());
     settings.LoadUILanguages();
     settings.ApplyUILanguageSetting();
@@ -180,17 +180,17 @@ TEST_F(SettingsTest, ChoosingALanguageSwitchesTheTextsAndStoresIt)
 
     EXPECT_TRUE(settings.SetUILanguage(1));
     EXPECT_EQ(settings.GetUILanguageIndex(), 1);
-    EXPECT_EQ(setting(LangIdKey), "1031");
+    EXPECT_EQ(setting(kLangIdKey), "1031");
     EXPECT_EQ(translated("&File"), "&Datei");
 
     // A file that does not load: the language in use and the stored id stay.
     EXPECT_FALSE(settings.SetUILanguage(2));
     EXPECT_EQ(settings.GetUILanguageIndex(), 1);
-    EXPECT_EQ(setting(LangIdKey), "1031");
+    EXPECT_EQ(setting(kLangIdKey), "1031");
     EXPECT_EQ(translated("&File"), "&Datei");
 
     EXPECT_TRUE(settings.SetUILanguage(0));
-    EXPECT_EQ(setting(LangIdKey), "1033");
+    EXPECT_EQ(setting(kLangIdKey), "1033");
     EXPECT_EQ(translated("&File"), "&File");
 
     // The stored id is applied at the next start.
@@ -206,11 +206,11 @@ TEST_F(SettingsTest, ModuleLanguageIsANumberWithDefaultZero)
     CAppSettings settings(programPath());
     EXPECT_EQ(settings.ReadLangVR(), 0);
     settings.WriteLangVR(3);
-    EXPECT_EQ(setting(LangVrKey), "3");
+    EXPECT_EQ(setting(kLangVrKey), "3");
     EXPECT_EQ(settings.ReadLangVR(), 3);
-    writeSetting(LangVrKey, " 5 trailing");
+    writeSetting(kLangVrKey, " 5 trailing");
     EXPECT_EQ(settings.ReadLangVR(), 5);
-    writeSetting(LangVrKey, "none");
+    writeSetting(kLangVrKey, "none");
     EXPECT_EQ(settings.ReadLangVR(), 0);
 }
 
@@ -236,8 +236,8 @@ TEST(ShippedDeviceFile, NamesEveryBridgeDeviceWithARelayProgramAndATemplate)
     EXPECT_EQ(ini.sections().size(), int(std::size(devices)));
     for (const char* device : devices) {
         SCOPED_TRACE(device);
-        EXPECT_FALSE(ini.value(device, BridgeKey).isEmpty());
-        const QStringList fields = ini.value(device, TemplateKey).split('|');
+        EXPECT_FALSE(ini.value(device, kBridgeKey).isEmpty());
+        const QStringList fields = ini.value(device, kTemplateKey).split('|');
         ASSERT_EQ(fields.size(), 4);
         EXPECT_FALSE(fields[0].isEmpty());
         EXPECT_EQ(fields[2].count('^'), 2);  // one filter: description and pattern

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -39,7 +40,7 @@ TEST_F(StartUpTest, ALanguageExitCodeBuildsTheWindowAgainInThatLanguage)
     // English, German, German again (the broken file does not load), English.
     EXPECT_EQ(indexes, (std::vector<int>{0, 1, 1, 0}));
     EXPECT_EQ(fileMenus, (std::vector<QString>{"&File", "&Datei", "&Datei", "&File"}));
-    EXPECT_EQ(setting(LangIdKey), "1033");
+    EXPECT_EQ(setting(kLangIdKey), "1033");
     // The ports were listed and the current one chosen before the first window.
     EXPECT_TRUE(settings.Ports().contains(path("ttyV1")));
     EXPECT_FALSE(settings.GetComPort().isEmpty());
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(MainFrameTest, ListsThePortsAndStoresTheChosenOne)
 {
-    writeSetting(ComPortKey, path("ttyV10"));
+    writeSetting(kComPortKey, path("ttyV10"));
     settings->LoadComPort();
     CMainFrame frame(*settings);
     QComboBox* box = frame.portBox();
@@ -94,13 +95,13 @@ TEST_F(MainFrameTest, ListsThePortsAndStoresTheChosenOne)
     box->setCurrentIndex(v2);
     Q_EMIT box->activated(v2);
     EXPECT_EQ(settings->GetComPort(), path("ttyV2"));
-    EXPECT_EQ(setting(ComPortKey), path("ttyV2"));
+    EXPECT_EQ(setting(kComPortKey), path("ttyV2"));
     EXPECT_TRUE(frame.portMenu()->actions()[v2]->isChecked());
 
     // From the Port menu.
     frame.portMenu()->actions()[v10]->trigger();
     EXPECT_EQ(settings->GetComPort(), path("ttyV10"));
-    EXPECT_EQ(setting(ComPortKey), path("ttyV10"));
+    EXPECT_EQ(setting(kComPortKey), path("ttyV10"));
     EXPECT_EQ(box->currentIndex(), v10);
 }
 

@@ -156,7 +156,7 @@ TEST_F(TarvoProxyTest, AReplyThatComesTooLateIsAWaitTimeout)
     std::uint8_t reply = 0;
     EXPECT_FALSE(s_proxy->ReceiveReply(reply, 3));  // 300 ms
     EXPECT_GE(timer.elapsed(), 300);
-    EXPECT_EQ(platform::lastError(), LinkError::WaitTimeout);
+    EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
     // The late reply is stale input for the next exchange, which starts by discarding it.
     QThread::msleep(700);
     s_proxy->Purge();
@@ -182,7 +182,7 @@ TEST_F(TarvoProxyTest, HasNoBridgeAndKeepsTheLanguageInTheSettings)
     EXPECT_TRUE(s_proxy->CheckBridge());
     EXPECT_TRUE(s_proxy->SetSpeakNow(true));
     EXPECT_FALSE(s_proxy->DownloadBridge("/nowhere/relay.bin", nullptr));
-    EXPECT_EQ(platform::lastError(), LinkError::BadUnit);
+    EXPECT_EQ(platform::lastError(), LinkError::kBadUnit);
     EXPECT_TRUE(s_proxy->GetBridgeFile().isNull());
 
     // Without a kept language the module's own first language.

@@ -7,7 +7,7 @@
 #include "manager/app/CAppSettings.h"
 #include "manager/session/CVoiceModule.h"
 #include "manager/session/PromptWindow.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <ModuleSimulator.h>
 #include <gtest/gtest.h>

@@ -28,7 +28,7 @@ TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecogni
         {"word", 'i', [&] { return module().RecognizeWord(1, result); }, ""},
         {"command", 'd', [&] { return module().RecognizeCommand(1, result); }, ""},
         {"training", 't', [&] { return module().TrainCommand(1, 2, result, error); },
-         withReason("Could not train command 2 of group 1.\n", LinkError::WaitTimeout)},
+         withReason("Could not train command 2 of group 1.\n", LinkError::kWaitTimeout)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -25,7 +25,7 @@ TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
     const auto boxes = ui().messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, withReason("Could not read active group mask.\n", LinkError::WaitTimeout));
+    EXPECT_EQ(boxes[0].text, withReason("Could not read active group mask.\n", LinkError::kWaitTimeout));
 }
 
 TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterTheBox)
@@ -42,7 +42,7 @@ TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterThe
     EXPECT_EQ(result, 12345);
     const auto boxes = ui().messages();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, withReason("Could not recognize commands in group 4.\n", LinkError::WaitTimeout));
+    EXPECT_EQ(boxes[0].text, withReason("Could not recognize commands in group 4.\n", LinkError::kWaitTimeout));
     EXPECT_EQ(prompt().events(), (std::vector<QString>{"show:Speak now...", "hide"}));
     EXPECT_EQ(prompt().boxesAtEvents(), (std::vector<std::size_t>{0, 1}));
     ASSERT_TRUE(module().SetTimeout(5));

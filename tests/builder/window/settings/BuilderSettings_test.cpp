@@ -245,10 +245,10 @@ TEST_F(BuilderSettingsTest, ExitKeysAreWrittenInPlaceKeepingTheRest)
     settings.RecentProjects = {QString(), "/a.vtp", "/b.vtp", "", "", "/e.vtp"};
     settings.LastProject = "/a.vtp";
     settings.LastWavPath = "/waves";
-    settings.DosWindows = FlagTrue;
+    settings.DosWindows = kFlagTrue;
     settings.SaveTempFiles = 1;
     settings.SaveBin = 0;
-    settings.SaveSource = FlagTrue;
+    settings.SaveSource = kFlagTrue;
     settings.ComPort = 5;  // not an exit key
 
     ASSERT_TRUE(WriteExitSettings(m_state, m_places.settingsFile));
@@ -294,13 +294,13 @@ TEST_F(BuilderSettingsTest, UnwritableFileIsReportedAndDefaultsStayInMemory)
 TEST(SettingsPlacesTest, FileBesideTheProgramElseInTheUserFolder)
 {
     QTemporaryDir dir;
-    qunsetenv(SettingsFileVariable);
+    qunsetenv(kSettingsFileVariable);
     EXPECT_EQ(SettingsPlaces::choose(dir.path(), "/home/u/.config").settingsFile, dir.filePath("ph4.ini"));
     EXPECT_EQ(SettingsPlaces::choose(dir.filePath("missing"), "/home/u/.config").settingsFile,
               "/home/u/.config/phonaset4/ph4.ini");
-    qputenv(SettingsFileVariable, "/tmp/test-ph4.ini");
+    qputenv(kSettingsFileVariable, "/tmp/test-ph4.ini");
     EXPECT_EQ(SettingsPlaces::choose(dir.path(), "/home/u/.config").settingsFile, "/tmp/test-ph4.ini");
-    qunsetenv(SettingsFileVariable);
+    qunsetenv(kSettingsFileVariable);
 }
 
 TEST(SettingsHelpersTest, LeadingNumberAndCaptions)

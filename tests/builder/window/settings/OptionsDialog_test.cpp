@@ -2,7 +2,7 @@
 #include "builder/window/widgets/OptionsDialog.h"
 
 #include "platform/IniFile.h"
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 

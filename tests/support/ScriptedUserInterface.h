@@ -2,6 +2,8 @@
 
 #include "platform/UserInterface.h"
 
+#include <QVariantMap>
+
 #include <deque>
 #include <mutex>
 #include <variant>
@@ -21,7 +23,7 @@ public:
         SaveFile,
         ChooseFolder,
         InputText,
-        Prompt
+        OpenUrl
     };
 
     struct Call {
@@ -31,8 +33,7 @@ public:
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
         int defaultButton = 1;
-        QString name;        // prompt name
-        QVariantMap fields;  // prompt fields as given
+        QVariantMap fields;  // further values as given (the initial text of an input prompt)
     };
 
     void answerMessage(MessageAnswer answer);
@@ -40,7 +41,6 @@ public:
     void answerSaveFile(const QString& file);
     void answerFolder(const QString& folder);
     void answerText(std::optional<QString> text);
-    void answerPrompt(const PromptReply& reply);
 
     std::vector<Call> calls() const;
     std::vector<Call> messages() const;  // only the message boxes, in order
@@ -53,7 +53,8 @@ public:
     QString saveFile(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
-    PromptReply prompt(const PromptRequest& request) override;
+    // Recorded with the address as text; the desktop is taken to have opened it.
+    bool openUrl(const QUrl& url) override;
 
     // The answer a message box gives when its default button is pressed.
     static MessageAnswer defaultAnswer(MessageButtons buttons, int defaultButton);
@@ -71,7 +72,7 @@ private:
     struct TextAnswer {
         std::optional<QString> text;
     };
-    using Answer = std::variant<MessageAnswer, FilesAnswer, FileAnswer, FolderAnswer, TextAnswer, PromptReply>;
+    using Answer = std::variant<MessageAnswer, FilesAnswer, FileAnswer, FolderAnswer, TextAnswer>;
 
     template <typename T> std::optional<T> take(Call call);
 

@@ -1,4 +1,4 @@
-#include "platform/ScriptedUserInterface.h"
+#include "support/ScriptedUserInterface.h"
 
 namespace platform {
 
@@ -43,12 +43,6 @@ void ScriptedUserInterface::answerText(std::optional<QString> text)
 {
     std::lock_guard lock(m_mutex);
     m_answers.push_back(TextAnswer{std::move(text)});
-}
-
-void ScriptedUserInterface::answerPrompt(const PromptReply& reply)
-{
-    std::lock_guard lock(m_mutex);
-    m_answers.push_back(reply);
 }
 
 std::vector<ScriptedUserInterface::Call> ScriptedUserInterface::calls() const
@@ -160,14 +154,11 @@ std::optional<QString> ScriptedUserInterface::inputText(const QString& title, co
     return std::nullopt;
 }
 
-PromptReply ScriptedUserInterface::prompt(const PromptRequest& request)
+bool ScriptedUserInterface::openUrl(const QUrl& url)
 {
-    Call call = makeCall(Kind::Prompt, request.title, QString());
-    call.name = request.name;
-    call.fields = request.fields;
-    if (auto answer = take<PromptReply>(std::move(call)))
-        return *answer;
-    return PromptReply{QString(), request.fields};
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(makeCall(Kind::OpenUrl, QString(), url.toString()));
+    return true;
 }
 
 }  // namespace platform
