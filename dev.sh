@@ -2,7 +2,8 @@
 # The two commands of the README:
 #   ./dev.sh run [manager] [ARGS...]  set up, build, and start the builder (or the manager)
 #   ./dev.sh test                     set up, build, and run every test
-#   ./dev.sh bench                    set up, build (optimised) and run the benchmarks
+#   ./dev.sh bench                    set up, build and run the benchmarks
+# All three share one optimised build in build/: it is the program users run.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -29,9 +30,10 @@ setup() {
 build() {
   local dir=$1 type=$2
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
   export CCACHE_BASEDIR=$root
-  if [ ! -f "$dir/build.ninja" ]; then
+  # A build folder made for another build type (or none yet) is configured again.
+  if [ ! -f "$dir/build.ninja" ] || ! grep -qx "CMAKE_BUILD_TYPE:STRING=$type" "$dir/CMakeCache.txt"; then
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
   cmake --build "$dir" -j "$(nproc)"
@@ -61,7 +63,7 @@ shift || true
 case "$command" in
   run)
     setup
-    build build Debug
+    build build Release
     if [ "${1:-}" = manager ]; then
       shift
       start build/manager/parlex-gui "$@"
@@ -79,14 +81,13 @@ case "$command" in
     ;;
   test)
     setup
-    build build Debug
+    build build Release
     ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
     ;;
   bench)
     setup
-    build build-release Release
-    cmake --build build-release --target phonaset_bench
-    build-release/bench/phonaset_bench "$@"
+    build build Release
+    build/bench/phonaset_bench "$@"
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2
