@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -19,9 +18,6 @@ namespace platform {
 namespace {
 
 thread_local int32_t t_lastError = 0;
-
-std::mutex g_hookMutex;
-CSerial::LineSignalHook g_lineSignalHook;
 
 int64_t nowMs()
 {
@@ -76,8 +72,6 @@ std::string CSerial::ErrorText(int32_t code)
     switch (code) {
     case ErrorNone:
         return "The operation completed successfully.";
-    case ErrorInvalidFunction:
-        return "The serial port was not opened for timed transfers.";
     case ErrorInvalidHandle:
         return "The serial port is not open.";
     case ErrorInvalidParameter:
@@ -92,7 +86,7 @@ std::string CSerial::ErrorText(int32_t code)
         break;
     }
     if (IsSystemError(code))
-        return std::strerror(code & ~kSystemErrorFlag);
+        return std::strerror(-code);
     return {};
 }
 
@@ -103,13 +97,49 @@ std::string CSerial::DevicePathFor(const std::string& name)
     return "/dev/" + name;
 }
 
-void CSerial::SetLineSignalHook(LineSignalHook hook)
+int SerialLineSignals::Escape(int fd, int function)
 {
-    std::lock_guard lock(g_hookMutex);
-    g_lineSignalHook = std::move(hook);
+    int result = 0;
+    int lines = 0;
+    switch (function) {
+    case CSerial::EscapeSetXoff:
+        result = ::tcflow(fd, TCOOFF);
+        break;
+    case CSerial::EscapeSetXon:
+        result = ::tcflow(fd, TCOON);
+        break;
+    case CSerial::EscapeSetRts:
+        lines = TIOCM_RTS;
+        result = ::ioctl(fd, TIOCMBIS, &lines);
+        break;
+    case CSerial::EscapeClearRts:
+        lines = TIOCM_RTS;
+        result = ::ioctl(fd, TIOCMBIC, &lines);
+        break;
+    case CSerial::EscapeSetDtr:
+        lines = TIOCM_DTR;
+        result = ::ioctl(fd, TIOCMBIS, &lines);
+        break;
+    case CSerial::EscapeClearDtr:
+        lines = TIOCM_DTR;
+        result = ::ioctl(fd, TIOCMBIC, &lines);
+        break;
+    case CSerial::EscapeSetBreak:
+        result = ::ioctl(fd, TIOCSBRK);
+        break;
+    case CSerial::EscapeClearBreak:
+        result = ::ioctl(fd, TIOCCBRK);
+        break;
+    default:
+        return EINVAL;
+    }
+    return result != 0 ? errno : 0;
 }
 
-CSerial::CSerial() = default;
+CSerial::CSerial(std::unique_ptr<SerialLineSignals> lineSignals)
+    : m_lineSignals(lineSignals ? std::move(lineSignals) : std::make_unique<SerialLineSignals>())
+{
+}
 
 CSerial::~CSerial()
 {
@@ -117,14 +147,14 @@ CSerial::~CSerial()
         CloseLink();
 }
 
-int32_t CSerial::begin()
+CSerial::Result CSerial::begin()
 {
     m_lastError = ErrorNone;
     t_lastError = ErrorNone;
     return m_fd >= 0 ? ErrorNone : ErrorInvalidHandle;
 }
 
-int32_t CSerial::finish(int32_t code)
+CSerial::Result CSerial::finish(Result code)
 {
     m_lastError = code;
     if (code != ErrorNone)
@@ -132,11 +162,11 @@ int32_t CSerial::finish(int32_t code)
     return code;
 }
 
-int32_t CSerial::failSystem(int errnoValue) { return finish(SystemError(errnoValue)); }
+CSerial::Result CSerial::failSystem(int errnoValue) { return finish(SystemError(errnoValue)); }
 
 bool CSerial::readSettings(termios& tio)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code), false;
     if (::tcgetattr(m_fd, &tio) != 0)
         return failSystem(errno), false;
@@ -144,7 +174,7 @@ bool CSerial::readSettings(termios& tio)
     return true;
 }
 
-int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint32_t /*outputQueue*/, bool overlapped)
+CSerial::Result CSerial::OpenLink(const std::string& name)
 {
     m_lastError = ErrorNone;
     t_lastError = ErrorNone;
@@ -189,7 +219,6 @@ int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint
     ::ioctl(fd, TIOCEXCL);
 
     m_fd = fd;
-    m_overlapped = overlapped;
     m_devicePath = path;
     m_eventsOccurred = 0;
     m_eventChar = 0;
@@ -199,7 +228,7 @@ int32_t CSerial::OpenLink(const std::string& name, uint32_t /*inputQueue*/, uint
     return SetReadTimeoutMode(ReadNonBlocking, kReturnImmediately);
 }
 
-int32_t CSerial::CloseLink()
+CSerial::Result CSerial::CloseLink()
 {
     m_lastError = ErrorNone;
     t_lastError = ErrorNone;
@@ -217,9 +246,9 @@ int32_t CSerial::CloseLink()
     return ErrorNone;
 }
 
-int32_t CSerial::Configure(int baudRate, int dataBits, int parity, int stopBits)
+CSerial::Result CSerial::Configure(int baudRate, int dataBits, int parity, int stopBits)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0)
@@ -290,22 +319,22 @@ int32_t CSerial::Configure(int baudRate, int dataBits, int parity, int stopBits)
     return finish(ErrorNone);
 }
 
-int32_t CSerial::SetEventChar(char eventChar, bool addFlagEvent)
+CSerial::Result CSerial::SetEventChar(char eventChar, bool addFlagEvent)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     m_eventChar = eventChar;
     if (addFlagEvent) {
-        const int32_t code = SetEventMask(GetEventMask() | kEventRxFlag);
+        const Result code = SetEventMask(GetEventMask() | kEventRxFlag);
         if (code != ErrorNone)
             return finish(code);
     }
     return finish(ErrorNone);
 }
 
-int32_t CSerial::SetEventMask(uint32_t mask)
+CSerial::Result CSerial::SetEventMask(uint32_t mask)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     m_eventMask = mask;
     return finish(ErrorNone);
@@ -321,12 +350,10 @@ bool CSerial::readCounters(uint32_t& breaks, uint32_t& errors) const
     return true;
 }
 
-int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
+CSerial::Result CSerial::WaitForEvent(uint32_t timeoutMs)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
-    if (!m_overlapped && timeoutMs != kInfinite)
-        return finish(ErrorInvalidFunction);
     m_eventsOccurred = 0;
 
     const int64_t deadline = deadlineFor(timeoutMs);
@@ -370,9 +397,9 @@ int32_t CSerial::WaitForEvent(uint32_t timeoutMs)
     }
 }
 
-int32_t CSerial::SetHandshaking(int mode)
+CSerial::Result CSerial::SetHandshaking(int mode)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     if (mode < HandshakeNone || mode > HandshakeSoftware)
         return finish(ErrorInvalidArgument);
@@ -396,9 +423,9 @@ int32_t CSerial::SetHandshaking(int mode)
     return finish(ErrorNone);
 }
 
-int32_t CSerial::SetReadTimeoutMode(int mode, uint32_t readInterval)
+CSerial::Result CSerial::SetReadTimeoutMode(int mode, uint32_t readInterval)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     if (mode == ReadNonBlocking)
         m_readInterval = readInterval;
@@ -471,18 +498,18 @@ uint32_t CSerial::GetEventMask() { return m_fd >= 0 ? m_eventMask : 0; }
 
 char CSerial::GetEventChar()
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code), 0;
     finish(ErrorNone);
     return m_eventChar;
 }
 
-int32_t CSerial::WriteString(const char* text, uint32_t* written, uint32_t timeoutMs)
+CSerial::Result CSerial::WriteString(const char* text, uint32_t* written, uint32_t timeoutMs)
 {
     return Write(text, text ? uint32_t(std::strlen(text)) : 0, written, timeoutMs);
 }
 
-int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& hungUp)
+CSerial::Result CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& hungUp)
 {
     timedOut = false;
     hungUp = false;
@@ -517,15 +544,13 @@ int32_t CSerial::waitFd(short events, int64_t deadlineMs, bool& timedOut, bool& 
     }
 }
 
-int32_t CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, uint32_t timeoutMs)
+CSerial::Result CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, uint32_t timeoutMs)
 {
     uint32_t ownCount = 0;
     uint32_t& count = written ? *written : ownCount;
     count = 0;
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
-    if (!m_overlapped && timeoutMs != kInfinite)
-        return finish(ErrorInvalidFunction);
 
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     const int64_t deadline = deadlineFor(timeoutMs);
@@ -541,7 +566,7 @@ int32_t CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, u
             return failSystem(errno);
         bool timedOut = false;
         bool hungUp = false;
-        if (int32_t code = waitFd(POLLOUT, deadline, timedOut, hungUp))
+        if (Result code = waitFd(POLLOUT, deadline, timedOut, hungUp))
             return finish(code);
         if (timedOut)
             return finish(ErrorTimeout);
@@ -551,18 +576,16 @@ int32_t CSerial::Write(const void* buffer, uint32_t length, uint32_t* written, u
     return finish(ErrorNone);
 }
 
-int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t timeoutMs)
+CSerial::Result CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t timeoutMs)
 {
     uint32_t ownCount = 0;
     uint32_t& count = read ? *read : ownCount;
     count = 0;
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
-    if (!m_overlapped && timeoutMs != kInfinite)
-        return finish(ErrorInvalidFunction);
 
     auto* bytes = static_cast<unsigned char*>(buffer);
-    auto readAvailable = [&]() -> int32_t {
+    auto readAvailable = [&]() -> Result {
         while (count < length) {
             const ssize_t n = ::read(m_fd, bytes + count, length - count);
             if (n > 0) {
@@ -578,7 +601,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
         return ErrorNone;
     };
 
-    if (int32_t code = readAvailable())
+    if (Result code = readAvailable())
         return finish(code);
     if (count == length || length == 0)
         return finish(ErrorNone);
@@ -597,7 +620,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
         }
         bool timedOut = false;
         bool hungUp = false;
-        if (int32_t code = waitFd(POLLIN, waitUntil, timedOut, hungUp))
+        if (Result code = waitFd(POLLIN, waitUntil, timedOut, hungUp))
             return finish(code);
         if (timedOut) {
             if (deadline >= 0 && nowMs() >= deadline)
@@ -605,7 +628,7 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
             return finish(ErrorNone);  // the interval between bytes ran out
         }
         const uint32_t before = count;
-        if (int32_t code = readAvailable())
+        if (Result code = readAvailable())
             return finish(code);
         // A tty reads as empty rather than failing once it is hung up.
         if (hungUp && count == before)
@@ -614,18 +637,18 @@ int32_t CSerial::Read(void* buffer, uint32_t length, uint32_t* read, uint32_t ti
     return finish(ErrorNone);
 }
 
-int32_t CSerial::Purge()
+CSerial::Result CSerial::Purge()
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     if (::tcflush(m_fd, TCIOFLUSH) != 0)
         return failSystem(errno);
     return finish(ErrorNone);
 }
 
-int32_t CSerial::Flush()
+CSerial::Result CSerial::Flush()
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     while (::tcdrain(m_fd) != 0) {
         if (errno != EINTR)
@@ -634,62 +657,31 @@ int32_t CSerial::Flush()
     return finish(ErrorNone);
 }
 
-int32_t CSerial::Escape(int function)
+CSerial::Result CSerial::Escape(int function)
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
-    int result = 0;
-    int lines = 0;
     switch (function) {
     case EscapeSetXoff:
-        result = ::tcflow(m_fd, TCOOFF);
-        break;
     case EscapeSetXon:
-        result = ::tcflow(m_fd, TCOON);
-        break;
     case EscapeSetRts:
-        lines = TIOCM_RTS;
-        result = ::ioctl(m_fd, TIOCMBIS, &lines);
-        break;
     case EscapeClearRts:
-        lines = TIOCM_RTS;
-        result = ::ioctl(m_fd, TIOCMBIC, &lines);
-        break;
     case EscapeSetDtr:
-        lines = TIOCM_DTR;
-        result = ::ioctl(m_fd, TIOCMBIS, &lines);
-        break;
     case EscapeClearDtr:
-        lines = TIOCM_DTR;
-        result = ::ioctl(m_fd, TIOCMBIC, &lines);
-        break;
     case EscapeSetBreak:
-        result = ::ioctl(m_fd, TIOCSBRK);
-        break;
     case EscapeClearBreak:
-        result = ::ioctl(m_fd, TIOCCBRK);
         break;
     default:
         return finish(ErrorInvalidArgument);
     }
-    const int err = result != 0 ? errno : 0;
-    {
-        LineSignalHook hook;
-        {
-            std::lock_guard lock(g_hookMutex);
-            hook = g_lineSignalHook;
-        }
-        if (hook)
-            hook(m_devicePath, function);
-    }
-    if (err != 0)
+    if (const int err = m_lineSignals->Escape(m_fd, function))
         return failSystem(err);
     return finish(ErrorNone);
 }
 
-int32_t CSerial::ClearError()
+CSerial::Result CSerial::ClearError()
 {
-    if (int32_t code = begin())
+    if (Result code = begin())
         return finish(code);
     // Breaks and line errors the driver counted so far are taken as seen.
     readCounters(m_seenBreaks, m_seenErrors);

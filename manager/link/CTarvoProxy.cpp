@@ -13,7 +13,10 @@ constexpr char DeviceName[] = "Tarvo";
 
 }  // namespace
 
-CTarvoProxy::CTarvoProxy(CAppSettings& settings) : m_settings(settings) {}
+CTarvoProxy::CTarvoProxy(CAppSettings& settings, std::unique_ptr<platform::SerialLineSignals> lineSignals)
+    : m_link(std::move(lineSignals)), m_settings(settings)
+{
+}
 
 bool CTarvoProxy::OpenLink(const QString& port) { return m_link.OpenModuleLink(port); }
 

@@ -9,8 +9,9 @@ class CAppSettings;
 // followed by a pause; each value the module sends after its reply is fetched with a 0x20.
 class CTarvoProxy final : public CVoiceProxy {
 public:
-    // The settings keep the built-in command language of a directly wired module.
-    explicit CTarvoProxy(CAppSettings& settings);
+    // The settings keep the built-in command language of a directly wired module. Without line
+    // signals of its own the port sends them to the device.
+    explicit CTarvoProxy(CAppSettings& settings, std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
     ~CTarvoProxy() = default;
 
     bool OpenLink(const QString& port) override;

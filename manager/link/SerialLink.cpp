@@ -13,7 +13,7 @@ void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::millisec
 
 bool SerialLink::OpenModuleLink(const QString& port)
 {
-    if (serial.OpenLink(port.toStdString(), 0, 0, true) != CSerial::ErrorNone)
+    if (serial.OpenLink(port.toStdString()) != CSerial::ErrorNone)
         return false;
     // Any later step that fails closes the port again but keeps that step's reason.
     const auto failed = [this] {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // The serial port of a proxy with the time-out of its single-byte reads, and the byte exchanges the
 // direct link is made of. Every byte written is flushed and followed by a pause the module needs.
@@ -12,6 +13,11 @@ struct SerialLink {
     static constexpr int kDetectReadTimeoutMs = 250;
     static constexpr int kBytePauseMs = 50;
     static constexpr int kSettleMs = 2500;
+
+    explicit SerialLink(std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr)
+        : serial(std::move(lineSignals))
+    {
+    }
 
     platform::CSerial serial;
     int readTimeout = kDefaultReadTimeoutMs;

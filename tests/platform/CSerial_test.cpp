@@ -1,9 +1,13 @@
 #include "platform/CSerial.h"
 
+#include "support/RecordingLineSignals.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,7 +99,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.ok());
-        ASSERT_EQ(port.OpenLink(peer.path(), 0, 0, true), 0) << CSerial::ErrorText(port.GetLastError());
+        ASSERT_EQ(port.OpenLink(peer.path()), 0) << CSerial::ErrorText(port.GetLastError());
     }
 
     // What the module links do right after opening.
@@ -130,6 +134,35 @@ TEST(CSerialNames, PortNamesWithoutSlashAreTakenUnderDev)
     };
     for (const Row& row : rows)
         EXPECT_EQ(CSerial::DevicePathFor(row.name), row.path) << row.name;
+}
+
+TEST(CSerialErrors, EachResultAndSystemErrorHasItsText)
+{
+    struct Row {
+        int32_t code;
+        std::string text;
+    };
+    const Row rows[] = {
+        {CSerial::ErrorNone, "The operation completed successfully."},
+        {CSerial::ErrorInvalidHandle, "The serial port is not open."},
+        {CSerial::ErrorInvalidParameter, "A parameter of the serial port operation is missing."},
+        {CSerial::ErrorAlreadyInitialized, "The serial port is already open."},
+        {CSerial::ErrorTimeout, "The serial transfer timed out."},
+        {CSerial::ErrorInvalidArgument, "An argument of the serial port operation is not valid."},
+        {CSerial::SystemError(ENOENT), std::strerror(ENOENT)},
+        {CSerial::SystemError(EBUSY), std::strerror(EBUSY)},
+        {CSerial::SystemError(EIO), std::strerror(EIO)},
+        {1000, ""},  // not one of ours: the caller describes it
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CSerial::ErrorText(row.code), row.text) << row.code;
+
+    // A system error is never taken for one of ours, nor the other way round.
+    for (int32_t code : {CSerial::ErrorNone, CSerial::ErrorInvalidHandle, CSerial::ErrorInvalidParameter,
+                         CSerial::ErrorAlreadyInitialized, CSerial::ErrorTimeout, CSerial::ErrorInvalidArgument})
+        EXPECT_FALSE(CSerial::IsSystemError(code)) << code;
+    for (int errnoValue : {EPERM, ENOENT, EINVAL, EBUSY, EIO, ENOTTY})
+        EXPECT_TRUE(CSerial::IsSystemError(CSerial::SystemError(errnoValue))) << errnoValue;
 }
 
 TEST(CSerialClosed, EveryOperationOnAClosedPortGivesInvalidHandle)
@@ -311,21 +344,6 @@ TEST_F(CSerialTest, AVanishedDeviceEndsAWaitingReadWithAnError)
     EXPECT_EQ(port.CloseLink(), 0);
 }
 
-TEST_F(CSerialTest, TimedTransfersNeedAPortOpenedForThem)
-{
-    CSerial plain;
-    ASSERT_EQ(port.CloseLink(), 0);
-    ASSERT_EQ(plain.OpenLink(peer.path(), 0, 0, false), 0);
-    unsigned char byte = 0;
-    uint32_t count = 99;
-    EXPECT_EQ(plain.Read(&byte, 1, &count, 100), CSerial::ErrorInvalidFunction);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(plain.Write(&byte, 1, &count, 100), CSerial::ErrorInvalidFunction);
-    // Without a time-out the transfer runs.
-    EXPECT_EQ(plain.Write(&byte, 1, &count), 0);
-    EXPECT_EQ(count, 1u);
-}
-
 TEST_F(CSerialTest, UnknownModesAreRefusedAndChangeNothing)
 {
     setUpLikeTheLinks();
@@ -420,21 +438,35 @@ TEST_F(CSerialTest, WaitForEventSeesIncomingBytesAndTimesOut)
     EXPECT_EQ(port.GetEventsOccurred() & CSerial::kEventRxChar, CSerial::kEventRxChar);
 }
 
-TEST_F(CSerialTest, LineSignalsReachTheHookEvenOnAPseudoTerminal)
+TEST_F(CSerialTest, LineSignalsGoThroughThePortsOwnLineSignals)
 {
-    std::vector<std::pair<std::string, int>> seen;
-    CSerial::SetLineSignalHook([&](const std::string& path, int function) { seen.emplace_back(path, function); });
-    EXPECT_EQ(port.Escape(CSerial::EscapeSetBreak), 0);
-    port.Escape(CSerial::EscapeSetDtr);  // a pseudo-terminal has no modem lines: the result is the system's
-    EXPECT_EQ(port.Escape(CSerial::EscapeClearBreak), 0);
-    EXPECT_EQ(port.Escape(42), CSerial::ErrorInvalidArgument);
-    CSerial::SetLineSignalHook(nullptr);
+    ASSERT_EQ(port.CloseLink(), 0);
+    std::vector<int> seen;
+    CSerial recorded(std::make_unique<RecordingLineSignals>(seen));
+    ASSERT_EQ(recorded.OpenLink(peer.path()), 0);
 
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].first, peer.path());
-    EXPECT_EQ(seen[0].second, CSerial::EscapeSetBreak);
-    EXPECT_EQ(seen[1].second, CSerial::EscapeSetDtr);
-    EXPECT_EQ(seen[2].second, CSerial::EscapeClearBreak);
+    // The device still gets each function: a pseudo-terminal takes a break but has no modem lines.
+    EXPECT_EQ(recorded.Escape(CSerial::EscapeSetBreak), 0);
+    EXPECT_TRUE(CSerial::IsSystemError(recorded.Escape(CSerial::EscapeSetDtr)));
+    EXPECT_EQ(recorded.Escape(CSerial::EscapeClearBreak), 0);
+    EXPECT_EQ(recorded.Escape(42), CSerial::ErrorInvalidArgument);
+    EXPECT_EQ(seen, (std::vector<int>{CSerial::EscapeSetBreak, CSerial::EscapeSetDtr, CSerial::EscapeClearBreak}));
+
+    // A closed port asks nothing of them.
+    ASSERT_EQ(recorded.CloseLink(), 0);
+    EXPECT_EQ(recorded.Escape(CSerial::EscapeSetDtr), CSerial::ErrorInvalidHandle);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(CSerialTest, WithoutLineSignalsOfItsOwnAPortSendsThemToTheDevice)
+{
+    EXPECT_EQ(port.Escape(CSerial::EscapeSetBreak), 0);
+    EXPECT_EQ(port.Escape(CSerial::EscapeClearBreak), 0);
+    const CSerial::Result dtr = port.Escape(CSerial::EscapeSetDtr);
+    EXPECT_TRUE(CSerial::IsSystemError(dtr)) << dtr;
+    EXPECT_EQ(port.GetLastError(), dtr);
+    EXPECT_EQ(platform::lastError(), dtr);
+    EXPECT_EQ(port.Escape(42), CSerial::ErrorInvalidArgument);
 }
 
 TEST_F(CSerialTest, APortNameUnderDevOpensWithoutItsPrefix)

@@ -4,6 +4,7 @@
 #include "manager/app/CAppSettings.h"
 #include "manager/link/CTarvoProxy.h"
 #include "manager/link/LinkError.h"
+#include "support/RecordingLineSignals.h"
 
 #include <ModuleSimulator.h>
 #include <gtest/gtest.h>
@@ -34,18 +35,12 @@ protected:
         s_simulator = new modulesim::ModuleSimulator;
         ASSERT_TRUE(s_simulator->start()) << s_simulator->errorText();
         s_settings = new TestSettings;
-        s_proxy = new CTarvoProxy(s_settings->settings);
         // A pseudo-terminal carries no DTR: the port reports its line signals here.
         s_lineSignals = new std::vector<int>;
-        CSerial::SetLineSignalHook([](const std::string& devicePath, int function) {
-            if (devicePath == s_simulator->portPath())
-                s_lineSignals->push_back(function);
-        });
+        s_proxy = new CTarvoProxy(s_settings->settings, std::make_unique<RecordingLineSignals>(*s_lineSignals));
         QElapsedTimer timer;
         timer.start();
-        const bool opened = s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath()));
-        CSerial::SetLineSignalHook(nullptr);
-        ASSERT_TRUE(opened);
+        ASSERT_TRUE(s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath())));
         EXPECT_GE(timer.elapsed(), 2500);
     }
     static void TearDownTestSuite()
