@@ -310,9 +310,8 @@ void registerProjectCommands(CommandRegistry& registry, const ProjectCommandCont
     platform::UserInterface& ui = context.ui;
     BuilderView& view = context.view;
     const InstrumentListReset& resetInstruments = context.resetInstruments;
-    registry.add(QStringLiteral("New"), [&state, &ui, &view, &resetInstruments] {
-        NewProject(state, ui, view, resetInstruments);
-    });
+    registry.add(QStringLiteral("New"),
+                 [&state, &ui, &view, &resetInstruments] { NewProject(state, ui, view, resetInstruments); });
     registry.add(QStringLiteral("Open"), [&state, &ui, &view] {
         QString path;
         OpenProject(state, ui, view, path);
