@@ -18,7 +18,7 @@ constexpr int kSounds = 10000;
 constexpr int kRounds = 5;
 const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 
-class ListHost : public NullProjectHost {
+class ListHost : public NullBuilderView {
 public:
     explicit ListHost(SoundListView& view) : m_view(view) {}
     void rebuildSoundList() override { m_view.RebuildSoundList(); }

@@ -1,6 +1,8 @@
 #include "builder/document/BuilderState.h"
+#include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
+#include "builder/window/widgets/QtWindowDialogs.h"
 #include "platform/widgets/QtUserInterface.h"
 
 #include <QApplication>
@@ -15,11 +17,15 @@ int main(int argc, char** argv)
 
     BuilderState state;
     platform::QtUserInterface ui;
-    MainWindow window(state, ui, SettingsPlaces::forThisProgram());
+    QtWindowDialogs dialogs(ui);
+    MainWindow window(state);
     ui.setMainWindow(&window);
+    dialogs.setOwner(&window);
+    BuilderApplication builder(state, ui, dialogs, window, SettingsPlaces::forThisProgram());
+    window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    if (!window.load(application.arguments().mid(1), QDir::currentPath(), MainWindow::instanceKey()))
+    if (!builder.startUp(application.arguments().mid(1), QDir::currentPath(), BuilderApplication::instanceKey()))
         return 0;
     return application.exec();
 }

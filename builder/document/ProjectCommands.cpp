@@ -44,11 +44,11 @@ QString folderOf(const QString& path) { return SplitPath(path, QStringLiteral("1
 // Keeps the hourglass up for a scope, whichever way it ends.
 class BusyPointer {
 public:
-    explicit BusyPointer(ProjectHost& host) : m_host(host) { m_host.setBusyPointer(true); }
-    ~BusyPointer() { m_host.setBusyPointer(false); }
+    explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
+    ~BusyPointer() { m_view.setBusyPointer(false); }
 
 private:
-    ProjectHost& m_host;
+    BuilderView& m_view;
 };
 
 QString descriptionTemplate(const QString& projectPath)
@@ -67,6 +67,13 @@ void removeMatching(const QString& folder, const QStringList& patterns)
     QDir dir(folder);
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
         dir.remove(name);  // a file that cannot go stays
+}
+
+void setRecentProjectTool(BuilderView& view, int n, const QString& caption, bool visible)
+{
+    const QString tool = QStringLiteral("FileList") + QString::number(n);
+    view.setToolCaption(tool, caption);
+    view.setToolVisible(tool, visible);
 }
 
 bool refuseUnwritablePath(platform::UserInterface& ui, const QString& path)
@@ -94,7 +101,7 @@ QString RecentProjectCaption(int n, const QString& path)
     return QStringLiteral("&%1 - ...").arg(n) + path.right(kRecentCaptionLength);
 }
 
-void AddRecentProject(BuilderState& state, ProjectHost& host, const QString& path)
+void AddRecentProject(BuilderState& state, BuilderView& view, const QString& path)
 {
     SettingsValues& settings = state.Settings;
     settings.LastProject = path;
@@ -108,13 +115,13 @@ void AddRecentProject(BuilderState& state, ProjectHost& host, const QString& pat
     }
     for (int n = kRecentCount; n >= 2; --n) {
         recent[n] = recent[n - 1];
-        host.setRecentProjectTool(n, RecentProjectCaption(n, recent[n]), !recent[n].isEmpty());
+        setRecentProjectTool(view, n, RecentProjectCaption(n, recent[n]), !recent[n].isEmpty());
     }
     recent[1] = path;
-    host.setRecentProjectTool(1, RecentProjectCaption(1, path), true);
+    setRecentProjectTool(view, 1, RecentProjectCaption(1, path), true);
 }
 
-bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, ProjectHost& host)
+bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, BuilderView& view)
 {
     if (!isSet(state.ProjectModified))
         return false;
@@ -123,7 +130,7 @@ bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, ProjectHos
                          + QStringLiteral("Would you like to save it?");
     switch (ui.message(kModifiedTitle, text, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
-        return !SaveProject(state, ui, host, false);
+        return !SaveProject(state, ui, view, false);
     case MessageAnswer::No:
         return false;
     default:
@@ -131,7 +138,7 @@ bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, ProjectHos
     }
 }
 
-bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, bool askName)
+bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, bool askName)
 {
     if (askName) {
         platform::FileDialogRequest request;
@@ -149,12 +156,12 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
             // The derived files stay in the old project's folders: every sound must be encoded again.
             for (SoundEntry& sound : state.SoundList)
                 sound.CmpCurrent = kFlagFalse;
-            host.rebuildSoundList();
+            view.rebuildSoundList();
         }
         state.ProjectPath = chosen;
     }
 
-    BusyPointer busy(host);
+    BusyPointer busy(view);
     CleanUnusedFiles(state);
 
     QString error;
@@ -174,14 +181,14 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
         state.ProjectModified = kFlagTrue;
         return false;
     }
-    AddRecentProject(state, host, state.ProjectPath);
+    AddRecentProject(state, view, state.ProjectPath);
     state.ProjectModified = kFlagFalse;
     return true;
 }
 
-bool OpenProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, QString& path)
+bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, QString& path)
 {
-    if (AskSaveChanges(state, ui, host))
+    if (AskSaveChanges(state, ui, view))
         return false;
     if (path.isEmpty()) {
         platform::FileDialogRequest request;
@@ -196,7 +203,7 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
         path = chosen.first();
     }
 
-    BusyPointer busy(host);
+    BusyPointer busy(view);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
@@ -220,24 +227,25 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& 
     }
 
     state.ProjectPath = path;
-    AddRecentProject(state, host, path);
+    AddRecentProject(state, view, path);
     state.Build = read.records.Build;
     state.NextHandle = read.records.NextHandle;
     state.SoundList = std::move(read.records.Sounds);
     state.InstrumentList = std::move(read.records.Instruments);
     state.ProjectDescription = read.records.Description;
-    host.showProjectDescription(state.ProjectDescription);
+    view.showProjectDescription(state.ProjectDescription);
     // Only now: showing the description marks the project modified.
     state.ProjectModified = kFlagFalse;
     state.BuildOutOfDate = kFlagTrue;
-    CheckProjectFiles(state, ui, host);
-    host.rebuildSoundList();
+    CheckProjectFiles(state, ui, view);
+    view.rebuildSoundList();
     return true;
 }
 
-void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host)
+void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
+                const InstrumentListReset& resetInstruments)
 {
-    if (AskSaveChanges(state, ui, host))
+    if (AskSaveChanges(state, ui, view))
         return;
     platform::FileDialogRequest request;
     request.title = kNewTitle;
@@ -255,7 +263,7 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& h
                == MessageAnswer::Cancel)
         return;
 
-    BusyPointer busy(host);
+    BusyPointer busy(view);
     state.ProjectPath = chosen;
     const QString folder = folderOf(chosen);
     QDir::setCurrent(folder);
@@ -266,29 +274,51 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& h
     removeMatching(ProjectFolders::EncodedFolder(state), {QStringLiteral("*.kzb")});
 
     state.ProjectDescription = descriptionTemplate(chosen);
-    host.showProjectDescription(state.ProjectDescription);
+    view.showProjectDescription(state.ProjectDescription);
 
-    host.resetInstrumentList(state);
+    if (resetInstruments)
+        resetInstruments(state);
+    else
+        state.InstrumentList.clear();
     state.SoundList.clear();
     state.NextHandle = 1;
-    host.rebuildSoundList();
-    AddRecentProject(state, host, chosen);
+    view.rebuildSoundList();
+    AddRecentProject(state, view, chosen);
     state.Settings.LastWavPath = state.Settings.LastProjectDir;
     state.Build = BuildSettings{};
 
-    SaveProject(state, ui, host, false);
+    SaveProject(state, ui, view, false);
     state.BuildOutOfDate = kFlagTrue;
 }
 
-void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, ProjectHost& host, int n)
+void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, int n)
 {
     if (n < 1 || n > kRecentCount)
         return;
     QString path = state.Settings.RecentProjects[n];
     if (FileExists(path)) {
-        OpenProject(state, ui, host, path);
+        OpenProject(state, ui, view, path);
         return;
     }
     ui.message(kProjectErrorTitle, QStringLiteral("The file '") + path + QStringLiteral("' doesn't exist!"),
                MessageIcon::Critical);
+}
+
+void registerProjectCommands(CommandRegistry& registry, const ProjectCommandContext& context)
+{
+    BuilderState& state = context.state;
+    platform::UserInterface& ui = context.ui;
+    BuilderView& view = context.view;
+    const InstrumentListReset& resetInstruments = context.resetInstruments;
+    registry.add(QStringLiteral("New"),
+                 [&state, &ui, &view, &resetInstruments] { NewProject(state, ui, view, resetInstruments); });
+    registry.add(QStringLiteral("Open"), [&state, &ui, &view] {
+        QString path;
+        OpenProject(state, ui, view, path);
+    });
+    registry.add(QStringLiteral("Save"), [&state, &ui, &view] { SaveProject(state, ui, view, false); });
+    registry.add(QStringLiteral("Saveas"), [&state, &ui, &view] { SaveProject(state, ui, view, true); });
+    for (int n = 1; n <= kRecentCount; ++n)
+        registry.add(QStringLiteral("FileList") + QString::number(n),
+                     [&state, &ui, &view, n] { OpenRecentProject(state, ui, view, n); });
 }

@@ -113,9 +113,9 @@ void RenameDerivedFiles(BuilderState& state)
     }
 }
 
-void RenameDerivedFiles(BuilderState& state, ProjectHost& host)
+void RenameDerivedFiles(BuilderState& state, BuilderView& view)
 {
-    host.setBusyPointer(true);
+    view.setBusyPointer(true);
     RenameDerivedFiles(state);
-    host.setBusyPointer(false);
+    view.setBusyPointer(false);
 }

@@ -39,5 +39,5 @@ bool SameFileTime(const QDateTime& first, const QDateTime& second);
 // ignored, and no existing file is ever overwritten.
 void RenameDerivedFiles(BuilderState& state);
 // The same with the hourglass shown meanwhile.
-class ProjectHost;
-void RenameDerivedFiles(BuilderState& state, ProjectHost& host);
+class BuilderView;
+void RenameDerivedFiles(BuilderState& state, BuilderView& view);

@@ -1,5 +1,5 @@
 #include "builder/document/ProjectHousekeeping.h"
 
-void CheckProjectFiles(BuilderState&, platform::UserInterface&, ProjectHost&) {}
+void CheckProjectFiles(BuilderState&, platform::UserInterface&, BuilderView&) {}
 
 void CleanUnusedFiles(BuilderState&) {}

@@ -2,7 +2,7 @@
 
 #include "builder/window/CommandTable.h"
 
-bool CommandDispatcher::setHandler(const QString& name, Handler handler)
+bool CommandDispatcher::add(const QString& name, Handler handler)
 {
     if (!findCommand(name) || !handler)
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
+#include "builder/document/CommandRegistry.h"
 
 #include <QHash>
 #include <QString>
@@ -8,14 +9,12 @@
 
 // Runs a command by its tool name under the busy guard: a command that arrives while another command,
 // the start-up or a forwarded project is being handled is dropped, never queued.
-class CommandDispatcher {
+class CommandDispatcher : public CommandRegistry {
 public:
-    using Handler = std::function<void()>;
-
     explicit CommandDispatcher(BuilderState& state) : m_state(state) {}
 
     // Wires a command of the table to its action; a name that is not in the table is refused (false).
-    bool setHandler(const QString& name, Handler handler);
+    bool add(const QString& name, Handler handler) override;
     bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
     // Tells whether a description box has the keyboard focus; the commands that act outside text boxes
     // do nothing then.

@@ -70,26 +70,26 @@ bool CheckSourceChanged(BuilderState& state, int index)
     return true;
 }
 
-void RefreshTick::run(BuilderState& state, RefreshTarget& target)
+void RefreshTick::run(BuilderState& state, BuilderView& view)
 {
-    enableCommands(state, target);
+    enableCommands(state, view);
 
     if (state.TimeoutTicks != 0)
         --state.TimeoutTicks;
 
     const QString caption = windowCaption(state);
-    if (caption != target.caption())
-        target.setCaption(caption);
+    if (caption != view.caption())
+        view.setCaption(caption);
 
-    watchSources(state, target);
-    describeSelection(state, target);
+    watchSources(state, view);
+    describeSelection(state, view);
 }
 
-void RefreshTick::enableCommands(const BuilderState& state, RefreshTarget& target)
+void RefreshTick::enableCommands(const BuilderState& state, BuilderView& view)
 {
     EnablingInputs inputs;
     inputs.projectOpen = state.hasProject();
-    inputs.textBoxFocused = target.textBoxFocused();
+    inputs.textBoxFocused = view.textBoxFocused();
     inputs.clipboardHasSounds = !state.SoundClipboard.isEmpty();
     inputs.boardLoaded = isSet(state.BoardLoaded);
     inputs.buildOutOfDate = isSet(state.BuildOutOfDate);
@@ -97,17 +97,17 @@ void RefreshTick::enableCommands(const BuilderState& state, RefreshTarget& targe
     inputs.textViewerSet = !state.Settings.TextViewerPath.isEmpty();
     for (const CommandInfo& command : commandTable()) {
         if (std::optional<bool> enabled = tickEnabling(command.rule, inputs))
-            target.setCommandEnabled(command.name, *enabled);
+            view.setToolEnabled(command.name, *enabled && (!m_isWired || m_isWired(command.name)));
     }
     if (inputs.projectOpen) {
-        target.setProjectFrameEnabled(true);
+        view.setProjectFrameEnabled(true);
     } else {
-        target.setProjectFrameEnabled(false);
-        target.setSoundFrameEnabled(false);
+        view.setProjectFrameEnabled(false);
+        view.setSoundFrameEnabled(false);
     }
 }
 
-void RefreshTick::watchSources(BuilderState& state, RefreshTarget& target)
+void RefreshTick::watchSources(BuilderState& state, BuilderView& view)
 {
     const int upperBound = state.SoundList.upperBound();
     if (upperBound == 0)
@@ -118,20 +118,20 @@ void RefreshTick::watchSources(BuilderState& state, RefreshTarget& target)
             next = 1;
         m_cursor = qint16(next);
         if (CheckSourceChanged(state, next))
-            target.sourceChanged(next);
+            view.refreshSoundRowIfShown(next);
     }
 }
 
-void RefreshTick::describeSelection(BuilderState& state, RefreshTarget& target)
+void RefreshTick::describeSelection(BuilderState& state, BuilderView& view)
 {
     const int upperBound = state.SoundList.upperBound();
     // A list that is being rebuilt does not show the sounds yet: leave it alone.
-    if (target.listRowCount() != upperBound + 1)
+    if (view.listRowCount() != upperBound + 1)
         return;
 
     int selected = 0;
     for (int row = 1; row <= upperBound; ++row) {
-        if (!target.isRowSelected(row))
+        if (!view.isRowSelected(row))
             continue;
         if (selected != 0) {
             selected = 0;  // a second selected row
@@ -144,21 +144,21 @@ void RefreshTick::describeSelection(BuilderState& state, RefreshTarget& target)
         const SoundEntry& sound = state.SoundList[selected];
         if (state.ShownSoundHandle != sound.Handle) {
             state.ShownSoundHandle = qint16(sound.Handle);
-            target.showSoundText(sound.Comment);
+            view.showSoundText(sound.Comment);
         }
         const QString caption = soundFrameCaption(state, selected);
-        if (target.soundFrameCaption() != caption)
-            target.setSoundFrameCaption(caption);
-        if (!target.soundFrameEnabled())
-            target.setSoundFrameEnabled(true);
+        if (view.soundFrameCaption() != caption)
+            view.setSoundFrameCaption(caption);
+        if (!view.soundFrameEnabled())
+            view.setSoundFrameEnabled(true);
         return;
     }
 
-    if (target.soundFrameEnabled())
-        target.setSoundFrameEnabled(false);
+    if (view.soundFrameEnabled())
+        view.setSoundFrameEnabled(false);
     if (state.ShownSoundHandle != -1) {
         state.ShownSoundHandle = -1;
-        target.showSoundText(QString());
-        target.setSoundFrameCaption(QString());
+        view.showSoundText(QString());
+        view.setSoundFrameCaption(QString());
     }
 }

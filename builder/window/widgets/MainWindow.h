@@ -1,14 +1,11 @@
 #pragma once
 
-#include "builder/document/ProjectCommands.h"
-#include "builder/window/CommandDispatcher.h"
-#include "builder/window/RefreshTick.h"
-#include "builder/window/settings/BuilderSettings.h"
+#include "builder/document/BuilderView.h"
+#include "builder/window/BuilderApplication.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QTimer>
-#include <functional>
+#include <QPointer>
 
 class QAction;
 class QActionGroup;
@@ -20,33 +17,20 @@ class QToolBar;
 class SoundListView;
 struct BuilderState;
 
-namespace platform {
-class SingleInstance;
-class UserInterface;
-}  // namespace platform
-
-// The builder's main window (`frmMain`): the sound list, the project and sound description boxes, every
-// command as an action named after its tool, the refresh tick, the start-up and the shut-down.
-class MainWindow : public QMainWindow, public ProjectHost, public RefreshTarget {
+// The builder's main window (`frmMain`): the sound list, the project and sound description boxes and
+// every command as an action named after its tool. It shows what the application tells it and hands
+// every user event to the application; it decides nothing itself.
+class MainWindow : public QMainWindow, public BuilderView {
     Q_OBJECT
 
 public:
-    // The identifying text a second instance sends with its command line.
-    static inline const QString kInstanceIdentity = QStringLiteral("phonaset");
-    // Names the single-instance channel instead of the default one (tests, several set-ups side by side).
-    static constexpr const char* kInstanceKeyVariable = "PHONASET4_INSTANCE";
-    static QString instanceKey();
-
-    MainWindow(BuilderState& state, platform::UserInterface& ui, SettingsPlaces places, QWidget* parent = nullptr);
+    // The sound list draws the sounds of `state`.
+    explicit MainWindow(BuilderState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The start-up. `arguments` are the program's arguments after its name. False when another instance is
-    // running: the command line went to it and this program must end without showing anything.
-    bool load(const QStringList& arguments, const QString& currentFolder, const QString& instanceKey);
+    // The application that receives the window's events; until then they go nowhere.
+    void setApplication(BuilderApplication* application) { m_application = application; }
 
-    // Runs a command by its tool name, as a click on it does.
-    bool runCommand(const QString& name) { return m_dispatcher.dispatch(name); }
-    CommandDispatcher& dispatcher() { return m_dispatcher; }
     // The one action of a command, shared by its menu, toolbar and pop-up appearances.
     QAction* action(const QString& name) const { return m_actions.value(name); }
     SoundListView* fileList() const { return m_fileList; }
@@ -55,41 +39,36 @@ public:
     QGroupBox* soundFrame() const { return m_fraSound; }
     QGroupBox* projectFrame() const { return m_fraProject; }
     QMenu* popupMenu() const { return m_popup; }
-    QTimer& refreshTimer() { return m_refreshTimer; }
-    RefreshTick& refreshTick() { return m_tick; }
 
-    // Moving the selected sounds one place up (-1) or down (+1) with Ctrl and an arrow key; the sound list
-    // commands provide it.
-    void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
-    // Loads the compression settings dialog and resets it to its defaults, at its step of the start-up; the
-    // encoding commands provide it.
-    void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
-
-    // Starts the wave editor on a file, or without one for the empty text.
-    void RunWeditor(const QString& file);
-    // Opens the help file of the program folder.
-    void RunHelp();
-
-    // ProjectHost
+    // BuilderView
     void showProjectDescription(const QString& text) override;
-    void rebuildSoundList() override;
-    void setRecentProjectTool(int n, const QString& caption, bool visible) override;
-    void setBusyPointer(bool busy) override;
-
-    // RefreshTarget
+    QString shownProjectDescription() const override;
+    void showSoundText(const QString& text) override;
+    QString shownSoundText() const override;
     bool textBoxFocused() const override;
-    void setCommandEnabled(const QString& name, bool enabled) override;
-    void setProjectFrameEnabled(bool enabled) override;
     QString caption() const override;
     void setCaption(const QString& caption) override;
-    void sourceChanged(int index) override;
-    int listRowCount() const override;
-    bool isRowSelected(int row) const override;
+    void setProjectFrameEnabled(bool enabled) override;
     bool soundFrameEnabled() const override;
     void setSoundFrameEnabled(bool enabled) override;
     QString soundFrameCaption() const override;
     void setSoundFrameCaption(const QString& caption) override;
-    void showSoundText(const QString& text) override;
+    void setToolCaption(const QString& name, const QString& caption) override;
+    void setToolVisible(const QString& name, bool visible) override;
+    void setToolEnabled(const QString& name, bool enabled) override;
+    void setToolChecked(const QString& name, bool checked) override;
+    void rebuildSoundList() override;
+    void refreshSoundRow(int index) override;
+    void refreshSoundRowIfShown(int index) override;
+    void showSizeColumn(SizeView view) override;
+    int listRowCount() const override;
+    bool isRowSelected(int row) const override;
+    int countSelected() const override;
+    int firstSelected() const override;
+    void setBusyPointer(bool busy) override;
+    void showCentered() override;
+    void bringToFront() override;
+    void closeWindow() override;
 
 Q_SIGNALS:
     // The window was closed for good: the program ends.
@@ -102,32 +81,15 @@ protected:
 private:
     void createControls();
     void createCommands();
-    void wireCommands();
-    void disableUnwiredCommands();
-    void setViewMode(const QString& tool);
-    void syncViewChecks();
-    void editSelectedSound();
-
-    void onForwardedMessage(qint64 senderProcessId, const QString& identity, const QString& message);
-    void onSoundCheckClicked(int index, bool checked);
-    void onMoveSelection(int direction);
-    void onListDoubleClicked();
-    void onProjectTextChanged();
-    void onSoundTextChanged();
-    void onDescriptionFocus(bool focused);
-    void onRefreshTick();
+    // Puts the check marks back where the application set them (a click checks a radio tool at once).
+    void restoreChecks();
 
     BuilderState& m_state;
-    platform::UserInterface& m_ui;
-    SettingsPlaces m_places;
-    CommandDispatcher m_dispatcher;
-    RefreshTick m_tick;
-    QTimer m_refreshTimer;  // tmrRefresh
-    platform::SingleInstance* m_instance = nullptr;
+    QPointer<BuilderApplication> m_application;
 
     QHash<QString, QAction*> m_actions;
+    QHash<QString, bool> m_checked;
     QActionGroup* m_viewGroup = nullptr;
-    QString m_viewMode;
     QMenu* m_popup = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_tips = nullptr;
@@ -140,11 +102,9 @@ private:
     QPlainTextEdit* m_txtSound = nullptr;
     QString m_projectShown;  // the description box's text as last filled by the program
     QString m_soundShown;    // the same for the sound box
+    // True while the program writes into the project box.
+    bool m_fillingProject = false;
     // The sound box's Tag: false while the program writes into the box.
     bool m_soundTag = true;
-
-    std::function<void(int)> m_moveSelection;
-    std::function<void()> m_resetCompressionDialog;
-    bool m_exitRunning = false;
     bool m_closed = false;
 };

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString OptionsTitle = QStringLiteral("Options");
 const QString FindLibraryTitle = QStringLiteral("Find Library");
 const QString LibraryNotFound = QStringLiteral("Unable to find Vexmoor Trellic Path in the Registry");
 const QString EditorDialogTitle = QStringLiteral("Set default .wav editor");
@@ -45,26 +44,25 @@ QToolButton* browseButton(QWidget* parent, const QString& name)
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
-                             QWidget* owner)
+OptionsDialog::OptionsDialog(const OptionsDialogInput& input, platform::UserInterface& ui, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::CustomizeWindowHint),
-      m_state(state), m_ui(ui), m_places(places)
+      m_input(input), m_ui(ui)
 {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(OptionsTitle);
+    setWindowTitle(kOptionsTitle);
     setModal(true);
     build();
 
-    const SettingsValues& settings = m_state.Settings;
-    m_wavEditor->setText(settings.WavEditor);
-    m_kt7Path->setText(settings.KT7Path);
+    const OptionsValues& values = m_input.values;
+    m_wavEditor->setText(values.wavEditor);
+    m_kt7Path->setText(values.kt7Path);
     for (int port = 1; port <= PortCount; ++port)
         m_port->addItem(PortPrefix + QString::number(port));
-    m_port->setCurrentIndex(m_port->findText(PortPrefix + QString::number(settings.ComPort)));
+    m_port->setCurrentIndex(m_port->findText(PortPrefix + QString::number(values.comPort)));
     showPortDevice(m_port->currentIndex());
     m_baudRate->addItems(kComRateChoices);
-    m_baudRate->setCurrentIndex(m_baudRate->findText(QString::number(settings.ComRate)));
+    m_baudRate->setCurrentIndex(m_baudRate->findText(QString::number(values.comRate)));
 
     connect(qApp, &QApplication::focusChanged, this, &OptionsDialog::onFocusChanged);
 }
@@ -147,7 +145,7 @@ void OptionsDialog::build()
 void OptionsDialog::showPortDevice(int index)
 {
     const int port = index + 1;
-    m_portDevice->setText(port >= 1 && port <= PortCount ? m_state.Settings.ComDevices[std::size_t(port)] : QString());
+    m_portDevice->setText(port >= 1 && port <= PortCount ? m_input.comDevices[std::size_t(port)] : QString());
 }
 
 void OptionsDialog::onFocusChanged(QWidget* /*old*/, QWidget* now)
@@ -182,7 +180,7 @@ bool OptionsDialog::checkBox(QLineEdit* box)
     if (path.isEmpty() || exists)
         return true;
     m_checking = true;
-    m_ui.message(OptionsTitle, missingPathText(path), platform::MessageIcon::Critical);
+    m_ui.message(kOptionsTitle, missingPathText(path), platform::MessageIcon::Critical);
     box->clear();
     box->setFocus();
     m_pendingBox = box;
@@ -196,7 +194,7 @@ void OptionsDialog::browseEditor()
         return;
     platform::FileDialogRequest request;
     request.title = EditorDialogTitle;
-    request.folder = m_places.programFolder;
+    request.folder = m_input.programFolder;
     request.filter = EditorDialogFilter;
     request.mustExist = true;
     const QStringList chosen = m_ui.openFiles(request);
@@ -210,7 +208,7 @@ void OptionsDialog::browseLibrary()
         return;
     const QString current = m_kt7Path->text();
     const QString folder =
-        m_ui.chooseFolder(FolderPickerTitle, FolderExists(current) ? current : m_places.programFolder);
+        m_ui.chooseFolder(FolderPickerTitle, FolderExists(current) ? current : m_input.programFolder);
     if (!folder.isEmpty())
         m_kt7Path->setText(folder);
 }
@@ -219,7 +217,7 @@ void OptionsDialog::findLibrary()
 {
     if (!checkPendingBox())
         return;
-    const QString folder = FindLibraryFolder(m_places.registryFile);
+    const QString folder = FindLibraryFolder(m_input.registryFile);
     if (folder.isEmpty())
         m_ui.message(FindLibraryTitle, LibraryNotFound, platform::MessageIcon::Exclamation);
     else
@@ -230,15 +228,17 @@ void OptionsDialog::confirm()
 {
     if (!checkPendingBox())
         return;
+    accept();
+}
+
+OptionsValues OptionsDialog::values() const
+{
     OptionsValues values;
     values.comPort = m_port->currentText().right(1).toInt();
     values.comRate = qint32(std::nearbyint(LeadingNumber(m_baudRate->currentText())));
     values.kt7Path = m_kt7Path->text();
     values.wavEditor = m_wavEditor->text();
-    QString error;
-    if (!WriteOptionsSettings(m_state.Settings, values, m_places.settingsFile, &error))
-        m_ui.message(OptionsTitle, error, platform::MessageIcon::Critical);
-    accept();
+    return values;
 }
 
 void OptionsDialog::cancel()
@@ -246,10 +246,4 @@ void OptionsDialog::cancel()
     if (!checkPendingBox())
         return;
     reject();
-}
-
-void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places, QWidget* owner)
-{
-    OptionsDialog dialog(state, ui, places, owner);
-    dialog.exec();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "builder/document/BuilderState.h"
-#include "builder/window/settings/BuilderSettings.h"
+#include "builder/window/WindowDialogs.h"
 #include "platform/UserInterface.h"
 
 #include <QDialog>
@@ -14,14 +13,16 @@ class QLineEdit;
 // The Options dialog: wave editor, chip-library folder, serial port and rate of the board download.
 // A path box is checked when the focus leaves it for any other control of the dialog: a path that does
 // not exist is refused with an error box, the box is emptied and keeps the focus, and a button clicked
-// to leave it does nothing on that click. OK writes the values to memory and to the settings file at
-// once. The controls carry their names (txtWavEditor, txtKT7Path, cbxPort, ...) as object names.
+// to leave it does nothing on that click. OK and Cancel close the dialog; values() then holds what it
+// shows. The controls carry their names (txtWavEditor, txtKT7Path, cbxPort, ...) as object names.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    OptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places,
-                  QWidget* owner = nullptr);
+    OptionsDialog(const OptionsDialogInput& input, platform::UserInterface& ui, QWidget* owner = nullptr);
     ~OptionsDialog() override;
+
+    // The values as the dialog shows them.
+    OptionsValues values() const;
 
 private:
     void build();
@@ -37,9 +38,8 @@ private:
     void confirm();
     void cancel();
 
-    BuilderState& m_state;
+    OptionsDialogInput m_input;
     platform::UserInterface& m_ui;
-    SettingsPlaces m_places;
 
     QLineEdit* m_wavEditor = nullptr;
     QLineEdit* m_kt7Path = nullptr;
@@ -50,6 +50,3 @@ private:
     QPointer<QLineEdit> m_pendingBox;
     bool m_checking = false;
 };
-
-// The command Options: shows the dialog modally over the main window.
-void ShowOptionsDialog(BuilderState& state, platform::UserInterface& ui, const SettingsPlaces& places, QWidget* owner);

@@ -20,7 +20,7 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
     BuilderState state;
     state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
     platform::ScriptedUserInterface ui;
-    NullProjectHost host;
+    NullBuilderView host;
     QString path = original;
     ASSERT_TRUE(OpenProject(state, ui, host, path));
     EXPECT_TRUE(ui.calls().empty());

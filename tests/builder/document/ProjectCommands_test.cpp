@@ -17,23 +17,28 @@ namespace {
 
 const QString Version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 
-class RecordingHost : public ProjectHost {
+class RecordingHost : public NullBuilderView {
 public:
     void showProjectDescription(const QString& text) override { shownDescriptions.append(text); }
     void rebuildSoundList() override { ++rebuilds; }
-    void setRecentProjectTool(int n, const QString& caption, bool visible) override
+    void setToolCaption(const QString& name, const QString& caption) override
     {
-        captions[n] = caption;
-        visibleTools[n] = visible;
+        captions[recentNumber(name)] = caption;
     }
+    void setToolVisible(const QString& name, bool visible) override { visibleTools[recentNumber(name)] = visible; }
     void setBusyPointer(bool busy) override { depth += busy ? 1 : -1; }
-    void resetInstrumentList(BuilderState& state) override
+    static void resetInstrumentList(BuilderState& state)
     {
         state.InstrumentList.clear();
         InstrumentEntry standard;
         standard.Path = QStringLiteral("std/piano.zon");
         standard.Standard = kFlagTrue;
         state.InstrumentList.append(standard);
+    }
+    // "FileList" + n gives n; any other tool 0.
+    static int recentNumber(const QString& tool)
+    {
+        return tool.startsWith(QLatin1String("FileList")) ? tool.mid(8).toInt() : 0;
     }
 
     QStringList shownDescriptions;
@@ -357,7 +362,7 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     m_state.SoundList.append(sound(3, QStringLiteral("X")));
 
     m_ui.answerOpenFiles({file});
-    NewProject(m_state, m_ui, m_host);
+    NewProject(m_state, m_ui, m_host, RecordingHost::resetInstrumentList);
 
     EXPECT_EQ(m_ui.calls().at(0).title, QStringLiteral("Create New Project"));
     EXPECT_EQ(m_state.ProjectPath, file);
@@ -400,7 +405,7 @@ TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)
     writeFile(existing, "keep me");
     m_ui.answerOpenFiles({existing});
     m_ui.answerMessage(MessageAnswer::Cancel);
-    NewProject(m_state, m_ui, m_host);
+    NewProject(m_state, m_ui, m_host, RecordingHost::resetInstrumentList);
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Vexmoor Phonaset 4"));

@@ -41,7 +41,7 @@ TEST(SaveInterruption, SaverChild)
     if (path.isEmpty())
         GTEST_SKIP() << "runs only as the saver of the interruption test";
     platform::ScriptedUserInterface ui;
-    NullProjectHost host;
+    NullBuilderView host;
     for (int round = 0; round < 10000; ++round) {
         BuilderState state = bigProject(path, 3000 + round % 2, QStringLiteral("round %1").arg(round));
         SaveProject(state, ui, host, false);
@@ -56,7 +56,7 @@ TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
     const QString path = dir.filePath(QStringLiteral("Kill.vtp"));
     {
         platform::ScriptedUserInterface ui;
-        NullProjectHost host;
+        NullBuilderView host;
         BuilderState state = bigProject(path, 3000, QStringLiteral("first"));
         ASSERT_TRUE(SaveProject(state, ui, host, false));
     }

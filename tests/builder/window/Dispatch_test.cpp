@@ -3,6 +3,7 @@
 #include "builder/window/CommandTable.h"
 #include "builder/window/Enabling.h"
 #include "builder/window/RefreshTick.h"
+#include "support/RecordingView.h"
 
 #include <QFile>
 #include <QSet>
@@ -24,8 +25,7 @@ TEST(Dispatch, RunsTheCommandOfExactlyThatName)
     CommandDispatcher dispatcher(state);
     QStringList ran;
     for (const char* name : {"Save", "Build", "About"})
-        ASSERT_TRUE(
-            dispatcher.setHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); }));
+        ASSERT_TRUE(dispatcher.add(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); }));
 
     EXPECT_TRUE(dispatcher.dispatch(QStringLiteral("Build")));
     EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("build")));
@@ -41,8 +41,8 @@ TEST(Dispatch, RefusesActionsForNamesOutsideTheTable)
 {
     BuilderState state;
     CommandDispatcher dispatcher(state);
-    EXPECT_FALSE(dispatcher.setHandler(QStringLiteral("save"), [] {}));
-    EXPECT_FALSE(dispatcher.setHandler(QStringLiteral("Format"), [] {}));
+    EXPECT_FALSE(dispatcher.add(QStringLiteral("save"), [] {}));
+    EXPECT_FALSE(dispatcher.add(QStringLiteral("Format"), [] {}));
     EXPECT_FALSE(dispatcher.hasHandler(QStringLiteral("save")));
 }
 
@@ -53,8 +53,8 @@ TEST(Dispatch, ACommandClickedWhileAnotherRunsIsDroppedNotQueued)
     int compressRuns = 0;
     int buildRuns = 0;
     bool busyInside = false;
-    dispatcher.setHandler(QStringLiteral("Build"), [&] { ++buildRuns; });
-    dispatcher.setHandler(QStringLiteral("Compress"), [&] {
+    dispatcher.add(QStringLiteral("Build"), [&] { ++buildRuns; });
+    dispatcher.add(QStringLiteral("Compress"), [&] {
         ++compressRuns;
         busyInside = isSet(state.CommandBusy);
         // A batch yields to the event loop; a toolbar click arrives meanwhile.
@@ -78,7 +78,7 @@ TEST(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
     BuilderState state;
     CommandDispatcher dispatcher(state);
     int runs = 0;
-    dispatcher.setHandler(QStringLiteral("New"), [&] { ++runs; });
+    dispatcher.add(QStringLiteral("New"), [&] { ++runs; });
     state.CommandBusy = kFlagTrue;
     EXPECT_FALSE(dispatcher.dispatch(QStringLiteral("New")));
     EXPECT_EQ(runs, 0);
@@ -93,7 +93,7 @@ TEST(Dispatch, CutCopyPasteAndRemoveDoNothingWhileATextBoxHasTheFocus)
     dispatcher.setTextBoxFocused([&textFocus] { return textFocus; });
     QStringList ran;
     for (const char* name : {"Cut", "Copy", "Paste", "Remove", "Select", "Save"})
-        dispatcher.setHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
+        dispatcher.add(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
 
     for (const char* name : {"Cut", "Copy", "Paste", "Remove", "Select", "Save"})
         dispatcher.dispatch(QString::fromLatin1(name));
@@ -112,7 +112,7 @@ TEST(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
     BuilderState state;
     CommandDispatcher dispatcher(state);
     int plays = 0;
-    dispatcher.setHandler(QStringLiteral("PlayRs232"), [&plays] { ++plays; });
+    dispatcher.add(QStringLiteral("PlayRs232"), [&plays] { ++plays; });
     struct Row {
         bool loaded;
         bool outOfDate;
@@ -132,7 +132,7 @@ TEST(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
 {
     BuilderState state;
     CommandDispatcher dispatcher(state);
-    dispatcher.setHandler(QStringLiteral("Build"), [] { throw std::runtime_error("failed"); });
+    dispatcher.add(QStringLiteral("Build"), [] { throw std::runtime_error("failed"); });
     EXPECT_THROW(dispatcher.dispatch(QStringLiteral("Build")), std::runtime_error);
     EXPECT_FALSE(isSet(state.CommandBusy));
 }
@@ -256,44 +256,6 @@ TEST(Enabling, FollowsTheProjectStateAsTheTableSays)
 
 // --- Refresh tick ------------------------------------------------------------------------------------
 
-// A window as the tick sees it.
-struct FakeWindow : RefreshTarget {
-    bool focused = false;
-    std::map<QString, bool> enabled;
-    bool projectFrame = true;
-    QString windowCaption = kProgramTitle;
-    int captionWrites = 0;
-    QList<int> changedRows;
-    int rows = 1;
-    QSet<int> selected;
-    bool soundFrame = true;
-    QString frameCaption = QStringLiteral("Sound Description");
-    QString soundText;
-    int soundTextWrites = 0;
-
-    bool textBoxFocused() const override { return focused; }
-    void setCommandEnabled(const QString& name, bool value) override { enabled[name] = value; }
-    void setProjectFrameEnabled(bool value) override { projectFrame = value; }
-    QString caption() const override { return windowCaption; }
-    void setCaption(const QString& value) override
-    {
-        windowCaption = value;
-        ++captionWrites;
-    }
-    void sourceChanged(int index) override { changedRows << index; }
-    int listRowCount() const override { return rows; }
-    bool isRowSelected(int row) const override { return selected.contains(row); }
-    bool soundFrameEnabled() const override { return soundFrame; }
-    void setSoundFrameEnabled(bool value) override { soundFrame = value; }
-    QString soundFrameCaption() const override { return frameCaption; }
-    void setSoundFrameCaption(const QString& value) override { frameCaption = value; }
-    void showSoundText(const QString& text) override
-    {
-        soundText = text;
-        ++soundTextWrites;
-    }
-};
-
 SoundEntry sound(qint32 handle, const char* label, SoundType type = SoundSpeech, const QString& comment = QString())
 {
     SoundEntry entry;
@@ -304,7 +266,7 @@ SoundEntry sound(qint32 handle, const char* label, SoundType type = SoundSpeech,
     return entry;
 }
 
-void fillSounds(BuilderState& state, FakeWindow& window, int count)
+void fillSounds(BuilderState& state, RecordingView& window, int count)
 {
     state.SoundList.clear();
     for (int i = 1; i <= count; ++i)
@@ -322,7 +284,7 @@ TEST(RefreshTick, WatchesAboutATenthOfTheSoundsPerTick)
         EXPECT_EQ(sourceWatchCount(row.sounds), row.perTick) << row.sounds << " sounds";
 
         BuilderState state;
-        FakeWindow window;
+        RecordingView window;
         fillSounds(state, window, row.sounds);
         RefreshTick tick;
         tick.run(state, window);
@@ -335,7 +297,7 @@ TEST(RefreshTick, TheWatchGoesRoundAndVisitsEverySoundWithinTenTicks)
 {
     for (int count : {1, 5, 14, 15, 16, 25, 99}) {
         BuilderState state;
-        FakeWindow window;
+        RecordingView window;
         fillSounds(state, window, count);
         RefreshTick tick;
         QSet<int> visited;
@@ -395,11 +357,11 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     ASSERT_TRUE(file.setFileTime(stamp.addSecs(60), QFileDevice::FileModificationTime));
     file.close();
 
-    FakeWindow window;
+    RecordingView window;
     window.rows = 4;
     RefreshTick tick;
     tick.run(state, window);  // 3 sounds: 1 per tick, sound 1 first
-    EXPECT_EQ(window.changedRows, QList<int>{1});
+    EXPECT_EQ(window.rowsRefreshedIfShown, QList<int>{1});
     EXPECT_FALSE(isSet(state.SoundList[1].CmpCurrent));
     EXPECT_EQ(state.SoundList[1].SrcDateTime.toSecsSinceEpoch(), stamp.addSecs(60).toSecsSinceEpoch());
     EXPECT_TRUE(isSet(state.ProjectModified));
@@ -418,7 +380,7 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
 TEST(RefreshTick, CaptionNamesTheProjectFileAndMarksUnsavedChanges)
 {
     BuilderState state;
-    FakeWindow window;
+    RecordingView window;
     RefreshTick tick;
 
     tick.run(state, window);
@@ -442,7 +404,7 @@ TEST(RefreshTick, CaptionNamesTheProjectFileAndMarksUnsavedChanges)
 TEST(RefreshTick, CountsTheBoardTimeOutDownToZero)
 {
     BuilderState state;
-    FakeWindow window;
+    RecordingView window;
     RefreshTick tick;
     state.TimeoutTicks = 2;
     tick.run(state, window);
@@ -455,19 +417,19 @@ TEST(RefreshTick, CountsTheBoardTimeOutDownToZero)
 TEST(RefreshTick, EnablesCommandsAndFramesFromTheProjectState)
 {
     BuilderState state;
-    FakeWindow window;
+    RecordingView window;
     RefreshTick tick;
     tick.run(state, window);
-    EXPECT_FALSE(window.enabled.at(QStringLiteral("Save")));
-    EXPECT_FALSE(window.enabled.count(QStringLiteral("New")));  // never touched
+    EXPECT_FALSE(window.toolEnabled.at(QStringLiteral("Save")));
+    EXPECT_FALSE(window.toolEnabled.count(QStringLiteral("New")));  // never touched
     EXPECT_FALSE(window.projectFrame);
     EXPECT_FALSE(window.soundFrame);
 
     state.ProjectPath = QStringLiteral("/p/x.vtp");
     window.focused = true;
     tick.run(state, window);
-    EXPECT_TRUE(window.enabled.at(QStringLiteral("Save")));
-    EXPECT_FALSE(window.enabled.at(QStringLiteral("Cut")));
+    EXPECT_TRUE(window.toolEnabled.at(QStringLiteral("Save")));
+    EXPECT_FALSE(window.toolEnabled.at(QStringLiteral("Cut")));
     EXPECT_TRUE(window.projectFrame);
 }
 
@@ -481,7 +443,7 @@ TEST(RefreshTick, ShowsTheDescriptionOfTheOneSelectedSound)
     state.SoundList.append(second);
     state.SoundList.append(sound(11, "TUNE", SoundMidi));
     state.SoundList.append(sound(12, "VOICE", SoundVoiceOver));
-    FakeWindow window;
+    RecordingView window;
     window.rows = 5;
     window.soundFrame = false;
     RefreshTick tick;
@@ -535,7 +497,7 @@ TEST(RefreshTick, LeavesTheDescriptionAloneWhileTheListIsRebuilt)
     state.ProjectPath = QStringLiteral("/p/x.vtp");
     state.SoundList.append(sound(1, "A", SoundSpeech, QStringLiteral("a")));
     state.SoundList.append(sound(2, "B", SoundSpeech, QStringLiteral("b")));
-    FakeWindow window;
+    RecordingView window;
     window.rows = 2;  // one row short
     window.selected = {1};
     RefreshTick tick;

@@ -1,10 +1,12 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/ProjectFile.h"
+#include "builder/window/BuilderApplication.h"
 #include "builder/window/Version.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
 #include "platform/RegistryStandIn.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/ScriptedWindowDialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,7 +39,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QString::fromLatin1(kSettingsFileVariable), m_settings);
-        env.insert(QString::fromLatin1(MainWindow::kInstanceKeyVariable), m_key);
+        env.insert(QString::fromLatin1(BuilderApplication::kInstanceKeyVariable), m_key);
         env.insert(QString::fromLatin1(platform::RegistryStandIn::kEnvironmentVariable),
                    m_folder.filePath(QStringLiteral("registry.ini")));
         return env;
@@ -129,20 +131,25 @@ protected:
         places.settingsFile = m_settings;
         places.programFolder = m_folder.path();
         places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_window = std::make_unique<MainWindow>(m_state, m_ui, places);
-        ASSERT_TRUE(m_window->load({}, m_folder.path(), m_key));
+        m_window = std::make_unique<MainWindow>(m_state);
+        m_application = std::make_unique<BuilderApplication>(m_state, m_ui, m_dialogs, *m_window, places);
+        m_window->setApplication(m_application.get());
+        ASSERT_TRUE(m_application->startUp({}, m_folder.path(), m_key));
     }
 
     void TearDown() override
     {
         m_state.ProjectModified = kFlagFalse;
         m_state.CommandBusy = kFlagFalse;
+        m_application.reset();
         m_window.reset();
     }
 
     BuilderState m_state;
     platform::ScriptedUserInterface m_ui;
+    ScriptedWindowDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<BuilderApplication> m_application;
 };
 
 TEST_F(ForwardingTest, TheRunningInstanceOpensAForwardedProject)

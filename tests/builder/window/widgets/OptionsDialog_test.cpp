@@ -1,7 +1,7 @@
 #include "builder/window/widgets/AboutDialog.h"
 #include "builder/window/widgets/OptionsDialog.h"
+#include "builder/window/widgets/QtWindowDialogs.h"
 
-#include "platform/IniFile.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using platform::MessageIcon;
@@ -26,30 +27,24 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_places.programFolder = m_dir.path();
-        m_places.settingsFile = m_dir.filePath("ph4.ini");
-        m_places.registryFile = m_dir.filePath("registry.ini");
-        QFile file(m_places.settingsFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            "[Configuration]\r\nComPort=3\r\nComRate=9600\r\nKT7Path=\r\nWavEditor=\r\nBackup=1\r\nStartup=1\r\n");
-        file.close();
+        m_input.programFolder = m_dir.path();
+        m_input.registryFile = m_dir.filePath("registry.ini");
         m_editor = m_dir.filePath("editor");
         QFile editor(m_editor);
         ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
 
-        SettingsValues& settings = m_state.Settings;
-        settings.ComPort = 3;
-        settings.ComRate = 9600;
-        settings.ComDevices[3] = "/dev/ttyUSB0";
-        settings.KT7Path = m_dir.path();
-        settings.WavEditor = m_editor;
+        m_input.values.comPort = 3;
+        m_input.values.comRate = 9600;
+        m_input.comDevices = SettingsValues{}.ComDevices;
+        m_input.comDevices[3] = "/dev/ttyUSB0";
+        m_input.values.kt7Path = m_dir.path();
+        m_input.values.wavEditor = m_editor;
     }
 
     // Shows the dialog as the active window so that focus moves as it does for a user.
     std::unique_ptr<OptionsDialog> open()
     {
-        auto dialog = std::make_unique<OptionsDialog>(m_state, m_ui, m_places);
+        auto dialog = std::make_unique<OptionsDialog>(m_input, m_ui);
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -71,14 +66,8 @@ protected:
         QTest::keyClicks(box, text);
     }
 
-    QString stored(const char* key) const
-    {
-        return platform::IniFile::readString(m_places.settingsFile, "Configuration", key, "<absent>");
-    }
-
     QTemporaryDir m_dir;
-    SettingsPlaces m_places;
-    BuilderState m_state;
+    OptionsDialogInput m_input;
     ScriptedUserInterface m_ui;
     QString m_editor;
 };
@@ -102,7 +91,7 @@ TEST_F(OptionsDialogTest, ShowsTheValuesAndThePortDevice)
     EXPECT_EQ(rate->currentText(), "9600");
 }
 
-TEST_F(OptionsDialogTest, OkWritesTheValuesAndClearsBackupAndStartup)
+TEST_F(OptionsDialogTest, OkGivesTheValuesAsShown)
 {
     auto dialog = open();
     child<QComboBox>(dialog.get(), "cbxPort")->setCurrentIndex(1);
@@ -111,30 +100,43 @@ TEST_F(OptionsDialogTest, OkWritesTheValuesAndClearsBackupAndStartup)
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(m_ui.messages().empty());
-    EXPECT_EQ(stored("ComPort"), "2");
-    EXPECT_EQ(stored("ComRate"), "115200");
-    EXPECT_EQ(stored("KT7Path"), m_dir.path());
-    EXPECT_EQ(stored("WavEditor"), m_editor);
-    EXPECT_EQ(stored("Backup"), "0");
-    EXPECT_EQ(stored("Startup"), "0");
-    EXPECT_EQ(m_state.Settings.ComPort, 2);
-    EXPECT_EQ(m_state.Settings.ComRate, 115200);
+    const OptionsValues values = dialog->values();
+    EXPECT_EQ(values.comPort, 2);
+    EXPECT_EQ(values.comRate, 115200);
+    EXPECT_EQ(values.kt7Path, m_dir.path());
+    EXPECT_EQ(values.wavEditor, m_editor);
 }
 
-TEST_F(OptionsDialogTest, CancelChangesNothing)
+TEST_F(OptionsDialogTest, CancelCloses)
 {
-    const QByteArray before = [this] {
-        QFile file(m_places.settingsFile);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
     auto dialog = open();
     child<QComboBox>(dialog.get(), "cbxPort")->setCurrentIndex(0);
     QTest::mouseClick(child<QPushButton>(dialog.get(), "btnCancel"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(m_state.Settings.ComPort, 3);
-    QFile file(m_places.settingsFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// The typed seam: the dialog shown modally, its closing button and values handed back.
+TEST_F(OptionsDialogTest, TheQtDialogsAnswerWithTheClosingButtonAndTheValues)
+{
+    QtWindowDialogs dialogs(m_ui);
+    const struct {
+        const char* button;
+        DialogButton expected;
+    } cases[] = {{"btnOk", DialogButton::Ok}, {"btnCancel", DialogButton::Cancel}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.button);
+        QTimer::singleShot(0, [&row] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QComboBox*>("cbxPort")->setCurrentIndex(4);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(row.button)), Qt::LeftButton);
+        });
+        const OptionsDialogResult result = dialogs.options(m_input);
+        EXPECT_EQ(result.button, row.expected);
+        EXPECT_EQ(result.values.comPort, 5);
+        EXPECT_EQ(result.values.comRate, 9600);
+    }
 }
 
 // Leaving a path box that names nothing for any other control: the error box comes, the box is emptied
@@ -159,6 +161,7 @@ TEST_F(OptionsDialogTest, LeavingAPathThatDoesNotExistIsRefused)
         SCOPED_TRACE(std::string(row.box) + " -> " + row.target);
         m_ui.clear();
         auto dialog = open();
+        QSignalSpy finished(dialog.get(), &QDialog::finished);
         auto* box = child<QLineEdit>(dialog.get(), row.box);
         typeInto(box, row.typed);
         QWidget* target = child<QWidget>(dialog.get(), row.target);
@@ -178,7 +181,7 @@ TEST_F(OptionsDialogTest, LeavingAPathThatDoesNotExistIsRefused)
         EXPECT_EQ(box->text(), "");
         EXPECT_TRUE(box->hasFocus());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(stored("Backup"), "1");  // OK did not write
+        EXPECT_EQ(finished.count(), 0);  // neither OK nor Cancel closed it
     }
 }
 
@@ -194,7 +197,7 @@ TEST_F(OptionsDialogTest, AnEmptiedBoxOrAnExistingPathPasses)
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(stored("KT7Path"), "");
+    EXPECT_EQ(dialog->values().kt7Path, "");
 
     m_ui.clear();
     auto again = open();
@@ -222,7 +225,7 @@ TEST_F(OptionsDialogTest, FindLibraryAndTheFolderPicker)
     EXPECT_EQ(m_ui.messages()[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(library->text(), m_dir.path());
 
-    QFile registry(m_places.registryFile);
+    QFile registry(m_input.registryFile);
     ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
     registry.write("[HKEY_LOCAL_MACHINE\\Software\\Vexmoor\\TL]\r\nFolder=/opt/trellic/\r\n");
     registry.close();

@@ -1,10 +1,12 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
+#include "builder/window/BuilderApplication.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/ScriptedWindowDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +38,9 @@ protected:
         m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
         m_places.programFolder = m_folder.path();
         m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_window = std::make_unique<MainWindow>(m_state, m_ui, m_places);
+        m_window = std::make_unique<MainWindow>(m_state);
+        m_application = std::make_unique<BuilderApplication>(m_state, m_ui, m_dialogs, *m_window, m_places);
+        m_window->setApplication(m_application.get());
     }
 
     void TearDown() override
@@ -44,12 +48,13 @@ protected:
         // Let the window go without asking about the project.
         m_state.ProjectModified = kFlagFalse;
         m_state.CommandBusy = kFlagFalse;
+        m_application.reset();
         m_window.reset();
     }
 
     bool load(const QStringList& arguments = {})
     {
-        return m_window->load(arguments, m_folder.path(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return m_application->startUp(arguments, m_folder.path(), QUuid::createUuid().toString(QUuid::WithoutBraces));
     }
 
     QString writeProject(const QString& name, const QString& description)
@@ -83,13 +88,15 @@ protected:
         m_state.BuildOutOfDate = kFlagFalse;
     }
 
-    void tick() { m_window->refreshTick().run(m_state, *m_window); }
+    void tick() { m_application->refresh(); }
 
     QTemporaryDir m_folder;
     SettingsPlaces m_places;
     BuilderState m_state;
     platform::ScriptedUserInterface m_ui;
+    ScriptedWindowDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<BuilderApplication> m_application;
 };
 
 TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
@@ -100,19 +107,13 @@ TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("    --- No Project ---"));
     EXPECT_TRUE(m_window->soundBox()->toPlainText().isEmpty());
     EXPECT_TRUE(m_window->isVisible());
-    EXPECT_TRUE(QFile::exists(m_places.settingsFile));
     EXPECT_TRUE(
         m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text().startsWith(QStringLiteral("Phonaset 4 (")));
     EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), m_state.VersionText);
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
-    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
-    EXPECT_FALSE(isSet(m_state.BoardLoaded));
-    EXPECT_TRUE(m_window->refreshTimer().isActive());
-    EXPECT_EQ(m_window->refreshTimer().interval(), 300);
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
+    EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Encoded Size"));
     EXPECT_EQ(m_window->fileList()->rowCount(), 1);  // the blank row
-    EXPECT_TRUE(m_ui.calls().empty());
 
     tick();
     EXPECT_FALSE(m_window->action(QStringLiteral("Save"))->isEnabled());
@@ -174,11 +175,11 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     tick();
     for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_FALSE(m_window->runCommand(QStringLiteral("Build")));
+    EXPECT_FALSE(m_application->runCommand(QStringLiteral("Build")));
 
     // Once a command's action is wired, the tick enables it.
     int builds = 0;
-    ASSERT_TRUE(m_window->dispatcher().setHandler(QStringLiteral("Build"), [&builds] { ++builds; }));
+    ASSERT_TRUE(m_application->commands().add(QStringLiteral("Build"), [&builds] { ++builds; }));
     tick();
     EXPECT_TRUE(m_window->action(QStringLiteral("Build"))->isEnabled());
     m_window->action(QStringLiteral("Build"))->trigger();
@@ -191,8 +192,8 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
     m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     int compresses = 0;
     int builds = 0;
-    m_window->dispatcher().setHandler(QStringLiteral("Build"), [&] { ++builds; });
-    m_window->dispatcher().setHandler(QStringLiteral("Compress"), [&] {
+    m_application->commands().add(QStringLiteral("Build"), [&] { ++builds; });
+    m_application->commands().add(QStringLiteral("Compress"), [&] {
         ++compresses;
         // The batch yields; the user clicks the toolbar's Build and a view tool meanwhile.
         m_window->action(QStringLiteral("Build"))->trigger();
@@ -217,27 +218,16 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
     EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Bit Rate"));
 }
 
-TEST_F(MainWindowTest, OpensTheProjectNamedOnTheCommandLine)
+TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
 {
     m_state.VersionText = QStringLiteral("Phonaset 4 (%1.%2.%3) 2026 Vexmoor")
                               .arg(PHON_VERSION_MAJOR)
                               .arg(PHON_VERSION_MINOR)
                               .arg(PHON_VERSION_PATCH);
-    const QString path = writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
-    // The compression dialog is reset after the window is shown and before the project is opened, while
-    // commands are still dropped.
-    bool resetInOrder = false;
-    m_window->setCompressionDialogReset([this, &resetInOrder] {
-        resetInOrder = m_window->isVisible() && m_state.ProjectPath.isEmpty() && isSet(m_state.CommandBusy)
-                       && !m_state.Settings.LastProjectDir.isEmpty();
-    });
+    writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
     ASSERT_TRUE(load({QStringLiteral("\"Demo Talk.VTP\"")}));
-    EXPECT_TRUE(resetInOrder);
-    EXPECT_EQ(m_state.ProjectPath, path);
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("About the demo"));
     EXPECT_FALSE(isSet(m_state.ProjectModified));
-    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
     tick();
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP"));
     EXPECT_TRUE(m_window->projectFrame()->isEnabled());
@@ -250,22 +240,12 @@ TEST_F(MainWindowTest, OpensTheProjectNamedOnTheCommandLine)
     EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("About the demo\r\nmore"));
 }
 
-TEST_F(MainWindowTest, ACommandLineThatNamesNoProjectIsIgnored)
-{
-    writeProject(QStringLiteral("demo.txt"), QString());
-    ASSERT_TRUE(load({QStringLiteral("demo.txt")}));
-    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
-    ASSERT_TRUE(load({QStringLiteral("missing.vtp")}));
-    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
-    EXPECT_TRUE(m_ui.calls().empty());
-}
-
 TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
 {
     ASSERT_TRUE(load());
     showSounds({{"A", ""}, {"B", ""}});
     QList<int> moves;
-    m_window->setSelectionMover([&moves](int direction) { moves << direction; });
+    m_application->setSelectionMover([&moves](int direction) { moves << direction; });
     SoundListView* list = m_window->fileList();
 
     QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
@@ -342,7 +322,9 @@ TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
     EXPECT_EQ(m_state.SoundList[1].Comment, comment);
     EXPECT_FALSE(isSet(m_state.ProjectModified));
 
+    // The project box as the File commands fill it: the stored text first, then the box.
     const QString description = QStringLiteral("Project\u00a0X\nsecond line");
+    m_state.ProjectDescription = description;
     m_window->showProjectDescription(description);
     EXPECT_EQ(m_state.ProjectDescription, description);
 
@@ -358,8 +340,8 @@ TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
     ASSERT_TRUE(load());
     showSounds({{"A", ""}});
     int cuts = 0;
-    m_window->dispatcher().setHandler(QStringLiteral("Cut"), [&cuts] { ++cuts; });
-    m_window->dispatcher().setHandler(QStringLiteral("Copy"), [] {});
+    m_application->commands().add(QStringLiteral("Cut"), [&cuts] { ++cuts; });
+    m_application->commands().add(QStringLiteral("Copy"), [] {});
     QApplication::setActiveWindow(m_window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     m_window->fileList()->setFocus();
@@ -375,7 +357,7 @@ TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
     EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());
 
     // Even reached some other way, Cut leaves the sounds alone while the caret is in the box.
-    EXPECT_FALSE(m_window->runCommand(QStringLiteral("Cut")));
+    EXPECT_FALSE(m_application->runCommand(QStringLiteral("Cut")));
     EXPECT_EQ(cuts, 0);
 
     m_window->fileList()->setFocus();
@@ -436,20 +418,16 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
     list->setRowSelected(1, false);
     list->setRowSelected(2, true);
     ASSERT_EQ(list->CountSelected(), 1);
-    EXPECT_TRUE(m_window->runCommand(QStringLiteral("Edit")));
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("Edit")));
     EXPECT_EQ(editorArguments(editor), QString());
-    EXPECT_TRUE(m_window->runCommand(QStringLiteral("WaveEditor")));
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("WaveEditor")));
     EXPECT_EQ(editorArguments(editor), QString());
 }
 
-TEST_F(MainWindowTest, ACancelledCloseStillWritesTheExitKeys)
+TEST_F(MainWindowTest, TheWindowStaysWhenTheCloseIsRefusedAndGoesOnExit)
 {
     ASSERT_TRUE(load());
     m_state.ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
-    m_state.Settings.LastProject = m_state.ProjectPath;
-    m_state.Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
-    m_state.Settings.RecentProjects[1] = m_state.ProjectPath;
-    m_state.Settings.DosWindows = kFlagTrue;
     m_state.ProjectModified = kFlagTrue;
     QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
 
@@ -460,36 +438,14 @@ TEST_F(MainWindowTest, ACancelledCloseStillWritesTheExitKeys)
     ASSERT_EQ(m_ui.messages().size(), std::size_t(1));
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
 
-    QFile file(m_places.settingsFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + m_state.ProjectPath)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + m_state.ProjectPath)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("LastWavPath=") + m_state.Settings.LastWavPath)) << qPrintable(text);
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
-}
-
-TEST_F(MainWindowTest, ClosingIsIgnoredWhileACommandRunsExceptByExit)
-{
-    ASSERT_TRUE(load());
-    const QByteArray settingsBefore = [this] {
-        QFile file(m_places.settingsFile);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }();
-    QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
-
+    // A running command keeps the window open.
+    m_state.ProjectModified = kFlagFalse;
     m_state.CommandBusy = kFlagTrue;
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());
-    EXPECT_TRUE(m_ui.calls().empty());
-    QFile file(m_places.settingsFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), settingsBefore);
-    file.close();
 
     m_state.CommandBusy = kFlagFalse;
-    EXPECT_TRUE(m_window->runCommand(QStringLiteral("Exit")));
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("Exit")));
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(unloaded.count(), 1);
     EXPECT_FALSE(isSet(m_state.CommandBusy));

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "builder/document/SoundListRows.h"
+
+#include <QString>
+
+// What the builder's logic needs of its main window: show texts, rebuild and redraw the sound list, set a
+// tool's caption, visibility, enabled and checked state, and report the selection. The main window
+// implements it; programs without a window use NullBuilderView, tests a recording view. Rows of the sound
+// list are numbered from 1: row i shows `SoundList` item i, and one blank row follows the last sound.
+class BuilderView {
+public:
+    virtual ~BuilderView() = default;
+
+    // The project description box (`txtProject`), enabled. Line breaks are CR LF. The callers have already
+    // stored the text in `BuilderState::ProjectDescription`; the box's own filling is never taken for an edit.
+    virtual void showProjectDescription(const QString& text) = 0;
+    // The project box's text as the program last filled it, with "\n" line breaks: an edit is told from it.
+    virtual QString shownProjectDescription() const = 0;
+    // The sound description box (`txtSound`); its own filling is never taken for an edit.
+    virtual void showSoundText(const QString& text) = 0;
+    // The sound box's text as the program last filled it, with "\n" line breaks.
+    virtual QString shownSoundText() const = 0;
+    // A description box has the keyboard focus (Cut, Copy and Paste then work on its text).
+    virtual bool textBoxFocused() const = 0;
+
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void setProjectFrameEnabled(bool enabled) = 0;
+    virtual bool soundFrameEnabled() const = 0;
+    // The sound frame and its box.
+    virtual void setSoundFrameEnabled(bool enabled) = 0;
+    virtual QString soundFrameCaption() const = 0;
+    virtual void setSoundFrameCaption(const QString& caption) = 0;
+
+    // A tool by its name, in every place it is shown: the commands of the table and the status bar's "Tips".
+    virtual void setToolCaption(const QString& name, const QString& caption) = 0;
+    virtual void setToolVisible(const QString& name, bool visible) = 0;
+    virtual void setToolEnabled(const QString& name, bool enabled) = 0;
+    virtual void setToolChecked(const QString& name, bool checked) = 0;
+
+    // `RebuildSoundList`: every row new, unmarked and unselected.
+    virtual void rebuildSoundList() = 0;
+    // Redraws one row from its sound.
+    virtual void refreshSoundRow(int index) = 0;
+    // Redraws row `index` only while it still shows that sound (a command may be moving rows meanwhile).
+    virtual void refreshSoundRowIfShown(int index) = 0;
+    // What the list's fifth column shows; every row is redrawn.
+    virtual void showSizeColumn(SizeView view) = 0;
+    virtual int listRowCount() const = 0;
+    virtual bool isRowSelected(int row) const = 0;
+    // Selected sound rows (the blank row never counts) and the first selected row (0 when none).
+    virtual int countSelected() const = 0;
+    virtual int firstSelected() const = 0;
+
+    // The hourglass while a project is read or written; false restores the pointer. Calls come in nested
+    // pairs (New saves inside its own busy time).
+    virtual void setBusyPointer(bool busy) = 0;
+    // Shows the window, centred on the screen.
+    virtual void showCentered() = 0;
+    // Brings the window back in its normal state in front of the others.
+    virtual void bringToFront() = 0;
+    // Closes the window as its close box does; the application decides whether the close goes on.
+    virtual void closeWindow() = 0;
+};
+
+// A view that shows nothing and has no selection, for programs without a window.
+class NullBuilderView : public BuilderView {
+public:
+    void showProjectDescription(const QString&) override {}
+    QString shownProjectDescription() const override { return QString(); }
+    void showSoundText(const QString&) override {}
+    QString shownSoundText() const override { return QString(); }
+    bool textBoxFocused() const override { return false; }
+    QString caption() const override { return QString(); }
+    void setCaption(const QString&) override {}
+    void setProjectFrameEnabled(bool) override {}
+    bool soundFrameEnabled() const override { return false; }
+    void setSoundFrameEnabled(bool) override {}
+    QString soundFrameCaption() const override { return QString(); }
+    void setSoundFrameCaption(const QString&) override {}
+    void setToolCaption(const QString&, const QString&) override {}
+    void setToolVisible(const QString&, bool) override {}
+    void setToolEnabled(const QString&, bool) override {}
+    void setToolChecked(const QString&, bool) override {}
+    void rebuildSoundList() override {}
+    void refreshSoundRow(int) override {}
+    void refreshSoundRowIfShown(int) override {}
+    void showSizeColumn(SizeView) override {}
+    int listRowCount() const override { return 0; }
+    bool isRowSelected(int) const override { return false; }
+    int countSelected() const override { return 0; }
+    int firstSelected() const override { return 0; }
+    void setBusyPointer(bool) override {}
+    void showCentered() override {}
+    void bringToFront() override {}
+    void closeWindow() override {}
+};

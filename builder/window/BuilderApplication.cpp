@@ -1,0 +1,318 @@
+#include "builder/window/BuilderApplication.h"
+
+#include "builder/document/Helpers.h"
+#include "builder/window/CommandLine.h"
+#include "builder/window/CommandTable.h"
+#include "builder/window/SoundListEvents.h"
+#include "builder/window/Version.h"
+#include "builder/window/WindowDialogs.h"
+#include "builder/window/settings/WebPage.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString kNoProjectText = QStringLiteral("    --- No Project ---");
+const QString kHelpFileName = QStringLiteral("Phonaset4.chm");
+const QString kWebSite = QStringLiteral("www.vexmoor.com");
+const QString kDefaultInstanceKey = QStringLiteral("phonaset4");
+const QString kTextViewerProgram = QStringLiteral("xdg-open");
+const QString kTipsTool = QStringLiteral("Tips");
+
+// The boxes show "\n"; the project keeps CR LF line breaks.
+QString toStored(const QString& boxText)
+{
+    QString text = boxText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+}  // namespace
+
+QString BuilderApplication::instanceKey()
+{
+    const QString key = qEnvironmentVariable(kInstanceKeyVariable);
+    return key.isEmpty() ? kDefaultInstanceKey : key;
+}
+
+BuilderApplication::BuilderApplication(BuilderState& state, platform::UserInterface& ui, WindowDialogs& dialogs,
+                                       BuilderView& view, SettingsPlaces places, QObject* parent)
+    : QObject(parent), m_state(state), m_ui(ui), m_dialogs(dialogs), m_view(view), m_places(std::move(places)),
+      m_dispatcher(state)
+{
+    m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
+    m_refreshTimer.setInterval(kRefreshMilliseconds);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
+    m_dispatcher.setTextBoxFocused([this] { return m_view.textBoxFocused(); });
+    m_tick.setWiredQuery([this](const QString& name) { return isWired(name); });
+
+    registerProjectCommands(m_dispatcher, {m_state, m_ui, m_view, m_resetInstruments});
+    registerWindowCommands();
+    disableUnwiredCommands();
+}
+
+BuilderApplication::~BuilderApplication() = default;
+
+void BuilderApplication::registerWindowCommands()
+{
+    m_dispatcher.add(QStringLiteral("Options"), [this] { showOptions(); });
+    m_dispatcher.add(QStringLiteral("Exit"), [this] { exit(); });
+    m_dispatcher.add(QStringLiteral("Edit"), [this] { editSelectedSound(); });
+    for (const QString& tool : kViewTools)
+        m_dispatcher.add(tool, [this, tool] { setViewMode(tool); });
+    m_dispatcher.add(QStringLiteral("WaveEditor"), [this] { RunWeditor(QString()); });
+    m_dispatcher.add(QStringLiteral("HelpContents"), [this] { RunHelp(); });
+    m_dispatcher.add(QStringLiteral("WebMain"), [this] { OpenUrl(m_ui, kWebSite); });
+    m_dispatcher.add(QStringLiteral("About"), [this] { m_dialogs.about(); });
+}
+
+void BuilderApplication::disableUnwiredCommands()
+{
+    // Until a project is open the window looks as after a tick without one; commands whose actions have
+    // not been wired yet stay disabled for good.
+    for (const CommandInfo& command : commandTable()) {
+        if (!isWired(command.name) || command.rule != EnableRule::Always)
+            m_view.setToolEnabled(command.name, false);
+    }
+}
+
+void BuilderApplication::setToolEnabled(const QString& name, bool enabled)
+{
+    m_view.setToolEnabled(name, enabled && isWired(name));
+}
+
+bool BuilderApplication::startUp(const QStringList& arguments, const QString& currentFolder, const QString& key)
+{
+    // Commands and forwarded command lines are dropped until the start-up is over.
+    m_state.CommandBusy = kFlagTrue;
+    // There is no Windows folder here; the desktop's opener shows text files.
+    m_state.Settings.WindowsDir.clear();
+    m_state.Settings.TextViewerPath = QStandardPaths::findExecutable(kTextViewerProgram);
+    m_refreshTimer.stop();
+
+    // Single instance: hand the command line to the running instance and end, touching nothing.
+    const QString line = commandLineText(arguments);
+    m_instance = new platform::SingleInstance(key, this);
+    if (!m_instance->listen()) {
+        // The running instance cannot know our current folder, so the path goes over completed.
+        if (m_instance->sendToRunning(kInstanceIdentity, completeCommandLinePath(line, currentFolder)))
+            return false;
+    }
+    connect(m_instance, &platform::SingleInstance::messageReceived, this, &BuilderApplication::forwardedMessage);
+
+    m_state.VersionText = BuilderVersionText();
+    m_view.setToolCaption(kTipsTool, m_state.VersionText);
+
+    // The boxes first: they do not depend on the settings.
+    m_state.ProjectDescription = kNoProjectText;
+    m_view.showProjectDescription(kNoProjectText);
+    m_view.showSoundText(QString());
+    m_view.setSoundFrameEnabled(true);
+
+    // The settings file, with the File menu's recent projects.
+    const StartupSettingsResult settings = ReadStartupSettings(m_state, m_places);
+    for (const RecentProjectMenuItem& item : settings.recentProjects) {
+        const QString tool = QStringLiteral("FileList") + QString::number(item.number);
+        m_view.setToolCaption(tool, item.caption);
+        m_view.setToolVisible(tool, true);
+    }
+    if (!settings.error.isEmpty())
+        qWarning("%s", qPrintable(settings.error));
+
+    setViewMode(QStringLiteral("ViewSize"));
+    m_view.showCentered();
+    if (m_resetCompressionDialog)
+        m_resetCompressionDialog();
+    m_state.SoundList.clear();
+    m_state.SoundClipboard.clear();
+    m_view.rebuildSoundList();
+    m_view.setCaption(kProgramTitle);
+
+    // The command-line project; any failure leaves the builder started without it.
+    QString project = commandLineProject(line, currentFolder);
+    if (!project.isEmpty()) {
+        try {
+            OpenProject(m_state, m_ui, m_view, project);
+        } catch (...) {
+        }
+    }
+
+    m_state.BuildOutOfDate = kFlagTrue;
+    m_state.BoardLoaded = kFlagFalse;
+    m_refreshTimer.start();
+    m_state.CommandBusy = kFlagFalse;
+    return true;
+}
+
+bool BuilderApplication::requestClose()
+{
+    // A running command may be using the project: only Exit itself closes then.
+    if (isSet(m_state.CommandBusy) && !m_exitRunning)
+        return false;
+    const bool ownBusy = !isSet(m_state.CommandBusy);
+    if (ownBusy)
+        m_state.CommandBusy = kFlagTrue;
+    const bool cancelled = AskSaveChanges(m_state, m_ui, m_view);
+    // The exit keys are kept whether or not the close goes on.
+    QString error;
+    if (!WriteExitSettings(m_state, m_places.settingsFile, &error))
+        qWarning("%s", qPrintable(error));
+    if (ownBusy)
+        m_state.CommandBusy = kFlagFalse;
+    if (cancelled)
+        return false;
+    m_refreshTimer.stop();
+    return true;
+}
+
+void BuilderApplication::exit()
+{
+    m_exitRunning = true;
+    m_view.closeWindow();
+    m_exitRunning = false;
+}
+
+void BuilderApplication::forwardedMessage(qint64 senderProcessId, const QString& identity, const QString& message)
+{
+    if (isSet(m_state.CommandBusy))
+        return;
+    m_state.CommandBusy = kFlagTrue;
+    if (senderProcessId != QCoreApplication::applicationPid() && identity.toLower().contains(kInstanceIdentity)) {
+        m_view.bringToFront();
+        QString project = forwardedProject(message);
+        if (!project.isEmpty())
+            OpenProject(m_state, m_ui, m_view, project);
+    }
+    m_state.CommandBusy = kFlagFalse;
+}
+
+void BuilderApplication::setViewMode(const QString& tool)
+{
+    static const QHash<QString, SizeView> modes = {
+        {QStringLiteral("ViewSize"), SizeView::Size},
+        {QStringLiteral("ViewRate"), SizeView::Rate},
+        {QStringLiteral("ViewDuration"), SizeView::Duration},
+    };
+    const auto mode = modes.constFind(tool);
+    if (mode == modes.constEnd())
+        return;
+    for (const QString& viewTool : kViewTools)
+        m_view.setToolChecked(viewTool, viewTool == tool);
+    m_view.showSizeColumn(*mode);
+}
+
+void BuilderApplication::editSelectedSound()
+{
+    const std::optional<QString> file =
+        waveEditorFile(m_state, m_view.countSelected(), m_view.firstSelected(), EditorTrigger::EditCommand);
+    if (file)
+        RunWeditor(*file);
+}
+
+void BuilderApplication::RunWeditor(const QString& file) { ::RunWeditor(m_state.Settings.WavEditor, file); }
+
+void BuilderApplication::RunHelp()
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFileName);
+    if (!QFileInfo::exists(path) || !m_ui.openUrl(QUrl::fromLocalFile(path)))
+        m_ui.message(kProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
+                     platform::MessageIcon::Exclamation);
+}
+
+void BuilderApplication::showOptions()
+{
+    const SettingsValues& settings = m_state.Settings;
+    OptionsDialogInput input;
+    input.values.wavEditor = settings.WavEditor;
+    input.values.kt7Path = settings.KT7Path;
+    input.values.comPort = settings.ComPort;
+    input.values.comRate = settings.ComRate;
+    input.comDevices = settings.ComDevices;
+    input.programFolder = m_places.programFolder;
+    input.registryFile = m_places.registryFile;
+    const OptionsDialogResult result = m_dialogs.options(input);
+    if (result.button != DialogButton::Ok)
+        return;
+    QString error;
+    if (!WriteOptionsSettings(m_state.Settings, result.values, m_places.settingsFile, &error))
+        m_ui.message(kOptionsTitle, error, platform::MessageIcon::Critical);
+}
+
+void BuilderApplication::descriptionFocusChanged(bool focused)
+{
+    // While a description box has the focus, the keyboard's cut, copy and paste work on its text.
+    if (focused) {
+        setToolEnabled(QStringLiteral("Cut"), false);
+        setToolEnabled(QStringLiteral("Copy"), false);
+        setToolEnabled(QStringLiteral("Paste"), false);
+    } else if (m_state.hasProject()) {
+        setToolEnabled(QStringLiteral("Cut"), true);
+        setToolEnabled(QStringLiteral("Copy"), true);
+        if (!m_state.SoundClipboard.isEmpty())
+            setToolEnabled(QStringLiteral("Paste"), true);
+    }
+}
+
+void BuilderApplication::soundCheckClicked(int index, bool checked)
+{
+    // A running command may be working on the sounds: the box goes back to the sound's state.
+    if (isSet(m_state.CommandBusy)) {
+        m_view.refreshSoundRow(index);
+        return;
+    }
+    for (int other : applySoundCheckClick(m_state, index, checked))
+        m_view.refreshSoundRow(other);
+}
+
+void BuilderApplication::moveSelection(int direction)
+{
+    if (isSet(m_state.CommandBusy) || !m_moveSelection)
+        return;
+    m_moveSelection(direction);
+}
+
+void BuilderApplication::listDoubleClicked()
+{
+    const std::optional<QString> file =
+        waveEditorFile(m_state, m_view.countSelected(), m_view.firstSelected(), EditorTrigger::DoubleClick);
+    if (file)
+        RunWeditor(*file);
+}
+
+void BuilderApplication::projectTextChanged(const QString& boxText)
+{
+    // Only the user's edits replace the stored text, so line ends the box cannot show stay as read.
+    if (boxText != m_view.shownProjectDescription())
+        m_state.ProjectDescription = toStored(boxText);
+    if (m_state.hasProject())
+        m_state.markModified();
+}
+
+void BuilderApplication::soundTextChanged(const QString& boxText)
+{
+    if (m_state.SoundList.isEmpty())
+        return;
+    // The comment as shown, unedited, is the comment itself even where the box changed its form.
+    if (boxText == m_view.shownSoundText())
+        return;
+    const QString text = toStored(boxText);
+    for (SoundEntry& sound : m_state.SoundList) {
+        if (sound.Handle == m_state.ShownSoundHandle) {
+            if (sound.Comment != text) {
+                sound.Comment = text;
+                m_state.markModified();
+            }
+            return;
+        }
+    }
+}
+
+void BuilderApplication::refresh() { m_tick.run(m_state, m_view); }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+#include "builder/document/BuilderView.h"
+#include "builder/document/ProjectCommands.h"
+#include "builder/window/CommandDispatcher.h"
+#include "builder/window/RefreshTick.h"
+#include "builder/window/settings/BuilderSettings.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class WindowDialogs;
+
+namespace platform {
+class SingleInstance;
+class UserInterface;
+}  // namespace platform
+
+// The builder without its window: the state, the commands and their dispatch, the refresh tick, the
+// start-up and the shut-down. The main window shows what this object tells its view and hands every user
+// event to it; tests drive it with a scripted user and a recording view.
+class BuilderApplication : public QObject {
+    Q_OBJECT
+
+public:
+    // The identifying text a second instance sends with its command line.
+    static inline const QString kInstanceIdentity = QStringLiteral("phonaset");
+    // Names the single-instance channel instead of the default one (tests, several set-ups side by side).
+    static constexpr const char* kInstanceKeyVariable = "PHONASET4_INSTANCE";
+    static QString instanceKey();
+
+    static constexpr int kRefreshMilliseconds = 300;
+
+    // Every subsystem registers its commands here.
+    BuilderApplication(BuilderState& state, platform::UserInterface& ui, WindowDialogs& dialogs, BuilderView& view,
+                       SettingsPlaces places, QObject* parent = nullptr);
+    ~BuilderApplication() override;
+
+    // The start-up. `arguments` are the program's arguments after its name. False when another instance is
+    // running: the command line went to it and this program must end without showing anything.
+    bool startUp(const QStringList& arguments, const QString& currentFolder, const QString& instanceKey);
+
+    // The window is asked to close (its close box, the desktop's logout, or Exit). Offers to save the
+    // project and writes the exit keys whether or not the close goes on. True when the window may go; the
+    // refresh tick has stopped then.
+    bool requestClose();
+
+    // Runs a command by its tool name, as a click on it does. False when it was dropped or is not wired.
+    bool runCommand(const QString& name) { return m_dispatcher.dispatch(name); }
+    CommandRegistry& commands() { return m_dispatcher; }
+    bool isWired(const QString& name) const { return m_dispatcher.hasHandler(name); }
+
+    // Events of the window.
+    void forwardedMessage(qint64 senderProcessId, const QString& identity, const QString& message);
+    void soundCheckClicked(int index, bool checked);
+    // Ctrl alone with Up (-1) or Down (+1) in the sound list.
+    void moveSelection(int direction);
+    void listDoubleClicked();
+    // The description boxes' texts as typed, with "\n" line breaks.
+    void projectTextChanged(const QString& boxText);
+    void soundTextChanged(const QString& boxText);
+    void descriptionFocusChanged(bool focused);
+    void refresh();
+
+    QTimer& refreshTimer() { return m_refreshTimer; }
+    RefreshTick& refreshTick() { return m_tick; }
+
+    // Moving the selected sounds one place up (-1) or down (+1); the sound list commands provide it.
+    void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
+    // Loads the compression settings dialog and resets it to its defaults, at its step of the start-up; the
+    // encoding commands provide it.
+    void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
+    // A new project's instrument list; the encoding commands provide the library's standard set.
+    void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
+
+    // Starts the wave editor on a file, or without one for the empty text.
+    void RunWeditor(const QString& file);
+    // Opens the help file of the program folder.
+    void RunHelp();
+
+private:
+    void registerWindowCommands();
+    void disableUnwiredCommands();
+    void setToolEnabled(const QString& name, bool enabled);
+    void setViewMode(const QString& tool);
+    void editSelectedSound();
+    void showOptions();
+    void exit();
+
+    BuilderState& m_state;
+    platform::UserInterface& m_ui;
+    WindowDialogs& m_dialogs;
+    BuilderView& m_view;
+    SettingsPlaces m_places;
+    CommandDispatcher m_dispatcher;
+    RefreshTick m_tick;
+    QTimer m_refreshTimer;  // tmrRefresh
+    platform::SingleInstance* m_instance = nullptr;
+
+    std::function<void(int)> m_moveSelection;
+    std::function<void()> m_resetCompressionDialog;
+    InstrumentListReset m_resetInstruments;
+    bool m_exitRunning = false;
+};

@@ -1,0 +1,382 @@
+#include "builder/document/BuilderState.h"
+#include "builder/document/ProjectFile.h"
+#include "builder/window/BuilderApplication.h"
+#include "builder/window/Version.h"
+#include "builder/window/settings/BuilderSettings.h"
+#include "platform/IniFile.h"
+#include "support/RecordingView.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/ScriptedWindowDialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using platform::MessageAnswer;
+
+// The builder started and closed without a window: a recording view, a scripted user and scripted dialogs.
+class BuilderApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
+        m_places.programFolder = m_folder.path();
+        m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
+        m_application = std::make_unique<BuilderApplication>(m_state, m_ui, m_dialogs, m_view, m_places);
+        m_view.onClose = [this] { m_closed = m_application->requestClose(); };
+    }
+
+    bool startUp(const QStringList& arguments = {})
+    {
+        return m_application->startUp(arguments, m_folder.path(), m_key);
+    }
+
+    QString writeProject(const QString& name, const QString& description)
+    {
+        const QString path = m_folder.filePath(name);
+        const ProjectWriteResult written =
+            WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{}, description, path, BuilderVersionText());
+        EXPECT_TRUE(written.ok()) << qPrintable(written.error);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.bytes);
+        return path;
+    }
+
+    QByteArray settingsBytes() const
+    {
+        QFile file(m_places.settingsFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString stored(const char* section, const char* key) const
+    {
+        return platform::IniFile::readString(m_places.settingsFile, section, key, "<absent>");
+    }
+
+    QTemporaryDir m_folder;
+    QString m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SettingsPlaces m_places;
+    BuilderState m_state;
+    platform::ScriptedUserInterface m_ui;
+    ScriptedWindowDialogs m_dialogs;
+    RecordingView m_view;
+    std::unique_ptr<BuilderApplication> m_application;
+    bool m_closed = false;
+};
+
+TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
+{
+    const QString project = writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
+    QFile recent(m_places.settingsFile);
+    ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
+    recent.write("[Vexmoor]\r\nCopyright=" + BuilderVersionText().toLatin1() + "\r\n[Configuration]\r\nRecentFile1="
+                 + project.toUtf8() + "\r\nRecentFile2=" + m_folder.filePath("gone.vtp").toUtf8() + "\r\n");
+    recent.close();
+
+    QStringList busyAt;
+    m_view.onEvent = [this, &busyAt](const QString& event) {
+        if (isSet(m_state.CommandBusy))
+            busyAt << event;
+    };
+    // The compression dialog is reset after the window is shown and before the project is opened, while
+    // commands are still dropped.
+    bool resetInOrder = false;
+    m_application->setCompressionDialogReset([this, &resetInOrder] {
+        resetInOrder = m_view.shown && m_state.ProjectPath.isEmpty() && isSet(m_state.CommandBusy)
+                       && !m_state.Settings.LastProjectDir.isEmpty();
+    });
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("About")));
+    m_state.SoundList.append(SoundEntry{});
+    m_state.SoundClipboard.append(SoundEntry{});
+
+    ASSERT_TRUE(startUp({QStringLiteral("\"Demo Talk.VTP\"")}));
+
+    const QStringList expected = {
+        QStringLiteral("setToolCaption Tips"),
+        QStringLiteral("showProjectDescription"),  // "    --- No Project ---"
+        QStringLiteral("showSoundText"),
+        QStringLiteral("setToolCaption FileList1"),
+        QStringLiteral("setToolVisible FileList1"),
+        QStringLiteral("setToolChecked ViewSize"),
+        QStringLiteral("setToolChecked ViewRate"),
+        QStringLiteral("setToolChecked ViewDuration"),
+        QStringLiteral("showSizeColumn"),
+        QStringLiteral("showCentered"),
+        QStringLiteral("rebuildSoundList"),  // emptied
+        QStringLiteral("setCaption"),
+        // The command-line project.
+        QStringLiteral("setToolCaption FileList1"),
+        QStringLiteral("setToolVisible FileList1"),
+        QStringLiteral("showProjectDescription"),
+        QStringLiteral("rebuildSoundList"),
+    };
+    // The recent-project tools 2 to 5 move down when the project is opened.
+    QStringList events = m_view.events;
+    events.removeIf([](const QString& event) {
+        return event.startsWith(QLatin1String("setTool"))
+               && (event.endsWith(QLatin1Char('2')) || event.endsWith(QLatin1Char('3'))
+                   || event.endsWith(QLatin1Char('4')) || event.endsWith(QLatin1Char('5')));
+    });
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(busyAt, m_view.events);  // every step ran with commands dropped
+    EXPECT_TRUE(resetInOrder);
+
+    EXPECT_EQ(m_state.VersionText, BuilderVersionText());
+    EXPECT_EQ(m_view.toolCaptions.at(QStringLiteral("Tips")), m_state.VersionText);
+    EXPECT_EQ(m_view.windowCaption, QStringLiteral("Vexmoor Phonaset 4"));
+    EXPECT_FALSE(m_view.toolChecked.at(QStringLiteral("ViewRate")));
+    EXPECT_TRUE(m_view.toolChecked.at(QStringLiteral("ViewSize")));
+    EXPECT_EQ(m_view.sizeColumn, SizeView::Size);
+    EXPECT_TRUE(m_state.SoundList.isEmpty());
+    EXPECT_TRUE(m_state.SoundClipboard.isEmpty());
+    EXPECT_EQ(m_view.busyDepth, 0);
+
+    EXPECT_EQ(m_state.ProjectPath, project);
+    EXPECT_EQ(m_view.projectDescription, QStringLiteral("About the demo"));
+    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
+    EXPECT_FALSE(isSet(m_state.BoardLoaded));
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_TRUE(m_application->refreshTimer().isActive());
+    EXPECT_EQ(m_application->refreshTimer().interval(), 300);
+    EXPECT_TRUE(m_ui.calls().empty());
+    EXPECT_EQ(m_dialogs.aboutRequests, 1);  // clicked before the start-up, when nothing held commands back
+
+    m_application->refresh();
+    EXPECT_EQ(m_view.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP"));
+    EXPECT_TRUE(m_view.projectFrame);
+    EXPECT_TRUE(m_view.toolEnabled.at(QStringLiteral("Save")));
+}
+
+TEST_F(BuilderApplicationTest, CreatesTheSettingsFileAndShowsOnlyRecentProjectsThatExist)
+{
+    ASSERT_FALSE(QFile::exists(m_places.settingsFile));
+    bool settingsAtShow = false;
+    m_view.onEvent = [this, &settingsAtShow](const QString& event) {
+        if (event == QLatin1String("showCentered"))
+            settingsAtShow = QFile::exists(m_places.settingsFile);
+    };
+    ASSERT_TRUE(startUp());
+    EXPECT_TRUE(settingsAtShow);
+    EXPECT_EQ(stored("Configuration", "ComRate"), QStringLiteral("57600"));
+    EXPECT_TRUE(m_view.toolVisible.empty());  // no recent projects
+    EXPECT_EQ(m_view.projectDescription, QStringLiteral("    --- No Project ---"));
+    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("    --- No Project ---"));
+    EXPECT_TRUE(m_view.soundFrame);
+
+    m_application->refresh();
+    EXPECT_FALSE(m_view.toolEnabled.at(QStringLiteral("Save")));
+    EXPECT_FALSE(m_view.projectFrame);
+    EXPECT_FALSE(m_view.soundFrame);
+    EXPECT_FALSE(m_view.toolEnabled.count(QStringLiteral("New")));  // never touched
+}
+
+TEST_F(BuilderApplicationTest, ACommandLineThatNamesNoProjectIsIgnored)
+{
+    writeProject(QStringLiteral("demo.txt"), QString());
+    for (const char* argument : {"demo.txt", "missing.vtp"}) {
+        BuilderState state;
+        RecordingView view;
+        BuilderApplication application(state, m_ui, m_dialogs, view, m_places);
+        ASSERT_TRUE(application.startUp({QString::fromLatin1(argument)}, m_folder.path(),
+                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        EXPECT_TRUE(state.ProjectPath.isEmpty()) << argument;
+        EXPECT_EQ(view.rebuilds, 1) << argument;
+    }
+    EXPECT_TRUE(m_ui.calls().empty());
+}
+
+TEST_F(BuilderApplicationTest, ASecondInstanceHandsOverItsCommandLineAndEndsWithoutTouchingAnything)
+{
+    ASSERT_TRUE(startUp());
+    writeProject(QStringLiteral("Sent.vtp"), QStringLiteral("sent"));
+
+    BuilderState state;
+    RecordingView view;
+    SettingsPlaces places = m_places;
+    places.settingsFile = m_folder.filePath(QStringLiteral("second.ini"));
+    BuilderApplication second(state, m_ui, m_dialogs, view, places);
+    EXPECT_FALSE(second.startUp({QStringLiteral("Sent.vtp")}, m_folder.path(), m_key));
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_FALSE(view.shown);
+    EXPECT_FALSE(QFile::exists(places.settingsFile));
+    EXPECT_FALSE(second.refreshTimer().isActive());
+    // A message from this very process is the running instance's own: it is not acted on.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_view.broughtToFront, 0);
+    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+}
+
+TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
+{
+    ASSERT_TRUE(startUp());
+    const QString project = writeProject(QStringLiteral("Sent.vtp"), QStringLiteral("sent"));
+    const qint64 other = QCoreApplication::applicationPid() + 1;
+
+    struct Row {
+        const char* name;
+        qint64 sender;
+        const char* identity;
+        QString message;
+        bool busy;
+        int front;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"busy", other, "phonaset", project, true, 0, false},
+        {"own message", QCoreApplication::applicationPid(), "phonaset", project, false, 0, false},
+        {"foreign identity", other, "parlex", project, false, 0, false},
+        {"not a project", other, "phonaset", m_folder.filePath(QStringLiteral("notes.txt")), false, 1, false},
+        {"relative path", other, "phonaset", QStringLiteral("Sent.vtp"), false, 1, false},
+        {"project", other, "PhonaSet4", project, false, 1, true},
+    };
+    for (const Row& row : rows) {
+        m_state.ProjectPath.clear();
+        m_view.broughtToFront = 0;
+        m_state.CommandBusy = toFlag(row.busy);
+        m_application->forwardedMessage(row.sender, QString::fromLatin1(row.identity), row.message);
+        EXPECT_EQ(m_view.broughtToFront, row.front) << row.name;
+        EXPECT_EQ(m_state.ProjectPath, row.opens ? project : QString()) << row.name;
+        EXPECT_EQ(isSet(m_state.CommandBusy), row.busy) << row.name;
+    }
+    EXPECT_EQ(m_view.projectDescription, QStringLiteral("sent"));
+}
+
+TEST_F(BuilderApplicationTest, ACancelledCloseStillWritesTheExitKeys)
+{
+    ASSERT_TRUE(startUp());
+    m_state.ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
+    m_state.Settings.LastProject = m_state.ProjectPath;
+    m_state.Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
+    m_state.Settings.RecentProjects[1] = m_state.ProjectPath;
+    m_state.Settings.DosWindows = kFlagTrue;
+    m_state.ProjectModified = kFlagTrue;
+
+    m_ui.answerMessage(MessageAnswer::Cancel);
+    EXPECT_FALSE(m_application->requestClose());
+    ASSERT_EQ(m_ui.messages().size(), std::size_t(1));
+    EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
+
+    const QString text = QString::fromLatin1(settingsBytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + m_state.ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + m_state.ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("LastWavPath=") + m_state.Settings.LastWavPath)) << qPrintable(text);
+    EXPECT_EQ(stored("Advanced", "DosWindows"), QStringLiteral("-1"));
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_TRUE(m_application->refreshTimer().isActive());  // the builder goes on
+}
+
+TEST_F(BuilderApplicationTest, ClosingIsRefusedWhileACommandRunsExceptByExit)
+{
+    ASSERT_TRUE(startUp());
+    const QByteArray settingsBefore = settingsBytes();
+
+    m_state.CommandBusy = kFlagTrue;
+    EXPECT_FALSE(m_application->requestClose());
+    EXPECT_TRUE(m_ui.calls().empty());
+    EXPECT_EQ(settingsBytes(), settingsBefore);
+    EXPECT_TRUE(m_application->refreshTimer().isActive());
+
+    m_state.CommandBusy = kFlagFalse;
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("Exit")));
+    EXPECT_EQ(m_view.closeRequests, 1);
+    EXPECT_TRUE(m_closed);
+    EXPECT_FALSE(m_application->refreshTimer().isActive());
+    EXPECT_FALSE(isSet(m_state.CommandBusy));
+}
+
+TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
+{
+    ASSERT_TRUE(startUp());
+    QFile editorFile(m_folder.filePath(QStringLiteral("editor")));
+    ASSERT_TRUE(editorFile.open(QIODevice::WriteOnly));
+    editorFile.close();
+    m_state.Settings.ComPort = 3;
+    m_state.Settings.ComRate = 9600;
+    m_state.Settings.ComDevices[3] = QStringLiteral("/dev/ttyUSB0");
+    platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Backup", "1");
+    platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Startup", "1");
+    const QByteArray before = settingsBytes();
+
+    OptionsValues chosen;
+    chosen.comPort = 2;
+    chosen.comRate = 115200;
+    chosen.kt7Path = m_folder.path();
+    chosen.wavEditor = editorFile.fileName();
+
+    // Cancel: nothing changes, in memory or in the file.
+    m_dialogs.answerOptions(DialogButton::Cancel, chosen);
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("Options")));
+    ASSERT_EQ(m_dialogs.optionsRequests.size(), std::size_t(1));
+    const OptionsDialogInput& shown = m_dialogs.optionsRequests[0];
+    EXPECT_EQ(shown.values.comPort, 3);
+    EXPECT_EQ(shown.values.comRate, 9600);
+    EXPECT_EQ(shown.comDevices[3], QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(shown.programFolder, m_places.programFolder);
+    EXPECT_EQ(shown.registryFile, m_places.registryFile);
+    EXPECT_EQ(m_state.Settings.ComPort, 3);
+    EXPECT_EQ(settingsBytes(), before);
+
+    m_dialogs.answerOptions(DialogButton::Ok, chosen);
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("Options")));
+    EXPECT_EQ(stored("Configuration", "ComPort"), QStringLiteral("2"));
+    EXPECT_EQ(stored("Configuration", "ComRate"), QStringLiteral("115200"));
+    EXPECT_EQ(stored("Configuration", "KT7Path"), m_folder.path());
+    EXPECT_EQ(stored("Configuration", "WavEditor"), chosen.wavEditor);
+    EXPECT_EQ(stored("Configuration", "Backup"), QStringLiteral("0"));
+    EXPECT_EQ(stored("Configuration", "Startup"), QStringLiteral("0"));
+    EXPECT_EQ(m_state.Settings.ComPort, 2);
+    EXPECT_EQ(m_state.Settings.ComRate, 115200);
+    EXPECT_EQ(m_state.Settings.WavEditor, chosen.wavEditor);
+    EXPECT_TRUE(m_ui.calls().empty());
+    EXPECT_EQ(m_dialogs.unanswered, 0);
+
+    // The wave editor commands follow at the next tick.
+    m_application->refresh();
+    EXPECT_TRUE(m_view.toolEnabled.at(QStringLiteral("WaveEditor")));
+}
+
+TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound)
+{
+    ASSERT_TRUE(startUp());
+    // Without a project the project box's text is kept but nothing is marked.
+    m_application->projectTextChanged(QStringLiteral("typed"));
+    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("typed"));
+    EXPECT_FALSE(isSet(m_state.ProjectModified));
+
+    m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    m_state.ProjectDescription = QStringLiteral("one\rtwo");
+    m_view.showProjectDescription(m_state.ProjectDescription);
+    m_application->projectTextChanged(m_view.shownProjectDescription());
+    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("one\rtwo"));  // the program's own text stays
+    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    m_application->projectTextChanged(QStringLiteral("one\ntwo"));
+    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("one\r\ntwo"));
+
+    SoundEntry first;
+    first.Handle = 4;
+    first.Comment = QStringLiteral("a\r\nb");
+    SoundEntry second;
+    second.Handle = 5;
+    m_state.SoundList.append(first);
+    m_state.SoundList.append(second);
+    m_state.ShownSoundHandle = 4;
+    m_view.showSoundText(first.Comment);
+    m_state.ProjectModified = kFlagFalse;
+    m_application->soundTextChanged(QStringLiteral("a\nb"));
+    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    m_application->soundTextChanged(QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(m_state.SoundList[2].Comment, QString());
+    EXPECT_TRUE(isSet(m_state.ProjectModified));
+}
+
+}  // namespace
