@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+const QByteArray kCrLfBytes = kCrLf.toLatin1();
 
 // Section lines, matched whole and in letter case.
 const QString kCopyright = QStringLiteral("[Copyright]");
@@ -55,7 +58,7 @@ template <typename Record> using FieldMember =
     std::variant<QString Record::*, qint16 Record::*, qint32 Record::*, float Record::*, QDateTime Record::*>;
 
 template <typename Record> struct ProjectField {
-    const char* key;
+    QLatin1String key;
     ValueForm form;
     FieldMember<Record> member;
 };
@@ -91,71 +94,73 @@ template <typename Record, std::size_t N> constexpr bool formsFitMembers(const P
 }
 
 constexpr ProjectField<BuildSettings> kMiscFields[] = {
-    {"AddressSpace", ValueForm::Text, &BuildSettings::AddressSpace},
-    {"BinaryOutput", ValueForm::Flag, &BuildSettings::BinaryOutput},
-    {"UseKZL", ValueForm::Flag, &BuildSettings::UseKZL},
-    {"UseKZW", ValueForm::Flag, &BuildSettings::UseKZW},
-    {"LinkAddressBottom", ValueForm::Text, &BuildSettings::LinkAddressBottom},
-    {"LinkAddressTop", ValueForm::Text, &BuildSettings::LinkAddressTop},
-    {"DeleteKZBFiles", ValueForm::Flag, &BuildSettings::DeleteKZBFiles},
-    {"SizePrefix", ValueForm::Flag, &BuildSettings::SizePrefix},
-    {"PointerTable", ValueForm::Flag, &BuildSettings::PointerTable},
-    {"DataRSEG", ValueForm::Flag, &BuildSettings::DataRSEG},
-    {"TopDown", ValueForm::Flag, &BuildSettings::TopDown},
-    {"IncludeReserve", ValueForm::Flag, &BuildSettings::IncludeReserve},
-    {"IncludeTemplates", ValueForm::Flag, &BuildSettings::IncludeTemplates},
-    {"IncludeMessaging", ValueForm::Flag, &BuildSettings::IncludeMessaging},
-    {"NumReserve", ValueForm::Whole, &BuildSettings::NumReserve},
-    {"NumTemplates", ValueForm::Whole, &BuildSettings::NumTemplates},
-    {"AlignSize", ValueForm::Whole, &BuildSettings::AlignSize},
-    {"IncludeSync", ValueForm::Flag, &BuildSettings::IncludeSync},
+    {"AddressSpace"_L1, ValueForm::Text, &BuildSettings::AddressSpace},
+    {"BinaryOutput"_L1, ValueForm::Flag, &BuildSettings::BinaryOutput},
+    {"UseKZL"_L1, ValueForm::Flag, &BuildSettings::UseKZL},
+    {"UseKZW"_L1, ValueForm::Flag, &BuildSettings::UseKZW},
+    {"LinkAddressBottom"_L1, ValueForm::Text, &BuildSettings::LinkAddressBottom},
+    {"LinkAddressTop"_L1, ValueForm::Text, &BuildSettings::LinkAddressTop},
+    {"DeleteKZBFiles"_L1, ValueForm::Flag, &BuildSettings::DeleteKZBFiles},
+    {"SizePrefix"_L1, ValueForm::Flag, &BuildSettings::SizePrefix},
+    {"PointerTable"_L1, ValueForm::Flag, &BuildSettings::PointerTable},
+    {"DataRSEG"_L1, ValueForm::Flag, &BuildSettings::DataRSEG},
+    {"TopDown"_L1, ValueForm::Flag, &BuildSettings::TopDown},
+    {"IncludeReserve"_L1, ValueForm::Flag, &BuildSettings::IncludeReserve},
+    {"IncludeTemplates"_L1, ValueForm::Flag, &BuildSettings::IncludeTemplates},
+    {"IncludeMessaging"_L1, ValueForm::Flag, &BuildSettings::IncludeMessaging},
+    {"NumReserve"_L1, ValueForm::Whole, &BuildSettings::NumReserve},
+    {"NumTemplates"_L1, ValueForm::Whole, &BuildSettings::NumTemplates},
+    {"AlignSize"_L1, ValueForm::Whole, &BuildSettings::AlignSize},
+    {"IncludeSync"_L1, ValueForm::Flag, &BuildSettings::IncludeSync},
 };
 static_assert(formsFitMembers(kMiscFields));
 
 // Visited and BuildSize live only while the builder runs.
 constexpr ProjectField<SoundEntry> kSoundFields[] = {
-    {"Handle", ValueForm::Whole, &SoundEntry::Handle},
-    {"Version", ValueForm::Whole, &SoundEntry::Version},
-    {"SrcName", ValueForm::ProjectPath, &SoundEntry::SrcName},
-    {"SrcSampleRate", ValueForm::Whole, &SoundEntry::SrcSampleRate},
-    {"SrcSize", ValueForm::Whole, &SoundEntry::SrcSize},
-    {"SrcDateTime", ValueForm::Date, &SoundEntry::SrcDateTime},
-    {"Type", ValueForm::Whole, &SoundEntry::Type},
-    {"Checked", ValueForm::Flag, &SoundEntry::Checked},
-    {"LabelName", ValueForm::Text, &SoundEntry::LabelName},
-    {"SubLabel", ValueForm::Whole, &SoundEntry::SubLabel},
-    {"CmpCurrent", ValueForm::Flag, &SoundEntry::CmpCurrent},
-    {"CmpName", ValueForm::ProjectPath, &SoundEntry::CmpName},
-    {"CmpSeconds", ValueForm::Single, &SoundEntry::CmpSeconds},
-    {"CmpSize", ValueForm::Whole, &SoundEntry::CmpSize},
-    {"CmpBPS", ValueForm::Single, &SoundEntry::CmpBPS},
-    {"CmpType", ValueForm::Text, &SoundEntry::CmpType},
-    {"CmpRate", ValueForm::Whole, &SoundEntry::CmpRate},
-    {"Volume", ValueForm::Whole, &SoundEntry::Volume},
-    {"SimName", ValueForm::ProjectPath, &SoundEntry::SimName},
-    {"SyncName", ValueForm::ProjectPath, &SoundEntry::SyncName},
-    {"LogName", ValueForm::ProjectPath, &SoundEntry::LogName},
-    {"DynRangeCmp", ValueForm::Whole, &SoundEntry::DynRangeCmp},
-    {"SilThresholding", ValueForm::Flag, &SoundEntry::SilThresholding},
-    {"LTPEnable", ValueForm::Flag, &SoundEntry::LTPEnable},
-    {"Preemphasis", ValueForm::Whole, &SoundEntry::Preemphasis},
-    {"Deemphasis", ValueForm::Whole, &SoundEntry::Deemphasis},
-    {"Comment", ValueForm::QuotedLines, &SoundEntry::Comment},
+    {"Handle"_L1, ValueForm::Whole, &SoundEntry::Handle},
+    {"Version"_L1, ValueForm::Whole, &SoundEntry::Version},
+    {"SrcName"_L1, ValueForm::ProjectPath, &SoundEntry::SrcName},
+    {"SrcSampleRate"_L1, ValueForm::Whole, &SoundEntry::SrcSampleRate},
+    {"SrcSize"_L1, ValueForm::Whole, &SoundEntry::SrcSize},
+    {"SrcDateTime"_L1, ValueForm::Date, &SoundEntry::SrcDateTime},
+    {"Type"_L1, ValueForm::Whole, &SoundEntry::Type},
+    {"Checked"_L1, ValueForm::Flag, &SoundEntry::Checked},
+    {"LabelName"_L1, ValueForm::Text, &SoundEntry::LabelName},
+    {"SubLabel"_L1, ValueForm::Whole, &SoundEntry::SubLabel},
+    {"CmpCurrent"_L1, ValueForm::Flag, &SoundEntry::CmpCurrent},
+    {"CmpName"_L1, ValueForm::ProjectPath, &SoundEntry::CmpName},
+    {"CmpSeconds"_L1, ValueForm::Single, &SoundEntry::CmpSeconds},
+    {"CmpSize"_L1, ValueForm::Whole, &SoundEntry::CmpSize},
+    {"CmpBPS"_L1, ValueForm::Single, &SoundEntry::CmpBPS},
+    {"CmpType"_L1, ValueForm::Text, &SoundEntry::CmpType},
+    {"CmpRate"_L1, ValueForm::Whole, &SoundEntry::CmpRate},
+    {"Volume"_L1, ValueForm::Whole, &SoundEntry::Volume},
+    {"SimName"_L1, ValueForm::ProjectPath, &SoundEntry::SimName},
+    {"SyncName"_L1, ValueForm::ProjectPath, &SoundEntry::SyncName},
+    {"LogName"_L1, ValueForm::ProjectPath, &SoundEntry::LogName},
+    {"DynRangeCmp"_L1, ValueForm::Whole, &SoundEntry::DynRangeCmp},
+    {"SilThresholding"_L1, ValueForm::Flag, &SoundEntry::SilThresholding},
+    {"LTPEnable"_L1, ValueForm::Flag, &SoundEntry::LTPEnable},
+    {"Preemphasis"_L1, ValueForm::Whole, &SoundEntry::Preemphasis},
+    {"Deemphasis"_L1, ValueForm::Whole, &SoundEntry::Deemphasis},
+    {"Comment"_L1, ValueForm::QuotedLines, &SoundEntry::Comment},
 };
 static_assert(formsFitMembers(kSoundFields));
 
 constexpr ProjectField<InstrumentEntry> kInstrumentFields[] = {
-    {"Checked", ValueForm::Flag, &InstrumentEntry::Checked},
-    {"Standard", ValueForm::Flag, &InstrumentEntry::Standard},
-    {"Path", ValueForm::InstrumentPath, &InstrumentEntry::Path},
+    {"Checked"_L1, ValueForm::Flag, &InstrumentEntry::Checked},
+    {"Standard"_L1, ValueForm::Flag, &InstrumentEntry::Standard},
+    {"Path"_L1, ValueForm::InstrumentPath, &InstrumentEntry::Path},
 };
 static_assert(formsFitMembers(kInstrumentFields));
 
 template <typename Record, std::size_t N>
 const ProjectField<Record>* findField(const ProjectField<Record> (&fields)[N], const QString& key)
 {
-    const auto found = std::ranges::find_if(fields, [&](const auto& field) { return key == QLatin1String(field.key); });
-    return found == std::end(fields) ? nullptr : found;
+    for (const ProjectField<Record>& field : fields)
+        if (key == field.key)
+            return &field;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -343,10 +348,10 @@ void storeValue(qint32& target, const ValueReader& value, ValueForm, const QStri
 void storeValue(float& target, const ValueReader& value, ValueForm, const QString&) { target = value.single(); }
 void storeValue(QDateTime& target, const ValueReader& value, ValueForm, const QString&) { target = value.date(); }
 
-// A quoted text that may run over several lines: doubled quotes stand for one, line breaks are CR LF.
-QString readQuotedText(LineReader& lines, const QString& what)
+// A quoted text that starts on `line` and may run over the following lines: doubled quotes stand for one,
+// line breaks are CR LF.
+QString readQuotedText(LineReader& lines, QStringView line)
 {
-    QStringView line = lines.readLine(what);
     if (!line.startsWith(QLatin1Char('"')))
         return QString();
     QString result;
@@ -356,7 +361,7 @@ QString readQuotedText(LineReader& lines, const QString& what)
             result += kCrLf;
             if (lines.atEnd())
                 return result;
-            line = lines.readLine(what);
+            line = lines.readLine(QString());  // cannot fail: the end was checked
             i = 0;
             continue;
         }
@@ -393,13 +398,11 @@ void readSection(LineReader& lines, const QString& section, const QString& endLi
 }
 
 // Reads the value line of `field` into its member of `record`.
-template <typename Record>
-void readField(LineReader& lines, const ProjectField<Record>& field, Record& record, const QString& projectPath)
+template <typename Record> void readField(LineReader& lines, const QString& key, const ProjectField<Record>& field,
+                                          Record& record, const QString& projectPath)
 {
-    const QString key = QLatin1String(field.key);
     if (field.form == ValueForm::QuotedLines) {
-        record.*std::get<QString Record::*>(field.member) =
-            readQuotedText(lines, QStringLiteral("the value of %1").arg(key));
+        record.*std::get<QString Record::*>(field.member) = readQuotedText(lines, lines.readValueLine(key));
         return;
     }
     const ValueReader value(lines, key);
@@ -410,7 +413,7 @@ void readMisc(LineReader& lines, BuildSettings& build)
 {
     readSection(lines, kMisc, kEndMisc, [&](const QString& key) {
         if (const auto* field = findField(kMiscFields, key))
-            readField(lines, *field, build, QString());
+            readField(lines, key, *field, build, QString());
         else
             lines.readValueLine(key);  // an unknown key's value line is passed over
     });
@@ -433,7 +436,7 @@ void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bo
             sound.CmpCurrent = kFlagFalse;
             return;
         }
-        readField(lines, *field, sound, projectPath);
+        readField(lines, key, *field, sound, projectPath);
         if (key == QLatin1String("Handle")) {
             if (sound.Handle > kMaxHandle)
                 lines.fail(QStringLiteral("the Handle %1 is too large; Handles go up to %2.")
@@ -451,7 +454,7 @@ void readInstrument(LineReader& lines, InstrumentEntry& instrument, const QStrin
 {
     readSection(lines, kInstrument, kEndInstrument, [&](const QString& key) {
         if (const auto* field = findField(kInstrumentFields, key))
-            readField(lines, *field, instrument, projectPath);
+            readField(lines, key, *field, instrument, projectPath);
         // Any other line is passed over alone.
     });
 }
@@ -469,10 +472,19 @@ public:
 
     void setContext(const QString& context) { m_context = context; }
 
-    void line(const QString& text) { append(text + kCrLf); }
-    void key(const QString& name) { line(name); }
+    void line(const QString& text)
+    {
+        append(text);
+        m_bytes.append(kCrLfBytes);
+    }
+    // Keys are ASCII, so they need no encoding.
+    void key(QLatin1String name)
+    {
+        m_bytes.append(name.data(), name.size());
+        m_bytes.append(kCrLfBytes);
+    }
 
-    void text(const QString& key, const QString& value)
+    void text(QLatin1String key, const QString& value)
     {
         if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
             throw SaveFailure{QStringLiteral("%1: the value of %2 holds a double quote or a line break, "
@@ -481,13 +493,13 @@ public:
         m_key = key;
         line(QLatin1Char('"') + value + QLatin1Char('"'));
     }
-    void path(const QString& key, const QString& value) { text(key, MakeProjectRelativePath(m_projectPath, value)); }
+    void path(QLatin1String key, const QString& value) { text(key, MakeProjectRelativePath(m_projectPath, value)); }
     void flag(Flag value) { line(isSet(value) ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#")); }
     void whole(qint64 value) { line(QString::number(value)); }
     void single(float value) { line(FormatProjectSingle(value)); }
     void date(const QDateTime& value) { line(FormatProjectDate(value)); }
 
-    void write(const QString& key, ValueForm form, const QString& value)
+    void write(QLatin1String key, ValueForm form, const QString& value)
     {
         switch (form) {
         case ValueForm::Text:
@@ -504,13 +516,13 @@ public:
             Q_UNREACHABLE();
         }
     }
-    void write(const QString&, ValueForm form, qint16 value) { form == ValueForm::Flag ? flag(value) : whole(value); }
-    void write(const QString&, ValueForm, qint32 value) { whole(value); }
-    void write(const QString&, ValueForm, float value) { single(value); }
-    void write(const QString&, ValueForm, const QDateTime& value) { date(value); }
+    void write(QLatin1String, ValueForm form, qint16 value) { form == ValueForm::Flag ? flag(value) : whole(value); }
+    void write(QLatin1String, ValueForm, qint32 value) { whole(value); }
+    void write(QLatin1String, ValueForm, float value) { single(value); }
+    void write(QLatin1String, ValueForm, const QDateTime& value) { date(value); }
 
     // A quoted text over as many lines as it has: quotes doubled, every line break written as CR LF.
-    void quoted(const QString& key, const QString& value)
+    void quoted(QLatin1String key, const QString& value)
     {
         m_key = key;
         QString body = value;
@@ -540,7 +552,7 @@ private:
 
     QString m_projectPath;
     QString m_context;
-    QString m_key;
+    QLatin1String m_key;
     QByteArray m_bytes;
 };
 
@@ -548,7 +560,7 @@ template <typename Record, std::size_t N>
 void writeFields(ProjectWriter& out, const ProjectField<Record> (&fields)[N], const Record& record)
 {
     for (const ProjectField<Record>& field : fields) {
-        const QString key = QLatin1String(field.key);
+        const QLatin1String key = field.key;
         out.key(key);
         if constexpr (std::is_same_v<Record, InstrumentEntry>) {
             if (field.form == ValueForm::InstrumentPath && isSet(record.Standard)) {
@@ -650,7 +662,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
                 if (!ProjectVersionMatches(value, versionText))
                     result.versionMismatch = true;
             } else if (line == kDescription) {
-                records.Description = readQuotedText(lines, QStringLiteral("the project description"));
+                records.Description = readQuotedText(lines, lines.readLine(QStringLiteral("the project description")));
             } else if (line == kMisc) {
                 readMisc(lines, records.Build);
             } else if (line == kInstrument) {
@@ -685,7 +697,7 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
     try {
         out.setContext(QStringLiteral("The version text"));
         out.line(kCopyright);
-        out.text(QStringLiteral("[Copyright]"), versionText);
+        out.text("[Copyright]"_L1, versionText);
 
         out.setContext(QStringLiteral("The build options"));
         out.line(kMisc);
@@ -708,7 +720,7 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
 
         out.setContext(QStringLiteral("The project description"));
         out.line(kDescription);
-        out.quoted(QStringLiteral("[Description]"), description);
+        out.quoted("[Description]"_L1, description);
         result.bytes = out.take();
     } catch (const SaveFailure& failure) {
         result.error = failure.message;
