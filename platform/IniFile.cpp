@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/LineEnd.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -107,10 +109,8 @@ bool IniFile::save()
 QByteArray IniFile::toBytes() const
 {
     QByteArray bytes;
-    for (const Line& line : m_lines) {
-        bytes += line.text.toUtf8();
-        bytes += "\r\n";
-    }
+    for (const Line& line : m_lines)
+        bytes += (line.text + kCrLf).toUtf8();
     return bytes;
 }
 

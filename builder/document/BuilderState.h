@@ -191,33 +191,3 @@ struct BuilderState {
 
 // The builder's program title, used as caption and as the title of untitled message boxes.
 inline const QString kProgramTitle = QStringLiteral("Vexmoor Phonaset 4");
-
-// The start of a RIFF WAVE file as it lies on disk: the RIFF header and a 16-byte format chunk.
-struct WaveFileHeader {
-    static constexpr int kSizeOnDisk = 36;
-    char RiffId[4] = {};
-    quint32 RiffSize = 0;
-    char WaveId[4] = {};
-    char FmtId[4] = {};
-    quint32 FmtSize = 0;
-    quint16 FormatTag = 0;
-    quint16 Channels = 0;
-    quint32 SampleRate = 0;
-    quint32 ByteRate = 0;
-    quint16 BlockAlign = 0;
-    quint16 BitsPerSample = 0;
-
-    // Decodes the 36 little-endian bytes at `bytes`; false when fewer are given.
-    bool decode(const QByteArray& bytes);
-    QByteArray encode() const;
-};
-
-struct ChunkHeader {
-    static constexpr int kSizeOnDisk = 8;
-    char ChunkId[4] = {};
-    quint32 ChunkSize = 0;
-
-    bool decode(const QByteArray& bytes);
-    QByteArray encode() const;
-    bool is(const char (&id)[5]) const { return std::equal(ChunkId, ChunkId + 4, id); }
-};

@@ -100,9 +100,9 @@ QString FindFileAnyCase(const QString& path)
 
 QString FindProgram(const QString& path)
 {
-    static const QLatin1String exe(".exe");
-    QString bare = path.endsWith(exe, Qt::CaseInsensitive) ? path.chopped(exe.size()) : path;
-    for (const QString& candidate : {bare, bare + exe})
+    static const QLatin1String kExe(".exe");
+    QString bare = path.endsWith(kExe, Qt::CaseInsensitive) ? path.chopped(kExe.size()) : path;
+    for (const QString& candidate : {bare, bare + kExe})
         if (QFileInfo(candidate).isFile() && QFileInfo(candidate).isExecutable())
             return candidate;
     return QString();

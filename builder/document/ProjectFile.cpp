@@ -1,16 +1,22 @@
 #include "builder/document/ProjectFile.h"
 
 #include "builder/document/Windows1252.h"
+#include "platform/LineEnd.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QByteArray kCrLfBytes = kCrLf.toLatin1();
 
 // Section lines, matched whole and in letter case.
 const QString kCopyright = QStringLiteral("[Copyright]");
@@ -31,6 +37,130 @@ bool isSectionLine(QStringView line)
 {
     return line == kCopyright || line == kMisc || line == kEndMisc || line == kSound || line == kEndSound
            || line == kInstrument || line == kEndInstrument || line == kDescription;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The keys of each section, in written order; the reader and the writer both go by these tables.
+
+// How a value line is written and read.
+enum class ValueForm {
+    Text,            // one quoted line
+    ProjectPath,     // one quoted line, relative to the project's folder when it lies inside it
+    InstrumentPath,  // a standard instrument's path as held, with Windows separators; any other as ProjectPath
+    Flag,            // #TRUE# or #FALSE#
+    Whole,           // decimal digits; the range is that of the member's type
+    Single,          // a single-precision real with "." as decimal point
+    Date,            // #yyyy-mm-dd hh:mm:ss#
+    QuotedLines,     // a quoted text over as many lines as it has, quotes doubled
+};
+
+template <typename Record> using FieldMember =
+    std::variant<QString Record::*, qint16 Record::*, qint32 Record::*, float Record::*, QDateTime Record::*>;
+
+template <typename Record> struct ProjectField {
+    QLatin1String key;
+    ValueForm form;
+    FieldMember<Record> member;
+};
+
+template <typename T, typename Record> constexpr bool holds(const ProjectField<Record>& field)
+{
+    return std::holds_alternative<T Record::*>(field.member);
+}
+
+template <typename Record> constexpr bool formFitsMember(const ProjectField<Record>& field)
+{
+    switch (field.form) {
+    case ValueForm::Text:
+    case ValueForm::ProjectPath:
+    case ValueForm::InstrumentPath:
+    case ValueForm::QuotedLines:
+        return holds<QString>(field);
+    case ValueForm::Flag:
+        return holds<Flag>(field);
+    case ValueForm::Whole:
+        return holds<qint16>(field) || holds<qint32>(field);
+    case ValueForm::Single:
+        return holds<float>(field);
+    case ValueForm::Date:
+        return holds<QDateTime>(field);
+    }
+    return false;
+}
+
+template <typename Record, std::size_t N> constexpr bool formsFitMembers(const ProjectField<Record> (&fields)[N])
+{
+    return std::ranges::all_of(fields, [](const ProjectField<Record>& field) { return formFitsMember(field); });
+}
+
+constexpr ProjectField<BuildSettings> kMiscFields[] = {
+    {"AddressSpace"_L1, ValueForm::Text, &BuildSettings::AddressSpace},
+    {"BinaryOutput"_L1, ValueForm::Flag, &BuildSettings::BinaryOutput},
+    {"UseKZL"_L1, ValueForm::Flag, &BuildSettings::UseKZL},
+    {"UseKZW"_L1, ValueForm::Flag, &BuildSettings::UseKZW},
+    {"LinkAddressBottom"_L1, ValueForm::Text, &BuildSettings::LinkAddressBottom},
+    {"LinkAddressTop"_L1, ValueForm::Text, &BuildSettings::LinkAddressTop},
+    {"DeleteKZBFiles"_L1, ValueForm::Flag, &BuildSettings::DeleteKZBFiles},
+    {"SizePrefix"_L1, ValueForm::Flag, &BuildSettings::SizePrefix},
+    {"PointerTable"_L1, ValueForm::Flag, &BuildSettings::PointerTable},
+    {"DataRSEG"_L1, ValueForm::Flag, &BuildSettings::DataRSEG},
+    {"TopDown"_L1, ValueForm::Flag, &BuildSettings::TopDown},
+    {"IncludeReserve"_L1, ValueForm::Flag, &BuildSettings::IncludeReserve},
+    {"IncludeTemplates"_L1, ValueForm::Flag, &BuildSettings::IncludeTemplates},
+    {"IncludeMessaging"_L1, ValueForm::Flag, &BuildSettings::IncludeMessaging},
+    {"NumReserve"_L1, ValueForm::Whole, &BuildSettings::NumReserve},
+    {"NumTemplates"_L1, ValueForm::Whole, &BuildSettings::NumTemplates},
+    {"AlignSize"_L1, ValueForm::Whole, &BuildSettings::AlignSize},
+    {"IncludeSync"_L1, ValueForm::Flag, &BuildSettings::IncludeSync},
+};
+static_assert(formsFitMembers(kMiscFields));
+
+// Visited and BuildSize live only while the builder runs.
+constexpr ProjectField<SoundEntry> kSoundFields[] = {
+    {"Handle"_L1, ValueForm::Whole, &SoundEntry::Handle},
+    {"Version"_L1, ValueForm::Whole, &SoundEntry::Version},
+    {"SrcName"_L1, ValueForm::ProjectPath, &SoundEntry::SrcName},
+    {"SrcSampleRate"_L1, ValueForm::Whole, &SoundEntry::SrcSampleRate},
+    {"SrcSize"_L1, ValueForm::Whole, &SoundEntry::SrcSize},
+    {"SrcDateTime"_L1, ValueForm::Date, &SoundEntry::SrcDateTime},
+    {"Type"_L1, ValueForm::Whole, &SoundEntry::Type},
+    {"Checked"_L1, ValueForm::Flag, &SoundEntry::Checked},
+    {"LabelName"_L1, ValueForm::Text, &SoundEntry::LabelName},
+    {"SubLabel"_L1, ValueForm::Whole, &SoundEntry::SubLabel},
+    {"CmpCurrent"_L1, ValueForm::Flag, &SoundEntry::CmpCurrent},
+    {"CmpName"_L1, ValueForm::ProjectPath, &SoundEntry::CmpName},
+    {"CmpSeconds"_L1, ValueForm::Single, &SoundEntry::CmpSeconds},
+    {"CmpSize"_L1, ValueForm::Whole, &SoundEntry::CmpSize},
+    {"CmpBPS"_L1, ValueForm::Single, &SoundEntry::CmpBPS},
+    {"CmpType"_L1, ValueForm::Text, &SoundEntry::CmpType},
+    {"CmpRate"_L1, ValueForm::Whole, &SoundEntry::CmpRate},
+    {"Volume"_L1, ValueForm::Whole, &SoundEntry::Volume},
+    {"SimName"_L1, ValueForm::ProjectPath, &SoundEntry::SimName},
+    {"SyncName"_L1, ValueForm::ProjectPath, &SoundEntry::SyncName},
+    {"LogName"_L1, ValueForm::ProjectPath, &SoundEntry::LogName},
+    {"DynRangeCmp"_L1, ValueForm::Whole, &SoundEntry::DynRangeCmp},
+    {"SilThresholding"_L1, ValueForm::Flag, &SoundEntry::SilThresholding},
+    {"LTPEnable"_L1, ValueForm::Flag, &SoundEntry::LTPEnable},
+    {"Preemphasis"_L1, ValueForm::Whole, &SoundEntry::Preemphasis},
+    {"Deemphasis"_L1, ValueForm::Whole, &SoundEntry::Deemphasis},
+    {"Comment"_L1, ValueForm::QuotedLines, &SoundEntry::Comment},
+};
+static_assert(formsFitMembers(kSoundFields));
+
+constexpr ProjectField<InstrumentEntry> kInstrumentFields[] = {
+    {"Checked"_L1, ValueForm::Flag, &InstrumentEntry::Checked},
+    {"Standard"_L1, ValueForm::Flag, &InstrumentEntry::Standard},
+    {"Path"_L1, ValueForm::InstrumentPath, &InstrumentEntry::Path},
+};
+static_assert(formsFitMembers(kInstrumentFields));
+
+template <typename Record, std::size_t N>
+const ProjectField<Record>* findField(const ProjectField<Record> (&fields)[N], const QString& key)
+{
+    for (const ProjectField<Record>& field : fields)
+        if (key == field.key)
+            return &field;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,9 +309,9 @@ public:
     {
         if (m_item.isEmpty())
             return QDateTime();
-        static const QRegularExpression form(
+        static const QRegularExpression kDateForm(
             QStringLiteral("^#(?:(\\d{4})-(\\d{1,2})-(\\d{1,2}))? ?(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?#$"));
-        const QRegularExpressionMatch match = form.match(m_item);
+        const QRegularExpressionMatch match = kDateForm.match(m_item);
         if (!match.hasMatch() || (match.capturedView(1).isEmpty() && match.capturedView(4).isEmpty()))
             notA(QStringLiteral("a date"));
         QDate date(1899, 12, 30);  // a time alone stands on the date of day zero
@@ -206,10 +336,22 @@ private:
     QString m_item;
 };
 
-// A quoted text that may run over several lines: doubled quotes stand for one, line breaks are CR LF.
-QString readQuotedText(LineReader& lines, const QString& what)
+void storeValue(QString& target, const ValueReader& value, ValueForm form, const QString& projectPath)
 {
-    QStringView line = lines.readLine(what);
+    target = form == ValueForm::Text ? value.text() : ResolveProjectPath(projectPath, value.text());
+}
+void storeValue(qint16& target, const ValueReader& value, ValueForm form, const QString&)
+{
+    target = form == ValueForm::Flag ? value.flag() : value.int16();
+}
+void storeValue(qint32& target, const ValueReader& value, ValueForm, const QString&) { target = value.int32(); }
+void storeValue(float& target, const ValueReader& value, ValueForm, const QString&) { target = value.single(); }
+void storeValue(QDateTime& target, const ValueReader& value, ValueForm, const QString&) { target = value.date(); }
+
+// A quoted text that starts on `line` and may run over the following lines: doubled quotes stand for one,
+// line breaks are CR LF.
+QString readQuotedText(LineReader& lines, QStringView line)
+{
     if (!line.startsWith(QLatin1Char('"')))
         return QString();
     QString result;
@@ -219,7 +361,7 @@ QString readQuotedText(LineReader& lines, const QString& what)
             result += kCrLf;
             if (lines.atEnd())
                 return result;
-            line = lines.readLine(what);
+            line = lines.readLine(QString());  // cannot fail: the end was checked
             i = 0;
             continue;
         }
@@ -255,47 +397,25 @@ void readSection(LineReader& lines, const QString& section, const QString& endLi
     }
 }
 
+// Reads the value line of `field` into its member of `record`.
+template <typename Record> void readField(LineReader& lines, const QString& key, const ProjectField<Record>& field,
+                                          Record& record, const QString& projectPath)
+{
+    if (field.form == ValueForm::QuotedLines) {
+        record.*std::get<QString Record::*>(field.member) = readQuotedText(lines, lines.readValueLine(key));
+        return;
+    }
+    const ValueReader value(lines, key);
+    std::visit([&](auto member) { storeValue(record.*member, value, field.form, projectPath); }, field.member);
+}
+
 void readMisc(LineReader& lines, BuildSettings& build)
 {
     readSection(lines, kMisc, kEndMisc, [&](const QString& key) {
-        ValueReader value(lines, key);
-        if (key == QLatin1String("AddressSpace"))
-            build.AddressSpace = value.text();
-        else if (key == QLatin1String("BinaryOutput"))
-            build.BinaryOutput = value.flag();
-        else if (key == QLatin1String("UseKZL"))
-            build.UseKZL = value.flag();
-        else if (key == QLatin1String("UseKZW"))
-            build.UseKZW = value.flag();
-        else if (key == QLatin1String("LinkAddressBottom"))
-            build.LinkAddressBottom = value.text();
-        else if (key == QLatin1String("LinkAddressTop"))
-            build.LinkAddressTop = value.text();
-        else if (key == QLatin1String("DeleteKZBFiles"))
-            build.DeleteKZBFiles = value.flag();
-        else if (key == QLatin1String("SizePrefix"))
-            build.SizePrefix = value.flag();
-        else if (key == QLatin1String("PointerTable"))
-            build.PointerTable = value.flag();
-        else if (key == QLatin1String("DataRSEG"))
-            build.DataRSEG = value.flag();
-        else if (key == QLatin1String("TopDown"))
-            build.TopDown = value.flag();
-        else if (key == QLatin1String("IncludeReserve"))
-            build.IncludeReserve = value.flag();
-        else if (key == QLatin1String("IncludeTemplates"))
-            build.IncludeTemplates = value.flag();
-        else if (key == QLatin1String("IncludeMessaging"))
-            build.IncludeMessaging = value.flag();
-        else if (key == QLatin1String("NumReserve"))
-            build.NumReserve = value.int32();
-        else if (key == QLatin1String("NumTemplates"))
-            build.NumTemplates = value.int32();
-        else if (key == QLatin1String("AlignSize"))
-            build.AlignSize = value.int32();
-        else if (key == QLatin1String("IncludeSync"))
-            build.IncludeSync = value.flag();
-        // Any other key: its value line is skipped, as it was read above.
+        if (const auto* field = findField(kMiscFields, key))
+            readField(lines, key, *field, build, QString());
+        else
+            lines.readValueLine(key);  // an unknown key's value line is passed over
     });
     if (build.AddressSpace.isEmpty())
         build.AddressSpace = QStringLiteral("CONST");
@@ -305,84 +425,36 @@ void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bo
 {
     sound.CmpRate = 8000;
     readSection(lines, kSound, kEndSound, [&](const QString& key) {
-        if (key == QLatin1String("Comment")) {
-            sound.Comment = readQuotedText(lines, QStringLiteral("the value of Comment"));
+        const auto* field = findField(kSoundFields, key);
+        if (!field) {
+            lines.readValueLine(key);  // an unknown key's value line is passed over
             return;
         }
-        ValueReader value(lines, key);
+        if (mismatch && key == QLatin1String("CmpCurrent")) {
+            // A project of another version is encoded anew, whatever the file says.
+            lines.readValueLine(key);
+            sound.CmpCurrent = kFlagFalse;
+            return;
+        }
+        readField(lines, key, *field, sound, projectPath);
         if (key == QLatin1String("Handle")) {
-            sound.Handle = value.int32();
             if (sound.Handle > kMaxHandle)
                 lines.fail(QStringLiteral("the Handle %1 is too large; Handles go up to %2.")
                                .arg(sound.Handle)
                                .arg(kMaxHandle));
             if (sound.Handle >= records.NextHandle)
                 records.NextHandle = qint16(sound.Handle + 1);
-        } else if (key == QLatin1String("Version"))
-            sound.Version = value.int32();
-        else if (key == QLatin1String("SrcName"))
-            sound.SrcName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("SrcSampleRate"))
-            sound.SrcSampleRate = value.int32();
-        else if (key == QLatin1String("SrcSize"))
-            sound.SrcSize = value.int32();
-        else if (key == QLatin1String("SrcDateTime"))
-            sound.SrcDateTime = value.date();
-        else if (key == QLatin1String("Type"))
-            sound.Type = value.int16();
-        else if (key == QLatin1String("Checked"))
-            sound.Checked = value.flag();
-        else if (key == QLatin1String("LabelName"))
-            sound.LabelName = value.text();
-        else if (key == QLatin1String("SubLabel"))
-            sound.SubLabel = value.int16();
-        else if (key == QLatin1String("CmpCurrent"))
-            sound.CmpCurrent = mismatch ? kFlagFalse : value.flag();
-        else if (key == QLatin1String("CmpName"))
-            sound.CmpName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("CmpSeconds"))
-            sound.CmpSeconds = value.single();
-        else if (key == QLatin1String("CmpSize"))
-            sound.CmpSize = value.int32();
-        else if (key == QLatin1String("CmpBPS"))
-            sound.CmpBPS = value.single();
-        else if (key == QLatin1String("CmpType")) {
-            sound.CmpType = value.text();
-            if (sound.CmpType == QLatin1String("KZ-1"))  // the method's earlier name
-                sound.CmpType = QStringLiteral("KZM");
-        } else if (key == QLatin1String("CmpRate"))
-            sound.CmpRate = value.int16();
-        else if (key == QLatin1String("Volume"))
-            sound.Volume = value.int16();
-        else if (key == QLatin1String("SimName"))
-            sound.SimName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("SyncName"))
-            sound.SyncName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("LogName"))
-            sound.LogName = ResolveProjectPath(projectPath, value.text());
-        else if (key == QLatin1String("DynRangeCmp"))
-            sound.DynRangeCmp = value.int16();
-        else if (key == QLatin1String("SilThresholding"))
-            sound.SilThresholding = value.flag();
-        else if (key == QLatin1String("LTPEnable"))
-            sound.LTPEnable = value.flag();
-        else if (key == QLatin1String("Preemphasis"))
-            sound.Preemphasis = value.int16();
-        else if (key == QLatin1String("Deemphasis"))
-            sound.Deemphasis = value.int16();
-        // Any other key: its value line is skipped, as it was read above.
+        } else if (key == QLatin1String("CmpType") && sound.CmpType == QLatin1String("KZ-1")) {
+            sound.CmpType = QStringLiteral("KZM");  // the method's earlier name
+        }
     });
 }
 
 void readInstrument(LineReader& lines, InstrumentEntry& instrument, const QString& projectPath)
 {
     readSection(lines, kInstrument, kEndInstrument, [&](const QString& key) {
-        if (key == QLatin1String("Checked"))
-            instrument.Checked = ValueReader(lines, key).flag();
-        else if (key == QLatin1String("Standard"))
-            instrument.Standard = ValueReader(lines, key).flag();
-        else if (key == QLatin1String("Path"))
-            instrument.Path = ResolveProjectPath(projectPath, ValueReader(lines, key).text());
+        if (const auto* field = findField(kInstrumentFields, key))
+            readField(lines, key, *field, instrument, projectPath);
         // Any other line is passed over alone.
     });
 }
@@ -403,11 +475,16 @@ public:
     void line(const QString& text)
     {
         append(text);
-        m_bytes.append("\r\n", 2);
+        m_bytes.append(kCrLfBytes);
     }
-    void key(const QString& name) { line(name); }
+    // Keys are ASCII, so they need no encoding.
+    void key(QLatin1String name)
+    {
+        m_bytes.append(name.data(), name.size());
+        m_bytes.append(kCrLfBytes);
+    }
 
-    void text(const QString& key, const QString& value)
+    void text(QLatin1String key, const QString& value)
     {
         if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
             throw SaveFailure{QStringLiteral("%1: the value of %2 holds a double quote or a line break, "
@@ -416,19 +493,41 @@ public:
         m_key = key;
         line(QLatin1Char('"') + value + QLatin1Char('"'));
     }
-    void path(const QString& key, const QString& value) { text(key, MakeProjectRelativePath(m_projectPath, value)); }
+    void path(QLatin1String key, const QString& value) { text(key, MakeProjectRelativePath(m_projectPath, value)); }
     void flag(Flag value) { line(isSet(value) ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#")); }
     void whole(qint64 value) { line(QString::number(value)); }
     void single(float value) { line(FormatProjectSingle(value)); }
     void date(const QDateTime& value) { line(FormatProjectDate(value)); }
 
+    void write(QLatin1String key, ValueForm form, const QString& value)
+    {
+        switch (form) {
+        case ValueForm::Text:
+            text(key, value);
+            break;
+        case ValueForm::QuotedLines:
+            quoted(key, value);
+            break;
+        case ValueForm::ProjectPath:
+        case ValueForm::InstrumentPath:
+            path(key, value);
+            break;
+        default:
+            Q_UNREACHABLE();
+        }
+    }
+    void write(QLatin1String, ValueForm form, qint16 value) { form == ValueForm::Flag ? flag(value) : whole(value); }
+    void write(QLatin1String, ValueForm, qint32 value) { whole(value); }
+    void write(QLatin1String, ValueForm, float value) { single(value); }
+    void write(QLatin1String, ValueForm, const QDateTime& value) { date(value); }
+
     // A quoted text over as many lines as it has: quotes doubled, every line break written as CR LF.
-    void quoted(const QString& key, const QString& value)
+    void quoted(QLatin1String key, const QString& value)
     {
         m_key = key;
         QString body = value;
         body.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        body.replace(kCrLf, QLatin1String("\n"));
         body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         body.replace(QLatin1Char('\n'), kCrLf);
         line(QLatin1Char('"') + body + QLatin1Char('"'));
@@ -453,9 +552,28 @@ private:
 
     QString m_projectPath;
     QString m_context;
-    QString m_key;
+    QLatin1String m_key;
     QByteArray m_bytes;
 };
+
+template <typename Record, std::size_t N>
+void writeFields(ProjectWriter& out, const ProjectField<Record> (&fields)[N], const Record& record)
+{
+    for (const ProjectField<Record>& field : fields) {
+        const QLatin1String key = field.key;
+        out.key(key);
+        if constexpr (std::is_same_v<Record, InstrumentEntry>) {
+            if (field.form == ValueForm::InstrumentPath && isSet(record.Standard)) {
+                // Relative to the library's instrument folder, in the form Windows writes it.
+                QString path = record.Path;
+                path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+                out.text(key, path);
+                continue;
+            }
+        }
+        std::visit([&](auto member) { out.write(key, field.form, record.*member); }, field.member);
+    }
+}
 
 QString soundContext(const SoundEntry& sound, int index)
 {
@@ -544,7 +662,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
                 if (!ProjectVersionMatches(value, versionText))
                     result.versionMismatch = true;
             } else if (line == kDescription) {
-                records.Description = readQuotedText(lines, QStringLiteral("the project description"));
+                records.Description = readQuotedText(lines, lines.readLine(QStringLiteral("the project description")));
             } else if (line == kMisc) {
                 readMisc(lines, records.Build);
             } else if (line == kInstrument) {
@@ -579,132 +697,30 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
     try {
         out.setContext(QStringLiteral("The version text"));
         out.line(kCopyright);
-        out.text(QStringLiteral("[Copyright]"), versionText);
+        out.text("[Copyright]"_L1, versionText);
 
         out.setContext(QStringLiteral("The build options"));
         out.line(kMisc);
-        out.key(QStringLiteral("AddressSpace"));
-        out.text(QStringLiteral("AddressSpace"), build.AddressSpace);
-        out.key(QStringLiteral("BinaryOutput"));
-        out.flag(build.BinaryOutput);
-        out.key(QStringLiteral("UseKZL"));
-        out.flag(build.UseKZL);
-        out.key(QStringLiteral("UseKZW"));
-        out.flag(build.UseKZW);
-        out.key(QStringLiteral("LinkAddressBottom"));
-        out.text(QStringLiteral("LinkAddressBottom"), build.LinkAddressBottom);
-        out.key(QStringLiteral("LinkAddressTop"));
-        out.text(QStringLiteral("LinkAddressTop"), build.LinkAddressTop);
-        out.key(QStringLiteral("DeleteKZBFiles"));
-        out.flag(build.DeleteKZBFiles);
-        out.key(QStringLiteral("SizePrefix"));
-        out.flag(build.SizePrefix);
-        out.key(QStringLiteral("PointerTable"));
-        out.flag(build.PointerTable);
-        out.key(QStringLiteral("DataRSEG"));
-        out.flag(build.DataRSEG);
-        out.key(QStringLiteral("TopDown"));
-        out.flag(build.TopDown);
-        out.key(QStringLiteral("IncludeReserve"));
-        out.flag(build.IncludeReserve);
-        out.key(QStringLiteral("IncludeTemplates"));
-        out.flag(build.IncludeTemplates);
-        out.key(QStringLiteral("IncludeMessaging"));
-        out.flag(build.IncludeMessaging);
-        out.key(QStringLiteral("NumReserve"));
-        out.whole(build.NumReserve);
-        out.key(QStringLiteral("NumTemplates"));
-        out.whole(build.NumTemplates);
-        out.key(QStringLiteral("AlignSize"));
-        out.whole(build.AlignSize);
-        out.key(QStringLiteral("IncludeSync"));
-        out.flag(build.IncludeSync);
+        writeFields(out, kMiscFields, build);
         out.line(kEndMisc);
 
         for (int i = 1; i <= sounds.upperBound(); ++i) {
-            const SoundEntry& s = sounds[i];
-            out.setContext(soundContext(s, i));
+            out.setContext(soundContext(sounds[i], i));
             out.line(kSound);
-            out.key(QStringLiteral("Handle"));
-            out.whole(s.Handle);
-            out.key(QStringLiteral("Version"));
-            out.whole(s.Version);
-            out.key(QStringLiteral("SrcName"));
-            out.path(QStringLiteral("SrcName"), s.SrcName);
-            out.key(QStringLiteral("SrcSampleRate"));
-            out.whole(s.SrcSampleRate);
-            out.key(QStringLiteral("SrcSize"));
-            out.whole(s.SrcSize);
-            out.key(QStringLiteral("SrcDateTime"));
-            out.date(s.SrcDateTime);
-            out.key(QStringLiteral("Type"));
-            out.whole(s.Type);
-            out.key(QStringLiteral("Checked"));
-            out.flag(s.Checked);
-            out.key(QStringLiteral("LabelName"));
-            out.text(QStringLiteral("LabelName"), s.LabelName);
-            out.key(QStringLiteral("SubLabel"));
-            out.whole(s.SubLabel);
-            out.key(QStringLiteral("CmpCurrent"));
-            out.flag(s.CmpCurrent);
-            out.key(QStringLiteral("CmpName"));
-            out.path(QStringLiteral("CmpName"), s.CmpName);
-            out.key(QStringLiteral("CmpSeconds"));
-            out.single(s.CmpSeconds);
-            out.key(QStringLiteral("CmpSize"));
-            out.whole(s.CmpSize);
-            out.key(QStringLiteral("CmpBPS"));
-            out.single(s.CmpBPS);
-            out.key(QStringLiteral("CmpType"));
-            out.text(QStringLiteral("CmpType"), s.CmpType);
-            out.key(QStringLiteral("CmpRate"));
-            out.whole(s.CmpRate);
-            out.key(QStringLiteral("Volume"));
-            out.whole(s.Volume);
-            out.key(QStringLiteral("SimName"));
-            out.path(QStringLiteral("SimName"), s.SimName);
-            out.key(QStringLiteral("SyncName"));
-            out.path(QStringLiteral("SyncName"), s.SyncName);
-            out.key(QStringLiteral("LogName"));
-            out.path(QStringLiteral("LogName"), s.LogName);
-            out.key(QStringLiteral("DynRangeCmp"));
-            out.whole(s.DynRangeCmp);
-            out.key(QStringLiteral("SilThresholding"));
-            out.flag(s.SilThresholding);
-            out.key(QStringLiteral("LTPEnable"));
-            out.flag(s.LTPEnable);
-            out.key(QStringLiteral("Preemphasis"));
-            out.whole(s.Preemphasis);
-            out.key(QStringLiteral("Deemphasis"));
-            out.whole(s.Deemphasis);
-            out.key(QStringLiteral("Comment"));
-            out.quoted(QStringLiteral("Comment"), s.Comment);
+            writeFields(out, kSoundFields, sounds[i]);
             out.line(kEndSound);
         }
 
         for (int i = 1; i <= instruments.upperBound(); ++i) {
-            const InstrumentEntry& instrument = instruments[i];
             out.setContext(QStringLiteral("Instrument %1").arg(i));
             out.line(kInstrument);
-            out.key(QStringLiteral("Checked"));
-            out.flag(instrument.Checked);
-            out.key(QStringLiteral("Standard"));
-            out.flag(instrument.Standard);
-            out.key(QStringLiteral("Path"));
-            if (isSet(instrument.Standard)) {
-                // Relative to the library's instrument folder, in the form Windows writes it.
-                QString path = instrument.Path;
-                path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-                out.text(QStringLiteral("Path"), path);
-            } else {
-                out.path(QStringLiteral("Path"), instrument.Path);
-            }
+            writeFields(out, kInstrumentFields, instruments[i]);
             out.line(kEndInstrument);
         }
 
         out.setContext(QStringLiteral("The project description"));
         out.line(kDescription);
-        out.quoted(QStringLiteral("[Description]"), description);
+        out.quoted("[Description]"_L1, description);
         result.bytes = out.take();
     } catch (const SaveFailure& failure) {
         result.error = failure.message;

@@ -1,15 +1,17 @@
 #include "builder/document/WaveCheck.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/WaveFile.h"
+#include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
 #include <QFile>
+#include <limits>
 
 using platform::MessageIcon;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kWrongNameTitle = QStringLiteral("Wrong file name");
 const QString kWrongFormatTitle = QStringLiteral("Wrong Wav file format");
 const QString kFileErrorTitle = QStringLiteral("File error");

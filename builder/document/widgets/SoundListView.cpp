@@ -13,9 +13,9 @@ constexpr int kMarkRole = Qt::UserRole + 1;
 
 const QStringList& columnHeaders()
 {
-    static const QStringList headers = {QStringLiteral("Label"), QStringLiteral("File"), QStringLiteral("Use"),
-                                        QStringLiteral("Volume"), QStringLiteral("Encoded Size")};
-    return headers;
+    static const QStringList kHeaders = {QStringLiteral("Label"), QStringLiteral("File"), QStringLiteral("Use"),
+                                         QStringLiteral("Volume"), QStringLiteral("Encoded Size")};
+    return kHeaders;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using platform::ScriptedUserInterface;
 
 namespace {
 
-const QString Version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 
 class RecordingHost : public NullBuilderView {
 public:
@@ -75,7 +75,7 @@ class ProjectCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_state.VersionText = Version;
+        m_state.VersionText = kVersion;
         m_state.Settings.LastProjectDir = m_dir.path();
     }
 
@@ -106,7 +106,7 @@ TEST_F(ProjectCommands, SaveWritesTheFileAndClearsModified)
     m_state.markModified();
     ASSERT_TRUE(SaveProject(m_state, m_ui, m_host, false));
     EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
-    const ProjectReadResult back = ReadProjectFile(readFile(m_state.ProjectPath), m_state.ProjectPath, Version);
+    const ProjectReadResult back = ReadProjectFile(readFile(m_state.ProjectPath), m_state.ProjectPath, kVersion);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.records.Sounds.upperBound(), 2);
     EXPECT_EQ(back.records.Description, QStringLiteral("first"));
@@ -185,7 +185,7 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     BuilderState other;
     other.SoundList.append(sound(40, QStringLiteral("FORTY")));
     const ProjectWriteResult written =
-        WriteProjectFile(other.Build, other.SoundList, other.InstrumentList, QStringLiteral("desc"), file, Version);
+        WriteProjectFile(other.Build, other.SoundList, other.InstrumentList, QStringLiteral("desc"), file, kVersion);
     writeFile(file, written.bytes);
 
     openFirstProject();
@@ -392,7 +392,7 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     EXPECT_EQ(lines[6], QString());
     EXPECT_EQ(lines[7], QString());
 
-    const ProjectReadResult back = ReadProjectFile(readFile(file), file, Version);
+    const ProjectReadResult back = ReadProjectFile(readFile(file), file, kVersion);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.records.Description, m_state.ProjectDescription);
     EXPECT_EQ(back.records.Instruments.upperBound(), 1);

@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString Version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
-const QString ProjectPath = QStringLiteral("/home/ann/voice/Demo.vtp");
+const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const QString kProjectPath = QStringLiteral("/home/ann/voice/Demo.vtp");
 
 QByteArray crlf(std::initializer_list<const char*> lines)
 {
@@ -158,12 +158,12 @@ QByteArray windowsProject()
            + crlf({"[Description]", "\"--------------------------", " Project: Demo.vtp", "", "\"\"quoted\"\"\""});
 }
 
-ProjectReadResult read(const QByteArray& bytes) { return ReadProjectFile(bytes, ProjectPath, Version); }
+ProjectReadResult read(const QByteArray& bytes) { return ReadProjectFile(bytes, kProjectPath, kVersion); }
 
 QByteArray write(const ProjectRecords& records)
 {
-    const ProjectWriteResult written =
-        WriteProjectFile(records.Build, records.Sounds, records.Instruments, records.Description, ProjectPath, Version);
+    const ProjectWriteResult written = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
+                                                        records.Description, kProjectPath, kVersion);
     EXPECT_TRUE(written.ok()) << written.error.toStdString();
     return written.bytes;
 }
@@ -199,7 +199,7 @@ TEST(ProjectFile, WindowsFormIsWrittenBackByteForByte)
     ProjectReadResult result = read(original);
     ASSERT_TRUE(result.ok());
     // Written by this builder, the file carries its own version; all else is the same.
-    const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", Version.toLatin1());
+    const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kVersion.toLatin1());
     const QByteArray written = write(result.records);
     EXPECT_EQ(written, expected);
     if (written != expected) {
@@ -285,6 +285,96 @@ TEST(ProjectFile, MissingKeysAndUnknownKeys)
     EXPECT_EQ(result.records.Description, QString());
 }
 
+// A key read into and written from the wrong field would still round-trip, so each key is checked alone:
+// its value lands in its own field, and the writer takes it from there.
+TEST(ProjectFile, EachKeyHasItsOwnField)
+{
+    using Check = std::function<bool(const ProjectRecords&)>;
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;  // as written
+        Check holds;
+    };
+    const auto build = [](auto check) -> Check { return [check](const ProjectRecords& r) { return check(r.Build); }; };
+    const auto sound = [](auto check) -> Check {
+        return [check](const ProjectRecords& r) { return r.Sounds.upperBound() == 1 && check(r.Sounds[1]); };
+    };
+    const auto instrument = [](auto check) -> Check {
+        return [check](const ProjectRecords& r) { return r.Instruments.upperBound() == 1 && check(r.Instruments[1]); };
+    };
+    using B = const BuildSettings&;
+    using S = const SoundEntry&;
+    using I = const InstrumentEntry&;
+    const std::vector<Case> cases = {
+        {"Misc", "AddressSpace", "\"NDATA\"", build([](B b) { return b.AddressSpace == QLatin1String("NDATA"); })},
+        {"Misc", "BinaryOutput", "#TRUE#", build([](B b) { return isSet(b.BinaryOutput); })},
+        {"Misc", "UseKZL", "#TRUE#", build([](B b) { return isSet(b.UseKZL); })},
+        {"Misc", "UseKZW", "#TRUE#", build([](B b) { return isSet(b.UseKZW); })},
+        {"Misc", "LinkAddressBottom", "\"100h\"",
+         build([](B b) { return b.LinkAddressBottom == QLatin1String("100h"); })},
+        {"Misc", "LinkAddressTop", "\"7fffh\"", build([](B b) { return b.LinkAddressTop == QLatin1String("7fffh"); })},
+        {"Misc", "DeleteKZBFiles", "#FALSE#", build([](B b) { return !isSet(b.DeleteKZBFiles); })},
+        {"Misc", "SizePrefix", "#TRUE#", build([](B b) { return isSet(b.SizePrefix); })},
+        {"Misc", "PointerTable", "#TRUE#", build([](B b) { return isSet(b.PointerTable); })},
+        {"Misc", "DataRSEG", "#TRUE#", build([](B b) { return isSet(b.DataRSEG); })},
+        {"Misc", "TopDown", "#TRUE#", build([](B b) { return isSet(b.TopDown); })},
+        {"Misc", "IncludeReserve", "#TRUE#", build([](B b) { return isSet(b.IncludeReserve); })},
+        {"Misc", "IncludeTemplates", "#TRUE#", build([](B b) { return isSet(b.IncludeTemplates); })},
+        {"Misc", "IncludeMessaging", "#TRUE#", build([](B b) { return isSet(b.IncludeMessaging); })},
+        {"Misc", "NumReserve", "3", build([](B b) { return b.NumReserve == 3; })},
+        {"Misc", "NumTemplates", "40", build([](B b) { return b.NumTemplates == 40; })},
+        {"Misc", "AlignSize", "256", build([](B b) { return b.AlignSize == 256; })},
+        {"Misc", "IncludeSync", "#TRUE#", build([](B b) { return isSet(b.IncludeSync); })},
+        {"Sound", "Handle", "5", sound([](S s) { return s.Handle == 5; })},
+        {"Sound", "Version", "6", sound([](S s) { return s.Version == 6; })},
+        {"Sound", "SrcName", "\".\\w\\src.wav\"",
+         sound([](S s) { return s.SrcName == QLatin1String("/home/ann/voice/w/src.wav"); })},
+        {"Sound", "SrcSampleRate", "11025", sound([](S s) { return s.SrcSampleRate == 11025; })},
+        {"Sound", "SrcSize", "777", sound([](S s) { return s.SrcSize == 777; })},
+        {"Sound", "SrcDateTime", "#2020-01-02 03:04:05#",
+         sound([](S s) { return s.SrcDateTime == QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)); })},
+        {"Sound", "Type", "3", sound([](S s) { return s.Type == SoundVoiceOver; })},
+        {"Sound", "Checked", "#TRUE#", sound([](S s) { return isSet(s.Checked); })},
+        {"Sound", "LabelName", "\"HI\"", sound([](S s) { return s.LabelName == QLatin1String("HI"); })},
+        {"Sound", "SubLabel", "4", sound([](S s) { return s.SubLabel == 4; })},
+        {"Sound", "CmpCurrent", "#TRUE#", sound([](S s) { return isSet(s.CmpCurrent); })},
+        {"Sound", "CmpName", "\".\\c\\1_0.mca\"",
+         sound([](S s) { return s.CmpName == QLatin1String("/home/ann/voice/c/1_0.mca"); })},
+        {"Sound", "CmpSeconds", "2.5", sound([](S s) { return s.CmpSeconds == 2.5f; })},
+        {"Sound", "CmpSize", "888", sound([](S s) { return s.CmpSize == 888; })},
+        {"Sound", "CmpBPS", "1234.5", sound([](S s) { return s.CmpBPS == 1234.5f; })},
+        {"Sound", "CmpType", "\"KZ-4\"", sound([](S s) { return s.CmpType == QLatin1String("KZ-4"); })},
+        {"Sound", "CmpRate", "16000", sound([](S s) { return s.CmpRate == 16000; })},
+        {"Sound", "Volume", "150", sound([](S s) { return s.Volume == 150; })},
+        {"Sound", "SimName", "\".\\s\\1_0.wav\"",
+         sound([](S s) { return s.SimName == QLatin1String("/home/ann/voice/s/1_0.wav"); })},
+        {"Sound", "SyncName", "\".\\y\\1.sync\"",
+         sound([](S s) { return s.SyncName == QLatin1String("/home/ann/voice/y/1.sync"); })},
+        {"Sound", "LogName", "\".\\l\\1.log\"",
+         sound([](S s) { return s.LogName == QLatin1String("/home/ann/voice/l/1.log"); })},
+        {"Sound", "DynRangeCmp", "2", sound([](S s) { return s.DynRangeCmp == 2; })},
+        {"Sound", "SilThresholding", "#TRUE#", sound([](S s) { return isSet(s.SilThresholding); })},
+        {"Sound", "LTPEnable", "#TRUE#", sound([](S s) { return isSet(s.LTPEnable); })},
+        {"Sound", "Preemphasis", "1", sound([](S s) { return s.Preemphasis == 1; })},
+        {"Sound", "Deemphasis", "2", sound([](S s) { return s.Deemphasis == 2; })},
+        {"Sound", "Comment", "\"note\"", sound([](S s) { return s.Comment == QLatin1String("note"); })},
+        {"Instrument", "Checked", "#TRUE#", instrument([](I i) { return isSet(i.Checked); })},
+        {"Instrument", "Standard", "#TRUE#", instrument([](I i) { return isSet(i.Standard); })},
+        {"Instrument", "Path", "\".\\z.zon\"",
+         instrument([](I i) { return i.Path == QLatin1String("/home/ann/voice/z.zon"); })},
+    };
+    for (const Case& c : cases) {
+        const QByteArray section = c.section;
+        const ProjectReadResult result =
+            read(crlf({("[" + section + "]").constData(), c.key, c.value, ("[End" + section + "]").constData()}));
+        ASSERT_TRUE(result.ok()) << c.key << ": " << result.error.toStdString();
+        EXPECT_TRUE(c.holds(result.records)) << c.section << " " << c.key;
+        const QByteArray line = crlf({c.key, c.value});
+        EXPECT_TRUE(write(result.records).contains("\r\n" + line)) << c.section << " " << c.key;
+    }
+}
+
 TEST(ProjectFile, OtherVersionMakesEverySoundNotCurrent)
 {
     const QByteArray bytes =
@@ -297,11 +387,11 @@ TEST(ProjectFile, OtherVersionMakesEverySoundNotCurrent)
 
 TEST(ProjectFile, VersionCheckComparesMajorAndMinor)
 {
-    EXPECT_TRUE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.0.9) 1999"), Version));
-    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.1.0) 2026 Vexmoor"), Version));
-    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 3 (3.0.0)"), Version));
-    EXPECT_FALSE(ProjectVersionMatches(QString(), Version));
-    EXPECT_TRUE(ProjectVersionMatches(Version, Version));
+    EXPECT_TRUE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.0.9) 1999"), kVersion));
+    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.1.0) 2026 Vexmoor"), kVersion));
+    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 3 (3.0.0)"), kVersion));
+    EXPECT_FALSE(ProjectVersionMatches(QString(), kVersion));
+    EXPECT_TRUE(ProjectVersionMatches(kVersion, kVersion));
 }
 
 TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
@@ -400,7 +490,7 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
         records.Sounds.append(sound);
         c.change(records);
         const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
-                                                           records.Description, ProjectPath, Version);
+                                                           records.Description, kProjectPath, kVersion);
         EXPECT_TRUE(result.bytes.isEmpty()) << c.name;
         EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.error)))
             << c.name << ": " << result.error.toStdString();
@@ -422,11 +512,11 @@ TEST(ProjectFile, ProjectRelativePaths)
         {QString(), QString()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MakeProjectRelativePath(ProjectPath, c.path), c.stored) << c.path.toStdString();
-        EXPECT_EQ(ResolveProjectPath(ProjectPath, c.stored), c.path) << c.path.toStdString();
+        EXPECT_EQ(MakeProjectRelativePath(kProjectPath, c.path), c.stored) << c.path.toStdString();
+        EXPECT_EQ(ResolveProjectPath(kProjectPath, c.stored), c.path) << c.path.toStdString();
     }
-    EXPECT_EQ(ResolveProjectPath(ProjectPath, QStringLiteral("./x/y.wav")), QStringLiteral("/home/ann/voice/x/y.wav"));
-    EXPECT_EQ(ResolveProjectPath(ProjectPath, QStringLiteral("C:\\w\\z.wav")), QStringLiteral("C:/w/z.wav"));
+    EXPECT_EQ(ResolveProjectPath(kProjectPath, QStringLiteral("./x/y.wav")), QStringLiteral("/home/ann/voice/x/y.wav"));
+    EXPECT_EQ(ResolveProjectPath(kProjectPath, QStringLiteral("C:\\w\\z.wav")), QStringLiteral("C:/w/z.wav"));
 }
 
 TEST(ProjectFile, ValueForms)

@@ -14,13 +14,13 @@
 
 namespace {
 
-const QString Version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
-const char* const SaverVariable = "PHON_TEST_SAVE_LOOP";
+const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const char* const kSaverVariable = "PHON_TEST_SAVE_LOOP";
 
 BuilderState bigProject(const QString& path, int sounds, const QString& comment)
 {
     BuilderState state;
-    state.VersionText = Version;
+    state.VersionText = kVersion;
     state.ProjectPath = path;
     for (int i = 1; i <= sounds; ++i) {
         SoundEntry s;
@@ -37,7 +37,7 @@ BuilderState bigProject(const QString& path, int sounds, const QString& comment)
 // Not a test by itself: the program the interruption test starts and kills while it saves over and over.
 TEST(SaveInterruption, SaverChild)
 {
-    const QString path = qEnvironmentVariable(SaverVariable);
+    const QString path = qEnvironmentVariable(kSaverVariable);
     if (path.isEmpty())
         GTEST_SKIP() << "runs only as the saver of the interruption test";
     platform::ScriptedUserInterface ui;
@@ -64,7 +64,7 @@ TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
     for (int attempt = 0; attempt < 4; ++attempt) {
         QProcess saver;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(SaverVariable), path);
+        environment.insert(QString::fromLatin1(kSaverVariable), path);
         saver.setProcessEnvironment(environment);
         saver.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=SaveInterruption.SaverChild")});
@@ -82,7 +82,7 @@ TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, Version);
+        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, kVersion);
         ASSERT_TRUE(read.ok()) << read.error.toStdString();
         const int sounds = read.records.Sounds.upperBound();
         EXPECT_TRUE(sounds == 3000 || sounds == 3001) << sounds;

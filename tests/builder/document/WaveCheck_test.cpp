@@ -92,7 +92,7 @@ protected:
     ScriptedUserInterface m_ui;
 };
 
-const QByteArray data1001(1001, '\x01');
+const QByteArray kData1001(1001, '\x01');
 
 }  // namespace
 
@@ -125,7 +125,7 @@ TEST_F(WaveCheck, FormatMatrix)
          true,
          500},
         {"odd chunk before data", {1, 22050, 16, 16, {{"LIST", "abc"}, {"data", data}}}, false, true, 500},
-        {"data 1001 bytes", {1, 22050, 16, 16, {{"data", data1001}}}, false, true, 500},
+        {"data 1001 bytes", {1, 22050, 16, 16, {{"data", kData1001}}}, false, true, 500},
         {"data 1003 bytes", {1, 22050, 16, 16, {{"data", QByteArray(1003, '\0')}}}, false, true, 502},
         {"DATA in capitals", {1, 22050, 16, 16, {{"DATA", data}}}, false, false, 0},
     };

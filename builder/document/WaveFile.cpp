@@ -1,7 +1,6 @@
-#include "builder/document/BuilderState.h"
+#include "builder/document/WaveFile.h"
 
 #include <QtEndian>
-#include <algorithm>
 #include <cstring>
 
 namespace {
