@@ -18,12 +18,20 @@ function(phon_library_from name sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    phon_automoc_follows_sources(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
   set_property(GLOBAL APPEND PROPERTY PHON_LIBRARIES ${name})
+endfunction()
+
+# CMake 3.25 does not run moc again when a configure adds a source with Q_OBJECT to an existing target;
+# the target's moc step depends on the file that lists its sources, so it does.
+function(phon_automoc_follows_sources name)
+  set_property(TARGET ${name} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS
+               ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_autogen.dir/AutogenInfo.json)
 endfunction()
 
 # The layers of each program, lowest first. A library is a layer's logic, or its user interface when its
