@@ -1,6 +1,6 @@
 #include "builder/document/ProjectFile.h"
 
-#include "builder/document/Windows1252.h"
+#include "platform/Windows1252.h"
 #include "platform/LineEnd.h"
 
 #include <QRegularExpression>
@@ -539,7 +539,7 @@ private:
     void append(const QString& text)
     {
         qsizetype bad = -1;
-        const std::optional<QByteArray> bytes = encodeWindows1252(text, &bad);
+        const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &bad);
         if (!bytes) {
             const QChar c = text[bad];
             throw SaveFailure{QStringLiteral("%1: the value of %2 holds the character \"%3\" (U+%4), which "
@@ -654,7 +654,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
     }
     ProjectRecords& records = result.records;
     try {
-        LineReader lines(decodeWindows1252(bytes));
+        LineReader lines(platform::decodeWindows1252(bytes));
         while (!lines.atEnd()) {
             const QStringView line = lines.readLine(QString());
             if (line == kCopyright) {

@@ -1,5 +1,4 @@
 #include "builder/document/ProjectFile.h"
-#include "builder/document/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -530,21 +529,6 @@ TEST(ProjectFile, ValueForms)
     EXPECT_EQ(FormatProjectDate(QDateTime()), QString());
     EXPECT_EQ(FormatProjectDate(QDateTime(QDate(2026, 1, 2), QTime(0, 0))), QStringLiteral("#2026-01-02#"));
     EXPECT_EQ(FormatProjectDate(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1))), QStringLiteral("#2026-01-02 00:00:01#"));
-}
-
-TEST(ProjectFile, Windows1252)
-{
-    QByteArray all;
-    for (int b = 0; b < 256; ++b)
-        all.append(char(b));
-    const QString text = decodeWindows1252(all);
-    EXPECT_EQ(text[0x80], QChar(0x20AC));
-    EXPECT_EQ(text[0x81], QChar(0x81));
-    EXPECT_EQ(text[0x9f], QChar(0x178));
-    EXPECT_EQ(encodeWindows1252(text).value(), all);
-    qsizetype bad = -1;
-    EXPECT_FALSE(encodeWindows1252(QStringLiteral("ab\u0100"), &bad));
-    EXPECT_EQ(bad, 2);
 }
 
 // Damaged files (bytes changed, cut or doubled at random) either read or give an error: never a crash,

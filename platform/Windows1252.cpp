@@ -1,4 +1,4 @@
-#include "builder/document/Windows1252.h"
+#include "platform/Windows1252.h"
 
 #include <array>
 
@@ -12,6 +12,8 @@ constexpr std::array<char16_t, 32> kHighControls = {
 };
 
 }  // namespace
+
+namespace platform {
 
 QString decodeWindows1252(const QByteArray& bytes)
 {
@@ -50,3 +52,5 @@ std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badI
     }
     return bytes;
 }
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Project and settings files are text in the Windows "ANSI" code page 1252. Our own table keeps the
+// mapping exact (the five bytes Windows leaves undefined map to the C1 controls of the same number, as
+// Windows does) and lets a writer name the first character that has no byte instead of substituting one.
+
+namespace platform {
+
+QString decodeWindows1252(const QByteArray& bytes);
+
+// The bytes, or nothing when a character cannot be written; badIndex then gets its position.
+std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex = nullptr);
+
+}  // namespace platform
