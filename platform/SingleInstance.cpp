@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr quint32 Magic = 0x50483453;  // marks a message of ours
+constexpr quint32 kMagic = 0x50483453;  // marks a message of ours
 
 bool peerIsSameUser(const QLocalSocket& socket)
 {
@@ -42,7 +42,7 @@ bool SingleInstance::sendToRunning(const QString& identity, const QString& messa
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << Magic << qint64(QCoreApplication::applicationPid()) << identity << message;
+    out << kMagic << qint64(QCoreApplication::applicationPid()) << identity << message;
     if (body.size() > kMaxMessageBytes)
         return true;  // too long to hand over; the running instance would refuse it anyway
     QDataStream frame(&socket);
@@ -111,7 +111,7 @@ void SingleInstance::readConnection(QLocalSocket* socket)
     QString identity;
     QString message;
     bodyStream >> magic >> senderPid >> identity >> message;
-    if (bodyStream.status() != QDataStream::Ok || magic != Magic || !bodyStream.atEnd())
+    if (bodyStream.status() != QDataStream::Ok || magic != kMagic || !bodyStream.atEnd())
         return;
     Q_EMIT messageReceived(senderPid, identity, message);
 }

@@ -4,6 +4,7 @@
 #include "builder/document/ProjectFile.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/ProjectHousekeeping.h"
+#include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
 #include <QDate>
@@ -17,8 +18,6 @@ using platform::MessageButtons;
 using platform::MessageIcon;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kLoadTitle = QStringLiteral("Load project");
 const QString kLoadError = QStringLiteral("Error loading the project!");

@@ -7,6 +7,7 @@
 #include "builder/window/Version.h"
 #include "builder/window/WindowDialogs.h"
 #include "builder/window/settings/WebPage.h"
+#include "platform/LineEnd.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserInterface.h"
 
@@ -30,8 +31,8 @@ const QString kTipsTool = QStringLiteral("Tips");
 QString toStored(const QString& boxText)
 {
     QString text = boxText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    text.replace(kCrLf, QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), kCrLf);
     return text;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString CaptionSeparator = QStringLiteral(" - ");
+const QString kCaptionSeparator = QStringLiteral(" - ");
 
 // Project files keep source times to the second, so times are compared and stored at that resolution.
 QDateTime wholeSeconds(const QDateTime& time) { return QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch()); }
@@ -26,7 +26,7 @@ QString windowCaption(const BuilderState& state)
 {
     if (!state.hasProject())
         return kProgramTitle;
-    QString caption = kProgramTitle + CaptionSeparator + SplitPath(state.ProjectPath, QStringLiteral("011"));
+    QString caption = kProgramTitle + kCaptionSeparator + SplitPath(state.ProjectPath, QStringLiteral("011"));
     if (isSet(state.ProjectModified))
         caption += QLatin1Char('*');
     return caption;

@@ -14,36 +14,36 @@
 
 namespace {
 
-const QString VexmoorSection = QStringLiteral("Vexmoor");
-const QString ConfigurationSection = QStringLiteral("Configuration");
-const QString AdvancedSection = QStringLiteral("Advanced");
+const QString kVexmoorSection = QStringLiteral("Vexmoor");
+const QString kConfigurationSection = QStringLiteral("Configuration");
+const QString kAdvancedSection = QStringLiteral("Advanced");
 
-const QString CopyrightKey = QStringLiteral("Copyright");
+const QString kCopyrightKey = QStringLiteral("Copyright");
 const QString kComPortKey = QStringLiteral("ComPort");
-const QString ComRateKey = QStringLiteral("ComRate");
-const QString KT7PathKey = QStringLiteral("KT7Path");
-const QString WavEditorKey = QStringLiteral("WavEditor");
-const QString BackupKey = QStringLiteral("Backup");
-const QString StartupKey = QStringLiteral("Startup");
-const QString LastProjectKey = QStringLiteral("LastProject");
-const QString LastWavPathKey = QStringLiteral("LastWavPath");
-const QString RecentFileKey = QStringLiteral("RecentFile");  // + 1 to 5
-const QString ComDeviceKey = QStringLiteral("ComDevice");    // + 1 to 8
-const QString TextViewerKey = QStringLiteral("TextViewer");
-const QString EnabledKey = QStringLiteral("Enabled");
-const QString DosWindowsKey = QStringLiteral("DosWindows");
-const QString SaveTempFilesKey = QStringLiteral("SaveTempFiles");
-const QString SaveBinKey = QStringLiteral("SaveBin");
-const QString SaveSourceKey = QStringLiteral("SaveSource");
+const QString kComRateKey = QStringLiteral("ComRate");
+const QString kKT7PathKey = QStringLiteral("KT7Path");
+const QString kWavEditorKey = QStringLiteral("WavEditor");
+const QString kBackupKey = QStringLiteral("Backup");
+const QString kStartupKey = QStringLiteral("Startup");
+const QString kLastProjectKey = QStringLiteral("LastProject");
+const QString kLastWavPathKey = QStringLiteral("LastWavPath");
+const QString kRecentFileKey = QStringLiteral("RecentFile");  // + 1 to 5
+const QString kComDeviceKey = QStringLiteral("ComDevice");    // + 1 to 8
+const QString kTextViewerKey = QStringLiteral("TextViewer");
+const QString kEnabledKey = QStringLiteral("Enabled");
+const QString kDosWindowsKey = QStringLiteral("DosWindows");
+const QString kSaveTempFilesKey = QStringLiteral("SaveTempFiles");
+const QString kSaveBinKey = QStringLiteral("SaveBin");
+const QString kSaveSourceKey = QStringLiteral("SaveSource");
 
-const QString DefaultComPort = QStringLiteral("1");
-const QString DefaultComRate = QStringLiteral("57600");
-const QString ToolchainBinFolder = QStringLiteral("/mccse/bin");
-const QString UserConfigSubfolder = QStringLiteral("phonaset4");
+const QString kDefaultComPort = QStringLiteral("1");
+const QString kDefaultComRate = QStringLiteral("57600");
+const QString kToolchainBinFolder = QStringLiteral("/mccse/bin");
+const QString kUserConfigSubfolder = QStringLiteral("phonaset4");
 
-constexpr int RecentProjectCount = 5;
-constexpr int ComPortCount = 8;
-constexpr int RecentCaptionLength = 40;
+constexpr int kRecentProjectCount = 5;
+constexpr int kComPortCount = 8;
+constexpr int kRecentCaptionLength = 40;
 
 // A whole number rounded with halves to even, kept within 16 bits.
 qint16 wholeNumber(double value)
@@ -83,7 +83,7 @@ SettingsPlaces SettingsPlaces::choose(const QString& programFolder, const QStrin
     else if (QFileInfo(programFolder).isWritable())
         places.settingsFile = QDir(programFolder).filePath(kSettingsFileName);
     else
-        places.settingsFile = QDir(userConfigFolder).filePath(UserConfigSubfolder + u'/' + kSettingsFileName);
+        places.settingsFile = QDir(userConfigFolder).filePath(kUserConfigSubfolder + u'/' + kSettingsFileName);
     return places;
 }
 
@@ -98,22 +98,22 @@ bool WriteDefaultSettings(const QString& path, const QString& versionText, QStri
     // The user's configuration folder may not exist yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
     platform::IniFile ini(path);
-    ini.setValue(VexmoorSection, CopyrightKey, versionText);
-    ini.setValue(ConfigurationSection, kComPortKey, DefaultComPort);
-    ini.setValue(ConfigurationSection, ComRateKey, DefaultComRate);
-    ini.setValue(ConfigurationSection, KT7PathKey, QString());
-    ini.setValue(ConfigurationSection, WavEditorKey, QString());
-    ini.setValue(ConfigurationSection, BackupKey, QStringLiteral("1"));
-    ini.setValue(ConfigurationSection, StartupKey, QStringLiteral("0"));
-    ini.setValue(ConfigurationSection, LastProjectKey, QString());
-    ini.setValue(ConfigurationSection, LastWavPathKey, QString());
+    ini.setValue(kVexmoorSection, kCopyrightKey, versionText);
+    ini.setValue(kConfigurationSection, kComPortKey, kDefaultComPort);
+    ini.setValue(kConfigurationSection, kComRateKey, kDefaultComRate);
+    ini.setValue(kConfigurationSection, kKT7PathKey, QString());
+    ini.setValue(kConfigurationSection, kWavEditorKey, QString());
+    ini.setValue(kConfigurationSection, kBackupKey, QStringLiteral("1"));
+    ini.setValue(kConfigurationSection, kStartupKey, QStringLiteral("0"));
+    ini.setValue(kConfigurationSection, kLastProjectKey, QString());
+    ini.setValue(kConfigurationSection, kLastWavPathKey, QString());
     // Written so that a user with a USB adapter or a virtual port finds where to name it.
-    for (int port = 1; port <= ComPortCount; ++port)
-        ini.setValue(ConfigurationSection, ComDeviceKey + number(port), DefaultComPortDevice(port));
+    for (int port = 1; port <= kComPortCount; ++port)
+        ini.setValue(kConfigurationSection, kComDeviceKey + number(port), DefaultComPortDevice(port));
     // Empty: log and encoded files open with the desktop's opener.
-    ini.setValue(ConfigurationSection, TextViewerKey, QString());
-    for (const QString& key : {EnabledKey, DosWindowsKey, SaveTempFilesKey, SaveBinKey, SaveSourceKey})
-        ini.setValue(AdvancedSection, key, QStringLiteral("0"));
+    ini.setValue(kConfigurationSection, kTextViewerKey, QString());
+    for (const QString& key : {kEnabledKey, kDosWindowsKey, kSaveTempFilesKey, kSaveBinKey, kSaveSourceKey})
+        ini.setValue(kAdvancedSection, key, QStringLiteral("0"));
     return saveFile(ini, error);
 }
 
@@ -130,7 +130,7 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
         result.error = ini.errorString();
 
     // A file of another version loses all its settings.
-    if (ini.value(VexmoorSection, CopyrightKey) != state.VersionText) {
+    if (ini.value(kVexmoorSection, kCopyrightKey) != state.VersionText) {
         WriteDefaultSettings(path, state.VersionText, &result.error);
         if (!ini.load())
             result.error = ini.errorString();
@@ -138,70 +138,70 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
     const QByteArray asRead = ini.toBytes();
     auto text = [&ini](const QString& section, const QString& key) { return ini.value(section, key); };
 
-    const double port = LeadingNumber(text(ConfigurationSection, kComPortKey));
-    if (port >= 1 && port <= ComPortCount) {
+    const double port = LeadingNumber(text(kConfigurationSection, kComPortKey));
+    if (port >= 1 && port <= kComPortCount) {
         settings.ComPort = wholeNumber(port);
     } else {
         settings.ComPort = 1;
-        ini.setValue(ConfigurationSection, kComPortKey, DefaultComPort);
+        ini.setValue(kConfigurationSection, kComPortKey, kDefaultComPort);
     }
 
-    const QString rate = text(ConfigurationSection, ComRateKey);
+    const QString rate = text(kConfigurationSection, kComRateKey);
     if (kComRateChoices.contains(rate)) {
         settings.ComRate = rate.toInt();
     } else {
-        settings.ComRate = DefaultComRate.toInt();
-        ini.setValue(ConfigurationSection, ComRateKey, DefaultComRate);
+        settings.ComRate = kDefaultComRate.toInt();
+        ini.setValue(kConfigurationSection, kComRateKey, kDefaultComRate);
     }
 
-    for (int device = 1; device <= ComPortCount; ++device) {
-        const QString named = text(ConfigurationSection, ComDeviceKey + number(device)).trimmed();
+    for (int device = 1; device <= kComPortCount; ++device) {
+        const QString named = text(kConfigurationSection, kComDeviceKey + number(device)).trimmed();
         settings.ComDevices[std::size_t(device)] = named.isEmpty() ? DefaultComPortDevice(device) : named;
     }
 
     platform::RegistryStandIn registry(places.registryFile);
     registry.load();
     const QString toolchain = FindToolchainFolder(registry);
-    settings.ToolchainBinPath = toolchain.isEmpty() ? QString() : toolchain + ToolchainBinFolder;
+    settings.ToolchainBinPath = toolchain.isEmpty() ? QString() : toolchain + kToolchainBinFolder;
 
-    settings.WavEditor = text(ConfigurationSection, WavEditorKey);
+    settings.WavEditor = text(kConfigurationSection, kWavEditorKey);
     if (!FileExists(settings.WavEditor)) {
         settings.WavEditor.clear();
-        ini.setValue(ConfigurationSection, WavEditorKey, QString());
+        ini.setValue(kConfigurationSection, kWavEditorKey, QString());
     }
 
     // A viewer the user named replaces the desktop's opener while it can be found.
-    const QString viewer = FindTextViewer(text(ConfigurationSection, TextViewerKey));
+    const QString viewer = FindTextViewer(text(kConfigurationSection, kTextViewerKey));
     if (!viewer.isEmpty())
         settings.TextViewerPath = viewer;
 
-    settings.KT7Path = text(ConfigurationSection, KT7PathKey);
+    settings.KT7Path = text(kConfigurationSection, kKT7PathKey);
     if (settings.KT7Path.isEmpty()) {
         settings.KT7Path = FindLibraryFolder(registry);
         if (!settings.KT7Path.isEmpty())
-            ini.setValue(ConfigurationSection, KT7PathKey, settings.KT7Path);
+            ini.setValue(kConfigurationSection, kKT7PathKey, settings.KT7Path);
     }
 
-    settings.Backup = wholeNumber(text(ConfigurationSection, BackupKey));
-    settings.Startup = wholeNumber(text(ConfigurationSection, StartupKey));
+    settings.Backup = wholeNumber(text(kConfigurationSection, kBackupKey));
+    settings.Startup = wholeNumber(text(kConfigurationSection, kStartupKey));
 
-    settings.LastProject = text(ConfigurationSection, LastProjectKey);
+    settings.LastProject = text(kConfigurationSection, kLastProjectKey);
     settings.LastProjectDir =
         settings.LastProject.isEmpty() ? places.programFolder : SplitPath(settings.LastProject, QStringLiteral("100"));
-    settings.LastWavPath = text(ConfigurationSection, LastWavPathKey);
+    settings.LastWavPath = text(kConfigurationSection, kLastWavPathKey);
 
-    for (int i = 1; i <= RecentProjectCount; ++i) {
-        const QString recent = text(ConfigurationSection, RecentFileKey + number(i));
+    for (int i = 1; i <= kRecentProjectCount; ++i) {
+        const QString recent = text(kConfigurationSection, kRecentFileKey + number(i));
         settings.RecentProjects[std::size_t(i)] = recent;
         if (!recent.isEmpty() && FileExists(recent))
             result.recentProjects.append(RecentProjectMenuItem{i, StartupRecentCaption(i, recent)});
     }
 
-    settings.AdvancedEnabled = wholeNumber(text(AdvancedSection, EnabledKey));
-    settings.DosWindows = wholeNumber(text(AdvancedSection, DosWindowsKey));
-    settings.SaveTempFiles = wholeNumber(text(AdvancedSection, SaveTempFilesKey));
-    settings.SaveBin = wholeNumber(text(AdvancedSection, SaveBinKey));
-    settings.SaveSource = wholeNumber(text(AdvancedSection, SaveSourceKey));
+    settings.AdvancedEnabled = wholeNumber(text(kAdvancedSection, kEnabledKey));
+    settings.DosWindows = wholeNumber(text(kAdvancedSection, kDosWindowsKey));
+    settings.SaveTempFiles = wholeNumber(text(kAdvancedSection, kSaveTempFilesKey));
+    settings.SaveBin = wholeNumber(text(kAdvancedSection, kSaveBinKey));
+    settings.SaveSource = wholeNumber(text(kAdvancedSection, kSaveSourceKey));
 
     // Corrections and looked-up values are written back; an unchanged file is left untouched.
     if (ini.toBytes() != asRead)
@@ -218,14 +218,14 @@ bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, Q
             *error = ini.errorString();
         return false;
     }
-    for (int i = 1; i <= RecentProjectCount; ++i)
-        ini.setValue(ConfigurationSection, RecentFileKey + number(i), settings.RecentProjects[std::size_t(i)]);
-    ini.setValue(ConfigurationSection, LastProjectKey, settings.LastProject);
-    ini.setValue(ConfigurationSection, LastWavPathKey, settings.LastWavPath);
-    ini.setValue(AdvancedSection, DosWindowsKey, number(settings.DosWindows));
-    ini.setValue(AdvancedSection, SaveTempFilesKey, number(settings.SaveTempFiles));
-    ini.setValue(AdvancedSection, SaveBinKey, number(settings.SaveBin));
-    ini.setValue(AdvancedSection, SaveSourceKey, number(settings.SaveSource));
+    for (int i = 1; i <= kRecentProjectCount; ++i)
+        ini.setValue(kConfigurationSection, kRecentFileKey + number(i), settings.RecentProjects[std::size_t(i)]);
+    ini.setValue(kConfigurationSection, kLastProjectKey, settings.LastProject);
+    ini.setValue(kConfigurationSection, kLastWavPathKey, settings.LastWavPath);
+    ini.setValue(kAdvancedSection, kDosWindowsKey, number(settings.DosWindows));
+    ini.setValue(kAdvancedSection, kSaveTempFilesKey, number(settings.SaveTempFiles));
+    ini.setValue(kAdvancedSection, kSaveBinKey, number(settings.SaveBin));
+    ini.setValue(kAdvancedSection, kSaveSourceKey, number(settings.SaveSource));
     return saveFile(ini, error);
 }
 
@@ -245,18 +245,18 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
             *error = ini.errorString();
         return false;
     }
-    ini.setValue(ConfigurationSection, kComPortKey, number(settings.ComPort));
-    ini.setValue(ConfigurationSection, ComRateKey, number(settings.ComRate));
-    ini.setValue(ConfigurationSection, KT7PathKey, settings.KT7Path);
-    ini.setValue(ConfigurationSection, WavEditorKey, settings.WavEditor);
-    ini.setValue(ConfigurationSection, BackupKey, number(settings.Backup));
-    ini.setValue(ConfigurationSection, StartupKey, number(settings.Startup));
+    ini.setValue(kConfigurationSection, kComPortKey, number(settings.ComPort));
+    ini.setValue(kConfigurationSection, kComRateKey, number(settings.ComRate));
+    ini.setValue(kConfigurationSection, kKT7PathKey, settings.KT7Path);
+    ini.setValue(kConfigurationSection, kWavEditorKey, settings.WavEditor);
+    ini.setValue(kConfigurationSection, kBackupKey, number(settings.Backup));
+    ini.setValue(kConfigurationSection, kStartupKey, number(settings.Startup));
     return saveFile(ini, error);
 }
 
 QString StartupRecentCaption(int number, const QString& path)
 {
-    return u'&' + QString::number(number) + QStringLiteral(" ...") + path.right(RecentCaptionLength);
+    return u'&' + QString::number(number) + QStringLiteral(" ...") + path.right(kRecentCaptionLength);
 }
 
 double LeadingNumber(const QString& text)

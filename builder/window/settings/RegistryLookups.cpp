@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString FolderValueName = QStringLiteral("folder");
+const QString kFolderValueName = QStringLiteral("folder");
 
 // A version part as a whole number, rounded with halves to even as the number conversion does.
 std::optional<double> versionPart(const QString& text)
@@ -22,7 +22,7 @@ std::optional<double> versionPart(const QString& text)
 QString folderValue(const platform::RegistryStandIn& registry, const QString& keyPath)
 {
     for (const platform::RegistryStandIn::Value& value : registry.values(keyPath)) {
-        if (value.name.toLower() != FolderValueName)
+        if (value.name.toLower() != kFolderValueName)
             continue;
         QString folder = value.data;
         const qsizetype nul = folder.indexOf(QChar(0));

@@ -11,11 +11,11 @@
 
 namespace {
 
-const QString LegalNotice =
+const QString kLegalNotice =
     QStringLiteral("Warning: this computer program is protected by copyright law and international treaties. "
                    "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
                    "severe civil and criminal penalties.");
-const QString TrademarkNotice =
+const QString kTrademarkNotice =
     QStringLiteral("Vexmoor, Phonaset and Trellic are trademarks of Vexmoor. Other product names mentioned may be "
                    "trademarks of their respective owners.");
 
@@ -56,7 +56,7 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
     release->setFont(bold);
     release->setStyleSheet(QStringLiteral("color: red;"));
 
-    auto* disclaimer = new QLabel(LegalNotice + QStringLiteral("\n\n") + TrademarkNotice, panel);
+    auto* disclaimer = new QLabel(kLegalNotice + QStringLiteral("\n\n") + kTrademarkNotice, panel);
     disclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     disclaimer->setWordWrap(true);
     disclaimer->setStyleSheet(QStringLiteral("color: grey;"));

@@ -6,6 +6,7 @@
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/MainLayout.h"
+#include "platform/LineEnd.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -94,7 +95,7 @@ QString boxText(const QPlainTextEdit* box)
 QString toBox(const QString& storedText)
 {
     QString text = storedText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(kCrLf, QLatin1String("\n"));
     return text;
 }
 

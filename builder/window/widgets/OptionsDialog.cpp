@@ -19,14 +19,14 @@
 
 namespace {
 
-const QString FindLibraryTitle = QStringLiteral("Find Library");
-const QString LibraryNotFound = QStringLiteral("Unable to find Vexmoor Trellic Path in the Registry");
-const QString EditorDialogTitle = QStringLiteral("Set default .wav editor");
+const QString kFindLibraryTitle = QStringLiteral("Find Library");
+const QString kLibraryNotFound = QStringLiteral("Unable to find Vexmoor Trellic Path in the Registry");
+const QString kEditorDialogTitle = QStringLiteral("Set default .wav editor");
 // Linux programs have no extension, so the picker offers every file.
-const QString EditorDialogFilter = QStringLiteral("Executable files (*)");
-const QString FolderPickerTitle = QStringLiteral("Select Trellic Folder");
-const QString PortPrefix = QStringLiteral("Com ");
-constexpr int PortCount = 8;
+const QString kEditorDialogFilter = QStringLiteral("Executable files (*)");
+const QString kFolderPickerTitle = QStringLiteral("Select Trellic Folder");
+const QString kPortPrefix = QStringLiteral("Com ");
+constexpr int kPortCount = 8;
 
 QString missingPathText(const QString& path)
 {
@@ -57,9 +57,9 @@ OptionsDialog::OptionsDialog(const OptionsDialogInput& input, platform::UserInte
     const OptionsValues& values = m_input.values;
     m_wavEditor->setText(values.wavEditor);
     m_kt7Path->setText(values.kt7Path);
-    for (int port = 1; port <= PortCount; ++port)
-        m_port->addItem(PortPrefix + QString::number(port));
-    m_port->setCurrentIndex(m_port->findText(PortPrefix + QString::number(values.comPort)));
+    for (int port = 1; port <= kPortCount; ++port)
+        m_port->addItem(kPortPrefix + QString::number(port));
+    m_port->setCurrentIndex(m_port->findText(kPortPrefix + QString::number(values.comPort)));
     showPortDevice(m_port->currentIndex());
     m_baudRate->addItems(kComRateChoices);
     m_baudRate->setCurrentIndex(m_baudRate->findText(QString::number(values.comRate)));
@@ -145,7 +145,7 @@ void OptionsDialog::build()
 void OptionsDialog::showPortDevice(int index)
 {
     const int port = index + 1;
-    m_portDevice->setText(port >= 1 && port <= PortCount ? m_input.comDevices[std::size_t(port)] : QString());
+    m_portDevice->setText(port >= 1 && port <= kPortCount ? m_input.comDevices[std::size_t(port)] : QString());
 }
 
 void OptionsDialog::onFocusChanged(QWidget* /*old*/, QWidget* now)
@@ -193,9 +193,9 @@ void OptionsDialog::browseEditor()
     if (!checkPendingBox())
         return;
     platform::FileDialogRequest request;
-    request.title = EditorDialogTitle;
+    request.title = kEditorDialogTitle;
     request.folder = m_input.programFolder;
-    request.filter = EditorDialogFilter;
+    request.filter = kEditorDialogFilter;
     request.mustExist = true;
     const QStringList chosen = m_ui.openFiles(request);
     if (!chosen.isEmpty())
@@ -208,7 +208,7 @@ void OptionsDialog::browseLibrary()
         return;
     const QString current = m_kt7Path->text();
     const QString folder =
-        m_ui.chooseFolder(FolderPickerTitle, FolderExists(current) ? current : m_input.programFolder);
+        m_ui.chooseFolder(kFolderPickerTitle, FolderExists(current) ? current : m_input.programFolder);
     if (!folder.isEmpty())
         m_kt7Path->setText(folder);
 }
@@ -219,7 +219,7 @@ void OptionsDialog::findLibrary()
         return;
     const QString folder = FindLibraryFolder(m_input.registryFile);
     if (folder.isEmpty())
-        m_ui.message(FindLibraryTitle, LibraryNotFound, platform::MessageIcon::Exclamation);
+        m_ui.message(kFindLibraryTitle, kLibraryNotFound, platform::MessageIcon::Exclamation);
     else
         m_kt7Path->setText(folder);
 }

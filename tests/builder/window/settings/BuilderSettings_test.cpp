@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString Version = QStringLiteral("Vexmoor Phonaset 4 v4.0.0");
+const QString kVersion = QStringLiteral("Vexmoor Phonaset 4 v4.0.0");
 
 QByteArray readAll(const QString& path)
 {
@@ -36,13 +36,13 @@ protected:
         QDir().mkpath(m_places.programFolder);
         m_places.settingsFile = m_dir.filePath("program/ph4.ini");
         m_places.registryFile = m_dir.filePath("registry.ini");
-        m_state.VersionText = Version;
+        m_state.VersionText = kVersion;
     }
 
     // A settings file of this version with the given extra [Configuration] and [Advanced] lines.
     void writeSettings(const QByteArray& configuration, const QByteArray& advanced = {})
     {
-        writeAll(m_places.settingsFile, "[Vexmoor]\r\nCopyright=" + Version.toUtf8() + "\r\n[Configuration]\r\n"
+        writeAll(m_places.settingsFile, "[Vexmoor]\r\nCopyright=" + kVersion.toUtf8() + "\r\n[Configuration]\r\n"
                                             + configuration + "[Advanced]\r\n" + advanced);
     }
 
@@ -70,7 +70,7 @@ TEST_F(BuilderSettingsTest, MissingFileIsWrittenWithTheDefaults)
     const StartupSettingsResult result = ReadStartupSettings(m_state, m_places);
     EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_EQ(readAll(m_places.settingsFile),
-              "[Vexmoor]\r\nCopyright=" + Version.toUtf8()
+              "[Vexmoor]\r\nCopyright=" + kVersion.toUtf8()
                   + "\r\n[Configuration]\r\nComPort=1\r\nComRate=57600\r\nKT7Path=\r\nWavEditor=\r\nBackup=1\r\n"
                     "Startup=0\r\nLastProject=\r\nLastWavPath=\r\n"
                     "ComDevice1=/dev/ttyS0\r\nComDevice2=/dev/ttyS1\r\nComDevice3=/dev/ttyS2\r\n"
@@ -96,7 +96,7 @@ TEST_F(BuilderSettingsTest, ForeignVersionStampLosesAllSettings)
         writeAll(m_places.settingsFile, "[Vexmoor]\r\n" + stamp + "[Configuration]\r\nComRate=9600\r\nOwn=1\r\n");
         ReadStartupSettings(m_state, m_places);
         EXPECT_EQ(m_state.Settings.ComRate, 57600);
-        EXPECT_EQ(stored("Vexmoor", "Copyright"), Version);
+        EXPECT_EQ(stored("Vexmoor", "Copyright"), kVersion);
         EXPECT_EQ(stored("Configuration", "Own"), "<absent>");
         EXPECT_EQ(stored("Configuration", "ComRate"), "57600");
     }
@@ -253,7 +253,7 @@ TEST_F(BuilderSettingsTest, ExitKeysAreWrittenInPlaceKeepingTheRest)
 
     ASSERT_TRUE(WriteExitSettings(m_state, m_places.settingsFile));
     EXPECT_EQ(readAll(m_places.settingsFile),
-              "[Vexmoor]\r\nCopyright=" + Version.toUtf8()
+              "[Vexmoor]\r\nCopyright=" + kVersion.toUtf8()
                   + "\r\n[Configuration]\r\nComPort=2\r\nRecentFile2=/b.vtp\r\nLastProject=/a.vtp\r\n"
                     "RecentFile1=/a.vtp\r\nRecentFile3=\r\nRecentFile4=\r\nRecentFile5=/e.vtp\r\nLastWavPath=/waves\r\n"
                     "[Advanced]\r\nDosWindows=-1\r\nEnabled=1\r\nSaveTempFiles=1\r\nSaveBin=0\r\nSaveSource=-1\r\n");
