@@ -1,4 +1,3 @@
-#include "builder/document/BuilderState.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -15,13 +14,13 @@ int main(int argc, char** argv)
     // The window's own closing decides when the program ends (a cancelled close keeps it running).
     application.setQuitOnLastWindowClosed(false);
 
-    BuilderState state;
     platform::QtUserInterface ui;
     QtWindowDialogs dialogs(ui);
-    MainWindow window(state);
+    BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
+    MainWindow window(builder.state());
     ui.setMainWindow(&window);
     dialogs.setOwner(&window);
-    BuilderApplication builder(state, ui, dialogs, window, SettingsPlaces::forThisProgram());
+    builder.setView(window);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 

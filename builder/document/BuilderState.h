@@ -122,7 +122,6 @@ struct BuildSettings {
 
 // The values of the settings file held in memory.
 struct SettingsValues {
-    QString WindowsDir;
     QString TextViewerPath;
     QString ToolchainBinPath;
     QString KT7Path;

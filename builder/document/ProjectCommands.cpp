@@ -307,17 +307,17 @@ void registerProjectCommands(CommandRegistry& registry, const ProjectCommandCont
 {
     BuilderState& state = context.state;
     platform::UserInterface& ui = context.ui;
-    BuilderView& view = context.view;
+    const std::function<BuilderView&()> view = context.view;
     const InstrumentListReset& resetInstruments = context.resetInstruments;
     registry.add(QStringLiteral("New"),
-                 [&state, &ui, &view, &resetInstruments] { NewProject(state, ui, view, resetInstruments); });
-    registry.add(QStringLiteral("Open"), [&state, &ui, &view] {
+                 [&state, &ui, view, &resetInstruments] { NewProject(state, ui, view(), resetInstruments); });
+    registry.add(QStringLiteral("Open"), [&state, &ui, view] {
         QString path;
-        OpenProject(state, ui, view, path);
+        OpenProject(state, ui, view(), path);
     });
-    registry.add(QStringLiteral("Save"), [&state, &ui, &view] { SaveProject(state, ui, view, false); });
-    registry.add(QStringLiteral("Saveas"), [&state, &ui, &view] { SaveProject(state, ui, view, true); });
+    registry.add(QStringLiteral("Save"), [&state, &ui, view] { SaveProject(state, ui, view(), false); });
+    registry.add(QStringLiteral("Saveas"), [&state, &ui, view] { SaveProject(state, ui, view(), true); });
     for (int n = 1; n <= kRecentCount; ++n)
         registry.add(QStringLiteral("FileList") + QString::number(n),
-                     [&state, &ui, &view, n] { OpenRecentProject(state, ui, view, n); });
+                     [&state, &ui, view, n] { OpenRecentProject(state, ui, view(), n); });
 }

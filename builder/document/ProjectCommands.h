@@ -50,7 +50,8 @@ QString UnwritablePathMessage(const QString& path);
 struct ProjectCommandContext {
     BuilderState& state;
     platform::UserInterface& ui;
-    BuilderView& view;
+    // The view at the time a command runs: the window is attached after the commands are registered.
+    std::function<BuilderView&()> view;
     const InstrumentListReset& resetInstruments;
 };
 

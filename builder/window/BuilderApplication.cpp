@@ -44,19 +44,24 @@ QString BuilderApplication::instanceKey()
     return key.isEmpty() ? kDefaultInstanceKey : key;
 }
 
-BuilderApplication::BuilderApplication(BuilderState& state, platform::UserInterface& ui, WindowDialogs& dialogs,
-                                       BuilderView& view, SettingsPlaces places, QObject* parent)
-    : QObject(parent), m_state(state), m_ui(ui), m_dialogs(dialogs), m_view(view), m_places(std::move(places)),
-      m_dispatcher(state)
+BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialogs& dialogs, SettingsPlaces places,
+                                       QObject* parent)
+    : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state)
 {
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
-    m_dispatcher.setTextBoxFocused([this] { return m_view.textBoxFocused(); });
+    m_dispatcher.setTextBoxFocused([this] { return m_view->textBoxFocused(); });
     m_tick.setWiredQuery([this](const QString& name) { return isWired(name); });
 
-    registerProjectCommands(m_dispatcher, {m_state, m_ui, m_view, m_resetInstruments});
+    registerProjectCommands(m_dispatcher,
+                            {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments});
     registerWindowCommands();
+}
+
+void BuilderApplication::setView(BuilderView& view)
+{
+    m_view = &view;
     disableUnwiredCommands();
 }
 
@@ -81,21 +86,20 @@ void BuilderApplication::disableUnwiredCommands()
     // not been wired yet stay disabled for good.
     for (const CommandInfo& command : commandTable()) {
         if (!isWired(command.name) || command.rule != EnableRule::Always)
-            m_view.setToolEnabled(command.name, false);
+            m_view->setToolEnabled(command.name, false);
     }
 }
 
 void BuilderApplication::setToolEnabled(const QString& name, bool enabled)
 {
-    m_view.setToolEnabled(name, enabled && isWired(name));
+    m_view->setToolEnabled(name, enabled && isWired(name));
 }
 
 bool BuilderApplication::startUp(const QStringList& arguments, const QString& currentFolder, const QString& key)
 {
     // Commands and forwarded command lines are dropped until the start-up is over.
     m_state.CommandBusy = kFlagTrue;
-    // There is no Windows folder here; the desktop's opener shows text files.
-    m_state.Settings.WindowsDir.clear();
+    // The desktop's opener shows text files.
     m_state.Settings.TextViewerPath = QStandardPaths::findExecutable(kTextViewerProgram);
     m_refreshTimer.stop();
 
@@ -110,38 +114,38 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     connect(m_instance, &platform::SingleInstance::messageReceived, this, &BuilderApplication::forwardedMessage);
 
     m_state.VersionText = BuilderVersionText();
-    m_view.setToolCaption(kTipsTool, m_state.VersionText);
+    m_view->setToolCaption(kTipsTool, m_state.VersionText);
 
     // The boxes first: they do not depend on the settings.
     m_state.ProjectDescription = kNoProjectText;
-    m_view.showProjectDescription(kNoProjectText);
-    m_view.showSoundText(QString());
-    m_view.setSoundFrameEnabled(true);
+    m_view->showProjectDescription(kNoProjectText);
+    m_view->showSoundText(QString());
+    m_view->setSoundFrameEnabled(true);
 
     // The settings file, with the File menu's recent projects.
     const StartupSettingsResult settings = ReadStartupSettings(m_state, m_places);
     for (const RecentProjectMenuItem& item : settings.recentProjects) {
         const QString tool = QStringLiteral("FileList") + QString::number(item.number);
-        m_view.setToolCaption(tool, item.caption);
-        m_view.setToolVisible(tool, true);
+        m_view->setToolCaption(tool, item.caption);
+        m_view->setToolVisible(tool, true);
     }
     if (!settings.error.isEmpty())
         qWarning("%s", qPrintable(settings.error));
 
     setViewMode(QStringLiteral("ViewSize"));
-    m_view.showCentered();
+    m_view->showCentered();
     if (m_resetCompressionDialog)
         m_resetCompressionDialog();
     m_state.SoundList.clear();
     m_state.SoundClipboard.clear();
-    m_view.rebuildSoundList();
-    m_view.setCaption(kProgramTitle);
+    m_view->rebuildSoundList();
+    m_view->setCaption(kProgramTitle);
 
     // The command-line project; any failure leaves the builder started without it.
     QString project = commandLineProject(line, currentFolder);
     if (!project.isEmpty()) {
         try {
-            OpenProject(m_state, m_ui, m_view, project);
+            OpenProject(m_state, m_ui, *m_view, project);
         } catch (...) {
         }
     }
@@ -161,7 +165,7 @@ bool BuilderApplication::requestClose()
     const bool ownBusy = !isSet(m_state.CommandBusy);
     if (ownBusy)
         m_state.CommandBusy = kFlagTrue;
-    const bool cancelled = AskSaveChanges(m_state, m_ui, m_view);
+    const bool cancelled = AskSaveChanges(m_state, m_ui, *m_view);
     // The exit keys are kept whether or not the close goes on.
     QString error;
     if (!WriteExitSettings(m_state, m_places.settingsFile, &error))
@@ -177,7 +181,7 @@ bool BuilderApplication::requestClose()
 void BuilderApplication::exit()
 {
     m_exitRunning = true;
-    m_view.closeWindow();
+    m_view->closeWindow();
     m_exitRunning = false;
 }
 
@@ -187,10 +191,10 @@ void BuilderApplication::forwardedMessage(qint64 senderProcessId, const QString&
         return;
     m_state.CommandBusy = kFlagTrue;
     if (senderProcessId != QCoreApplication::applicationPid() && identity.toLower().contains(kInstanceIdentity)) {
-        m_view.bringToFront();
+        m_view->bringToFront();
         QString project = forwardedProject(message);
         if (!project.isEmpty())
-            OpenProject(m_state, m_ui, m_view, project);
+            OpenProject(m_state, m_ui, *m_view, project);
     }
     m_state.CommandBusy = kFlagFalse;
 }
@@ -206,14 +210,14 @@ void BuilderApplication::setViewMode(const QString& tool)
     if (mode == modes.constEnd())
         return;
     for (const QString& viewTool : kViewTools)
-        m_view.setToolChecked(viewTool, viewTool == tool);
-    m_view.showSizeColumn(*mode);
+        m_view->setToolChecked(viewTool, viewTool == tool);
+    m_view->showSizeColumn(*mode);
 }
 
 void BuilderApplication::editSelectedSound()
 {
     const std::optional<QString> file =
-        waveEditorFile(m_state, m_view.countSelected(), m_view.firstSelected(), EditorTrigger::EditCommand);
+        waveEditorFile(m_state, m_view->countSelected(), m_view->firstSelected(), EditorTrigger::EditCommand);
     if (file)
         RunWeditor(*file);
 }
@@ -266,11 +270,11 @@ void BuilderApplication::soundCheckClicked(int index, bool checked)
 {
     // A running command may be working on the sounds: the box goes back to the sound's state.
     if (isSet(m_state.CommandBusy)) {
-        m_view.refreshSoundRow(index);
+        m_view->refreshSoundRow(index);
         return;
     }
     for (int other : applySoundCheckClick(m_state, index, checked))
-        m_view.refreshSoundRow(other);
+        m_view->refreshSoundRow(other);
 }
 
 void BuilderApplication::moveSelection(int direction)
@@ -283,7 +287,7 @@ void BuilderApplication::moveSelection(int direction)
 void BuilderApplication::listDoubleClicked()
 {
     const std::optional<QString> file =
-        waveEditorFile(m_state, m_view.countSelected(), m_view.firstSelected(), EditorTrigger::DoubleClick);
+        waveEditorFile(m_state, m_view->countSelected(), m_view->firstSelected(), EditorTrigger::DoubleClick);
     if (file)
         RunWeditor(*file);
 }
@@ -291,7 +295,7 @@ void BuilderApplication::listDoubleClicked()
 void BuilderApplication::projectTextChanged(const QString& boxText)
 {
     // Only the user's edits replace the stored text, so line ends the box cannot show stay as read.
-    if (boxText != m_view.shownProjectDescription())
+    if (boxText != m_view->shownProjectDescription())
         m_state.ProjectDescription = toStored(boxText);
     if (m_state.hasProject())
         m_state.markModified();
@@ -302,7 +306,7 @@ void BuilderApplication::soundTextChanged(const QString& boxText)
     if (m_state.SoundList.isEmpty())
         return;
     // The comment as shown, unedited, is the comment itself even where the box changed its form.
-    if (boxText == m_view.shownSoundText())
+    if (boxText == m_view->shownSoundText())
         return;
     const QString text = toStored(boxText);
     for (SoundEntry& sound : m_state.SoundList) {
@@ -316,4 +320,4 @@ void BuilderApplication::soundTextChanged(const QString& boxText)
     }
 }
 
-void BuilderApplication::refresh() { m_tick.run(m_state, m_view); }
+void BuilderApplication::refresh() { m_tick.run(m_state, *m_view); }

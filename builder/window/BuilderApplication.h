@@ -34,10 +34,15 @@ public:
 
     static constexpr int kRefreshMilliseconds = 300;
 
-    // Every subsystem registers its commands here.
-    BuilderApplication(BuilderState& state, platform::UserInterface& ui, WindowDialogs& dialogs, BuilderView& view,
-                       SettingsPlaces places, QObject* parent = nullptr);
+    // Every subsystem registers its commands here. Until a view is set the builder shows nothing.
+    BuilderApplication(platform::UserInterface& ui, WindowDialogs& dialogs, SettingsPlaces places,
+                       QObject* parent = nullptr);
     ~BuilderApplication() override;
+
+    // The program-wide state; the view reads the sounds from it.
+    BuilderState& state() { return m_state; }
+    // The main window (or a test's recording view); its commands start disabled until the tick enables them.
+    void setView(BuilderView& view);
 
     // The start-up. `arguments` are the program's arguments after its name. False when another instance is
     // running: the command line went to it and this program must end without showing anything.
@@ -90,10 +95,11 @@ private:
     void showOptions();
     void exit();
 
-    BuilderState& m_state;
+    BuilderState m_state;
     platform::UserInterface& m_ui;
     WindowDialogs& m_dialogs;
-    BuilderView& m_view;
+    NullBuilderView m_noView;
+    BuilderView* m_view = &m_noView;
     SettingsPlaces m_places;
     CommandDispatcher m_dispatcher;
     RefreshTick m_tick;

@@ -29,9 +29,12 @@ protected:
         m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
         m_places.programFolder = m_folder.path();
         m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_application = std::make_unique<BuilderApplication>(m_state, m_ui, m_dialogs, m_view, m_places);
+        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, m_places);
+        m_application->setView(m_view);
         m_view.onClose = [this] { m_closed = m_application->requestClose(); };
     }
+
+    BuilderState& state() { return m_application->state(); }
 
     bool startUp(const QStringList& arguments = {})
     {
@@ -64,7 +67,6 @@ protected:
     QTemporaryDir m_folder;
     QString m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     SettingsPlaces m_places;
-    BuilderState m_state;
     platform::ScriptedUserInterface m_ui;
     ScriptedWindowDialogs m_dialogs;
     RecordingView m_view;
@@ -83,19 +85,19 @@ TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
 
     QStringList busyAt;
     m_view.onEvent = [this, &busyAt](const QString& event) {
-        if (isSet(m_state.CommandBusy))
+        if (isSet(state().CommandBusy))
             busyAt << event;
     };
     // The compression dialog is reset after the window is shown and before the project is opened, while
     // commands are still dropped.
     bool resetInOrder = false;
     m_application->setCompressionDialogReset([this, &resetInOrder] {
-        resetInOrder = m_view.shown && m_state.ProjectPath.isEmpty() && isSet(m_state.CommandBusy)
-                       && !m_state.Settings.LastProjectDir.isEmpty();
+        resetInOrder = m_view.shown && state().ProjectPath.isEmpty() && isSet(state().CommandBusy)
+                       && !state().Settings.LastProjectDir.isEmpty();
     });
     EXPECT_TRUE(m_application->runCommand(QStringLiteral("About")));
-    m_state.SoundList.append(SoundEntry{});
-    m_state.SoundClipboard.append(SoundEntry{});
+    state().SoundList.append(SoundEntry{});
+    state().SoundClipboard.append(SoundEntry{});
 
     ASSERT_TRUE(startUp({QStringLiteral("\"Demo Talk.VTP\"")}));
 
@@ -129,22 +131,22 @@ TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
     EXPECT_EQ(busyAt, m_view.events);  // every step ran with commands dropped
     EXPECT_TRUE(resetInOrder);
 
-    EXPECT_EQ(m_state.VersionText, BuilderVersionText());
-    EXPECT_EQ(m_view.toolCaptions.at(QStringLiteral("Tips")), m_state.VersionText);
+    EXPECT_EQ(state().VersionText, BuilderVersionText());
+    EXPECT_EQ(m_view.toolCaptions.at(QStringLiteral("Tips")), state().VersionText);
     EXPECT_EQ(m_view.windowCaption, QStringLiteral("Vexmoor Phonaset 4"));
     EXPECT_FALSE(m_view.toolChecked.at(QStringLiteral("ViewRate")));
     EXPECT_TRUE(m_view.toolChecked.at(QStringLiteral("ViewSize")));
     EXPECT_EQ(m_view.sizeColumn, SizeView::Size);
-    EXPECT_TRUE(m_state.SoundList.isEmpty());
-    EXPECT_TRUE(m_state.SoundClipboard.isEmpty());
+    EXPECT_TRUE(state().SoundList.isEmpty());
+    EXPECT_TRUE(state().SoundClipboard.isEmpty());
     EXPECT_EQ(m_view.busyDepth, 0);
 
-    EXPECT_EQ(m_state.ProjectPath, project);
+    EXPECT_EQ(state().ProjectPath, project);
     EXPECT_EQ(m_view.projectDescription, QStringLiteral("About the demo"));
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
-    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
-    EXPECT_FALSE(isSet(m_state.BoardLoaded));
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_FALSE(isSet(state().ProjectModified));
+    EXPECT_TRUE(isSet(state().BuildOutOfDate));
+    EXPECT_FALSE(isSet(state().BoardLoaded));
+    EXPECT_FALSE(isSet(state().CommandBusy));
     EXPECT_TRUE(m_application->refreshTimer().isActive());
     EXPECT_EQ(m_application->refreshTimer().interval(), 300);
     EXPECT_TRUE(m_ui.calls().empty());
@@ -169,7 +171,7 @@ TEST_F(BuilderApplicationTest, CreatesTheSettingsFileAndShowsOnlyRecentProjectsT
     EXPECT_EQ(stored("Configuration", "ComRate"), QStringLiteral("57600"));
     EXPECT_TRUE(m_view.toolVisible.empty());  // no recent projects
     EXPECT_EQ(m_view.projectDescription, QStringLiteral("    --- No Project ---"));
-    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("    --- No Project ---"));
+    EXPECT_EQ(state().ProjectDescription, QStringLiteral("    --- No Project ---"));
     EXPECT_TRUE(m_view.soundFrame);
 
     m_application->refresh();
@@ -183,9 +185,10 @@ TEST_F(BuilderApplicationTest, ACommandLineThatNamesNoProjectIsIgnored)
 {
     writeProject(QStringLiteral("demo.txt"), QString());
     for (const char* argument : {"demo.txt", "missing.vtp"}) {
-        BuilderState state;
         RecordingView view;
-        BuilderApplication application(state, m_ui, m_dialogs, view, m_places);
+        BuilderApplication application(m_ui, m_dialogs, m_places);
+        application.setView(view);
+        const BuilderState& state = application.state();
         ASSERT_TRUE(application.startUp({QString::fromLatin1(argument)}, m_folder.path(),
                                         QUuid::createUuid().toString(QUuid::WithoutBraces)));
         EXPECT_TRUE(state.ProjectPath.isEmpty()) << argument;
@@ -199,11 +202,11 @@ TEST_F(BuilderApplicationTest, ASecondInstanceHandsOverItsCommandLineAndEndsWith
     ASSERT_TRUE(startUp());
     writeProject(QStringLiteral("Sent.vtp"), QStringLiteral("sent"));
 
-    BuilderState state;
     RecordingView view;
     SettingsPlaces places = m_places;
     places.settingsFile = m_folder.filePath(QStringLiteral("second.ini"));
-    BuilderApplication second(state, m_ui, m_dialogs, view, places);
+    BuilderApplication second(m_ui, m_dialogs, places);
+    second.setView(view);
     EXPECT_FALSE(second.startUp({QStringLiteral("Sent.vtp")}, m_folder.path(), m_key));
     EXPECT_TRUE(view.events.isEmpty());
     EXPECT_FALSE(view.shown);
@@ -212,7 +215,7 @@ TEST_F(BuilderApplicationTest, ASecondInstanceHandsOverItsCommandLineAndEndsWith
     // A message from this very process is the running instance's own: it is not acted on.
     QCoreApplication::processEvents();
     EXPECT_EQ(m_view.broughtToFront, 0);
-    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    EXPECT_TRUE(state().ProjectPath.isEmpty());
 }
 
 TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
@@ -239,13 +242,13 @@ TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
         {"project", other, "PhonaSet4", project, false, 1, true},
     };
     for (const Row& row : rows) {
-        m_state.ProjectPath.clear();
+        state().ProjectPath.clear();
         m_view.broughtToFront = 0;
-        m_state.CommandBusy = toFlag(row.busy);
+        state().CommandBusy = toFlag(row.busy);
         m_application->forwardedMessage(row.sender, QString::fromLatin1(row.identity), row.message);
         EXPECT_EQ(m_view.broughtToFront, row.front) << row.name;
-        EXPECT_EQ(m_state.ProjectPath, row.opens ? project : QString()) << row.name;
-        EXPECT_EQ(isSet(m_state.CommandBusy), row.busy) << row.name;
+        EXPECT_EQ(state().ProjectPath, row.opens ? project : QString()) << row.name;
+        EXPECT_EQ(isSet(state().CommandBusy), row.busy) << row.name;
     }
     EXPECT_EQ(m_view.projectDescription, QStringLiteral("sent"));
 }
@@ -253,12 +256,12 @@ TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
 TEST_F(BuilderApplicationTest, ACancelledCloseStillWritesTheExitKeys)
 {
     ASSERT_TRUE(startUp());
-    m_state.ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
-    m_state.Settings.LastProject = m_state.ProjectPath;
-    m_state.Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
-    m_state.Settings.RecentProjects[1] = m_state.ProjectPath;
-    m_state.Settings.DosWindows = kFlagTrue;
-    m_state.ProjectModified = kFlagTrue;
+    state().ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
+    state().Settings.LastProject = state().ProjectPath;
+    state().Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
+    state().Settings.RecentProjects[1] = state().ProjectPath;
+    state().Settings.DosWindows = kFlagTrue;
+    state().ProjectModified = kFlagTrue;
 
     m_ui.answerMessage(MessageAnswer::Cancel);
     EXPECT_FALSE(m_application->requestClose());
@@ -266,11 +269,11 @@ TEST_F(BuilderApplicationTest, ACancelledCloseStillWritesTheExitKeys)
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
 
     const QString text = QString::fromLatin1(settingsBytes());
-    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + m_state.ProjectPath)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + m_state.ProjectPath)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("LastWavPath=") + m_state.Settings.LastWavPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + state().ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + state().ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("LastWavPath=") + state().Settings.LastWavPath)) << qPrintable(text);
     EXPECT_EQ(stored("Advanced", "DosWindows"), QStringLiteral("-1"));
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_FALSE(isSet(state().CommandBusy));
     EXPECT_TRUE(m_application->refreshTimer().isActive());  // the builder goes on
 }
 
@@ -279,18 +282,18 @@ TEST_F(BuilderApplicationTest, ClosingIsRefusedWhileACommandRunsExceptByExit)
     ASSERT_TRUE(startUp());
     const QByteArray settingsBefore = settingsBytes();
 
-    m_state.CommandBusy = kFlagTrue;
+    state().CommandBusy = kFlagTrue;
     EXPECT_FALSE(m_application->requestClose());
     EXPECT_TRUE(m_ui.calls().empty());
     EXPECT_EQ(settingsBytes(), settingsBefore);
     EXPECT_TRUE(m_application->refreshTimer().isActive());
 
-    m_state.CommandBusy = kFlagFalse;
+    state().CommandBusy = kFlagFalse;
     EXPECT_TRUE(m_application->runCommand(QStringLiteral("Exit")));
     EXPECT_EQ(m_view.closeRequests, 1);
     EXPECT_TRUE(m_closed);
     EXPECT_FALSE(m_application->refreshTimer().isActive());
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_FALSE(isSet(state().CommandBusy));
 }
 
 TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
@@ -299,9 +302,9 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     QFile editorFile(m_folder.filePath(QStringLiteral("editor")));
     ASSERT_TRUE(editorFile.open(QIODevice::WriteOnly));
     editorFile.close();
-    m_state.Settings.ComPort = 3;
-    m_state.Settings.ComRate = 9600;
-    m_state.Settings.ComDevices[3] = QStringLiteral("/dev/ttyUSB0");
+    state().Settings.ComPort = 3;
+    state().Settings.ComRate = 9600;
+    state().Settings.ComDevices[3] = QStringLiteral("/dev/ttyUSB0");
     platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Backup", "1");
     platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Startup", "1");
     const QByteArray before = settingsBytes();
@@ -322,7 +325,7 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     EXPECT_EQ(shown.comDevices[3], QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(shown.programFolder, m_places.programFolder);
     EXPECT_EQ(shown.registryFile, m_places.registryFile);
-    EXPECT_EQ(m_state.Settings.ComPort, 3);
+    EXPECT_EQ(state().Settings.ComPort, 3);
     EXPECT_EQ(settingsBytes(), before);
 
     m_dialogs.answerOptions(DialogButton::Ok, chosen);
@@ -333,9 +336,9 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     EXPECT_EQ(stored("Configuration", "WavEditor"), chosen.wavEditor);
     EXPECT_EQ(stored("Configuration", "Backup"), QStringLiteral("0"));
     EXPECT_EQ(stored("Configuration", "Startup"), QStringLiteral("0"));
-    EXPECT_EQ(m_state.Settings.ComPort, 2);
-    EXPECT_EQ(m_state.Settings.ComRate, 115200);
-    EXPECT_EQ(m_state.Settings.WavEditor, chosen.wavEditor);
+    EXPECT_EQ(state().Settings.ComPort, 2);
+    EXPECT_EQ(state().Settings.ComRate, 115200);
+    EXPECT_EQ(state().Settings.WavEditor, chosen.wavEditor);
     EXPECT_TRUE(m_ui.calls().empty());
     EXPECT_EQ(m_dialogs.unanswered, 0);
 
@@ -349,34 +352,34 @@ TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound
     ASSERT_TRUE(startUp());
     // Without a project the project box's text is kept but nothing is marked.
     m_application->projectTextChanged(QStringLiteral("typed"));
-    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("typed"));
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(state().ProjectDescription, QStringLiteral("typed"));
+    EXPECT_FALSE(isSet(state().ProjectModified));
 
-    m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-    m_state.ProjectDescription = QStringLiteral("one\rtwo");
-    m_view.showProjectDescription(m_state.ProjectDescription);
+    state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    state().ProjectDescription = QStringLiteral("one\rtwo");
+    m_view.showProjectDescription(state().ProjectDescription);
     m_application->projectTextChanged(m_view.shownProjectDescription());
-    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("one\rtwo"));  // the program's own text stays
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(state().ProjectDescription, QStringLiteral("one\rtwo"));  // the program's own text stays
+    EXPECT_TRUE(isSet(state().ProjectModified));
     m_application->projectTextChanged(QStringLiteral("one\ntwo"));
-    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(state().ProjectDescription, QStringLiteral("one\r\ntwo"));
 
     SoundEntry first;
     first.Handle = 4;
     first.Comment = QStringLiteral("a\r\nb");
     SoundEntry second;
     second.Handle = 5;
-    m_state.SoundList.append(first);
-    m_state.SoundList.append(second);
-    m_state.ShownSoundHandle = 4;
+    state().SoundList.append(first);
+    state().SoundList.append(second);
+    state().ShownSoundHandle = 4;
     m_view.showSoundText(first.Comment);
-    m_state.ProjectModified = kFlagFalse;
+    state().ProjectModified = kFlagFalse;
     m_application->soundTextChanged(QStringLiteral("a\nb"));
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_FALSE(isSet(state().ProjectModified));
     m_application->soundTextChanged(QStringLiteral("a\nb\nc"));
-    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("a\r\nb\r\nc"));
-    EXPECT_EQ(m_state.SoundList[2].Comment, QString());
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(state().SoundList[2].Comment, QString());
+    EXPECT_TRUE(isSet(state().ProjectModified));
 }
 
 }  // namespace

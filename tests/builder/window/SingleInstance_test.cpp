@@ -131,21 +131,22 @@ protected:
         places.settingsFile = m_settings;
         places.programFolder = m_folder.path();
         places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_window = std::make_unique<MainWindow>(m_state);
-        m_application = std::make_unique<BuilderApplication>(m_state, m_ui, m_dialogs, *m_window, places);
+        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, places);
+        m_window = std::make_unique<MainWindow>(m_application->state());
+        m_application->setView(*m_window);
         m_window->setApplication(m_application.get());
         ASSERT_TRUE(m_application->startUp({}, m_folder.path(), m_key));
     }
 
     void TearDown() override
     {
-        m_state.ProjectModified = kFlagFalse;
-        m_state.CommandBusy = kFlagFalse;
-        m_application.reset();
+        state().ProjectModified = kFlagFalse;
+        state().CommandBusy = kFlagFalse;
         m_window.reset();
+        m_application.reset();
     }
 
-    BuilderState m_state;
+    BuilderState& state() { return m_application->state(); }
     platform::ScriptedUserInterface m_ui;
     ScriptedWindowDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
@@ -165,11 +166,11 @@ TEST_F(ForwardingTest, TheRunningInstanceOpensAForwardedProject)
 
     QElapsedTimer timer;
     timer.start();
-    while (m_state.ProjectPath.isEmpty() && timer.elapsed() < 10000)
+    while (state().ProjectPath.isEmpty() && timer.elapsed() < 10000)
         QTest::qWait(20);
-    EXPECT_EQ(m_state.ProjectPath, project);
+    EXPECT_EQ(state().ProjectPath, project);
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("forwarded"));
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_FALSE(isSet(state().CommandBusy));
 }
 
 TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
@@ -196,19 +197,19 @@ TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
         EXPECT_FALSE(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) << qPrintable(argument);
     }
     QTest::qWait(300);
-    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    EXPECT_TRUE(state().ProjectPath.isEmpty());
     EXPECT_TRUE(m_ui.calls().empty());
 }
 
 TEST_F(ForwardingTest, AProjectForwardedWhileACommandRunsIsDropped)
 {
     writeProject(QStringLiteral("Late.vtp"));
-    m_state.CommandBusy = kFlagTrue;
+    state().CommandBusy = kFlagTrue;
     auto second = start({QStringLiteral("Late.vtp")});
     ASSERT_TRUE(finishes(*second, 15000));
     QTest::qWait(300);
-    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
-    EXPECT_TRUE(isSet(m_state.CommandBusy));
+    EXPECT_TRUE(state().ProjectPath.isEmpty());
+    EXPECT_TRUE(isSet(state().CommandBusy));
 }
 
 }  // namespace

@@ -38,18 +38,19 @@ protected:
         m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
         m_places.programFolder = m_folder.path();
         m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_window = std::make_unique<MainWindow>(m_state);
-        m_application = std::make_unique<BuilderApplication>(m_state, m_ui, m_dialogs, *m_window, m_places);
+        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, m_places);
+        m_window = std::make_unique<MainWindow>(m_application->state());
+        m_application->setView(*m_window);
         m_window->setApplication(m_application.get());
     }
 
     void TearDown() override
     {
         // Let the window go without asking about the project.
-        m_state.ProjectModified = kFlagFalse;
-        m_state.CommandBusy = kFlagFalse;
-        m_application.reset();
+        state().ProjectModified = kFlagFalse;
+        state().CommandBusy = kFlagFalse;
         m_window.reset();
+        m_application.reset();
     }
 
     bool load(const QStringList& arguments = {})
@@ -61,7 +62,7 @@ protected:
     {
         const QString path = m_folder.filePath(name);
         const ProjectWriteResult written =
-            WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{}, description, path, m_state.VersionText);
+            WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{}, description, path, state().VersionText);
         EXPECT_TRUE(written.ok()) << qPrintable(written.error);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -72,8 +73,8 @@ protected:
     // Sounds put straight into the state, as an opened project has them.
     void showSounds(std::initializer_list<std::pair<const char*, const char*>> sounds)
     {
-        m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-        m_state.SoundList.clear();
+        state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+        state().SoundList.clear();
         int handle = 0;
         for (const auto& [label, comment] : sounds) {
             SoundEntry sound;
@@ -81,18 +82,18 @@ protected:
             sound.Type = SoundSentence;
             sound.LabelName = QString::fromLatin1(label);
             sound.Comment = QString::fromLatin1(comment);
-            m_state.SoundList.append(sound);
+            state().SoundList.append(sound);
         }
         m_window->rebuildSoundList();
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        state().ProjectModified = kFlagFalse;
+        state().BuildOutOfDate = kFlagFalse;
     }
 
     void tick() { m_application->refresh(); }
 
     QTemporaryDir m_folder;
     SettingsPlaces m_places;
-    BuilderState m_state;
+    BuilderState& state() { return m_application->state(); }
     platform::ScriptedUserInterface m_ui;
     ScriptedWindowDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
@@ -109,7 +110,7 @@ TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(
         m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text().startsWith(QStringLiteral("Phonaset 4 (")));
-    EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), m_state.VersionText);
+    EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), state().VersionText);
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
     EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Encoded Size"));
@@ -160,7 +161,7 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
         EXPECT_FALSE(m_window->action(QStringLiteral("FileList%1").arg(n))->isVisible());
 
     // Disabling in one place disables every place.
-    m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     tick();
     QAction* save = m_window->action(QStringLiteral("Save"));
     EXPECT_TRUE(save->isEnabled());
@@ -170,8 +171,8 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
 TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
 {
     ASSERT_TRUE(load());
-    m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
-    m_state.BuildOutOfDate = kFlagFalse;
+    state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    state().BuildOutOfDate = kFlagFalse;
     tick();
     for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
@@ -189,7 +190,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
 TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
 {
     ASSERT_TRUE(load());
-    m_state.ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     int compresses = 0;
     int builds = 0;
     m_application->commands().add(QStringLiteral("Build"), [&] { ++builds; });
@@ -207,7 +208,7 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
     EXPECT_EQ(builds, 0);
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_FALSE(isSet(state().CommandBusy));
 
     // A view tool clicked when idle switches the fifth column.
     m_window->action(QStringLiteral("ViewDuration"))->trigger();
@@ -220,14 +221,14 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
 
 TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
 {
-    m_state.VersionText = QStringLiteral("Phonaset 4 (%1.%2.%3) 2026 Vexmoor")
+    state().VersionText = QStringLiteral("Phonaset 4 (%1.%2.%3) 2026 Vexmoor")
                               .arg(PHON_VERSION_MAJOR)
                               .arg(PHON_VERSION_MINOR)
                               .arg(PHON_VERSION_PATCH);
     writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
     ASSERT_TRUE(load({QStringLiteral("\"Demo Talk.VTP\"")}));
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("About the demo"));
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_FALSE(isSet(state().ProjectModified));
     tick();
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP"));
     EXPECT_TRUE(m_window->projectFrame()->isEnabled());
@@ -237,7 +238,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
     m_window->projectBox()->appendPlainText(QStringLiteral("more"));
     tick();
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP*"));
-    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("About the demo\r\nmore"));
+    EXPECT_EQ(state().ProjectDescription, QStringLiteral("About the demo\r\nmore"));
 }
 
 TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
@@ -256,7 +257,7 @@ TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
     EXPECT_EQ(moves, (QList<int>{-1, 1}));
 
     // Not while a command runs: it may hold indexes into the list.
-    m_state.CommandBusy = kFlagTrue;
+    state().CommandBusy = kFlagTrue;
     QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(moves, (QList<int>{-1, 1}));
 }
@@ -265,24 +266,24 @@ TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCom
 {
     ASSERT_TRUE(load());
     showSounds({{"HELLO", ""}, {"HELLO", ""}, {"BYE", ""}});
-    m_state.SoundList[1].Checked = kFlagTrue;
+    state().SoundList[1].Checked = kFlagTrue;
     m_window->fileList()->RefreshAllRows();
     QTreeWidgetItem* first = m_window->fileList()->rowItem(1);
     QTreeWidgetItem* second = m_window->fileList()->rowItem(2);
 
-    m_state.CommandBusy = kFlagTrue;
+    state().CommandBusy = kFlagTrue;
     second->setCheckState(0, Qt::Checked);
-    EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
+    EXPECT_FALSE(isSet(state().SoundList[2].Checked));
     EXPECT_EQ(second->checkState(0), Qt::Unchecked);  // the box went back
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_FALSE(isSet(state().ProjectModified));
 
-    m_state.CommandBusy = kFlagFalse;
+    state().CommandBusy = kFlagFalse;
     second->setCheckState(0, Qt::Checked);
-    EXPECT_TRUE(isSet(m_state.SoundList[2].Checked));
-    EXPECT_FALSE(isSet(m_state.SoundList[1].Checked));
+    EXPECT_TRUE(isSet(state().SoundList[2].Checked));
+    EXPECT_FALSE(isSet(state().SoundList[1].Checked));
     EXPECT_EQ(first->checkState(0), Qt::Unchecked);
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
-    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
+    EXPECT_TRUE(isSet(state().ProjectModified));
+    EXPECT_TRUE(isSet(state().BuildOutOfDate));
 }
 
 TEST_F(MainWindowTest, TheSoundBoxShowsAndEditsTheSelectedSoundsComment)
@@ -296,19 +297,19 @@ TEST_F(MainWindowTest, TheSoundBoxShowsAndEditsTheSelectedSoundsComment)
     EXPECT_EQ(m_window->soundBox()->toPlainText(), QStringLiteral("first\nline"));
     EXPECT_EQ(m_window->soundFrame()->title(), QStringLiteral("Sentence Definition - 'A' "));
     EXPECT_TRUE(m_window->soundFrame()->isEnabled());
-    EXPECT_FALSE(isSet(m_state.ProjectModified));  // the program's own text is not an edit
+    EXPECT_FALSE(isSet(state().ProjectModified));  // the program's own text is not an edit
 
     m_window->soundBox()->appendPlainText(QStringLiteral("more"));
-    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
-    EXPECT_EQ(m_state.SoundList[2].Comment, QStringLiteral("second"));
+    EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
+    EXPECT_TRUE(isSet(state().ProjectModified));
+    EXPECT_EQ(state().SoundList[2].Comment, QStringLiteral("second"));
 
     list->setRowSelected(2, true);
     tick();
     EXPECT_TRUE(m_window->soundBox()->toPlainText().isEmpty());
     EXPECT_FALSE(m_window->soundFrame()->isEnabled());
-    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
-    EXPECT_EQ(m_state.SoundList[2].Comment, QStringLiteral("second"));
+    EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
+    EXPECT_EQ(state().SoundList[2].Comment, QStringLiteral("second"));
 }
 
 TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
@@ -316,23 +317,23 @@ TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
     ASSERT_TRUE(load());
     const QString comment = QStringLiteral("no\u00a0break\nlone line feed\rlone return");
     showSounds({{"A", ""}});
-    m_state.SoundList[1].Comment = comment;
+    state().SoundList[1].Comment = comment;
     m_window->fileList()->setRowSelected(1, true);
     tick();
-    EXPECT_EQ(m_state.SoundList[1].Comment, comment);
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(state().SoundList[1].Comment, comment);
+    EXPECT_FALSE(isSet(state().ProjectModified));
 
     // The project box as the File commands fill it: the stored text first, then the box.
     const QString description = QStringLiteral("Project\u00a0X\nsecond line");
-    m_state.ProjectDescription = description;
+    state().ProjectDescription = description;
     m_window->showProjectDescription(description);
-    EXPECT_EQ(m_state.ProjectDescription, description);
+    EXPECT_EQ(state().ProjectDescription, description);
 
     // An edit by the user still takes the box's text.
     m_window->soundBox()->appendPlainText(QStringLiteral("more"));
-    EXPECT_TRUE(m_state.SoundList[1].Comment.startsWith(QStringLiteral("no\u00a0break")));
-    EXPECT_TRUE(m_state.SoundList[1].Comment.endsWith(QStringLiteral("\r\nmore")));
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(state().SoundList[1].Comment.startsWith(QStringLiteral("no\u00a0break")));
+    EXPECT_TRUE(state().SoundList[1].Comment.endsWith(QStringLiteral("\r\nmore")));
+    EXPECT_TRUE(isSet(state().ProjectModified));
 }
 
 TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
@@ -401,10 +402,10 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
 {
     ASSERT_TRUE(load());
     const QString editor = writeRecordingEditor(m_folder.path());
-    m_state.Settings.WavEditor = editor;
+    state().Settings.WavEditor = editor;
     showSounds({{"A", ""}, {"B", ""}});
-    m_state.SoundList[1].Type = SoundSpeech;
-    m_state.SoundList[1].SrcName = m_folder.filePath(QStringLiteral("it's a \"wave\" $HOME.wav"));
+    state().SoundList[1].Type = SoundSpeech;
+    state().SoundList[1].SrcName = m_folder.filePath(QStringLiteral("it's a \"wave\" $HOME.wav"));
     tick();
     EXPECT_TRUE(m_window->action(QStringLiteral("WaveEditor"))->isEnabled());
     EXPECT_TRUE(m_window->action(QStringLiteral("Edit"))->isEnabled());
@@ -412,7 +413,7 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
     SoundListView* list = m_window->fileList();
     list->setRowSelected(1, true);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->rowItem(1)).center());
-    EXPECT_EQ(editorArguments(editor), QStringLiteral("[") + m_state.SoundList[1].SrcName + QStringLiteral("]\n"));
+    EXPECT_EQ(editorArguments(editor), QStringLiteral("[") + state().SoundList[1].SrcName + QStringLiteral("]\n"));
 
     // A sentence: the double click does nothing, the Edit command starts the editor without a file.
     list->setRowSelected(1, false);
@@ -427,8 +428,8 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
 TEST_F(MainWindowTest, TheWindowStaysWhenTheCloseIsRefusedAndGoesOnExit)
 {
     ASSERT_TRUE(load());
-    m_state.ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
-    m_state.ProjectModified = kFlagTrue;
+    state().ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
+    state().ProjectModified = kFlagTrue;
     QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
 
     m_ui.answerMessage(MessageAnswer::Cancel);
@@ -439,16 +440,16 @@ TEST_F(MainWindowTest, TheWindowStaysWhenTheCloseIsRefusedAndGoesOnExit)
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
 
     // A running command keeps the window open.
-    m_state.ProjectModified = kFlagFalse;
-    m_state.CommandBusy = kFlagTrue;
+    state().ProjectModified = kFlagFalse;
+    state().CommandBusy = kFlagTrue;
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());
 
-    m_state.CommandBusy = kFlagFalse;
+    state().CommandBusy = kFlagFalse;
     EXPECT_TRUE(m_application->runCommand(QStringLiteral("Exit")));
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(unloaded.count(), 1);
-    EXPECT_FALSE(isSet(m_state.CommandBusy));
+    EXPECT_FALSE(isSet(state().CommandBusy));
 }
 
 TEST_F(MainWindowTest, KeepsTheDesignArrangementWhenResized)
