@@ -1,16 +1,15 @@
 #pragma once
 
 #include "manager/link/CVoiceProxy.h"
+#include "manager/link/ModuleSettings.h"
 #include "manager/link/SerialLink.h"
-
-class CAppSettings;
 
 // The voice module wired straight to the serial port: each byte the host sends is written, flushed and
 // followed by a pause; each value the module sends after its reply is fetched with a 0x20.
 class CTarvoProxy final : public CVoiceProxy {
 public:
     // The settings keep the built-in command language of a directly wired module.
-    explicit CTarvoProxy(CAppSettings& settings);
+    explicit CTarvoProxy(ModuleSettings& settings, const LinkTiming& timing = {});
     ~CTarvoProxy() = default;
 
     bool OpenLink(const QString& port) override;
@@ -43,5 +42,5 @@ private:
     QString m_version;
     QString m_bridgeFile;
     QString m_template;
-    CAppSettings& m_settings;
+    ModuleSettings& m_settings;
 };
