@@ -87,6 +87,7 @@ case "$command" in
     build build-release Release
     cmake --build build-release --target phonaset_bench
     build-release/bench/phonaset_bench "$@"
+    build-release/bench/module_link_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2

@@ -46,8 +46,8 @@ QString fromValues(const int* values, int count)
 
 }  // namespace
 
-const QString CVoiceModule::SpeakNowText = QStringLiteral("Speak now...");
-const QString CVoiceModule::ErasingText = QStringLiteral("Erasing memory...\n");
+const QString CVoiceModule::kSpeakNowText = QStringLiteral("Speak now...");
+const QString CVoiceModule::kErasingText = QStringLiteral("Erasing memory...\n");
 
 // Holds the session lock; on the user-interface thread the wait for it keeps serving the calls that
 // another thread, holding the lock, hands to the user-interface thread.
@@ -546,7 +546,7 @@ bool CVoiceModule::ResetAll()
     Locker lock(*this);
     if (!begin() || !send('r', {kResetEverything}))
         return fail(QStringLiteral("Could not reset all memory.\n"), true, MessageIcon::Critical);
-    ShowPrompt(ErasingText, false);
+    ShowPrompt(kErasingText, false);
     std::uint8_t reply = 0;
     const bool replied = receiveReply(reply, kResetTimeout);
     const std::int32_t reason = platform::lastError();
@@ -587,7 +587,7 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
         timeout = m_timeoutBase + kTrainExtra;
     }
 
-    ShowPrompt(SpeakNowText, true);
+    ShowPrompt(kSpeakNowText, true);
     std::uint8_t reply = 0;
     if (!send(letter, values) || !receiveReply(reply, timeout)) {
         fail(couldNot(), true, MessageIcon::Critical);

@@ -78,8 +78,8 @@ public:
     int replyTimeoutBase() const;
 
     // Speak-now and erase prompts, as shown.
-    static const QString SpeakNowText;
-    static const QString ErasingText;
+    static const QString kSpeakNowText;
+    static const QString kErasingText;
 
 private:
     class Locker;
