@@ -1,8 +1,8 @@
 #pragma once
 
 // The module link's timing for tests. The pauses keep the module's values but are only recorded, never
-// spent; the reads wait a tenth of the module's time or less, which the simulator, answering at once,
-// always meets. Waits a test gives the simulator (a late reply) are counted in reply units.
+// spent; the reads wait 150 ms, which the simulator, answering at once, meets even on a loaded
+// machine. Waits a test gives the simulator (a late reply) are counted in reply units.
 
 #include "manager/link/LinkTiming.h"
 
@@ -44,8 +44,8 @@ private:
 inline LinkTiming fastTiming(PauseRecorder* recorder = nullptr, Duration replyUnit = 10ms)
 {
     LinkTiming timing;
-    timing.detectReadTimeout = 25ms;
-    timing.readTimeout = 100ms;
+    timing.detectReadTimeout = 150ms;
+    timing.readTimeout = 150ms;
     timing.replyUnit = replyUnit;
     timing.sleep = [recorder](Duration pause) {
         if (recorder)
@@ -53,6 +53,9 @@ inline LinkTiming fastTiming(PauseRecorder* recorder = nullptr, Duration replyUn
     };
     return timing;
 }
+
+// The link's read and the tests' clocks count whole milliseconds, so a wait may measure one short.
+constexpr int kClockGrainMs = 1;
 
 // `count` reply units of the timing, in milliseconds, for the simulator's delays and the tests' bounds.
 inline int units(const LinkTiming& timing, int count) { return count * int(timing.replyUnit.count()); }

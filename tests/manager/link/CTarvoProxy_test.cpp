@@ -42,6 +42,8 @@ protected:
         s_settings = new TestSettings;
         s_pauses = new linktest::PauseRecorder;
         s_timing = new LinkTiming(linktest::fastTiming(s_pauses));
+        // Long enough to tell from the read time-out of detection.
+        s_timing->readTimeout = 400ms;
         s_proxy = new CTarvoProxy(s_settings->moduleSettings, *s_timing);
         // A pseudo-terminal carries no DTR: the port reports its line signals here.
         s_lineSignals = new std::vector<int>;
@@ -131,7 +133,9 @@ TEST_F(TarvoProxyTest, SendsEachByteWithItsPause)
         s_pauses->clear();
         ASSERT_TRUE(s_proxy->SendCommand(row.letter, row.values.data(), int(row.values.size())));
         EXPECT_EQ(s_pauses->pauses(), std::vector<Duration>(row.wire.size(), 50ms));
-        s_simulator->waitForCommands(1, 1000);
+        // Without the pauses the module's reply could come after the next test discarded stale input.
+        std::uint8_t reply = 0;
+        EXPECT_TRUE(s_proxy->ReceiveReply(reply, 10));
         EXPECT_EQ(s_simulator->received(), row.wire);
     }
 }
@@ -168,7 +172,7 @@ TEST_F(TarvoProxyTest, AReplyThatComesTooLateIsAWaitTimeout)
     timer.start();
     std::uint8_t reply = 0;
     EXPECT_FALSE(s_proxy->ReceiveReply(reply, 3));
-    EXPECT_GE(timer.elapsed(), units(3));
+    EXPECT_GE(timer.elapsed(), units(3) - linktest::kClockGrainMs);
     EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
     // The late reply is stale input for the next exchange, which starts by discarding it.
     QThread::msleep(units(7));

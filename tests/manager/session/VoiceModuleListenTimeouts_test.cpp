@@ -5,11 +5,16 @@
 #include <QThread>
 
 using namespace sessiontest;
+using namespace std::chrono_literals;
 using modulesim::Fault;
 
 namespace {
 
-class VoiceModuleListenTimeouts : public SessionTest {};
+class VoiceModuleListenTimeouts : public SessionTest {
+protected:
+    // Room on both sides of the late reply: a reply accepted or missed by a few milliseconds proves nothing.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 20ms)); }
+};
 
 TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecognition)
 {

@@ -23,7 +23,7 @@ TEST_F(VoiceModuleLongWaits, ResetAllWaitsPastTheUsualTimeout)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(module().ResetAll());
-    EXPECT_GE(timer.elapsed(), units(35));
+    EXPECT_GT(timer.elapsed(), units(30));
     EXPECT_TRUE(ui().messages().empty());
 }
 

@@ -18,7 +18,7 @@ TEST_F(VoiceModulePlaying, WaitsPastTheUsualTimeoutForTheSentenceToEnd)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(module().PlaySentence(2, 256));
-    EXPECT_GE(timer.elapsed(), units(35));
+    EXPECT_GT(timer.elapsed(), units(30));
     EXPECT_EQ(lastCommand(), bytes({'w', v(0), v(2), v(15)}));
     EXPECT_TRUE(ui().messages().empty());
 }

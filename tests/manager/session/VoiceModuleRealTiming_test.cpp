@@ -57,7 +57,7 @@ TEST(VoiceModuleRealTiming, ConnectsAfterTheSettleAndTimesOutAfterThreeSeconds)
     timer.restart();
     std::uint32_t mask = 0;
     EXPECT_FALSE(module.ReadGroupMask(mask));
-    EXPECT_GE(timer.elapsed(), 50 + 3000);
+    EXPECT_GE(timer.elapsed(), 50 + 3000 - linktest::kClockGrainMs);
     EXPECT_LT(timer.elapsed(), 50 + 3000 + kSlackMs);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read active group mask.\n"));

@@ -21,7 +21,7 @@ TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
     timer.start();
     std::uint32_t mask = 0;
     EXPECT_FALSE(module().ReadGroupMask(mask));
-    EXPECT_GE(timer.elapsed(), units(30));  // the reply time-out of 30 units is a floor
+    EXPECT_GE(timer.elapsed(), units(30) - linktest::kClockGrainMs);  // the reply time-out of 30 units is a floor
     const auto boxes = ui().messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
@@ -38,7 +38,7 @@ TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterThe
     timer.start();
     int result = 12345;
     EXPECT_FALSE(module().RecognizeCommand(4, result));
-    EXPECT_GE(timer.elapsed(), units(20));
+    EXPECT_GE(timer.elapsed(), units(20) - linktest::kClockGrainMs);
     EXPECT_EQ(result, 12345);
     const auto boxes = ui().messages();
     ASSERT_EQ(boxes.size(), 1u);
