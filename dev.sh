@@ -88,6 +88,7 @@ case "$command" in
     setup
     build build Release
     build/bench/phonaset_bench "$@"
+    build/bench/module_link_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2

@@ -16,17 +16,11 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
 
     CAppSettings settings;
-    CAppSettings::SetInstance(&settings);
-    const int code = RunApplicationLoop(settings, [&] {
+    return RunApplicationLoop(settings, [&] {
         CMainFrame frame(settings);
         QObject::connect(&frame, &CMainFrame::closed, &application,
                          [](int exitCode) { QCoreApplication::exit(exitCode); });
-        MainWindowHandle = &frame;
         frame.show();
-        const int exitCode = QApplication::exec();
-        MainWindowHandle = nullptr;
-        return exitCode;
+        return QApplication::exec();
     });
-    CAppSettings::SetInstance(nullptr);
-    return code;
 }

@@ -18,8 +18,6 @@ constexpr char kDeviceFileName[] = "Config.ini";
 // Where the settings go when the program's folder cannot be written.
 constexpr char kConfigFolderName[] = "Parlex-GUI";
 
-CAppSettings* g_instance = nullptr;
-
 // Primary Windows language ids and the language each stands for.
 struct PrimaryLanguage {
     uint16_t primary;
@@ -239,13 +237,7 @@ CAppSettings::~CAppSettings()
 {
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
-    if (g_instance == this)
-        g_instance = nullptr;
 }
-
-CAppSettings* CAppSettings::Instance() { return g_instance; }
-
-void CAppSettings::SetInstance(CAppSettings* settings) { g_instance = settings; }
 
 QString CAppSettings::GetAppFolder() const
 {
@@ -396,8 +388,8 @@ QString CAppSettings::ReadDeviceTemplate(const QString& device) const
 
 QString CAppSettings::readSetting(const char* key, const QString& defaultValue) const
 {
-    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(kSettingsSection), QString::fromLatin1(key),
-                                         defaultValue);
+    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(kSettingsSection),
+                                         QString::fromLatin1(key), defaultValue);
 }
 
 int CAppSettings::readSettingInt(const char* key, int defaultValue) const

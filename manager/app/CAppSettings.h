@@ -32,10 +32,6 @@ inline constexpr char kSettingsFileVariable[] = "PARLEX_GUI_SETTINGS";
 inline constexpr char kBridgeKey[] = "Bridge";
 inline constexpr char kTemplateKey[] = "Template";
 
-// Qt draws disabled images itself, so the image sets meant for current
-// common controls are always the ones to use.
-inline constexpr bool CommCtrlVersion6 = true;
-
 struct CLanguageEntry {
     uint16_t langId = 0;
     QString resourceFile;  // a translation file, or the program file for the built-in English
@@ -52,11 +48,6 @@ public:
     ~CAppSettings();
     CAppSettings(const CAppSettings&) = delete;
     CAppSettings& operator=(const CAppSettings&) = delete;
-
-    // The one instance of the program, when main has made one; the links, the
-    // session and the dialogs reach the settings through it.
-    static CAppSettings* Instance();
-    static void SetInstance(CAppSettings* settings);
 
     // Languages: translation files beside the program named
     // "<program name>-<LANGID>.qm"; English is built in as entry 0.

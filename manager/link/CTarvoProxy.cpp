@@ -1,20 +1,20 @@
 #include "manager/link/CTarvoProxy.h"
 
-#include "manager/app/CAppSettings.h"
 #include "manager/link/LinkError.h"
 
 using platform::CSerial;
 
 namespace {
 
-constexpr std::uint8_t ValueBase = 0x41;
-constexpr std::uint8_t FetchValue = 0x20;
-constexpr char DeviceName[] = "Tarvo";
+constexpr std::uint8_t kValueBase = 0x41;
+constexpr std::uint8_t kFetchValue = 0x20;
+constexpr char kDeviceName[] = "Tarvo";
 
 }  // namespace
 
-CTarvoProxy::CTarvoProxy(CAppSettings& settings, std::unique_ptr<platform::SerialLineSignals> lineSignals)
-    : m_link(std::move(lineSignals)), m_settings(settings)
+CTarvoProxy::CTarvoProxy(ModuleSettings& settings, const LinkTiming& timing,
+                         std::unique_ptr<platform::SerialLineSignals> lineSignals)
+    : m_link(timing, std::move(lineSignals)), m_settings(settings)
 {
 }
 
@@ -30,15 +30,15 @@ bool CTarvoProxy::Detect()
     m_version.clear();
     m_bridgeFile.clear();
     // A port without a module is passed over quickly.
-    m_link.SetReadTimeout(SerialLink::kDetectReadTimeoutMs);
+    m_link.SetReadTimeout(int(m_link.timing.detectReadTimeout.count()));
     std::uint8_t id = 0;
     const bool found = m_link.DetectDirect(id);
     const std::int32_t reason = platform::lastError();
     if (found) {
-        m_name = QString::fromLatin1(DeviceName);
+        m_name = QString::fromLatin1(kDeviceName);
         m_version = QString::asprintf("Rev %d", int(id));
     }
-    m_link.SetReadTimeout(SerialLink::kDefaultReadTimeoutMs);
+    m_link.SetReadTimeout(int(m_link.timing.readTimeout.count()));
     platform::setLastError(reason);
     return !m_name.isEmpty();
 }
@@ -67,7 +67,7 @@ bool CTarvoProxy::SendCommand(std::uint8_t letter, const int* values, int count)
     if (!m_link.SendWait(letter))
         return false;
     for (int i = 0; i < count; ++i) {
-        if (!m_link.SendWait(std::uint8_t(ValueBase + values[i])))
+        if (!m_link.SendWait(std::uint8_t(kValueBase + values[i])))
             return false;
     }
     return true;
@@ -75,7 +75,7 @@ bool CTarvoProxy::SendCommand(std::uint8_t letter, const int* values, int count)
 
 bool CTarvoProxy::ReceiveReply(std::uint8_t& reply, int timeout)
 {
-    if (m_link.ReadByte(reply, timeout * 100))
+    if (m_link.ReadByte(reply, timeout * int(m_link.timing.replyUnit.count())))
         return true;
     if (platform::lastError() == CSerial::ErrorTimeout)
         platform::setLastError(LinkError::kWaitTimeout);
@@ -86,9 +86,9 @@ bool CTarvoProxy::ReceiveArgs(int* values, int count)
 {
     for (int i = 0; i < count; ++i) {
         std::uint8_t byte = 0;
-        if (!m_link.SendRead(FetchValue, byte))
+        if (!m_link.SendRead(kFetchValue, byte))
             return false;
-        values[i] = int(byte) - ValueBase;
+        values[i] = int(byte) - kValueBase;
     }
     return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "manager/link/CVoiceProxy.h"
+#include "manager/link/ModuleSettings.h"
 #include "manager/link/SerialLink.h"
-
-class CAppSettings;
 
 // The voice module wired straight to the serial port: each byte the host sends is written, flushed and
 // followed by a pause; each value the module sends after its reply is fetched with a 0x20.
@@ -11,7 +10,8 @@ class CTarvoProxy final : public CVoiceProxy {
 public:
     // The settings keep the built-in command language of a directly wired module. Without line
     // signals of its own the port sends them to the device.
-    explicit CTarvoProxy(CAppSettings& settings, std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
+    explicit CTarvoProxy(ModuleSettings& settings, const LinkTiming& timing = {},
+                         std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
     ~CTarvoProxy() = default;
 
     bool OpenLink(const QString& port) override;
@@ -44,5 +44,5 @@ private:
     QString m_version;
     QString m_bridgeFile;
     QString m_template;
-    CAppSettings& m_settings;
+    ModuleSettings& m_settings;
 };

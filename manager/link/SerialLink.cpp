@@ -1,15 +1,11 @@
 #include "manager/link/SerialLink.h"
 
-#include <chrono>
-#include <thread>
-
 using platform::CSerial;
 
-namespace {
-
-void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-}  // namespace
+SerialLink::SerialLink(const LinkTiming& linkTiming, std::unique_ptr<platform::SerialLineSignals> lineSignals)
+    : serial(std::move(lineSignals)), timing(linkTiming), readTimeout(int(timing.readTimeout.count()))
+{
+}
 
 bool SerialLink::OpenModuleLink(const QString& port)
 {
@@ -31,7 +27,7 @@ bool SerialLink::OpenModuleLink(const QString& port)
         return failed();
     if (serial.SetReadTimeoutMode(CSerial::ReadBlocking) != CSerial::ErrorNone)
         return failed();
-    pause(kSettleMs);
+    timing.sleep(timing.settle);
     serial.Purge();
     platform::setLastError(CSerial::ErrorNone);
     return true;
@@ -42,7 +38,7 @@ bool SerialLink::SendWait(std::uint8_t byte)
     if (serial.Write(&byte, 1, nullptr, CSerial::kInfinite) != CSerial::ErrorNone)
         return false;
     serial.Flush();
-    pause(kBytePauseMs);
+    timing.sleep(timing.bytePause);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/link/LinkTiming.h"
 #include "platform/CSerial.h"
 
 #include <QString>
@@ -9,18 +10,14 @@
 // The serial port of a proxy with the time-out of its single-byte reads, and the byte exchanges the
 // direct link is made of. Every byte written is flushed and followed by a pause the module needs.
 struct SerialLink {
-    static constexpr int kDefaultReadTimeoutMs = 1000;
-    static constexpr int kDetectReadTimeoutMs = 250;
-    static constexpr int kBytePauseMs = 50;
-    static constexpr int kSettleMs = 2500;
-
-    explicit SerialLink(std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr)
-        : serial(std::move(lineSignals))
-    {
-    }
+    // Without line signals of its own the port sends them to the device.
+    explicit SerialLink(const LinkTiming& linkTiming = {},
+                        std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
 
     platform::CSerial serial;
-    int readTimeout = kDefaultReadTimeoutMs;
+    LinkTiming timing;
+    // Milliseconds.
+    int readTimeout;
 
     // Opens the port at 9600 baud 8N1 without handshaking and gives the module time to settle.
     bool OpenModuleLink(const QString& port);

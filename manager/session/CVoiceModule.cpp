@@ -1,6 +1,5 @@
 #include "manager/session/CVoiceModule.h"
 
-#include "manager/app/CAppSettings.h"
 #include "manager/link/LinkError.h"
 #include "manager/session/PromptWindow.h"
 #include "manager/session/UiThreadWait.h"
@@ -15,26 +14,26 @@ using platform::MessageIcon;
 namespace {
 
 // A group holds at most 32 commands, so every command index the module reports is below 32.
-constexpr int MaxCommands = 32;
+constexpr int kMaxCommands = 32;
 // The session keeps at most 38 sound-table label values (the voice data has room for 39).
-constexpr int MaxSoundTableLabel = 38;
-constexpr int MaxCommandLabel = 20;
-constexpr int ReplyTimeout = 30;    // 3 s
-constexpr int PlayTimeout = 100;    // 10 s
-constexpr int ResetTimeout = 600;   // 60 s
-constexpr int RecognizeExtra = 20;  // on top of the module's own time-out
-constexpr int TrainExtra = 10;
-constexpr int ResetEverything = 17;  // the argument of "r": all groups
+constexpr int kMaxSoundTableLabel = 38;
+constexpr int kMaxCommandLabel = 20;
+constexpr int kReplyTimeout = 30;    // 3 s
+constexpr int kPlayTimeout = 100;    // 10 s
+constexpr int kResetTimeout = 600;   // 60 s
+constexpr int kRecognizeExtra = 20;  // on top of the module's own time-out
+constexpr int kTrainExtra = 10;
+constexpr int kResetEverything = 17;  // the argument of "r": all groups
 
 // Box titles come with the user-interface language.
-const char* const ErrorTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Error");
-const char* const WarningTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Warning");
-const char* const InformationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Information");
-const char* const ConfirmationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Confirmation");
+const char* const kErrorTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Error");
+const char* const kWarningTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Warning");
+const char* const kInformationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Information");
+const char* const kConfirmationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Confirmation");
 
 QString title(const char* text) { return QCoreApplication::translate("CVoiceModule", text); }
 
-bool isIndex(int value) { return value >= 0 && value < MaxCommands; }
+bool isIndex(int value) { return value >= 0 && value < kMaxCommands; }
 
 QString fromValues(const int* values, int count)
 {
@@ -47,8 +46,8 @@ QString fromValues(const int* values, int count)
 
 }  // namespace
 
-const QString CVoiceModule::SpeakNowText = QStringLiteral("Speak now...");
-const QString CVoiceModule::ErasingText = QStringLiteral("Erasing memory...\n");
+const QString CVoiceModule::kSpeakNowText = QStringLiteral("Speak now...");
+const QString CVoiceModule::kErasingText = QStringLiteral("Erasing memory...\n");
 
 // Holds the session lock; on the user-interface thread the wait for it keeps serving the calls that
 // another thread, holding the lock, hands to the user-interface thread.
@@ -63,8 +62,9 @@ private:
     const CVoiceModule& m_module;
 };
 
-CVoiceModule::CVoiceModule(CAppSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker)
-    : m_tracker(tracker), m_tarvo(settings), m_settings(settings), m_ui(ui)
+CVoiceModule::CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker,
+                           const LinkTiming& timing)
+    : m_tracker(tracker), m_tarvo(settings, timing), m_settings(settings), m_ui(ui)
 {
     m_proxies = {&m_tarvo};
 }
@@ -142,6 +142,15 @@ bool CVoiceModule::fail(const QString& text, bool withSystemText, MessageIcon ic
     return false;
 }
 
+bool CVoiceModule::sendExpectingOk(std::uint8_t letter, const std::vector<int>& values, const QString& failure)
+{
+    Locker lock(*this);
+    std::uint8_t reply = 0;
+    if (!begin() || !send(letter, values) || !receiveReply(reply, kReplyTimeout))
+        return fail(failure, true, MessageIcon::Critical);
+    return reply == 'o' || unexpected(reply);
+}
+
 bool CVoiceModule::unexpected(std::uint8_t reply)
 {
     return fail(QString::asprintf("Unexpected reply (%02x).\n", unsigned(reply)), false, MessageIcon::Critical);
@@ -152,13 +161,13 @@ MessageAnswer CVoiceModule::ReportError(bool withSystemText, MessageIcon icon, M
     Locker lock(*this);
     switch (icon) {
     case MessageIcon::Critical:
-        m_title = title(ErrorTitle);
+        m_title = title(kErrorTitle);
         break;
     case MessageIcon::Exclamation:
-        m_title = title(WarningTitle);
+        m_title = title(kWarningTitle);
         break;
     case MessageIcon::Information:
-        m_title = title(InformationTitle);
+        m_title = title(kInformationTitle);
         break;
     default:
         break;  // keeps the title the caller set
@@ -269,7 +278,7 @@ bool CVoiceModule::OfferBridgeDownload()
                                    "responding or it is outdated.\n\nDo you want to download the updated "
                                    "software to the device?")
                         .arg(m_current->GetName());
-        m_title = title(ConfirmationTitle);
+        m_title = title(kConfirmationTitle);
         switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
             return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file, m_tracker);
@@ -317,7 +326,7 @@ bool CVoiceModule::ReadGroupMask(std::uint32_t& mask)
 {
     Locker lock(*this);
     std::uint8_t reply = 0;
-    if (!begin() || !send('m', {}) || !receiveReply(reply, ReplyTimeout))
+    if (!begin() || !send('m', {}) || !receiveReply(reply, kReplyTimeout))
         return fail(QStringLiteral("Could not read active group mask.\n"), true, MessageIcon::Critical);
     int values[8];
     if (reply != 'k' || !receiveArgs(values, 8))
@@ -337,11 +346,11 @@ bool CVoiceModule::ReadCommandCount(int group, int& count)
 {
     Locker lock(*this);
     std::uint8_t reply = 0;
-    if (!begin() || !send('c', {group}) || !receiveReply(reply, ReplyTimeout))
+    if (!begin() || !send('c', {group}) || !receiveReply(reply, kReplyTimeout))
         return fail(QString::asprintf("Could not read command count for group %d.\n", group), true,
                     MessageIcon::Critical);
     int value = 0;
-    if (reply != 'c' || !receiveArgs(&value, 1) || value < 0 || value > MaxCommands)
+    if (reply != 'c' || !receiveArgs(&value, 1) || value < 0 || value > kMaxCommands)
         return unexpected(reply);
     count = value;
     return true;
@@ -351,7 +360,7 @@ bool CVoiceModule::ReadSoundTable(QString& label, int& count)
 {
     Locker lock(*this);
     std::uint8_t reply = 0;
-    if (!begin() || !send('h', {}) || !receiveReply(reply, ReplyTimeout))
+    if (!begin() || !send('h', {}) || !receiveReply(reply, kReplyTimeout))
         return fail(QStringLiteral("Could not read optional sound table.\n"), true, MessageIcon::Critical);
     if (reply == 'm') {
         count = 0;
@@ -366,9 +375,9 @@ bool CVoiceModule::ReadSoundTable(QString& label, int& count)
     if (params[0] < 0 || params[1] < 0 || params[2] < 0)
         return fail(QStringLiteral("Read invalid params for sound table.\n"), true, MessageIcon::Critical);
     const int length = params[2];
-    if (length > MaxSoundTableLabel)
+    if (length > kMaxSoundTableLabel)
         return unexpected(reply);
-    int values[MaxSoundTableLabel];
+    int values[kMaxSoundTableLabel];
     if (!receiveArgs(values, length))
         return fail(QStringLiteral("Could not read label for sound table.\n"), true, MessageIcon::Critical);
     count = params[0] * 32 + params[1];
@@ -380,7 +389,7 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
 {
     Locker lock(*this);
     std::uint8_t reply = 0;
-    if (!begin() || !send('p', {group, index}) || !receiveReply(reply, ReplyTimeout))
+    if (!begin() || !send('p', {group, index}) || !receiveReply(reply, kReplyTimeout))
         return fail(QString::asprintf("Could not read command %d of group %d.\n", index, group), true,
                     MessageIcon::Critical);
     if (reply != 'd')
@@ -406,9 +415,9 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
         similar = params[1];
     }
     const int length = params[2];
-    int values[MaxCommandLabel];
+    int values[kMaxCommandLabel];
     QString text;
-    if (length >= 1 && length <= MaxCommandLabel) {
+    if (length >= 1 && length <= kMaxCommandLabel) {
         if (!receiveArgs(values, length))
             return fail(QString::asprintf("Could not read label for command %d of group %d.\n", index, group), true,
                         MessageIcon::Critical);
@@ -423,39 +432,27 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
 
 bool CVoiceModule::CreateCommand(int group, int index)
 {
-    Locker lock(*this);
-    std::uint8_t reply = 0;
-    if (!begin() || !send('g', {group, index}) || !receiveReply(reply, ReplyTimeout))
-        return fail(QString::asprintf("Could not create command %d of group %d.\n", index, group), true,
-                    MessageIcon::Critical);
-    return reply == 'o' || unexpected(reply);
+    return sendExpectingOk('g', {group, index},
+                           QString::asprintf("Could not create command %d of group %d.\n", index, group));
 }
 
 bool CVoiceModule::RemoveCommand(int group, int index)
 {
-    Locker lock(*this);
-    std::uint8_t reply = 0;
-    if (!begin() || !send('u', {group, index}) || !receiveReply(reply, ReplyTimeout))
-        return fail(QString::asprintf("Could not remove command %d of group %d.\n", index, group), true,
-                    MessageIcon::Critical);
-    return reply == 'o' || unexpected(reply);
+    return sendExpectingOk('u', {group, index},
+                           QString::asprintf("Could not remove command %d of group %d.\n", index, group));
 }
 
 bool CVoiceModule::EraseTraining(int group, int index)
 {
-    Locker lock(*this);
-    std::uint8_t reply = 0;
-    if (!begin() || !send('e', {group, index}) || !receiveReply(reply, ReplyTimeout))
-        return fail(QString::asprintf("Could not erase command %d of group %d.\n", index, group), true,
-                    MessageIcon::Critical);
-    return reply == 'o' || unexpected(reply);
+    return sendExpectingOk('e', {group, index},
+                           QString::asprintf("Could not erase command %d of group %d.\n", index, group));
 }
 
 bool CVoiceModule::RenameCommand(int group, int index, QByteArray& label)
 {
     Locker lock(*this);
     std::vector<int> values = {group, index, 0};
-    const int limit = std::min<qsizetype>(label.size(), MaxCommandLabel);
+    const int limit = std::min<qsizetype>(label.size(), kMaxCommandLabel);
     for (int i = 0; i < limit; ++i) {
         char c = label[i];
         if (c >= 'a' && c <= 'z')
@@ -468,11 +465,7 @@ bool CVoiceModule::RenameCommand(int group, int index, QByteArray& label)
         values.push_back(int(std::uint8_t(c)) - 0x41);
     }
     values[2] = int(values.size()) - 3;
-    std::uint8_t reply = 0;
-    if (!begin() || !send('n', values) || !receiveReply(reply, ReplyTimeout))
-        return fail(QString::asprintf("Could not rename command %d of group %d.\n", index, group), true,
-                    MessageIcon::Critical);
-    return reply == 'o' || unexpected(reply);
+    return sendExpectingOk('n', values, QString::asprintf("Could not rename command %d of group %d.\n", index, group));
 }
 
 bool CVoiceModule::PlaySentence(int index, int volume)
@@ -481,7 +474,7 @@ bool CVoiceModule::PlaySentence(int index, int volume)
     if (!begin() || !send('w', {index / 32, index % 32, volume / 16 - 1}))
         return fail(QString::asprintf("Could not play sentence %d.\n", index), true, MessageIcon::Critical);
     std::uint8_t reply = 0;
-    if (!receiveReply(reply, PlayTimeout)) {
+    if (!receiveReply(reply, kPlayTimeout)) {
         // The module may still be speaking: only a warning.
         m_message = QString::asprintf("Timeout while playing sentence %d.\n", index);
         ReportError(true, MessageIcon::Exclamation);
@@ -505,11 +498,8 @@ bool CVoiceModule::TrainCommand(int group, int index, int& result, int& error)
 bool CVoiceModule::SetTimeout(int seconds)
 {
     Locker lock(*this);
-    std::uint8_t reply = 0;
-    if (!begin() || !send('o', {seconds}) || !receiveReply(reply, ReplyTimeout))
-        return fail(QStringLiteral("Could not set timeout.\n"), true, MessageIcon::Critical);
-    if (reply != 'o')
-        return unexpected(reply);
+    if (!sendExpectingOk('o', {seconds}, QStringLiteral("Could not set timeout.\n")))
+        return false;
     m_timeoutBase = seconds * 10;
     return true;
 }
@@ -517,11 +507,8 @@ bool CVoiceModule::SetTimeout(int seconds)
 bool CVoiceModule::SetLanguage(int language)
 {
     Locker lock(*this);
-    std::uint8_t reply = 0;
-    if (!begin() || !send('l', {language}) || !receiveReply(reply, ReplyTimeout))
-        return fail(QStringLiteral("Could not set language.\n"), true, MessageIcon::Critical);
-    if (reply != 'o')
-        return unexpected(reply);
+    if (!sendExpectingOk('l', {language}, QStringLiteral("Could not set language.\n")))
+        return false;
     if (!m_current->SaveLanguage(language))
         return fail(QStringLiteral("Could not save language permanently.\n"), true, MessageIcon::Critical);
     return true;
@@ -545,7 +532,7 @@ bool CVoiceModule::ReadVersionId(int& id)
 {
     Locker lock(*this);
     std::uint8_t reply = 0;
-    if (!begin() || !send('x', {}) || !receiveReply(reply, ReplyTimeout))
+    if (!begin() || !send('x', {}) || !receiveReply(reply, kReplyTimeout))
         return fail(QStringLiteral("Could not read version ID.\n"), true, MessageIcon::Critical);
     int value = 0;
     if (reply != 'x' || !receiveArgs(&value, 1))
@@ -557,11 +544,11 @@ bool CVoiceModule::ReadVersionId(int& id)
 bool CVoiceModule::ResetAll()
 {
     Locker lock(*this);
-    if (!begin() || !send('r', {ResetEverything}))
+    if (!begin() || !send('r', {kResetEverything}))
         return fail(QStringLiteral("Could not reset all memory.\n"), true, MessageIcon::Critical);
-    ShowPrompt(ErasingText, false);
+    ShowPrompt(kErasingText, false);
     std::uint8_t reply = 0;
-    const bool replied = receiveReply(reply, ResetTimeout);
+    const bool replied = receiveReply(reply, kResetTimeout);
     const std::int32_t reason = platform::lastError();
     ShowPrompt(QString(), false);
     if (!replied) {
@@ -591,16 +578,16 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
 
     std::uint8_t letter = 'i';
     std::vector<int> values = {argument};
-    int timeout = m_timeoutBase + RecognizeExtra;
+    int timeout = m_timeoutBase + kRecognizeExtra;
     if (mode == Listen::Command) {
         letter = 'd';
     } else if (train) {
         letter = 't';
         values.push_back(index);
-        timeout = m_timeoutBase + TrainExtra;
+        timeout = m_timeoutBase + kTrainExtra;
     }
 
-    ShowPrompt(SpeakNowText, true);
+    ShowPrompt(kSpeakNowText, true);
     std::uint8_t reply = 0;
     if (!send(letter, values) || !receiveReply(reply, timeout)) {
         fail(couldNot(), true, MessageIcon::Critical);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "manager/link/CTarvoProxy.h"
+#include "manager/link/LinkTiming.h"
+#include "manager/link/ModuleSettings.h"
 #include "manager/session/VoiceValues.h"
 #include "platform/UserInterface.h"
 
@@ -10,7 +12,6 @@
 #include <mutex>
 #include <vector>
 
-class CAppSettings;
 class CProgressTracker;
 class PromptWindow;
 
@@ -24,7 +25,9 @@ class PromptWindow;
 // voice data take the record's lock first.
 class CVoiceModule {
 public:
-    CVoiceModule(CAppSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker);
+    // The settings give the port to connect to; the timing is the pace of the link to the module.
+    CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker,
+                 const LinkTiming& timing = {});
     CVoiceModule(const CVoiceModule&) = delete;
     CVoiceModule& operator=(const CVoiceModule&) = delete;
 
@@ -75,8 +78,8 @@ public:
     int replyTimeoutBase() const;
 
     // Speak-now and erase prompts, as shown.
-    static const QString SpeakNowText;
-    static const QString ErasingText;
+    static const QString kSpeakNowText;
+    static const QString kErasingText;
 
 private:
     class Locker;
@@ -94,6 +97,8 @@ private:
     bool send(std::uint8_t letter, const std::vector<int>& values);
     bool receiveReply(std::uint8_t& reply, int timeout);
     bool receiveArgs(int* values, int count);
+    // Sends a command whose one good reply is "o"; a failed send or wait shows `failure`.
+    bool sendExpectingOk(std::uint8_t letter, const std::vector<int>& values, const QString& failure);
     bool fail(const QString& text, bool withSystemText, platform::MessageIcon icon);
     bool unexpected(std::uint8_t reply);
     QString portName() const;
@@ -108,7 +113,7 @@ private:
     // tried last.
     CTarvoProxy m_tarvo;
     std::vector<CVoiceProxy*> m_proxies;
-    CAppSettings& m_settings;
+    ModuleSettings& m_settings;
     platform::UserInterface& m_ui;
     PromptWindow* m_prompt = nullptr;
 };

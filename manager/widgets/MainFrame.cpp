@@ -15,8 +15,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-QPointer<QWidget> MainWindowHandle;
-
 namespace {
 
 // Texts of the window, translated through the current user-interface language.
@@ -46,6 +44,7 @@ CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent) : QMainWindow(pa
     setWindowTitle(
         text(kTitle).arg(PARLEX_GUI_VERSION_MAJOR).arg(PARLEX_GUI_VERSION_MINOR).arg(PARLEX_GUI_VERSION_PATCH));
     resize(kInitialWidth, kInitialHeight);
+    m_ui.setMainWindow(this);
 
     createMenus();
     createToolBar();

@@ -4,8 +4,11 @@
 // menus, the port box on the toolbar, the status bar and the two panes; the
 // module commands and the group and command lists come in later.
 
+#include "manager/app/AppModuleSettings.h"
+#include "manager/model/CProgramData.h"
+#include "platform/widgets/QtUserInterface.h"
+
 #include <QMainWindow>
-#include <QPointer>
 
 class CAppSettings;
 class QActionGroup;
@@ -17,10 +20,6 @@ namespace platform {
 class PortWatcher;
 }
 
-// The main window while its event loop runs, else null: the owner of message
-// boxes and dialogs when no window is active.
-extern QPointer<QWidget> MainWindowHandle;
-
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,6 +29,7 @@ public:
     QComboBox* portBox() const { return m_portBox; }
     QMenu* portMenu() const { return m_portMenu; }
     QMenu* languageMenu() const { return m_languageMenu; }
+    CProgramData& programData() { return m_programData; }
 
     // Builds the port list anew, as a device change does a second later.
     void RescanPorts();
@@ -53,6 +53,10 @@ private:
     void OnUILanguage(int index);
 
     CAppSettings& m_settings;
+    AppModuleSettings m_moduleSettings{m_settings};
+    // Owns the boxes and dialogs when no other window is active.
+    platform::QtUserInterface m_ui;
+    CProgramData m_programData{m_moduleSettings, m_ui};
     QMenu* m_portMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
     QActionGroup* m_portGroup = nullptr;

@@ -1,6 +1,9 @@
 // The direct link against the module simulator on a pseudo-terminal: the framing of commands, values
-// and replies, detection, control mode, time-outs and the reasons left in the last error.
+// and replies, detection, control mode, time-outs and the reasons left in the last error. The link runs
+// on the fast test timing, which records the pauses the link asks for.
 
+#include "manager/LinkTestTiming.h"
+#include "manager/app/AppModuleSettings.h"
 #include "manager/app/CAppSettings.h"
 #include "manager/link/CTarvoProxy.h"
 #include "manager/link/LinkError.h"
@@ -18,6 +21,8 @@ using modulesim::Fault;
 using modulesim::Reply;
 using platform::CSerial;
 using Bytes = std::vector<std::uint8_t>;
+using linktest::Duration;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -25,23 +30,28 @@ namespace {
 struct TestSettings {
     QTemporaryDir folder;
     CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
+    AppModuleSettings moduleSettings{settings};
 };
 
 class TarvoProxyTest : public ::testing::Test {
 protected:
-    // Opening waits for the module to settle, so one open link serves the whole program.
+    // One open link serves the whole program.
     static void SetUpTestSuite()
     {
         s_simulator = new modulesim::ModuleSimulator;
         ASSERT_TRUE(s_simulator->start()) << s_simulator->errorText();
         s_settings = new TestSettings;
+        s_pauses = new linktest::PauseRecorder;
+        s_timing = new LinkTiming(linktest::fastTiming(s_pauses));
+        // Long enough to tell from the read time-out of detection.
+        s_timing->readTimeout = 400ms;
         // A pseudo-terminal carries no DTR: the port reports its line signals here.
         s_lineSignals = new std::vector<int>;
-        s_proxy = new CTarvoProxy(s_settings->settings, std::make_unique<RecordingLineSignals>(*s_lineSignals));
-        QElapsedTimer timer;
-        timer.start();
+        s_proxy = new CTarvoProxy(s_settings->moduleSettings, *s_timing,
+                                  std::make_unique<RecordingLineSignals>(*s_lineSignals));
         ASSERT_TRUE(s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath())));
-        EXPECT_GE(timer.elapsed(), 2500);
+        // The module is given its time to settle.
+        EXPECT_EQ(s_pauses->pauses(), std::vector<Duration>{2500ms});
     }
     static void TearDownTestSuite()
     {
@@ -49,6 +59,8 @@ protected:
             s_proxy->CloseLink();
         delete s_proxy;
         delete s_lineSignals;
+        delete s_timing;
+        delete s_pauses;
         delete s_settings;
         delete s_simulator;
     }
@@ -58,10 +70,16 @@ protected:
         s_simulator->setImage(modulesim::ModuleImage::sample());
         s_proxy->Purge();
         s_simulator->clearLog();
+        s_pauses->clear();
     }
+
+    static int readTimeout() { return int(s_timing->readTimeout.count()); }
+    static int units(int count) { return linktest::units(*s_timing, count); }
 
     static inline modulesim::ModuleSimulator* s_simulator = nullptr;
     static inline TestSettings* s_settings = nullptr;
+    static inline linktest::PauseRecorder* s_pauses = nullptr;
+    static inline LinkTiming* s_timing = nullptr;
     static inline CTarvoProxy* s_proxy = nullptr;
     static inline std::vector<int>* s_lineSignals = nullptr;
 };
@@ -74,22 +92,22 @@ TEST_F(TarvoProxyTest, DetectsTheModuleAndNamesIt)
     EXPECT_EQ(s_proxy->GetName(), "Tarvo");
     EXPECT_EQ(s_proxy->GetVersion(), "Rev 66");
     EXPECT_EQ(s_simulator->received(), (Bytes{'b', 'b', 'x', 0x20}));
-    EXPECT_EQ(s_proxy->readTimeout(), 1000);
+    EXPECT_EQ(s_proxy->readTimeout(), readTimeout());
 
     // A module that answers the first "b" but not with "o" to the second is not found.
     s_simulator->addFault(Fault::wrongReply('b', 'q').after(1));
     EXPECT_FALSE(s_proxy->Detect());
     EXPECT_TRUE(s_proxy->GetName().isEmpty());
-    EXPECT_EQ(s_proxy->readTimeout(), 1000);
+    EXPECT_EQ(s_proxy->readTimeout(), readTimeout());
 
     // A silent port is passed over within the shortened read time-out.
     s_simulator->addFault(Fault::silence('b'));
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(s_proxy->Detect());
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), readTimeout());
     EXPECT_EQ(platform::lastError(), CSerial::ErrorTimeout);
-    EXPECT_EQ(s_proxy->readTimeout(), 1000);
+    EXPECT_EQ(s_proxy->readTimeout(), readTimeout());
 }
 
 TEST_F(TarvoProxyTest, SendsEachByteWithItsPause)
@@ -108,11 +126,12 @@ TEST_F(TarvoProxyTest, SendsEachByteWithItsPause)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         s_simulator->clearLog();
-        QElapsedTimer timer;
-        timer.start();
+        s_pauses->clear();
         ASSERT_TRUE(s_proxy->SendCommand(row.letter, row.values.data(), int(row.values.size())));
-        EXPECT_GE(timer.elapsed(), 50 * qint64(row.wire.size()));
-        s_simulator->waitForCommands(1, 1000);
+        EXPECT_EQ(s_pauses->pauses(), std::vector<Duration>(row.wire.size(), 50ms));
+        // Without the pauses the module's reply could come after the next test discarded stale input.
+        std::uint8_t reply = 0;
+        EXPECT_TRUE(s_proxy->ReceiveReply(reply, 10));
         EXPECT_EQ(s_simulator->received(), row.wire);
     }
 }
@@ -125,10 +144,9 @@ TEST_F(TarvoProxyTest, FetchesEachValueWithASpace)
     ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));
     EXPECT_EQ(reply, 'k');
     int values[4] = {};
-    QElapsedTimer timer;
-    timer.start();
+    s_pauses->clear();
     ASSERT_TRUE(s_proxy->ReceiveArgs(values, 4));
-    EXPECT_GE(timer.elapsed(), 4 * 50);  // each 0x20 is followed by its pause
+    EXPECT_EQ(s_pauses->pauses(), std::vector<Duration>(4, 50ms));  // each 0x20 is followed by its pause
     EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{0, -2, 190, 5}));
     EXPECT_EQ(s_simulator->received(), (Bytes{'m', 0x20, 0x20, 0x20, 0x20}));
 
@@ -144,16 +162,16 @@ TEST_F(TarvoProxyTest, FetchesEachValueWithASpace)
 
 TEST_F(TarvoProxyTest, AReplyThatComesTooLateIsAWaitTimeout)
 {
-    s_simulator->addFault(Fault::delay('x', 800));
+    s_simulator->addFault(Fault::delay('x', units(8)));
     ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
     QElapsedTimer timer;
     timer.start();
     std::uint8_t reply = 0;
-    EXPECT_FALSE(s_proxy->ReceiveReply(reply, 3));  // 300 ms
-    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_FALSE(s_proxy->ReceiveReply(reply, 3));
+    EXPECT_GE(timer.elapsed(), units(3) - linktest::kClockGrainMs);
     EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
     // The late reply is stale input for the next exchange, which starts by discarding it.
-    QThread::msleep(700);
+    QThread::msleep(units(7));
     s_proxy->Purge();
     ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
     ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));
@@ -195,7 +213,7 @@ TEST_F(TarvoProxyTest, HasNoBridgeAndKeepsTheLanguageInTheSettings)
 TEST(TarvoProxyOpen, APortThatCannotBeOpenedLeavesTheReason)
 {
     TestSettings settings;
-    CTarvoProxy proxy(settings.settings);
+    CTarvoProxy proxy(settings.moduleSettings, linktest::fastTiming());
     EXPECT_FALSE(proxy.OpenLink("/dev/no-such-module-port"));
     EXPECT_EQ(platform::lastError(), CSerial::SystemError(ENOENT));
     EXPECT_TRUE(proxy.CloseLink());

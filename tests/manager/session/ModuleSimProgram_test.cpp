@@ -24,7 +24,7 @@ TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), printed);
 
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.settings, ui, nullptr);
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
     testSettings.settings.SetComPort(link);
     ASSERT_TRUE(module.Connect());
     ASSERT_TRUE(module.EnterControlMode());

@@ -1,9 +1,11 @@
 #pragma once
 
-// A module session connected to the module simulator over a pseudo-terminal. Connecting costs the
-// module's settle time, so one connection serves every test of a program; each test starts from the
-// sample image with no faults and an empty log.
+// A module session connected to the module simulator over a pseudo-terminal, on the fast test timing.
+// One connection serves every test of a program; each test starts from the sample image with no faults
+// and an empty log.
 
+#include "manager/LinkTestTiming.h"
+#include "manager/app/AppModuleSettings.h"
 #include "manager/app/CAppSettings.h"
 #include "manager/session/CVoiceModule.h"
 #include "manager/session/PromptWindow.h"
@@ -73,12 +75,16 @@ private:
 };
 
 // Settings of a program in a folder of its own, so the tests never touch a real settings file.
+// The session reaches them as the program's do, through the settings object.
 struct TestSettings {
     QTemporaryDir folder;
     CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
+    AppModuleSettings moduleSettings{settings};
 };
 
 struct Connection {
+    explicit Connection(const LinkTiming& linkTiming) : timing(linkTiming) {}
+    LinkTiming timing;
     modulesim::ModuleSimulator simulator;
     TestSettings testSettings;
     CAppSettings& settings = testSettings.settings;
@@ -89,12 +95,16 @@ struct Connection {
 
 class SessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { connect(linktest::fastTiming()); }
+
+    // A fixture that needs another reply unit defines its own SetUpTestSuite with this.
+    static void connect(const LinkTiming& timing)
     {
-        s_connection = new Connection;
+        s_connection = new Connection(timing);
         ASSERT_TRUE(s_connection->simulator.start()) << s_connection->simulator.errorText();
         s_connection->settings.SetComPort(QString::fromStdString(s_connection->simulator.portPath()));
-        s_connection->module = std::make_unique<CVoiceModule>(s_connection->settings, s_connection->ui, nullptr);
+        s_connection->module = std::make_unique<CVoiceModule>(s_connection->testSettings.moduleSettings,
+                                                              s_connection->ui, nullptr, timing);
         s_connection->module->setPromptWindow(&s_connection->prompt);
         ASSERT_TRUE(s_connection->module->Connect());
         ASSERT_TRUE(s_connection->module->EnterControlMode());
@@ -123,6 +133,8 @@ protected:
     static RecordingPrompt& prompt() { return s_connection->prompt; }
     static CVoiceModule& module() { return *s_connection->module; }
     static CAppSettings& settings() { return s_connection->settings; }
+    // `count` reply units of the session's timing, in milliseconds.
+    static int units(int count) { return linktest::units(s_connection->timing, count); }
 
     // The last command the module received, letter and argument bytes.
     static Bytes lastCommand()

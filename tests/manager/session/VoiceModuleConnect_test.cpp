@@ -18,7 +18,7 @@ struct Bench {
     CAppSettings& settings = testSettings.settings;
     platform::ScriptedUserInterface ui;
     RecordingPrompt prompt{ui};
-    CVoiceModule module{settings, ui, nullptr};
+    CVoiceModule module{testSettings.moduleSettings, ui, nullptr, linktest::fastTiming()};
 
     Bench()
     {

@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace sessiontest;
+using namespace std::chrono_literals;
 using platform::CSerial;
 using platform::MessageIcon;
 
@@ -25,10 +26,9 @@ struct Row {
 TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
 {
     TestSettings testSettings;
-    CAppSettings& settings = testSettings.settings;
     platform::ScriptedUserInterface ui;
     RecordingPrompt prompt{ui};
-    CVoiceModule module(settings, ui, nullptr);
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
     module.setPromptWindow(&prompt);
 
     int out = 0;
@@ -93,7 +93,8 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayWhilePlayingIsOnlyAWarning)
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.settings, ui, nullptr);
+    // The whole wait for the sentence to end is 100 units: short ones keep the test quick.
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 1ms));
     ASSERT_TRUE(module.Connect());
 
     // The sentence is sent, then the line goes dead before any reply.
@@ -133,9 +134,8 @@ public:
 TEST(VoiceModuleDisconnected, TheUserInterfaceThreadShowsAReaderBoxWhileItWaitsForTheSession)
 {
     TestSettings testSettings;
-    CAppSettings& settings = testSettings.settings;
     MarshallingInterface ui;
-    CVoiceModule module(settings, ui, nullptr);
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
 
     // The reader fails and shows its box while it holds the session.
     std::thread reader([&] {

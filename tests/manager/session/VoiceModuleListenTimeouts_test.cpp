@@ -5,16 +5,22 @@
 #include <QThread>
 
 using namespace sessiontest;
+using namespace std::chrono_literals;
 using modulesim::Fault;
 
 namespace {
 
-class VoiceModuleListenTimeouts : public SessionTest {};
+class VoiceModuleListenTimeouts : public SessionTest {
+protected:
+    // Room on both sides of the late reply: a reply accepted or missed by a few milliseconds proves nothing.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 20ms)); }
+};
 
 TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecognition)
 {
-    // Past the module's own time-out, training waits 1 s for its end and recognition 2 s: with a module
-    // time-out of 0 s a reply 1.5 s late still ends a recognition but not a training.
+    // Past the module's own time-out, training waits 10 units (1 s in the program) for its end and
+    // recognition 20: with a module time-out of 0 s a reply 15 units late still ends a recognition but
+    // not a training.
     ASSERT_TRUE(module().SetTimeout(0));
     struct Row {
         const char* name;
@@ -33,7 +39,7 @@ TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecogni
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ui().clear();
-        sim().addFault(Fault::delay(row.letter, 1500));
+        sim().addFault(Fault::delay(row.letter, units(15)));
         EXPECT_EQ(row.run(), row.failure.isEmpty());
         const auto boxes = ui().messages();
         if (row.failure.isEmpty()) {
@@ -42,7 +48,7 @@ TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecogni
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, row.failure);
             // Let the late reply come before the next exchange discards it.
-            QThread::msleep(800);
+            QThread::msleep(units(8));
         }
     }
     ASSERT_TRUE(module().SetTimeout(5));

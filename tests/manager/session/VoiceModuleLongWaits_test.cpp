@@ -1,30 +1,36 @@
-// Operations that give the module longer than the usual 3 s: a reply that comes after 3 s still counts.
+// Operations that give the module longer than the usual 30 reply units (3 s in the program): a reply that
+// comes after them still counts.
 
 #include "SessionFixture.h"
 
 #include <QElapsedTimer>
 
 using namespace sessiontest;
+using namespace std::chrono_literals;
 using modulesim::Fault;
 
 namespace {
 
-class VoiceModuleLongWaits : public SessionTest {};
+class VoiceModuleLongWaits : public SessionTest {
+protected:
+    // A late reply only ever comes later, so short units cannot make these pass by luck.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 5ms)); }
+};
 
 TEST_F(VoiceModuleLongWaits, ResetAllWaitsPastTheUsualTimeout)
 {
-    sim().addFault(Fault::delay('r', 3500));
+    sim().addFault(Fault::delay('r', units(35)));
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(module().ResetAll());
-    EXPECT_GE(timer.elapsed(), 3500);
+    EXPECT_GT(timer.elapsed(), units(30));
     EXPECT_TRUE(ui().messages().empty());
 }
 
 TEST_F(VoiceModuleLongWaits, RecognitionWaitsForTheModulesOwnTimeoutAndMore)
 {
-    ASSERT_TRUE(module().SetTimeout(5));  // recognition then waits 7 s
-    sim().addFault(Fault::delay('d', 3500));
+    ASSERT_TRUE(module().SetTimeout(5));  // recognition then waits 70 units
+    sim().addFault(Fault::delay('d', units(35)));
     int result = -1;
     EXPECT_TRUE(module().RecognizeCommand(1, result));
     EXPECT_EQ(result, 0);

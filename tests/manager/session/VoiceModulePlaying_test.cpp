@@ -1,4 +1,5 @@
-// Playing a sentence gives the module 10 s to finish speaking, not the usual 3 s.
+// Playing a sentence gives the module 100 reply units (10 s in the program) to finish speaking, not the
+// usual 30.
 
 #include "SessionFixture.h"
 
@@ -13,11 +14,11 @@ class VoiceModulePlaying : public SessionTest {};
 
 TEST_F(VoiceModulePlaying, WaitsPastTheUsualTimeoutForTheSentenceToEnd)
 {
-    sim().addFault(Fault::delay('w', 3500));
+    sim().addFault(Fault::delay('w', units(35)));
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(module().PlaySentence(2, 256));
-    EXPECT_GE(timer.elapsed(), 3500);
+    EXPECT_GT(timer.elapsed(), units(30));
     EXPECT_EQ(lastCommand(), bytes({'w', v(0), v(2), v(15)}));
     EXPECT_TRUE(ui().messages().empty());
 }

@@ -1,5 +1,5 @@
 // Replies that never come: the session waits its time (at least), then reports the failure
-// with the reason, and stays usable.
+// with the reason, and stays usable. Times are in the session's reply units (100 ms in the program).
 
 #include "ReplyCases.h"
 
@@ -21,7 +21,7 @@ TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
     timer.start();
     std::uint32_t mask = 0;
     EXPECT_FALSE(module().ReadGroupMask(mask));
-    EXPECT_GE(timer.elapsed(), 3000);  // the reply time-out of 3 s is a floor
+    EXPECT_GE(timer.elapsed(), units(30) - linktest::kClockGrainMs);  // the reply time-out of 30 units is a floor
     const auto boxes = ui().messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
@@ -30,7 +30,7 @@ TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
 
 TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterTheBox)
 {
-    // A module time-out of 0 s leaves the session 2 s to wait for a recognition.
+    // A module time-out of 0 s leaves the session 20 units to wait for a recognition.
     ASSERT_TRUE(module().SetTimeout(0));
     prompt().clear();
     sim().addFault(Fault::silence('d'));
@@ -38,7 +38,7 @@ TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterThe
     timer.start();
     int result = 12345;
     EXPECT_FALSE(module().RecognizeCommand(4, result));
-    EXPECT_GE(timer.elapsed(), 2000);
+    EXPECT_GE(timer.elapsed(), units(20) - linktest::kClockGrainMs);
     EXPECT_EQ(result, 12345);
     const auto boxes = ui().messages();
     ASSERT_EQ(boxes.size(), 1u);

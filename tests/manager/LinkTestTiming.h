@@ -1,0 +1,63 @@
+#pragma once
+
+// The module link's timing for tests. The pauses keep the module's values but are only recorded, never
+// spent; the reads wait 150 ms, which the simulator, answering at once, meets even on a loaded
+// machine. Waits a test gives the simulator (a late reply) are counted in reply units.
+
+#include "manager/link/LinkTiming.h"
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace linktest {
+
+using namespace std::chrono_literals;
+using Duration = LinkTiming::Duration;
+
+// Every pause the link asked for, in order.
+class PauseRecorder {
+public:
+    void add(Duration pause)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pauses.push_back(pause);
+    }
+    std::vector<Duration> pauses() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pauses;
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_pauses.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Duration> m_pauses;
+};
+
+// The reply unit is a parameter: a test of which reply time-out an operation uses wants room between
+// the time-outs it tells apart, others want them short.
+inline LinkTiming fastTiming(PauseRecorder* recorder = nullptr, Duration replyUnit = 10ms)
+{
+    LinkTiming timing;
+    timing.detectReadTimeout = 150ms;
+    timing.readTimeout = 150ms;
+    timing.replyUnit = replyUnit;
+    timing.sleep = [recorder](Duration pause) {
+        if (recorder)
+            recorder->add(pause);
+    };
+    return timing;
+}
+
+// The link's read and the tests' clocks count whole milliseconds, so a wait may measure one short.
+constexpr int kClockGrainMs = 1;
+
+// `count` reply units of the timing, in milliseconds, for the simulator's delays and the tests' bounds.
+inline int units(const LinkTiming& timing, int count) { return count * int(timing.replyUnit.count()); }
+
+}  // namespace linktest

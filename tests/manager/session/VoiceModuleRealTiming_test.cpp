@@ -1,0 +1,67 @@
+// The session at the module's real pace, with generous upper bounds: the settle after opening and the
+// pause after each byte, and a reply time-out of 3 s. Every other session test runs on the fast timing.
+
+#include "SessionFixture.h"
+
+#include <QElapsedTimer>
+
+using namespace sessiontest;
+using namespace std::chrono_literals;
+using modulesim::Fault;
+
+namespace {
+
+// Room for a loaded machine above each floor.
+constexpr qint64 kSlackMs = 5000;
+
+TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
+{
+    const LinkTiming timing;
+    EXPECT_EQ(timing.settle, 2500ms);
+    EXPECT_EQ(timing.bytePause, 50ms);
+    EXPECT_EQ(timing.detectReadTimeout, 250ms);
+    EXPECT_EQ(timing.readTimeout, 1000ms);
+    EXPECT_EQ(timing.replyUnit, 100ms);
+
+    TestSettings testSettings;
+    const CTarvoProxy proxy(testSettings.moduleSettings);
+    EXPECT_EQ(proxy.readTimeout(), 1000);
+}
+
+TEST(VoiceModuleRealTiming, ConnectsAfterTheSettleAndTimesOutAfterThreeSeconds)
+{
+    modulesim::ModuleSimulator simulator;
+    ASSERT_TRUE(simulator.start()) << simulator.errorText();
+    TestSettings testSettings;
+    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    platform::ScriptedUserInterface ui;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr);
+
+    // The settle, then detection's four bytes each with its pause.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(module.Connect());
+    const qint64 connectMs = timer.elapsed();
+    EXPECT_GE(connectMs, 2500 + 4 * 50);
+    EXPECT_LT(connectMs, 2500 + 4 * 50 + kSlackMs);
+
+    // "c", its value and one fetch of the reply value.
+    timer.restart();
+    int count = -1;
+    ASSERT_TRUE(module.ReadCommandCount(1, count));
+    EXPECT_EQ(count, 3);
+    EXPECT_GE(timer.elapsed(), 3 * 50);
+    EXPECT_LT(timer.elapsed(), 3 * 50 + kSlackMs);
+
+    simulator.addFault(Fault::silence('m'));
+    timer.restart();
+    std::uint32_t mask = 0;
+    EXPECT_FALSE(module.ReadGroupMask(mask));
+    EXPECT_GE(timer.elapsed(), 50 + 3000 - linktest::kClockGrainMs);
+    EXPECT_LT(timer.elapsed(), 50 + 3000 + kSlackMs);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read active group mask.\n"));
+    module.ClosePort();
+}
+
+}  // namespace
