@@ -135,10 +135,11 @@ bool AddPortSorted(QStringList& list, const QString& name)
     return true;
 }
 
-PortWatcher::PortWatcher(QObject* parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this))
+PortWatcher::PortWatcher(QObject* parent, int rescanDelayMs)
+    : QObject(parent), m_watcher(new QFileSystemWatcher(this))
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kRescanDelayMs);
+    m_timer.setInterval(rescanDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &PortWatcher::onTimeout);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &PortWatcher::deviceChanged);
     watchFolders();

@@ -62,11 +62,12 @@ class PortWatcher : public QObject {
 public:
     static constexpr int kRescanDelayMs = 1000;
 
-    explicit PortWatcher(QObject* parent = nullptr);
+    // Tests pass a shorter delay.
+    explicit PortWatcher(QObject* parent = nullptr, int rescanDelayMs = kRescanDelayMs);
 
     // Extra paths whose folders are watched as well, so a virtual port shows up when it is made.
     void setExtraPaths(const QStringList& paths);
-    // Starts (or restarts) the one-second wait, as a device event does.
+    // Starts (or restarts) the wait, as a device event does.
     void deviceChanged();
 
 Q_SIGNALS:

@@ -172,15 +172,28 @@ TEST(PortWatcher, ReportsANewVirtualPortAboutASecondLater)
     ASSERT_TRUE(spy.wait(10000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(PortWatcher, ReportsOnlyChangesOfTheSetOfPorts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("ttyV0");
+    ASSERT_TRUE(touch(path));
+    constexpr int kDelayMs = 50;
+    platform::PortWatcher watcher(nullptr, kDelayMs);
+    watcher.setExtraPaths({path});
+    QSignalSpy spy(&watcher, &platform::PortWatcher::portsChanged);
 
     // A device event that leaves the set of ports as it was reports nothing.
     watcher.deviceChanged();
-    EXPECT_FALSE(spy.wait(1600));
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(spy.wait(kDelayMs * 8));
+    EXPECT_EQ(spy.count(), 0);
 
-    // Removing it is a change again.
+    // Removing it is a change.
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(spy.wait(10000));
+    EXPECT_EQ(spy.count(), 1);
 }
 
 }  // namespace
