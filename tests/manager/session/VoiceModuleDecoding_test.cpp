@@ -48,7 +48,7 @@ TEST_F(VoiceModuleDecoding, ReadsTheImageOfTheModule)
     EXPECT_EQ(id, 1);
 }
 
-TEST_F(VoiceModuleDecoding, DecodesTheReplyValuesAsThePartsSay)
+TEST_F(VoiceModuleDecoding, DecodesTheReplyValuesAsTheProtocolGivesThem)
 {
     std::uint32_t mask = 0;
     sim().addFault(Fault::replace('m', Reply{'k', {1, 0, 0, 0, 0, 0, 0, 8}}));
