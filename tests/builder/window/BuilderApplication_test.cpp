@@ -4,6 +4,7 @@
 #include "builder/window/Version.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "platform/IniFile.h"
+#include "support/BuilderTestPlaces.h"
 #include "support/RecordingView.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
-        m_places.programFolder = m_folder.path();
-        m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
+        m_places = builderPlacesIn(m_folder);
         m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, m_places);
         m_application->setView(m_view);
         m_view.onClose = [this] { m_closed = m_application->requestClose(); };

@@ -5,6 +5,7 @@
 #include "builder/window/CommandTable.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
+#include "support/BuilderTestPlaces.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
@@ -35,9 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_places.settingsFile = m_folder.filePath(QStringLiteral("ph4.ini"));
-        m_places.programFolder = m_folder.path();
-        m_places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
+        m_places = builderPlacesIn(m_folder);
         m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, m_places);
         m_window = std::make_unique<MainWindow>(m_application->state());
         m_application->setView(*m_window);
