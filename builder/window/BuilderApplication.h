@@ -71,7 +71,6 @@ public:
     void refresh();
 
     QTimer& refreshTimer() { return m_refreshTimer; }
-    RefreshTick& refreshTick() { return m_tick; }
 
     // Moving the selected sounds one place up (-1) or down (+1); the sound list commands provide it.
     void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
