@@ -1,0 +1,8 @@
+#include "builder/build/BinaryOutput.h"
+
+// Placeholder until the binary writer lands.
+BuildWriteResult WriteBinaryOutputs(BuilderState&, BuildRun& run, UserInterface&)
+{
+    run.appendLog(QStringLiteral("Error: the binary output writer is missing!"));
+    return BuildWriteResult::Failed;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "builder/build/BuildRun.h"
+
+struct BuilderState;
+class UserInterface;
+
+// The binary sound table: one file with every checked sound, one file per sound, and the include and
+// header files. Written, or Failed with the reason logged or shown.
+BuildWriteResult WriteBinaryOutputs(BuilderState& state, BuildRun& run, UserInterface& ui);

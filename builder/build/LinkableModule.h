@@ -1,0 +1,14 @@
+#pragma once
+
+#include "builder/build/BuildRun.h"
+
+#include <QString>
+
+struct BuilderState;
+class UserInterface;
+
+// The linkable sound-table module: the assembly source the object maker assembles, and the include and
+// header files the application's own sources use. Each writes one file at `path`.
+BuildWriteResult WriteSoundTableSource(BuilderState& state, BuildRun& run, UserInterface& ui, const QString& path);
+BuildWriteResult WriteSoundTableInclude(BuilderState& state, BuildRun& run, UserInterface& ui, const QString& path);
+BuildWriteResult WriteSoundTableHeader(BuilderState& state, BuildRun& run, UserInterface& ui, const QString& path);
