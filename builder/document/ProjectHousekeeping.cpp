@@ -1,5 +1,344 @@
 #include "builder/document/ProjectHousekeeping.h"
 
+#include "builder/document/BuilderView.h"
+#include "builder/document/Helpers.h"
+#include "builder/document/HousekeepingDialogs.h"
+#include "builder/document/ProjectFolders.h"
+#include "builder/document/WaveCheck.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <map>
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Above this many sounds the check after loading shows its progress.
+constexpr int kProgressThreshold = 100;
+
+const QString kWaveFilter = u"Wave files (*.wav)"_s;
+
+QString fileNameOf(const QString& path) { return SplitPath(path, u"011"_s); }
+
+void markChanged(BuilderState& state, SoundEntry& sound)
+{
+    sound.CmpCurrent = kFlagFalse;
+    state.markModified();
+}
+
+// Takes a source wave's rate, size and time; false when the file was refused.
+bool takeSource(BuilderState& state, platform::UserInterface& ui, SoundEntry& sound, const QString& path)
+{
+    Flag found = kFlagFalse;
+    qint32 rate = 0;
+    qint32 samples = 0;
+    if (!CheckWaveFile(ui, path, found, rate, samples, toFlag(sound.Type == SoundVoiceOver)))
+        return false;
+    sound.SrcName = path;
+    sound.SrcSampleRate = rate;
+    sound.SrcSize = samples;
+    sound.SrcDateTime = SourceFileTime(path);
+    markChanged(state, sound);
+    return true;
+}
+
+QString waveErrorText(const QString& source)
+{
+    return u"The following file is invalid or has not been found:"_s + kCrLf + source + kCrLf + kCrLf
+           + u"Please select one option:"_s + kCrLf + u"  - 'Browse' to find the file for the current sound"_s + kCrLf
+           + u"  - 'Delete' to delete this sound from the project"_s + kCrLf
+           + u"  - 'Delete All' to delete this any any other missing or invalid files"_s + kCrLf;
+}
+
+// The source waves: an accepted wave updates what changed; a missing or refused one is looked for in the
+// folder the user browsed to before, else the user repairs or deletes the sound.
+void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs,
+                      bool showingProgress)
+{
+    QString browseFolder;
+    bool deleteAll = false;
+    int i = 1;
+    while (i <= state.SoundList.upperBound()) {
+        if (showingProgress) {
+            dialogs.setProgressValue(i);
+            QCoreApplication::processEvents();
+        }
+        SoundEntry& sound = state.SoundList[i];
+        if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver) {
+            ++i;
+            continue;
+        }
+        Flag found = kFlagFalse;
+        qint32 rate = 0;
+        qint32 samples = 0;
+        if (CheckWaveFile(ui, sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver))) {
+            if (rate != sound.SrcSampleRate) {
+                sound.SrcSampleRate = rate;
+                markChanged(state, sound);
+            }
+            if (samples != sound.SrcSize) {
+                sound.SrcSize = samples;
+                markChanged(state, sound);
+            }
+            const QDateTime time = SourceFileTime(sound.SrcName);
+            if (!SameFileTime(time, sound.SrcDateTime)) {
+                sound.SrcDateTime = time;
+                markChanged(state, sound);
+            }
+            ++i;
+            continue;
+        }
+        if (!browseFolder.isEmpty()) {
+            const QString candidate = browseFolder + u'/' + fileNameOf(sound.SrcName);
+            if (takeSource(state, ui, sound, candidate)) {
+                ++i;
+                continue;
+            }
+        }
+        bool repaired = false;
+        while (!repaired) {
+            const WaveErrorChoice choice =
+                deleteAll ? WaveErrorChoice::Delete : dialogs.waveError(waveErrorText(sound.SrcName));
+            if (choice != WaveErrorChoice::Browse) {
+                if (choice == WaveErrorChoice::DeleteAll)
+                    deleteAll = true;
+                break;
+            }
+            platform::FileDialogRequest request;
+            request.title = u"Find .wav file"_s;
+            request.filter = kWaveFilter;
+            request.folder = state.Settings.LastWavPath;
+            request.fileName = fileNameOf(sound.SrcName);
+            request.mustExist = true;
+            const QStringList chosen = ui.openFiles(request);
+            if (chosen.isEmpty() || chosen.first().isEmpty())
+                continue;
+            if (takeSource(state, ui, sound, chosen.first())) {
+                state.Settings.LastWavPath = SplitPath(chosen.first(), u"100"_s);
+                browseFolder = state.Settings.LastWavPath;
+                repaired = true;
+            }
+        }
+        if (repaired) {
+            ++i;
+        } else {
+            state.SoundList.remove(i);
+            state.markModified();
+        }
+    }
+}
+
+void checkDerivedFiles(BuilderState& state)
+{
+    for (SoundEntry& sound : state.SoundList) {
+        if (isSet(sound.CmpCurrent) && (!FileExists(sound.CmpName) || !FileExists(sound.SimName)))
+            sound.CmpCurrent = kFlagFalse;
+        if (isSet(sound.CmpCurrent) && sound.Type == SoundMidi && !FileExists(sound.LogName))
+            sound.CmpCurrent = kFlagFalse;
+        if (!sound.SyncName.isEmpty() && !FileExists(sound.SyncName)) {
+            sound.SyncName.clear();
+            state.markModified();
+        }
+    }
+}
+
+void deleteFilesNotIn(const QString& folder, const QString& pattern, const QSet<QString>& keep)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
+        if (!keep.contains(name))
+            QFile::remove(dir.filePath(name));
+}
+
+bool askToProceed(platform::UserInterface& ui, const QString& text, MessageIcon icon)
+{
+    return ui.message(kProgramTitle, text, icon, MessageButtons::OkCancel) == MessageAnswer::Ok;
+}
+
+// Copies a file over another and gives the copy the source's modification time, so a sound that moves to
+// the copy stays current.
+bool copyKeepingTime(const QString& source, const QString& target, QString& error)
+{
+    QFile::remove(target);
+    QFile from(source);
+    if (!from.copy(target)) {
+        error = from.errorString();
+        return false;
+    }
+    QFile copy(target);
+    if (!copy.open(QIODevice::ReadWrite)
+        || !copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime)) {
+        error = copy.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
+                       HousekeepingDialogs& dialogs)
+{
+    const bool showingProgress = state.SoundList.upperBound() > kProgressThreshold;
+    if (showingProgress)
+        dialogs.showProgress(u"Checking Project Files"_s, u"Checking Source Wave Files"_s,
+                             state.SoundList.upperBound());
+    const Flag modifiedBefore = state.ProjectModified;
+    state.ProjectModified = kFlagFalse;
+
+    checkSourceWaves(state, ui, dialogs, showingProgress);
+
+    if (showingProgress)
+        dialogs.setProgressLabel(u"Checking Compressed and Simulation files"_s);
+    checkDerivedFiles(state);
+
+    if (showingProgress) {
+        dialogs.setProgressLabel(u"Cleaning up unused files. Please wait..."_s);
+        dialogs.hideProgressBar();
+        QCoreApplication::processEvents();
+    }
+    // A check that removed or repaired sounds leaves their files for the save to clean up: until the user
+    // saves, the project file on disk still uses them.
+    const bool checkChangedProject = isSet(state.ProjectModified);
+    if (!checkChangedProject)
+        CleanUnusedFiles(state);
+    state.ProjectModified = toFlag(checkChangedProject || isSet(modifiedBefore));
+    if (showingProgress)
+        dialogs.closeProgress();
+    Q_UNUSED(view);
+}
+
 void CheckProjectFiles(BuilderState&, platform::UserInterface&, BuilderView&) {}
 
-void CleanUnusedFiles(BuilderState&) {}
+void CleanUnusedFiles(BuilderState& state)
+{
+    if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
+        return;
+    QSet<QString> simulations;
+    QSet<QString> encoded;
+    QSet<QString> logs;
+    QSet<QString> syncs;
+    for (const SoundEntry& sound : state.SoundList) {
+        if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
+            simulations.insert(fileNameOf(sound.SimName));
+            encoded.insert(fileNameOf(sound.CmpName));
+            if (sound.Type == SoundMidi || sound.Type == SoundVoiceOver)
+                logs.insert(fileNameOf(sound.LogName));
+        }
+    }
+    for (const SoundArray* list : {&state.SoundList, &state.SoundClipboard})
+        for (const SoundEntry& sound : *list)
+            if (!sound.SyncName.isEmpty() && FileExists(sound.SyncName))
+                syncs.insert(fileNameOf(sound.SyncName));
+
+    const QString simulationFolder = ProjectFolders::SimulationFolder(state);
+    if (FolderExists(simulationFolder))
+        deleteFilesNotIn(simulationFolder, u"*.wav"_s, simulations);
+    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
+    if (!FolderExists(encodedFolder))
+        return;
+    deleteFilesNotIn(encodedFolder, u"*.mca"_s, encoded);
+    deleteFilesNotIn(encodedFolder, u"*.log"_s, logs);
+    deleteFilesNotIn(encodedFolder, u"*.sync"_s, syncs);
+}
+
+void DeleteTempFiles(const QString& binFolder)
+{
+    const QDir dir(binFolder);
+    if (binFolder.isEmpty() || !dir.exists())
+        return;
+    const QStringList patterns = {u"_tmp.*"_s, u"_tmp1.*"_s,  u"_tmp2.*"_s, u"_tmp3.*"_s,
+                                  u"tmp_.*"_s, u"temp.mca"_s, u"temp.mco"_s};
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
+
+void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs)
+{
+    const std::optional<CopyWavesChoice> choice = dialogs.copyWaves();
+    if (!choice)
+        return;
+    const QString subfolder = choice->subfolder.trimmed();
+    if (subfolder.isEmpty()) {
+        ui.message(kProgramTitle, u"Error: you must specify a subfolder name."_s, MessageIcon::Exclamation);
+        return;
+    }
+    const QString target = SplitPath(state.ProjectPath, u"100"_s) + u'/' + subfolder;
+    if (!FolderExists(target)) {
+        if (!QDir().mkdir(target)) {
+            ui.message(kProgramTitle, u"Error: unable to create subfolder!"_s, MessageIcon::Exclamation);
+            return;
+        }
+    } else if (!askToProceed(ui, u"Warning: subfolder already exists, do you want to proceed?"_s,
+                             MessageIcon::Information)) {
+        return;
+    }
+
+    auto targetOf = [&](const SoundEntry& sound) { return target + u'/' + fileNameOf(sound.SrcName); };
+    int existing = 0;
+    // The first source of each file name; a later source of the same name from another folder is left
+    // where it is, so two different recordings never end up sharing one copied file.
+    std::map<QString, QString> firstSourceByName;
+    int clashes = 0;
+    for (const SoundEntry& sound : state.SoundList) {
+        if (sound.Type != SoundSpeech)
+            continue;
+        if (FileExists(targetOf(sound)))
+            ++existing;
+        auto [first, inserted] = firstSourceByName.emplace(fileNameOf(sound.SrcName), sound.SrcName);
+        if (!inserted && first->second != sound.SrcName)
+            ++clashes;
+    }
+    if (existing == 1
+        && !askToProceed(ui,
+                         u"Warning:  a file that already exist in the destination folder will be overwritten, do "
+                         u"you want to proceed?"_s,
+                         MessageIcon::Information))
+        return;
+    if (existing > 1
+        && !askToProceed(ui,
+                         u"Warning: "_s + QString::number(existing)
+                             + u" files that already exist in the destination folder will be overwritten, do you "
+                               u"want to proceed?"_s,
+                         MessageIcon::Information))
+        return;
+    if (clashes > 0
+        && !askToProceed(ui,
+                         u"Warning: a set of two or more source files that are in different folders share the same "
+                         u"name, but only one file of each set will be copied, do you want to proceed?"_s,
+                         MessageIcon::Exclamation))
+        return;
+
+    if (choice->updatePaths)
+        state.ProjectModified = kFlagTrue;
+    QSet<QString> copied;
+    for (SoundEntry& sound : state.SoundList) {
+        if (sound.Type != SoundSpeech)
+            continue;
+        const QString name = fileNameOf(sound.SrcName);
+        if (firstSourceByName[name] != sound.SrcName)
+            continue;
+        const QString copy = targetOf(sound);
+        if (copy != sound.SrcName && !copied.contains(sound.SrcName)) {
+            QString error;
+            if (!copyKeepingTime(sound.SrcName, copy, error)) {
+                ui.message(kProgramTitle,
+                           u"Error: unable to copy "_s + sound.SrcName + u" to "_s + copy + kCrLf + error,
+                           MessageIcon::Exclamation);
+                return;
+            }
+            copied.insert(sound.SrcName);
+        }
+        if (choice->updatePaths)
+            sound.SrcName = copy;
+    }
+}

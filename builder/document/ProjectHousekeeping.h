@@ -2,16 +2,28 @@
 
 #include "builder/document/BuilderState.h"
 
+#include <QString>
+
 namespace platform {
 class UserInterface;
 }
 class BuilderView;
+class HousekeepingDialogs;
 
-// The checks that follow loading a project and the removal of derived files no sound uses any more.
-// Entry points for the File commands; the checks themselves come with the housekeeping commands.
+// Keeps a project and the files around it consistent: the check after loading, the removal of derived
+// files no sound uses any more, the encoders' work files, and gathering the source waves in one folder.
 
-// After a project was read: source waves, derived files and lip-sync files of every sound.
+// After a project was read: source waves (repaired through the "Wave File Error" dialog), derived files and
+// lip-sync files of every sound.
+void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
+                       HousekeepingDialogs& dialogs);
 void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, BuilderView& view);
 
-// Before a save: derived files in the project folders that no sound (nor the clipboard) uses.
+// Derived files in the project folders that no sound (nor the clipboard) uses.
 void CleanUnusedFiles(BuilderState& state);
+
+// The encoders' and the build's work files in the bin folder.
+void DeleteTempFiles(const QString& binFolder);
+
+// Command "CopyWaves": copies the speech sounds' source waves into a subfolder of the project folder.
+void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs);

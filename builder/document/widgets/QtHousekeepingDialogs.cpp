@@ -1,0 +1,162 @@
+#include "builder/document/widgets/QtHousekeepingDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A fixed-size dialog without minimise and maximise buttons; `closable` false also drops the close box.
+void makeFixedDialog(QDialog& dialog, const QString& caption, bool closable)
+{
+    dialog.setWindowTitle(caption);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closable)
+        flags |= Qt::WindowCloseButtonHint;
+    dialog.setWindowFlags(flags);
+    dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The "Wave File Error" dialog: it can only be left through its buttons, so Escape does nothing.
+class WaveErrorDialog : public QDialog {
+public:
+    WaveErrorDialog(const QString& message, QWidget* owner) : QDialog(owner)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* row = new QHBoxLayout;
+        auto* picture = new QLabel;
+        picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+        auto* text = new QLabel(message);
+        text->setObjectName(u"Label1"_s);
+        text->setWordWrap(true);
+        text->setMinimumWidth(360);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        addButton(buttons, u"cmdBrowse"_s, u"&Browse"_s, u"Browse for wave file"_s, WaveErrorChoice::Browse)
+            ->setDefault(true);
+        addButton(buttons, u"cmdDelete"_s, u"&Delete"_s, u"Delete this sound"_s, WaveErrorChoice::Delete);
+        addButton(buttons, u"Command1"_s, u"Delete &All"_s, u"Delete this sound"_s, WaveErrorChoice::DeleteAll);
+        layout->addLayout(buttons);
+        makeFixedDialog(*this, u"Wave File Error"_s, false);
+    }
+
+    WaveErrorChoice choice() const { return m_choice; }
+
+protected:
+    void reject() override {}
+
+private:
+    QPushButton* addButton(QHBoxLayout* row, const QString& name, const QString& text, const QString& tip,
+                           WaveErrorChoice choice)
+    {
+        auto* button = new QPushButton(text);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        connect(button, &QPushButton::clicked, this, [this, choice] {
+            m_choice = choice;
+            accept();
+        });
+        row->addWidget(button);
+        return button;
+    }
+
+    WaveErrorChoice m_choice = WaveErrorChoice::Browse;
+};
+
+}  // namespace
+
+QtHousekeepingDialogs::~QtHousekeepingDialogs() { delete m_progress; }
+
+WaveErrorChoice QtHousekeepingDialogs::waveError(const QString& message)
+{
+    QApplication::beep();
+    WaveErrorDialog dialog(message, m_owner);
+    dialog.exec();
+    return dialog.choice();
+}
+
+std::optional<CopyWavesChoice> QtHousekeepingDialogs::copyWaves()
+{
+    QDialog dialog(m_owner);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* explanation =
+        new QLabel(u"This operation will copy all source .wave files into a subfolder under the project folder."_s);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+    auto* nameRow = new QHBoxLayout;
+    auto* nameLabel = new QLabel(u"Subfolder Name:"_s);
+    auto* subfolder = new QLineEdit;
+    subfolder->setObjectName(u"txtSubDirectory"_s);
+    nameLabel->setBuddy(subfolder);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(subfolder, 1);
+    layout->addLayout(nameRow);
+    auto* updatePaths = new QCheckBox(u"Update paths to point to new location"_s);
+    updatePaths->setObjectName(u"chkUpdatePaths"_s);
+    updatePaths->setChecked(true);
+    layout->addWidget(updatePaths);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setObjectName(u"cmdOK"_s);
+    buttons->addButton(u"Cancel"_s, QDialogButtonBox::RejectRole)->setObjectName(u"cmdCancel"_s);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    makeFixedDialog(dialog, u"Copy Wave Files"_s, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return CopyWavesChoice{subfolder->text(), updatePaths->isChecked()};
+}
+
+void QtHousekeepingDialogs::showProgress(const QString& caption, const QString& label, int maximum)
+{
+    delete m_progress;
+    auto* window = new QDialog(m_owner);
+    auto* layout = new QVBoxLayout(window);
+    m_progressLabel = new QLabel(label);
+    m_progressLabel->setObjectName(u"Label1"_s);
+    m_progressLabel->setMinimumWidth(320);
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(u"ProgressBar1"_s);
+    m_progressBar->setRange(0, maximum);
+    m_progressBar->setValue(0);
+    layout->addWidget(m_progressLabel);
+    layout->addWidget(m_progressBar);
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_progress = window;
+    window->show();
+}
+
+void QtHousekeepingDialogs::setProgressLabel(const QString& label)
+{
+    if (m_progress)
+        m_progressLabel->setText(label);
+}
+
+void QtHousekeepingDialogs::setProgressValue(int value)
+{
+    if (m_progress)
+        m_progressBar->setValue(value);
+}
+
+void QtHousekeepingDialogs::hideProgressBar()
+{
+    if (m_progress)
+        m_progressBar->hide();
+}
+
+void QtHousekeepingDialogs::closeProgress() { delete m_progress; }

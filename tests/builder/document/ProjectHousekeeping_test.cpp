@@ -1,0 +1,358 @@
+#include "builder/document/ProjectHousekeeping.h"
+
+#include "builder/document/ProjectFolders.h"
+#include "support/RecordingView.h"
+#include "support/ScriptedHousekeepingDialogs.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/TestWaves.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using platform::ScriptedUserInterface;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void touchFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+}
+
+class HousekeepingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.ProjectPath = dir.filePath(u"proj.vtp"_s);
+        ProjectFolders::CreateProjectFolders(state);
+        QDir(dir.path()).mkdir(u"waves"_s);
+        QDir(dir.path()).mkdir(u"moved"_s);
+    }
+
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+
+    // A speech sound whose source wave exists (unless `writeSource` is false) and whose stored rate, size and
+    // time match it.
+    SoundEntry& addSound(const QString& label, const QString& source, bool writeSource = true)
+    {
+        SoundEntry sound;
+        sound.Handle = state.NextHandle++;
+        sound.LabelName = label;
+        sound.SrcName = source;
+        if (writeSource) {
+            EXPECT_TRUE(writeTestWave(source));
+            sound.SrcDateTime = SourceFileTime(source);
+        }
+        sound.SrcSampleRate = 22050;
+        sound.SrcSize = 100;
+        const int index = state.SoundList.upperBound() + 1;
+        state.SoundList.resize(index);
+        state.SoundList[index] = sound;
+        return state.SoundList[index];
+    }
+
+    // A current sound with its encoded and simulation files in place.
+    SoundEntry& addEncodedSound(const QString& label)
+    {
+        SoundEntry& sound = addSound(label, path(u"waves/"_s + label + u".wav"_s));
+        sound.CmpCurrent = kFlagTrue;
+        sound.CmpName = ProjectFolders::EncodedFolder(state) + u'/' + label + u".mca"_s;
+        sound.SimName = ProjectFolders::SimulationFolder(state) + u'/' + label + u".wav"_s;
+        touchFile(sound.CmpName);
+        touchFile(sound.SimName);
+        return sound;
+    }
+
+    void check() { CheckProjectFiles(state, ui, view, dialogs); }
+
+    QStringList labels() const
+    {
+        QStringList out;
+        for (const SoundEntry& sound : state.SoundList)
+            out.append(sound.LabelName);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    BuilderState state;
+    ScriptedUserInterface ui;
+    RecordingView view;
+    ScriptedHousekeepingDialogs dialogs;
+};
+
+TEST_F(HousekeepingTest, AnAcceptedSourceTakesWhatChangedOnDisk)
+{
+    addEncodedSound(u"SAME"_s);
+    SoundEntry& resized = addEncodedSound(u"RESIZED"_s);
+    ASSERT_TRUE(writeTestWave(resized.SrcName, 22050, 250));
+    resized.SrcDateTime = SourceFileTime(resized.SrcName);
+
+    check();
+
+    EXPECT_TRUE(isSet(state.SoundList[1].CmpCurrent));
+    EXPECT_FALSE(isSet(state.SoundList[2].CmpCurrent));
+    EXPECT_EQ(state.SoundList[2].SrcSize, 250);
+    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(dialogs.waveErrorMessages.isEmpty());
+}
+
+TEST_F(HousekeepingTest, ARefusedSourceShowsItsReasonThenTheWaveErrorDialog)
+{
+    SoundEntry& sound = addSound(u"HIGH"_s, path(u"waves/high.wav"_s), false);
+    ASSERT_TRUE(writeTestWave(sound.SrcName, 16000));
+    dialogs.answerWaveError(WaveErrorChoice::Delete);
+
+    check();
+
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, u"Wrong Wav file format"_s);
+    ASSERT_EQ(dialogs.waveErrorMessages.size(), 1);
+    EXPECT_EQ(dialogs.waveErrorMessages[0],
+              u"The following file is invalid or has not been found:\r\n"_s + path(u"waves/high.wav"_s)
+                  + u"\r\n\r\nPlease select one option:\r\n  - 'Browse' to find the file for the current sound\r\n"
+                    u"  - 'Delete' to delete this sound from the project\r\n"
+                    u"  - 'Delete All' to delete this any any other missing or invalid files\r\n"_s);
+    EXPECT_TRUE(state.SoundList.isEmpty());
+    EXPECT_TRUE(isSet(state.ProjectModified));
+}
+
+TEST_F(HousekeepingTest, DeleteAllRemovesEveryMissingSourceWithOneQuestion)
+{
+    addSound(u"A"_s, path(u"waves/a.wav"_s));
+    addSound(u"B"_s, path(u"gone/b.wav"_s), false);
+    addSound(u"C"_s, path(u"gone/c.wav"_s), false);
+    addSound(u"D"_s, path(u"gone/d.wav"_s), false);
+    addSound(u"E"_s, path(u"waves/e.wav"_s));
+    dialogs.answerWaveError(WaveErrorChoice::DeleteAll);
+
+    check();
+
+    EXPECT_EQ(labels(), (QStringList{u"A"_s, u"E"_s}));
+    EXPECT_EQ(dialogs.waveErrorMessages.size(), 1);
+    EXPECT_EQ(dialogs.unanswered, 0);
+}
+
+TEST_F(HousekeepingTest, BrowsingRepairsTheOthersFromTheSameFolder)
+{
+    for (const QString& name : {u"b"_s, u"c"_s, u"d"_s}) {
+        addSound(name.toUpper(), path(u"gone/"_s + name + u".wav"_s), false);
+        ASSERT_TRUE(writeTestWave(path(u"moved/"_s + name + u".wav"_s)));
+    }
+    dialogs.answerWaveError(WaveErrorChoice::Browse);
+    // A cancelled browse brings the dialog back.
+    ui.answerOpenFiles({});
+    dialogs.answerWaveError(WaveErrorChoice::Browse);
+    ui.answerOpenFiles({path(u"moved/b.wav"_s)});
+
+    check();
+
+    EXPECT_EQ(dialogs.waveErrorMessages.size(), 2);
+    EXPECT_EQ(state.Settings.LastWavPath, path(u"moved"_s));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(QFileInfo(state.SoundList[i].SrcName).path(), path(u"moved"_s));
+        EXPECT_TRUE(state.SoundList[i].SrcDateTime.isValid());
+    }
+    const auto calls = ui.calls();
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0].title, u"Find .wav file"_s);
+}
+
+TEST_F(HousekeepingTest, DerivedFilesThatAreGoneClearTheSoundsState)
+{
+    SoundEntry& lost = addEncodedSound(u"LOST"_s);
+    QFile::remove(lost.SimName);
+    SoundEntry& synced = addEncodedSound(u"SYNCED"_s);
+    synced.SyncName = ProjectFolders::EncodedFolder(state) + u"/gone.sync"_s;
+
+    state.ProjectModified = kFlagFalse;
+    check();
+    EXPECT_FALSE(isSet(state.SoundList[1].CmpCurrent));
+    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
+    EXPECT_TRUE(state.SoundList[2].SyncName.isEmpty());
+    EXPECT_TRUE(isSet(state.ProjectModified));
+}
+
+TEST_F(HousekeepingTest, OnlyACheckThatChangedNothingCleansUp)
+{
+    addEncodedSound(u"KEPT"_s);
+    const QString stale = ProjectFolders::EncodedFolder(state) + u"/stale.mca"_s;
+    touchFile(stale);
+    check();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(isSet(state.ProjectModified));
+
+    // A removed sound's encoded files stay until the user saves the changed project.
+    SoundEntry& missing = addEncodedSound(u"MISSING"_s);
+    const QString encoded = missing.CmpName;
+    QFile::remove(missing.SrcName);
+    dialogs.answerWaveError(WaveErrorChoice::Delete);
+    check();
+    EXPECT_EQ(labels(), QStringList{u"KEPT"_s});
+    EXPECT_TRUE(QFile::exists(encoded));
+    EXPECT_TRUE(isSet(state.ProjectModified));
+}
+
+TEST_F(HousekeepingTest, ProgressShowsAboveOneHundredSounds)
+{
+    for (int count : {100, 101}) {
+        SCOPED_TRACE(count);
+        state.SoundList.resize(count);
+        for (SoundEntry& sound : state.SoundList)
+            sound.Type = SoundSentence;
+        dialogs.progress.clear();
+        check();
+        if (count == 100) {
+            EXPECT_TRUE(dialogs.progress.isEmpty());
+        } else {
+            EXPECT_EQ(dialogs.progress,
+                      (QStringList{u"show Checking Project Files / Checking Source Wave Files / 101"_s,
+                                   u"label Checking Compressed and Simulation files"_s,
+                                   u"label Cleaning up unused files. Please wait..."_s, u"hide bar"_s, u"close"_s}));
+            EXPECT_EQ(dialogs.lastProgressValue, 101);
+        }
+    }
+}
+
+TEST_F(HousekeepingTest, CleanupKeepsOnlyWhatSoundsAndTheClipboardUse)
+{
+    const SoundEntry current = addEncodedSound(u"CURRENT"_s);
+    SoundEntry& stale = addEncodedSound(u"STALE"_s);
+    stale.CmpCurrent = kFlagFalse;
+    stale.SyncName = ProjectFolders::EncodedFolder(state) + u"/stale.sync"_s;
+    touchFile(stale.SyncName);
+    const QString staleLog = ProjectFolders::EncodedFolder(state) + u"/STALE.log"_s;
+    touchFile(staleLog);
+    SoundEntry clipped;
+    clipped.SyncName = ProjectFolders::EncodedFolder(state) + u"/7.sync"_s;
+    touchFile(clipped.SyncName);
+    state.SoundClipboard.resize(1);
+    state.SoundClipboard[1] = clipped;
+    const QString other = ProjectFolders::EncodedFolder(state) + u"/notes.txt"_s;
+    touchFile(other);
+
+    CleanUnusedFiles(state);
+
+    EXPECT_TRUE(QFile::exists(current.CmpName));
+    EXPECT_TRUE(QFile::exists(current.SimName));
+    EXPECT_FALSE(QFile::exists(stale.CmpName));
+    EXPECT_FALSE(QFile::exists(stale.SimName));
+    EXPECT_FALSE(QFile::exists(staleLog));
+    EXPECT_TRUE(QFile::exists(stale.SyncName));
+    EXPECT_TRUE(QFile::exists(clipped.SyncName));
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+TEST_F(HousekeepingTest, CleanupWithNoSoundsDeletesNothing)
+{
+    const QString encoded = ProjectFolders::EncodedFolder(state) + u"/orphan.mca"_s;
+    touchFile(encoded);
+    CleanUnusedFiles(state);
+    EXPECT_TRUE(QFile::exists(encoded));
+}
+
+TEST_F(HousekeepingTest, TempFilesOfTheEncodersAndTheBuildGo)
+{
+    const QString bin = path(u"bin"_s);
+    QDir().mkdir(bin);
+    const QStringList gone = {u"_tmp.wav"_s, u"_tmp1.raw"_s, u"_tmp2.mca"_s, u"_tmp3.cmd"_s,
+                              u"tmp_.txt"_s, u"temp.mca"_s,  u"TEMP.MCO"_s};
+    const QStringList kept = {u"temp.wav"_s, u"objmake"_s, u"_tmp4.x"_s};
+    for (const QString& name : gone + kept)
+        touchFile(bin + u'/' + name);
+
+    DeleteTempFiles(bin);
+
+    for (const QString& name : gone)
+        EXPECT_FALSE(QFile::exists(bin + u'/' + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(bin + u'/' + name)) << name.toStdString();
+}
+
+TEST_F(HousekeepingTest, CopyWavesRefusesAnEmptyNameAndTrimsBlanks)
+{
+    addSound(u"A"_s, path(u"waves/a.wav"_s));
+    dialogs.answerCopyWaves(CopyWavesChoice{u"   "_s, true});
+    CopyWaveFiles(state, ui, dialogs);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, u"Error: you must specify a subfolder name."_s);
+    EXPECT_EQ(ui.messages()[0].icon, MessageIcon::Exclamation);
+
+    ui.clear();
+    dialogs.answerCopyWaves(CopyWavesChoice{u"  sources "_s, true});
+    CopyWaveFiles(state, ui, dialogs);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(state.SoundList[1].SrcName, path(u"sources/a.wav"_s));
+    EXPECT_TRUE(isSet(state.ProjectModified));
+    // The copy keeps the recording's time, so the sound does not look changed.
+    EXPECT_EQ(QFileInfo(path(u"sources/a.wav"_s)).lastModified().toSecsSinceEpoch(),
+              QFileInfo(path(u"waves/a.wav"_s)).lastModified().toSecsSinceEpoch());
+}
+
+TEST_F(HousekeepingTest, CopyWavesAsksBeforeOverwritingAndNeverMergesTwoRecordings)
+{
+    QDir(dir.path()).mkdir(u"other"_s);
+    addSound(u"A"_s, path(u"waves/a.wav"_s));
+    addSound(u"SAMENAME"_s, path(u"other/a.wav"_s));
+    addSound(u"B"_s, path(u"waves/b.wav"_s));
+    addSound(u"INPLACE"_s, path(u"moved/c.wav"_s));
+    ASSERT_TRUE(writeTestWave(path(u"moved/b.wav"_s)));
+
+    dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
+    ui.answerMessage(MessageAnswer::Ok);  // the folder exists
+    ui.answerMessage(MessageAnswer::Ok);  // two files are overwritten
+    ui.answerMessage(MessageAnswer::Ok);  // two sources share a name
+    CopyWaveFiles(state, ui, dialogs);
+
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, u"Warning: subfolder already exists, do you want to proceed?"_s);
+    EXPECT_EQ(messages[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(messages[1].text,
+              u"Warning: 2 files that already exist in the destination folder will be overwritten, do you want to "
+              u"proceed?"_s);
+    EXPECT_EQ(messages[2].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(state.SoundList[1].SrcName, path(u"moved/a.wav"_s));
+    EXPECT_EQ(state.SoundList[2].SrcName, path(u"other/a.wav"_s));
+    EXPECT_EQ(state.SoundList[3].SrcName, path(u"moved/b.wav"_s));
+    EXPECT_EQ(state.SoundList[4].SrcName, path(u"moved/c.wav"_s));
+}
+
+TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)
+{
+    addSound(u"A"_s, path(u"waves/a.wav"_s));
+    ASSERT_TRUE(writeTestWave(path(u"moved/a.wav"_s)));
+    dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
+    ui.answerMessage(MessageAnswer::Ok);
+    ui.answerMessage(MessageAnswer::Cancel);
+    CopyWaveFiles(state, ui, dialogs);
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].text,
+              u"Warning:  a file that already exist in the destination folder will be overwritten, do you want to "
+              u"proceed?"_s);
+    EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
+    EXPECT_FALSE(isSet(state.ProjectModified));
+
+    // A folder where the copy should go cannot be replaced by a file.
+    ui.clear();
+    addSound(u"B"_s, path(u"waves/b.wav"_s));
+    QDir().mkpath(path(u"moved/b.wav/x"_s));
+    dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
+    for (int k = 0; k < 3; ++k)
+        ui.answerMessage(MessageAnswer::Ok);
+    CopyWaveFiles(state, ui, dialogs);
+    const auto messages = ui.messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().text.startsWith(u"Error: unable to copy "_s + path(u"waves/b.wav"_s)))
+        << messages.back().text.toStdString();
+    EXPECT_EQ(state.SoundList[2].SrcName, path(u"waves/b.wav"_s));
+}
+
+}  // namespace
