@@ -5,9 +5,9 @@
 //
 // ZORDATA_RECORD names a file that gets the arguments, one per line, then "cwd " and the working folder
 // and "pid " and the process id. ZORDATA_MODE fails on purpose:
-//   fail        prints an error and ends with code 3, writing nothing
+//   fail        writes both files, prints an error and ends with code 3
 //   nohex       writes BASE.h but no BASE.hex and ends with code 0
-//   crash       prints a line and aborts
+//   crash       writes both files, prints a line and aborts
 //   closeearly  closes its output, then writes both files a moment later and ends with code 0
 //   hang        prints a line and sleeps for a minute
 #include <unistd.h>
@@ -89,14 +89,6 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::minutes(1));
         return 0;
     }
-    if (mode == "crash") {
-        say("Reading object module\r\n");
-        std::abort();
-    }
-    if (mode == "fail") {
-        say("Error: object module damaged\r\n");
-        return 3;
-    }
     std::ifstream headerIn(header, std::ios::binary), objectIn(object, std::ios::binary);
     if (!headerIn || !objectIn) {
         say(("Error: cannot open " + std::string(headerIn ? object : header) + "\r\n").c_str());
@@ -113,6 +105,15 @@ int main(int argc, char** argv)
     std::ofstream(base + ".h", std::ios::binary) << "// sound table\r\n" << copy.str();
     if (mode != "nohex")
         std::ofstream(base + ".hex", std::ios::binary) << ":0400000001020304F2\r\n:00000001FF\r\n";
+    // Failures come after the outputs, so only the way the program ends tells them from success.
+    if (mode == "fail") {
+        say("Error: object module damaged\r\n");
+        return 3;
+    }
+    if (mode == "crash") {
+        say("Writing sound table\r\n");
+        std::abort();
+    }
     if (mode != "closeearly")
         say("Done.\r\n");
     return 0;

@@ -145,7 +145,7 @@ TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
         // Its last line stays; a non-zero code has no system text.
         {"fail", "Error: object module damaged", false},
         {"nohex", "Sound table build failed, no output file.", false},
-        {"crash", "Reading object module", true},
+        {"crash", "Writing sound table", true},
         {"missing", "Running sound table builder...", true},
     };
     for (const Case& c : cases) {
