@@ -35,6 +35,7 @@ constexpr char kDownloadingHeader[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Downl
 constexpr char kConnection[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Connection...");
 constexpr char kDownloaded[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table downloaded successfully.");
 constexpr char kCanceled[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Operation has been canceled.");
+constexpr char kProjectFilter[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Phonaset Project (*.vtp)");
 constexpr char kErrorTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Error");
 constexpr char kBuildFailed[] =
     QT_TRANSLATE_NOOP("CSoundTableDlg", "Build failed, see status text on the top for a possible reason.\n");
@@ -290,7 +291,7 @@ void SoundTableUpdate::ShowFailure(Operation operation)
 void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings)
 {
     platform::FileDialogRequest request;
-    request.filter = QStringLiteral("Phonaset Project (*.vtp)");
+    request.filter = tr(kProjectFilter);
     const QStringList files = ui.openFiles(request);
     if (files.isEmpty())
         return;
