@@ -2,6 +2,7 @@
 
 #include "manager/app/ApplicationLoop.h"
 #include "manager/app/CAppSettings.h"
+#include "manager/widgets/SoundTableDlg.h"
 #include "platform/PortList.h"
 
 #include <QActionGroup>
@@ -24,6 +25,9 @@ constexpr char kPortMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Port");
 constexpr char kLanguageMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Language");
 constexpr char kExit[] = QT_TRANSLATE_NOOP("CMainFrame", "E&xit");
 constexpr char kExitTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Quit the application");
+constexpr char kToolsMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Tools");
+constexpr char kUpdateSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "&Update Sound Table");
+constexpr char kUpdateSoundTableTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Build and download a new sound table");
 constexpr char kPortTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Port");
 constexpr char kLanguageTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Change user interface language");
 constexpr char kReady[] = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
@@ -85,6 +89,13 @@ void CMainFrame::createMenus()
     QAction* exit = file->addAction(text(kExit));
     exit->setStatusTip(text(kExitTip));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction* updateSoundTable = menuBar()->addMenu(text(kToolsMenu))->addAction(text(kUpdateSoundTable));
+    updateSoundTable->setStatusTip(text(kUpdateSoundTableTip));
+    connect(updateSoundTable, &QAction::triggered, this, [this] {
+        QtSoundTableDialog dialog(m_ui, this);
+        UpdateSoundTable(m_ui, dialog, m_settings);
+    });
 }
 
 void CMainFrame::createToolBar()

@@ -126,7 +126,9 @@ MessageAnswer ScriptedUserInterface::message(const MessageRequest& request)
 
 QStringList ScriptedUserInterface::openFiles(const FileDialogRequest& request)
 {
-    if (auto answer = take<FilesAnswer>(makeCall(Kind::OpenFiles, request.title, request.folder)))
+    Call call = makeCall(Kind::OpenFiles, request.title, request.folder);
+    call.fields.insert(QStringLiteral("filter"), request.filter);
+    if (auto answer = take<FilesAnswer>(std::move(call)))
         return answer->files;
     return {};
 }

@@ -33,7 +33,7 @@ public:
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
         int defaultButton = 1;
-        QVariantMap fields;  // further values as given (the initial text of an input prompt)
+        QVariantMap fields;  // further values as given (the initial text of an input prompt, a file filter)
     };
 
     void answerMessage(MessageAnswer answer);

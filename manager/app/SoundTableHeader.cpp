@@ -1,0 +1,50 @@
+#include "SoundTableHeader.h"
+
+#include "platform/Windows1252.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr char kDefine[] = "#define";
+// The directive and the one character that must follow it.
+constexpr qsizetype kDefineLength = 7;
+
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
+}  // namespace
+
+QList<HeaderLabel> ParseHeaderLabels(const QStringList& lines)
+{
+    QList<HeaderLabel> labels;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.left(kDefineLength).compare(QLatin1String(kDefine), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString rest = withoutLeadingBlanks(line.mid(kDefineLength + 1));
+        qsizetype blank = 0;
+        while (blank < rest.size() && rest.at(blank) != QLatin1Char(' ') && rest.at(blank) != QLatin1Char('\t'))
+            ++blank;
+        if (blank == 0 || blank == rest.size())
+            continue;
+        labels.append({withoutLeadingBlanks(rest.mid(blank + 1)), rest.left(blank)});
+    }
+    return labels;
+}
+
+std::optional<QList<HeaderLabel>> ReadHeaderLabels(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = platform::decodeWindows1252(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return ParseHeaderLabels(text.split(QLatin1Char('\n')));
+}

@@ -1,0 +1,299 @@
+#include "SoundTableUpdate.h"
+
+#include "CAppSettings.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+#include "platform/Windows1252.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kContext[] = "CSoundTableDlg";
+constexpr char kProcessingHeader[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Processing sound table \"%1\"...");
+constexpr char kRunningBuilder[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Running sound table builder...");
+constexpr char kOutdated[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Project file seems outdated, please open and build.");
+constexpr char kCouldNotRun[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Could not run sound table builder.");
+constexpr char kPathRefused[] = QT_TRANSLATE_NOOP(
+    "CSoundTableDlg", "The path \"%1\" cannot be passed to the sound table builder: it holds a double quote or a "
+                      "line break.");
+constexpr char kPathNotEncodable[] = QT_TRANSLATE_NOOP(
+    "CSoundTableDlg", "The path \"%1\" cannot be passed to the sound table builder: it holds the character "
+                      "\"%2\", which its response file cannot hold.");
+constexpr char kNoOutput[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table build failed, no output file.");
+constexpr char kCouldNotOpen[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Could not open processed sound table.");
+constexpr char kBuilt[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table built successfully.");
+constexpr char kDownloadingHeader[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Downloading sound table to \"%1\"...");
+constexpr char kConnection[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Connection...");
+constexpr char kDownloaded[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table downloaded successfully.");
+constexpr char kCanceled[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Operation has been canceled.");
+constexpr char kProjectFilter[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Phonaset Project (*.vtp)");
+constexpr char kErrorTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Error");
+constexpr char kBuildFailed[] =
+    QT_TRANSLATE_NOOP("CSoundTableDlg", "Build failed, see status text on the top for a possible reason.\n");
+constexpr char kDownloadFailed[] =
+    QT_TRANSLATE_NOOP("CSoundTableDlg", "Download failed, see status text on the top for a possible reason.\n");
+constexpr char kSystemError[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "\nThe following system error occurred:\n");
+constexpr char kTryAgain[] =
+    QT_TRANSLATE_NOOP("CSoundTableDlg", "\nYou may check connection and settings and try again.");
+
+constexpr qsizetype kProjectExtensionLength = 4;  // ".vtp"
+constexpr char kTempPrefix[] = "snd";
+constexpr char kTempExtension[] = ".tmp";
+constexpr char kObjectExtension[] = ".mco";
+constexpr char kHeaderExtension[] = ".h";
+constexpr char kResponseExtension[] = ".rsp";
+constexpr char kHexExtension[] = ".hex";
+constexpr char kProjectSuffix[] = "vtp";
+constexpr char kExe[] = ".exe";
+
+QString tr(const char* text) { return QCoreApplication::translate(kContext, text); }
+
+// The builder spells its outputs in capitals ("NAME.MCO"); they are found in any letter case.
+QString findAnyCase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return path;
+    const QStringList entries = info.absoluteDir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + entry;
+    return QString();
+}
+
+QString findProgram(const QString& folder, const char* name)
+{
+    const QString bare = folder + QLatin1Char('/') + QLatin1String(name);
+    for (const QString& candidate : {bare, bare + QLatin1String(kExe)})
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return bare;
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
+
+}  // namespace
+
+SoundTableUpdate::SoundTableUpdate(SoundTableSetup setup, SoundTableView& view, platform::UserInterface& ui)
+    : m_setup(std::move(setup)), m_view(view), m_ui(ui)
+{
+}
+
+SoundTableUpdate::~SoundTableUpdate() { RemoveTempFiles(); }
+
+void SoundTableUpdate::Refresh()
+{
+    if (IsRunning())
+        return;
+    m_canceled = false;
+    m_systemError.clear();
+    m_view.setButtons({});
+    RemoveTempFiles();
+    MakeTempBase();
+    const bool built = BuildSoundTable();
+    if (!built && !m_canceled)
+        ShowFailure(Operation::Build);
+    m_view.setButtons({built, true, true, built ? SoundTableFocus::Download : SoundTableFocus::Cancel});
+}
+
+void SoundTableUpdate::Download(bool slowTransfers)
+{
+    if (IsRunning() || m_hexPath.isEmpty())
+        return;
+    m_canceled = false;
+    m_systemError.clear();
+    m_view.setButtons({});
+    if (DownloadSoundTable(slowTransfers)) {
+        RemoveTempFiles();
+        m_view.closeDialog(SoundTableClose::Ok);
+        return;
+    }
+    if (!m_canceled)
+        ShowFailure(Operation::Download);
+    m_view.setButtons({true, true, true, SoundTableFocus::Download});
+}
+
+void SoundTableUpdate::Cancel()
+{
+    m_view.setStatus(tr(kCanceled));
+    if (m_process) {
+        m_canceled = true;
+        m_process->Cancel();
+        return;
+    }
+    RemoveTempFiles();
+    m_view.closeDialog(SoundTableClose::Cancel);
+}
+
+void SoundTableUpdate::OpenInBuilder()
+{
+    // Only a project file goes to the desktop: another file would open in whatever program claims it.
+    if (QFileInfo(m_setup.projectPath).suffix().compare(QLatin1String(kProjectSuffix), Qt::CaseInsensitive) != 0)
+        return;
+    m_ui.openUrl(QUrl::fromLocalFile(m_setup.projectPath));
+}
+
+bool SoundTableUpdate::BuildSoundTable()
+{
+    m_hexPath.clear();
+    const QString projectName = QFileInfo(m_setup.projectPath).fileName();
+    m_view.setHeader(tr(kProcessingHeader).arg(projectName.left(projectName.size() - kProjectExtensionLength)));
+    m_view.setStatus(tr(kRunningBuilder));
+
+    const QString& project = m_setup.projectPath;
+    const qsizetype dot = project.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? project : project.left(dot);
+    const QString objectPath = findAnyCase(stem + QLatin1String(kObjectExtension));
+    if (!QFileInfo(project).isFile() || objectPath.isEmpty() || modified(objectPath) < modified(project)) {
+        m_view.setStatus(tr(kOutdated));
+        return false;
+    }
+    QString headerPath = findAnyCase(stem + QLatin1String(kHeaderExtension));
+    if (headerPath.isEmpty())
+        headerPath = stem + QLatin1String(kHeaderExtension);
+    if (!WriteResponseFile(headerPath, objectPath))
+        return false;
+
+    if (!RunProgram(kSoundTableProgram, {QLatin1Char('@') + m_tempBase + QLatin1String(kResponseExtension)}))
+        return false;
+
+    const QString hexPath = m_tempBase + QLatin1String(kHexExtension);
+    if (!QFileInfo(objectPath).isFile() || !QFileInfo(hexPath).isFile() || modified(hexPath) < modified(objectPath)) {
+        m_view.setStatus(tr(kNoOutput));
+        return false;
+    }
+    const std::optional<QList<HeaderLabel>> labels = ReadHeaderLabels(m_tempBase + QLatin1String(kHeaderExtension));
+    if (!labels) {
+        m_view.setStatus(tr(kCouldNotOpen));
+        return false;
+    }
+    m_view.setLabels(*labels);
+    m_view.setStatus(tr(kBuilt));
+    m_hexPath = hexPath;
+    return true;
+}
+
+bool SoundTableUpdate::DownloadSoundTable(bool slowTransfers)
+{
+    m_view.setHeader(tr(kDownloadingHeader).arg(m_setup.port));
+    m_view.setStatus(tr(kConnection));
+    QStringList arguments{QStringLiteral("-p"), m_setup.port, QStringLiteral("-c"), m_hexPath};
+    if (slowTransfers)
+        arguments << QStringLiteral("-nofast");
+    if (!RunProgram(kLoaderProgram, arguments))
+        return false;
+    m_view.setStatus(tr(kDownloaded));
+    return true;
+}
+
+bool SoundTableUpdate::MakeTempBase()
+{
+    QTemporaryFile file(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kTempPrefix) + QStringLiteral("XXXXXX")
+                        + QLatin1String(kTempExtension));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        m_tempBase.clear();
+        m_systemError = file.errorString();
+        return false;
+    }
+    m_tempBase = file.fileName().chopped(qsizetype(sizeof kTempExtension) - 1);
+    return true;
+}
+
+void SoundTableUpdate::RemoveTempFiles()
+{
+    if (m_tempBase.isEmpty())
+        return;
+    const QFileInfo base(m_tempBase);
+    QDir folder = base.absoluteDir();
+    const QStringList files =
+        folder.entryList({base.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    for (const QString& file : files)
+        folder.remove(file);
+}
+
+bool SoundTableUpdate::WriteResponseFile(const QString& headerPath, const QString& objectPath)
+{
+    if (m_tempBase.isEmpty()) {
+        m_view.setStatus(tr(kCouldNotRun));
+        return false;
+    }
+    // The file's lines are the program's arguments: a quote or a line break in a path would split or end
+    // one, and a character Windows-1252 lacks would name another file.
+    for (const QString& path : {m_tempBase, headerPath, objectPath}) {
+        if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) {
+            m_view.setStatus(tr(kPathRefused).arg(path));
+            return false;
+        }
+        qsizetype bad = 0;
+        if (!platform::encodeWindows1252(path, &bad)) {
+            m_view.setStatus(tr(kPathNotEncodable).arg(path, path.mid(bad, path.at(bad).isHighSurrogate() ? 2 : 1)));
+            return false;
+        }
+    }
+    const QString text = QStringLiteral("-o ") + m_tempBase + kCrLf + QLatin1Char('"') + headerPath + QLatin1Char('"')
+                         + kCrLf + QLatin1Char('"') + objectPath + QLatin1Char('"') + kCrLf;
+    QFile file(m_tempBase + QLatin1String(kResponseExtension));
+    const QByteArray bytes = *platform::encodeWindows1252(text);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        m_systemError = file.errorString();
+        m_view.setStatus(tr(kCouldNotRun));
+        return false;
+    }
+    return true;
+}
+
+bool SoundTableUpdate::RunProgram(const char* name, const QStringList& arguments)
+{
+    // The program may write to the same terminal; what we wrote so far comes first.
+    std::fflush(nullptr);
+    m_process =
+        std::make_unique<CChildProcess>(findProgram(m_setup.programFolder, name), arguments, m_setup.programFolder);
+    const ProgramResult result = m_process->Start([this](const QString& line) {
+        const QString text = line.trimmed();
+        if (!text.isEmpty())
+            m_view.setStatus(text);
+    });
+    m_process.reset();
+    switch (result.end) {
+    case ProgramResult::End::NotStarted:
+    case ProgramResult::End::Crashed:
+        m_systemError = result.errorText;
+        break;
+    case ProgramResult::End::Canceled:
+        m_canceled = true;
+        break;
+    case ProgramResult::End::Exited:
+        break;
+    }
+    return result.succeeded();
+}
+
+void SoundTableUpdate::ShowFailure(Operation operation)
+{
+    QString text = tr(operation == Operation::Build ? kBuildFailed : kDownloadFailed);
+    if (!m_systemError.isEmpty())
+        text += tr(kSystemError) + m_systemError;
+    if (operation == Operation::Download)
+        text += tr(kTryAgain);
+    m_ui.message(tr(kErrorTitle), text, platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+}
+
+void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings)
+{
+    platform::FileDialogRequest request;
+    request.filter = tr(kProjectFilter);
+    const QStringList files = ui.openFiles(request);
+    if (files.isEmpty())
+        return;
+    dialog.run({files.first(), settings.GetAppFolder(), settings.GetComPort()});
+}

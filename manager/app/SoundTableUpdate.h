@@ -1,0 +1,119 @@
+#pragma once
+
+// The sound-table update: builds the voice module's sound table from a builder project's object module
+// and header through the module maker's sound-table program, lists the labels of the header it writes,
+// and downloads its HEX output through the loader program. The dialog that shows it implements
+// SoundTableView; everything it does is here, so it runs without a window.
+
+#include "manager/app/CChildProcess.h"
+#include "manager/app/SoundTableHeader.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+class UserInterface;
+}
+
+// The two programs, looked for in the manager's program folder as NAME or NAME.exe.
+inline constexpr char kSoundTableProgram[] = "zordata";
+inline constexpr char kLoaderProgram[] = "zorloader";
+
+struct SoundTableSetup {
+    QString projectPath;    // the builder project (*.vtp)
+    QString programFolder;  // where the two programs are; also their working folder
+    QString port;           // the serial port the loader uses
+};
+
+enum class SoundTableFocus {
+    Cancel,
+    Download
+};
+
+struct SoundTableButtons {
+    bool download = false;
+    bool refresh = false;
+    bool openIn = false;
+    SoundTableFocus focus = SoundTableFocus::Cancel;
+
+    bool operator==(const SoundTableButtons&) const = default;
+};
+
+enum class SoundTableClose {
+    Ok,
+    Cancel
+};
+
+class SoundTableView {
+public:
+    virtual ~SoundTableView() = default;
+    // The operation and its object, in bold above the status.
+    virtual void setHeader(const QString& text) = 0;
+    virtual void setStatus(const QString& text) = 0;
+    virtual void setLabels(const QList<HeaderLabel>& labels) = 0;
+    virtual void setButtons(const SoundTableButtons& buttons) = 0;
+    virtual void closeDialog(SoundTableClose how) = 0;
+};
+
+class SoundTableUpdate {
+public:
+    SoundTableUpdate(SoundTableSetup setup, SoundTableView& view, platform::UserInterface& ui);
+    // Leaves no temporary files behind, however the dialog went away.
+    ~SoundTableUpdate();
+    SoundTableUpdate(const SoundTableUpdate&) = delete;
+    SoundTableUpdate& operator=(const SoundTableUpdate&) = delete;
+
+    // The dialog's buttons and their answers.
+    void Refresh();
+    void Download(bool slowTransfers);
+    // Ends a running program (the operation then fails without a message), else closes the dialog.
+    void Cancel();
+    // Opens the project in the builder through the desktop's handler for project files.
+    void OpenInBuilder();
+
+    bool BuildSoundTable();
+    bool DownloadSoundTable(bool slowTransfers);
+
+    bool IsRunning() const { return m_process != nullptr; }
+    // The temporary files of a build are this path plus an extension; empty before the first build.
+    const QString& TempBase() const { return m_tempBase; }
+    // The HEX file of the last successful build; empty otherwise.
+    const QString& HexPath() const { return m_hexPath; }
+
+private:
+    enum class Operation {
+        Build,
+        Download
+    };
+
+    bool MakeTempBase();
+    void RemoveTempFiles();
+    bool WriteResponseFile(const QString& headerPath, const QString& objectPath);
+    bool RunProgram(const char* name, const QStringList& arguments);
+    void ShowFailure(Operation operation);
+
+    SoundTableSetup m_setup;
+    SoundTableView& m_view;
+    platform::UserInterface& m_ui;
+    QString m_tempBase;
+    QString m_hexPath;
+    std::unique_ptr<CChildProcess> m_process;
+    bool m_canceled = false;
+    // The system's reason for the last failure, shown below the failure message; empty when there is none.
+    QString m_systemError;
+};
+
+// The manager's dialogs as the Update Sound Table command sees them.
+class SoundTableDialog {
+public:
+    virtual ~SoundTableDialog() = default;
+    // Shows the Build Sound Table dialog modally until it closes.
+    virtual SoundTableClose run(const SoundTableSetup& setup) = 0;
+};
+
+class CAppSettings;
+
+// The command: asks for a builder project and shows the dialog with it.
+void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings);

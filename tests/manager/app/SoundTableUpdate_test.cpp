@@ -1,0 +1,303 @@
+#include "manager/app/CAppSettings.h"
+#include "manager/app/SoundTableFixture.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+using platform::MessageIcon;
+using platform::ScriptedUserInterface;
+
+const QString kBuildFailed = "Build failed, see status text on the top for a possible reason.\n";
+const QString kDownloadFailed = "Download failed, see status text on the top for a possible reason.\n";
+const QString kSystemError = "\nThe following system error occurred:\n";
+const QString kTryAgain = "\nYou may check connection and settings and try again.";
+const QString kOutdated = "Project file seems outdated, please open and build.";
+const SoundTableButtons kRunning{false, false, false, SoundTableFocus::Cancel};
+const SoundTableButtons kBuilt{true, true, true, SoundTableFocus::Download};
+const SoundTableButtons kNotBuilt{false, true, true, SoundTableFocus::Cancel};
+
+class SoundTableUpdateTest : public SoundTableFolderTest {
+protected:
+    void SetUp() override
+    {
+        SoundTableFolderTest::SetUp();
+        update = std::make_unique<SoundTableUpdate>(setup(), view, ui);
+    }
+
+    // The one message box so far, as "title|text", or what went wrong.
+    QString failureMessage() const
+    {
+        const auto boxes = ui.messages();
+        if (boxes.size() != 1)
+            return QString("%1 message boxes").arg(boxes.size());
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
+        return boxes[0].title + '|' + boxes[0].text;
+    }
+
+    RecordingSoundTableView view;
+    ScriptedUserInterface ui;
+    std::unique_ptr<SoundTableUpdate> update;
+};
+
+TEST_F(SoundTableUpdateTest, BuildsFromTheProjectOutputsAndListsTheHeaderLabels)
+{
+    update->Refresh();
+
+    const QString base = update->TempBase();
+    ASSERT_TRUE(base.startsWith(tempFolder + "/snd")) << base.toStdString();
+    EXPECT_EQ(view.header, "Processing sound table \"demo\"...");
+    // The program's progress lines become the status, blank ones and the counter's carriage returns dropped.
+    EXPECT_EQ(view.statuses,
+              (QStringList{"Running sound table builder...", "Sound table builder (stand-in)", "Converting 10%",
+                           "Converting 50%", "Converting 100%", "Done.", "Sound table built successfully."}));
+    EXPECT_EQ(view.labels, (QList<HeaderLabel>{{"1", "SND_HELLO"}, {"2", "SND_BYE"}}));
+    EXPECT_EQ(view.buttons, (std::vector<SoundTableButtons>{kRunning, kBuilt}));
+    EXPECT_EQ(update->HexPath(), base + ".hex");
+    EXPECT_TRUE(ui.calls().empty());
+
+    // One argument with the response file, run in the program folder, no shell in between.
+    EXPECT_EQ(recorded("zordata").mid(0, 2), (QStringList{"@" + base + ".rsp", "cwd " + programFolder}));
+    // Windows-1252 with CR LF; the builder's capitals are kept.
+    QByteArray projectFolderBytes = projectFolder.toLatin1();
+    EXPECT_EQ(read(base + ".rsp"), "-o " + base.toLatin1() + "\r\n\"" + projectFolderBytes + "/DEMO.H\"\r\n\""
+                                       + projectFolderBytes + "/DEMO.MCO\"\r\n");
+    EXPECT_EQ(tempFiles().size(), 4);  // the name's own .tmp, .rsp, .h, .hex
+
+    // Building again first removes the set of the build before.
+    update->Refresh();
+    EXPECT_NE(update->TempBase(), base);
+    EXPECT_EQ(tempFiles().filter(QFileInfo(base).fileName()), QStringList());
+    EXPECT_EQ(tempFiles().size(), 4);
+}
+
+TEST_F(SoundTableUpdateTest, DownloadsTheHexOutputOnThePortAndCleansUp)
+{
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow transfers" : "fast transfers");
+        QFile::remove(record("zorloader"));
+        view = RecordingSoundTableView();
+        SoundTableUpdate update(setup(), view, ui);
+        update.Refresh();
+        const QString hex = update.HexPath();
+        ASSERT_FALSE(hex.isEmpty());
+
+        update.Download(slow);
+
+        QStringList arguments{"-p", port, "-c", hex};
+        if (slow)
+            arguments << "-nofast";
+        EXPECT_EQ(recorded("zorloader"), arguments);
+        EXPECT_EQ(view.header, "Downloading sound table to \"" + port + "\"...");
+        EXPECT_EQ(view.statuses.mid(view.statuses.indexOf("Connection...")),
+                  (QStringList{"Connection...", "Connecting to " + port, "Writing 0%", "Writing 100%", "Done.",
+                               "Sound table downloaded successfully."}));
+        EXPECT_EQ(view.closes, std::vector<SoundTableClose>{SoundTableClose::Ok});
+        EXPECT_EQ(tempFiles(), QStringList());
+    }
+    EXPECT_FALSE(injected());
+    EXPECT_TRUE(ui.calls().empty());
+}
+
+TEST_F(SoundTableUpdateTest, AProjectWithoutACurrentObjectModuleIsNotBuilt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"object module missing", [&] { QFile::remove(object); }},
+        {"object module older than the project",
+         [&] { setModified(object, QFileInfo(project).lastModified().addSecs(-1)); }},
+        {"project missing", [&] { QFile::remove(project); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBuiltProject();
+        c.change();
+        SoundTableUpdate update(setup(), view, ui);
+
+        update.Refresh();
+
+        EXPECT_EQ(view.status(), kOutdated);
+        EXPECT_EQ(failureMessage(), "Error|" + kBuildFailed);
+        EXPECT_EQ(view.buttons.back(), kNotBuilt);
+        EXPECT_TRUE(update.HexPath().isEmpty());
+        EXPECT_EQ(recorded("zordata"), QStringList());
+        ui.clear();
+        view = RecordingSoundTableView();
+    }
+}
+
+TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
+{
+    struct Case {
+        const char* mode;
+        QString status;
+        bool systemText;
+    };
+    const Case cases[] = {
+        // Its last line stays; a non-zero code has no system text.
+        {"fail", "Error: object module damaged", false},
+        {"nohex", "Sound table build failed, no output file.", false},
+        {"crash", "Writing sound table", true},
+        {"missing", "Running sound table builder...", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScopedEnv mode("ZORDATA_MODE", c.mode);
+        if (QString(c.mode) == "missing")
+            QFile::remove(programFolder + "/zordata");
+        ui.clear();
+        view = RecordingSoundTableView();
+
+        update->Refresh();
+
+        EXPECT_EQ(view.status(), c.status);
+        const QString message = failureMessage();
+        EXPECT_TRUE(message.startsWith("Error|" + kBuildFailed)) << message.toStdString();
+        EXPECT_EQ(message.contains(kSystemError), c.systemText) << message.toStdString();
+        EXPECT_EQ(view.buttons.back(), kNotBuilt);
+        EXPECT_TRUE(update->HexPath().isEmpty());
+    }
+}
+
+TEST_F(SoundTableUpdateTest, AProgramThatClosesItsOutputEarlyIsWaitedFor)
+{
+    ScopedEnv mode("ZORDATA_MODE", "closeearly");
+    update->Refresh();
+    EXPECT_EQ(view.status(), "Sound table built successfully.");
+    EXPECT_EQ(view.labels.size(), 2);
+}
+
+TEST_F(SoundTableUpdateTest, AFailedDownloadKeepsTheDialogAndItsFiles)
+{
+    update->Refresh();
+    ScopedEnv mode("ZORLOADER_MODE", "fail");
+
+    update->Download(false);
+
+    EXPECT_EQ(view.status(), "No answer from the module.");
+    EXPECT_EQ(failureMessage(), "Error|" + kDownloadFailed + kTryAgain);
+    EXPECT_EQ(view.buttons.back(), kBuilt);
+    EXPECT_TRUE(view.closes.empty());
+    EXPECT_TRUE(QFile::exists(update->HexPath()));
+}
+
+TEST_F(SoundTableUpdateTest, CancelEndsTheRunningProgramQuietlyAndASecondCancelCloses)
+{
+    ScopedEnv mode("ZORDATA_MODE", "hang");
+    view.onStatus = [&](const QString& status) {
+        if (status == "Waiting...")
+            update->Cancel();
+    };
+
+    update->Refresh();
+
+    EXPECT_EQ(view.status(), "Operation has been canceled.");
+    EXPECT_TRUE(ui.calls().empty());
+    EXPECT_EQ(view.buttons.back(), kNotBuilt);
+    EXPECT_TRUE(view.closes.empty());
+    EXPECT_FALSE(update->IsRunning());
+    // The program is gone, not left sleeping.
+    const QStringList pid = recorded("zordata").filter(QRegularExpression("^pid "));
+    ASSERT_EQ(pid.size(), 1);
+    EXPECT_NE(::kill(pid[0].mid(4).toInt(), 0), 0);
+    ASSERT_FALSE(tempFiles().isEmpty());
+
+    update->Cancel();
+    EXPECT_EQ(view.closes, std::vector<SoundTableClose>{SoundTableClose::Cancel});
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(SoundTableUpdateTest, APathTheResponseFileCannotHoldIsRefused)
+{
+    struct Case {
+        const char* name;
+        QString folder;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"double quote", "a\"b", "it holds a double quote or a line break."},
+        {"line break", "a\nb", "it holds a double quote or a line break."},
+        {"outside Windows-1252", QString::fromUtf8("Ωmega"),
+         QString::fromUtf8("it holds the character \"Ω\", which its response file cannot hold.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = m_dir.filePath(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& file : {project, header, object})
+            ASSERT_TRUE(QFile::copy(file, folder + '/' + QFileInfo(file).fileName()));
+        setModified(folder + "/DEMO.MCO", QFileInfo(folder + "/demo.vtp").lastModified().addSecs(1));
+        ui.clear();
+        view = RecordingSoundTableView();
+        SoundTableUpdate update({folder + "/demo.vtp", programFolder, port}, view, ui);
+
+        update.Refresh();
+
+        EXPECT_EQ(view.status(),
+                  "The path \"" + folder + "/DEMO.H\" cannot be passed to the sound table builder: " + c.reason);
+        EXPECT_EQ(failureMessage(), "Error|" + kBuildFailed);
+        EXPECT_EQ(recorded("zordata"), QStringList());
+    }
+}
+
+TEST_F(SoundTableUpdateTest, OpensOnlyAProjectFileInTheBuilder)
+{
+    struct Case {
+        const char* path;
+        bool opened;
+    };
+    const Case cases[] = {{"/p/demo.vtp", true}, {"/p/DEMO.VTP", true}, {"/p/run.sh", false}, {"/p/vtp", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui.clear();
+        SoundTableUpdate(SoundTableSetup{c.path, programFolder, port}, view, ui).OpenInBuilder();
+        const auto calls = ui.calls();
+        ASSERT_EQ(calls.size(), c.opened ? 1u : 0u);
+        if (c.opened) {
+            EXPECT_EQ(calls[0].kind, ScriptedUserInterface::Kind::OpenUrl);
+            EXPECT_EQ(calls[0].text, QUrl::fromLocalFile(c.path).toString());
+        }
+    }
+}
+
+class RecordingSoundTableDialog : public SoundTableDialog {
+public:
+    SoundTableClose run(const SoundTableSetup& setup) override
+    {
+        runs.push_back(setup);
+        return SoundTableClose::Cancel;
+    }
+    std::vector<SoundTableSetup> runs;
+};
+
+TEST_F(SoundTableUpdateTest, TheCommandAsksForAProjectAndShowsTheDialogWithIt)
+{
+    const QString program = programFolder + "/parlex-gui";
+    ASSERT_TRUE(write(program, "program"));
+    ScopedEnv settingsFile(kSettingsFileVariable, m_dir.filePath("parlex-gui.ini").toUtf8());
+    CAppSettings settings(program);
+    settings.SetComPort(port);
+    RecordingSoundTableDialog dialog;
+
+    ui.answerOpenFiles({});
+    UpdateSoundTable(ui, dialog, settings);
+    EXPECT_TRUE(dialog.runs.empty());
+
+    ui.answerOpenFiles({project});
+    UpdateSoundTable(ui, dialog, settings);
+    ASSERT_EQ(dialog.runs.size(), 1u);
+    EXPECT_EQ(dialog.runs[0].projectPath, project);
+    EXPECT_EQ(dialog.runs[0].programFolder, programFolder);
+    EXPECT_EQ(dialog.runs[0].port, port);
+    EXPECT_EQ(ui.calls()[0].fields.value("filter").toString(), "Phonaset Project (*.vtp)");
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "manager/app/SoundTableFixture.h"
+#include "manager/widgets/SoundTableDlg.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+class SoundTableDlgTest : public SoundTableFolderTest {
+protected:
+    template <typename T> T* find(const char* name) { return dialog->findChild<T*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) { return find<QPushButton>(name); }
+    QString status() { return find<QLabel>("status")->text(); }
+
+    void open()
+    {
+        dialog = std::make_unique<CSoundTableDlg>(setup(), ui);
+        dialog->show();
+    }
+
+    platform::ScriptedUserInterface ui;
+    std::unique_ptr<CSoundTableDlg> dialog;
+};
+
+TEST_F(SoundTableDlgTest, BuildsAtOnceListsTheLabelsAndDownloads)
+{
+    open();
+    EXPECT_EQ(dialog->windowTitle(), "Build Sound Table");
+    EXPECT_FALSE(button("download")->isEnabled());
+
+    QTRY_VERIFY(button("download")->isEnabled());
+    EXPECT_EQ(find<QLabel>("header")->text(), "Processing sound table \"demo\"...");
+    EXPECT_EQ(status(), "Sound table built successfully.");
+    EXPECT_TRUE(button("download")->hasFocus());
+    QTreeWidget* labels = find<QTreeWidget>("labels");
+    ASSERT_EQ(labels->topLevelItemCount(), 2);
+    EXPECT_EQ(labels->topLevelItem(1)->text(1), "2");
+    EXPECT_EQ(labels->topLevelItem(1)->text(2), "SND_BYE");
+
+    QTest::mouseClick(button("openIn"), Qt::LeftButton);
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].kind, platform::ScriptedUserInterface::Kind::OpenUrl);
+
+    QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+    find<QCheckBox>("slowTransfers")->setChecked(true);
+    QTest::mouseClick(button("download"), Qt::LeftButton);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(recorded("zorloader").value(4), "-nofast");
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(SoundTableDlgTest, CancelStopsARunningBuildAndEscapeThenCloses)
+{
+    ScopedEnv mode("ZORDATA_MODE", "hang");
+    // The build runs inside the event loop; the click comes the way a user's would, as an event.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (dialog && status() == "Waiting...") {
+            EXPECT_FALSE(button("refresh")->isEnabled());
+            QTest::mouseClick(button("cancel"), Qt::LeftButton);
+        }
+    });
+    user.start(10);
+    open();
+
+    QTRY_COMPARE(status(), QString("Operation has been canceled."));
+    user.stop();
+    EXPECT_TRUE(button("refresh")->isEnabled());
+    EXPECT_FALSE(button("download")->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(ui.calls().empty());
+
+    QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+}  // namespace
