@@ -37,14 +37,14 @@ enum Column {
     LabelColumn
 };
 
-QString tr(const char* text) { return QCoreApplication::translate(kContext, text); }
+QString translated(const char* text) { return QCoreApplication::translate(kContext, text); }
 
 }  // namespace
 
 CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInterface& ui, QWidget* parent)
     : QDialog(parent), m_update(setup, *this, ui)
 {
-    setWindowTitle(tr(kCaption));
+    setWindowTitle(translated(kCaption));
 
     // The white band at the top with the operation and its status.
     auto* band = new QWidget(this);
@@ -54,12 +54,12 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     band->setPalette(white);
     auto* icon = new QLabel(band);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(kIconSize, kIconSize));
-    m_header = new QLabel(tr(kHeader), band);
+    m_header = new QLabel(translated(kHeader), band);
     m_header->setObjectName(QStringLiteral("header"));
     QFont bold = m_header->font();
     bold.setBold(true);
     m_header->setFont(bold);
-    m_status = new QLabel(tr(kStatus), band);
+    m_status = new QLabel(translated(kStatus), band);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);
     m_header->setTextFormat(Qt::PlainText);
@@ -77,7 +77,7 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     m_labels->setObjectName(QStringLiteral("labels"));
     m_labels->setRootIsDecorated(false);
     m_labels->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_labels->setHeaderLabels({QLatin1String(kImageColumn), tr(kIndexColumn), tr(kLabelColumn)});
+    m_labels->setHeaderLabels({QLatin1String(kImageColumn), translated(kIndexColumn), translated(kLabelColumn)});
     m_labels->headerItem()->setTextAlignment(IndexColumn, Qt::AlignRight | Qt::AlignVCenter);
     const QFontMetrics metrics = m_labels->header()->fontMetrics();
     for (int column = ImageColumn; column <= LabelColumn; ++column)
@@ -86,17 +86,17 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     m_labels->setColumnWidth(LabelColumn, metrics.horizontalAdvance(QString(kLabelColumnCharacters, QLatin1Char('M')))
                                               + kColumnPadding);
 
-    m_openIn = new QPushButton(tr(kOpenIn), this);
+    m_openIn = new QPushButton(translated(kOpenIn), this);
     m_openIn->setObjectName(QStringLiteral("openIn"));
-    m_refresh = new QPushButton(tr(kRefresh), this);
+    m_refresh = new QPushButton(translated(kRefresh), this);
     m_refresh->setObjectName(QStringLiteral("refresh"));
-    m_slowTransfers = new QCheckBox(tr(kSlowTransfers), this);
+    m_slowTransfers = new QCheckBox(translated(kSlowTransfers), this);
     m_slowTransfers->setObjectName(QStringLiteral("slowTransfers"));
-    m_download = new QPushButton(tr(kDownload), this);
+    m_download = new QPushButton(translated(kDownload), this);
     m_download->setObjectName(QStringLiteral("download"));
     m_download->setEnabled(false);
     m_download->setDefault(true);
-    m_cancel = new QPushButton(tr(kCancel), this);
+    m_cancel = new QPushButton(translated(kCancel), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     for (QPushButton* button : {m_openIn, m_refresh, m_download, m_cancel})
         button->setAutoDefault(false);
