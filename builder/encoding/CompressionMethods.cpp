@@ -1,5 +1,7 @@
 #include "builder/encoding/CompressionMethods.h"
 
+#include "builder/document/SoundListRows.h"
+
 namespace {
 
 constexpr std::int16_t kRate8K = 8000;
@@ -48,22 +50,7 @@ std::int16_t CompressionRateOf(int index)
     return kRate16K;
 }
 
-QString CompressionDisplayName(const QString& cmpType, int cmpRate)
-{
-    QString name = cmpType;
-    if (cmpType == QLatin1String("4-BIT"))
-        name = QStringLiteral("4-BIT ADPCM");
-    else if (cmpType == QLatin1String("8-BIT"))
-        name = QStringLiteral("8-BIT PCM");
-    if (cmpRate == kRate9K3)
-        return name + QLatin1String("  9.3K");
-    if (cmpRate == kRate16K) {
-        if (name.startsWith(QLatin1String("KZ-")))
-            name.replace(0, 3, QStringLiteral("KZW-"));
-        return name + QLatin1String("  16K");
-    }
-    return name;
-}
+QString CompressionDisplayName(const QString& cmpType, int cmpRate) { return MethodDisplayName(cmpType, cmpRate); }
 
 EncoderFamily CompressionFamilyOf(const QString& cmpType, int cmpRate)
 {
