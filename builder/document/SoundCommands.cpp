@@ -258,8 +258,6 @@ void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver)
     if (files.isEmpty())
         return;
 
-    BuilderView& view = context.view();
-    BusyPointer busy(view);
     Flag askEncoding = kFlagTrue;
     Flag askLabel = kFlagTrue;
     const Flag several = toFlag(files.size() > 1);
@@ -269,6 +267,9 @@ void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver)
             break;
     }
 
+    // The hourglass only once the prompts are over: it would hide that they wait for the user.
+    BuilderView& view = context.view();
+    BusyPointer busy(view);
     view.rebuildSoundList();
     const int after = state.SoundList.upperBound();
     if (before >= 1 && after > before) {
