@@ -249,12 +249,13 @@ TEST_F(SoundCommandsTest, ABatchStopsAtTheFirstRefusedOrCancelledFile)
         int compressionAnswers;  // Ok for each, then Cancel
         QStringList added;
         int messages;
+        int handlesUsed;  // also by a file refused after the wave check
     };
     const Row rows[] = {
-        {"refused by the wave check", {good, good, stereo, good}, 2, {"'good (1)'", "'good (2)'"}, 1},
-        {"missing file, silently", {good, missing, good}, 1, {"'good'"}, 0},
-        {"compression cancelled", {good, good, good}, 1, {"'good'"}, 0},
-        {"first file cancelled", {good, good}, 0, {}, 0},
+        {"refused by the wave check", {good, good, stereo, good}, 2, {"'good (1)'", "'good (2)'"}, 1, 2},
+        {"missing file, silently", {good, missing, good}, 1, {"'good'"}, 0, 1},
+        {"compression cancelled", {good, good, good}, 1, {"'good'"}, 0, 2},
+        {"first file cancelled", {good, good}, 0, {}, 0, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -268,7 +269,9 @@ TEST_F(SoundCommandsTest, ABatchStopsAtTheFirstRefusedOrCancelledFile)
             m_dialogs.answerLabel(LabelAnswer::Ok);
         }
         m_encoding.answerCompression(EncodingAnswer::Cancel);
+        const int handle = m_state.NextHandle;
         add(row.files);
+        EXPECT_EQ(m_state.NextHandle - handle, row.handlesUsed);
         EXPECT_EQ(labels(), row.added);
         EXPECT_EQ(int(m_ui.messages().size()), row.messages);
         EXPECT_EQ(int(m_dialogs.labelRequests.size()), row.compressionAnswers);
