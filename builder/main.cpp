@@ -1,3 +1,5 @@
+#include "builder/document/widgets/SoundPrompts.h"
+#include "builder/encoding/widgets/QtEncodingDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -16,10 +18,15 @@ int main(int argc, char** argv)
 
     platform::QtUserInterface ui;
     QtWindowDialogs dialogs(ui);
+    QtSoundDialogs soundDialogs;
+    QtEncodingDialogs encodingDialogs;
     BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
+    builder.setSoundDialogs(soundDialogs, encodingDialogs);
     MainWindow window(builder.state());
     ui.setMainWindow(&window);
     dialogs.setOwner(&window);
+    soundDialogs.setOwner(&window);
+    encodingDialogs.setOwner(&window);
     builder.setView(window);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -52,6 +52,9 @@ public:
     // Selected sound rows (the blank row never counts) and the first selected row (0 when none).
     virtual int countSelected() const = 0;
     virtual int firstSelected() const = 0;
+    virtual void setRowSelected(int row, bool selected) = 0;
+    // Scrolls the list so that the row is in view.
+    virtual void scrollToRow(int row) = 0;
 
     // The hourglass while a project is read or written; false restores the pointer. Calls come in nested
     // pairs (New saves inside its own busy time).
@@ -91,6 +94,8 @@ public:
     bool isRowSelected(int) const override { return false; }
     int countSelected() const override { return 0; }
     int firstSelected() const override { return 0; }
+    void setRowSelected(int, bool) override {}
+    void scrollToRow(int) override {}
     void setBusyPointer(bool) override {}
     void showCentered() override {}
     void bringToFront() override {}

@@ -9,24 +9,6 @@ namespace {
 const QString kNotCurrent = QStringLiteral("---------");
 const QString kSentenceFile = QStringLiteral("<sentence>");
 
-// The method column's text for a stored method and rate (the sound list's form of the method table).
-QString methodDisplayName(const QString& cmpType, qint16 cmpRate)
-{
-    QString name = cmpType;
-    if (cmpType == QLatin1String("4-BIT"))
-        name = QStringLiteral("4-BIT ADPCM");
-    else if (cmpType == QLatin1String("8-BIT"))
-        name = QStringLiteral("8-BIT PCM");
-    if (cmpRate == 9300)
-        return name + QStringLiteral("  9.3K");
-    if (cmpRate == 16000) {
-        if (name.startsWith(QLatin1String("KZ-")))
-            name = QStringLiteral("KZW-") + name.mid(3);
-        return name + QStringLiteral("  16K");
-    }
-    return name;
-}
-
 QString sizeText(const SoundEntry& sound, SizeView view)
 {
     if (!isSet(sound.CmpCurrent))
@@ -43,6 +25,23 @@ QString sizeText(const SoundEntry& sound, SizeView view)
 }
 
 }  // namespace
+
+QString MethodDisplayName(const QString& cmpType, int cmpRate)
+{
+    QString name = cmpType;
+    if (cmpType == QLatin1String("4-BIT"))
+        name = QStringLiteral("4-BIT ADPCM");
+    else if (cmpType == QLatin1String("8-BIT"))
+        name = QStringLiteral("8-BIT PCM");
+    if (cmpRate == 9300)
+        return name + QStringLiteral("  9.3K");
+    if (cmpRate == 16000) {
+        if (name.startsWith(QLatin1String("KZ-")))
+            name = QStringLiteral("KZW-") + name.mid(3);
+        return name + QStringLiteral("  16K");
+    }
+    return name;
+}
 
 QString LocaleSingleText(float value)
 {
@@ -63,7 +62,7 @@ SoundRowCells SoundRowCellsOf(const SoundEntry& sound, SizeView view)
     switch (sound.Type) {
     case SoundSpeech:
         cells.file = SplitPath(sound.SrcName, QStringLiteral("011"));
-        cells.use = methodDisplayName(sound.CmpType, sound.CmpRate);
+        cells.use = MethodDisplayName(sound.CmpType, sound.CmpRate);
         cells.volume = QString::number(sound.Volume);
         cells.size = sizeText(sound, view);
         break;
@@ -74,7 +73,7 @@ SoundRowCells SoundRowCellsOf(const SoundEntry& sound, SizeView view)
         break;
     case SoundVoiceOver:
         cells.file = SplitPath(sound.SrcName, QStringLiteral("011"));
-        cells.use = methodDisplayName(sound.CmpType, sound.CmpRate);
+        cells.use = MethodDisplayName(sound.CmpType, sound.CmpRate);
         cells.size = sizeText(sound, view);
         cells.colour = {192, 0, 0};
         break;

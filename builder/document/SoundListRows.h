@@ -33,6 +33,9 @@ struct SoundRowCells {
 
 SoundRowCells SoundRowCellsOf(const SoundEntry& sound, SizeView view);
 
+// How a stored method and rate are named: the method column and the generated assembly's comments.
+QString MethodDisplayName(const QString& cmpType, int cmpRate);
+
 // The fifth column's text for sound `index`.
 QString SizeColumnText(const BuilderState& state, int index, SizeView view);
 

@@ -1,6 +1,8 @@
 #include "builder/window/BuilderApplication.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/SoundCommands.h"
+#include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/SoundListEvents.h"
@@ -66,6 +68,14 @@ void BuilderApplication::setView(BuilderView& view)
 }
 
 BuilderApplication::~BuilderApplication() = default;
+
+void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs)
+{
+    m_encodingForms = std::make_unique<EncodingForms>(encodingDialogs);
+    registerSoundCommands(m_dispatcher,
+                          {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs, *m_encodingForms});
+    m_resetCompressionDialog = [this] { m_encodingForms->ResetCompressionDialog(); };
+}
 
 void BuilderApplication::registerWindowCommands()
 {

@@ -11,7 +11,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+class EncodingDialogs;
+class EncodingForms;
+class SoundDialogs;
 class WindowDialogs;
 
 namespace platform {
@@ -77,6 +81,11 @@ public:
     // Loads the compression settings dialog and resets it to its defaults, at its step of the start-up; the
     // encoding commands provide it.
     void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
+    // The prompts of adding and removing sounds and the encoding dialogs: wires Add, AddVoiceOver,
+    // AddSentence and Remove, and the compression dialog's reset at start-up.
+    void setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs);
+    // The compression and voice-over dialogs with their kept values; null until the dialogs are set.
+    EncodingForms* encodingForms() { return m_encodingForms.get(); }
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
 
@@ -108,5 +117,6 @@ private:
     std::function<void(int)> m_moveSelection;
     std::function<void()> m_resetCompressionDialog;
     InstrumentListReset m_resetInstruments;
+    std::unique_ptr<EncodingForms> m_encodingForms;
     bool m_exitRunning = false;
 };

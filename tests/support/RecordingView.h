@@ -42,6 +42,7 @@ public:
     std::optional<SizeView> sizeColumn;
     int rows = 1;  // the blank row
     QSet<int> selected;
+    QList<int> scrolledTo;
     int busyDepth = 0;
     bool shown = false;
     int broughtToFront = 0;
@@ -122,6 +123,14 @@ public:
         }
         return first;
     }
+    void setRowSelected(int row, bool select) override
+    {
+        if (select)
+            selected.insert(row);
+        else
+            selected.remove(row);
+    }
+    void scrollToRow(int row) override { scrolledTo << row; }
     void setBusyPointer(bool busy) override { busyDepth += busy ? 1 : -1; }
     void showCentered() override
     {

@@ -13,6 +13,16 @@ ScriptedUserInterface::Call makeCall(ScriptedUserInterface::Kind kind, const QSt
     return call;
 }
 
+// A file dialog's call: its initial folder as text, the rest of the request as fields.
+ScriptedUserInterface::Call fileDialogCall(ScriptedUserInterface::Kind kind, const FileDialogRequest& request)
+{
+    ScriptedUserInterface::Call call = makeCall(kind, request.title, request.folder);
+    call.fields.insert(QStringLiteral("filter"), request.filter);
+    call.fields.insert(QStringLiteral("fileName"), request.fileName);
+    call.fields.insert(QStringLiteral("multiple"), request.multiple);
+    return call;
+}
+
 }  // namespace
 
 void ScriptedUserInterface::answerMessage(MessageAnswer answer)
@@ -126,16 +136,14 @@ MessageAnswer ScriptedUserInterface::message(const MessageRequest& request)
 
 QStringList ScriptedUserInterface::openFiles(const FileDialogRequest& request)
 {
-    Call call = makeCall(Kind::OpenFiles, request.title, request.folder);
-    call.fields.insert(QStringLiteral("filter"), request.filter);
-    if (auto answer = take<FilesAnswer>(std::move(call)))
+    if (auto answer = take<FilesAnswer>(fileDialogCall(Kind::OpenFiles, request)))
         return answer->files;
     return {};
 }
 
 QString ScriptedUserInterface::saveFile(const FileDialogRequest& request)
 {
-    if (auto answer = take<FileAnswer>(makeCall(Kind::SaveFile, request.title, request.folder)))
+    if (auto answer = take<FileAnswer>(fileDialogCall(Kind::SaveFile, request)))
         return answer->file;
     return {};
 }

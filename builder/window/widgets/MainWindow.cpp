@@ -466,6 +466,14 @@ int MainWindow::countSelected() const { return m_fileList->CountSelected(); }
 
 int MainWindow::firstSelected() const { return m_fileList->FirstSelected(); }
 
+void MainWindow::setRowSelected(int row, bool selected) { m_fileList->setRowSelected(row, selected); }
+
+void MainWindow::scrollToRow(int row)
+{
+    if (QTreeWidgetItem* item = m_fileList->rowItem(row))
+        m_fileList->scrollToItem(item);
+}
+
 void MainWindow::setBusyPointer(bool busy)
 {
     if (busy)

@@ -65,6 +65,8 @@ public:
     bool isRowSelected(int row) const override;
     int countSelected() const override;
     int firstSelected() const override;
+    void setRowSelected(int row, bool selected) override;
+    void scrollToRow(int row) override;
     void setBusyPointer(bool busy) override;
     void showCentered() override;
     void bringToFront() override;

@@ -1,0 +1,354 @@
+#include "builder/document/SoundCommands.h"
+
+#include "builder/document/Helpers.h"
+#include "builder/document/ProjectFolders.h"
+#include "builder/document/ProjectHousekeeping.h"
+#include "builder/document/WaveCheck.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+const QString kSoundLabelHelp =
+    QStringLiteral("Labels are used to identify sounds in Phonaset 4. Labels can") + kCrLf
+    + QStringLiteral("include uppercase and lowercase letters, digits, and the underscore character.") + kCrLf + kCrLf
+    + QStringLiteral("In your application, the prefix \"SND_\" will be added to every label.");
+
+namespace {
+
+const QString kNoProjectText = QStringLiteral("You Must Open or Create a New Project First");
+const QString kIllegalLabelText = QStringLiteral("Illegal Label");
+const QString kDuplicateLabelText = QStringLiteral("Warning: label(s) already exist with the same name, proceed?");
+const QString kNoHandleText =
+    QStringLiteral("This project holds as many sounds as it can ever number: no further sound can be added. Save "
+                   "the project under a new name with New and copy the sounds you need into it.");
+const QString kSentenceLabelPrompt = QStringLiteral("Enter label for sentence");
+const QString kWaveLabelPrompt = QStringLiteral("Enter label for audio file ");
+const QString kCancelCaption = QStringLiteral("&Cancel");
+const QString kLabelLaterCaption = QStringLiteral("Set Label &Later");
+const QString kOpenTitle = QStringLiteral("Load .wav file (single or multiple files)");
+// Wave files are found whatever the letter case of their extension.
+const QString kWaveFilter = QStringLiteral("Wave files (*.[Ww][Aa][Vv])");
+const QString kSentenceMethod = QStringLiteral("0");
+constexpr qint16 kWaveVolume = 100;
+
+// Keeps the hourglass up for a scope, whichever way it ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
+    ~BusyPointer() { m_view.setBusyPointer(false); }
+
+private:
+    BuilderView& m_view;
+};
+
+bool refuseWithoutProject(const SoundCommandContext& context)
+{
+    if (context.state.hasProject())
+        return false;
+    context.ui.message(kProgramTitle, kNoProjectText, MessageIcon::Exclamation);
+    return true;
+}
+
+void unselectAll(BuilderView& view)
+{
+    for (int row = 1; row <= view.listRowCount(); ++row)
+        view.setRowSelected(row, false);
+}
+
+}  // namespace
+
+bool TakeNextHandle(BuilderState& state, platform::UserInterface& ui, qint32& handle)
+{
+    if (state.NextHandle == std::numeric_limits<qint16>::max()) {
+        ui.message(kProgramTitle, kNoHandleText, MessageIcon::Exclamation);
+        return false;
+    }
+    handle = state.NextHandle++;
+    return true;
+}
+
+bool SetLabel(BuilderState& state, platform::UserInterface& ui, const QString& text, int index, bool ask)
+{
+    SoundArray& sounds = state.SoundList;
+    int others = 0;
+    int first = 0;
+    for (int i = 1; i <= sounds.upperBound(); ++i) {
+        if (i != index && sounds[i].LabelName == text) {
+            first = first == 0 ? i : first;
+            ++others;
+        }
+    }
+    SoundEntry& sound = sounds[index];
+    if (others == 0) {
+        sound.LabelName = text;
+        sound.SubLabel = 0;
+        return true;
+    }
+    if (ask
+        && ui.message(kProgramTitle, kDuplicateLabelText, MessageIcon::Exclamation, MessageButtons::OkCancel)
+               == MessageAnswer::Cancel)
+        return false;
+    if (others == 1)
+        sounds[first].SubLabel = 1;
+    sound.LabelName = text;
+    sound.SubLabel = qint16(others + 1);
+    return true;
+}
+
+void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel)
+{
+    if (subLabel == 0)
+        return;
+    SoundArray& sounds = state.SoundList;
+    int remaining = 0;
+    int last = 0;
+    for (int i = 1; i <= sounds.upperBound(); ++i) {
+        if (i == index || sounds[i].LabelName != text)
+            continue;
+        if (sounds[i].SubLabel > subLabel)
+            --sounds[i].SubLabel;
+        ++remaining;
+        last = i;
+    }
+    if (remaining == 1)
+        sounds[last].SubLabel = 0;
+}
+
+void DeleteSound(BuilderState& state, int index)
+{
+    const SoundEntry& sound = state.SoundList[index];
+    ReleaseLabel(state, index, sound.LabelName, sound.SubLabel);
+    state.SoundList.remove(index);
+}
+
+Flag FirstOfItsLabel(const BuilderState& state, int index)
+{
+    const QString& label = state.SoundList[index].LabelName;
+    for (int i = 1; i < index; ++i) {
+        if (state.SoundList[i].LabelName == label)
+            return kFlagFalse;
+    }
+    return kFlagTrue;
+}
+
+QString AskLabel(platform::UserInterface& ui, SoundDialogs& dialogs, const LabelPromptInput& input, LabelAnswer* answer)
+{
+    LabelPromptInput shown = input;
+    for (;;) {
+        const LabelPromptResult result = dialogs.askLabel(shown);
+        if (answer)
+            *answer = result.answer;
+        if (result.answer == LabelAnswer::Cancel)
+            return QString();
+        if (IsValidLabel(result.text))
+            return result.text;
+        ui.message(kProgramTitle, kIllegalLabelText, MessageIcon::Critical);
+        shown.text = result.text;
+    }
+}
+
+bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence)
+{
+    if (refuseWithoutProject(context))
+        return false;
+    BuilderState& state = context.state;
+    QString chosen = label;
+    if (chosen.isEmpty()) {
+        LabelPromptInput input;
+        input.prompt = kSentenceLabelPrompt;
+        input.help = kSoundLabelHelp;
+        input.cancelCaption = kCancelCaption;
+        chosen = AskLabel(context.ui, context.dialogs, input);
+    }
+    if (chosen.isEmpty())
+        return false;
+
+    SoundEntry record;
+    if (!TakeNextHandle(state, context.ui, record.Handle))
+        return false;
+    record.Type = SoundSentence;
+    record.SrcDateTime = QDateTime::currentDateTime();
+    record.CmpType = kSentenceMethod;
+    record.Comment = sentence;
+    state.SoundList.append(record);
+    const int n = state.SoundList.upperBound();
+    if (!SetLabel(state, context.ui, chosen, n, true)) {
+        state.SoundList.remove(n);
+        return false;
+    }
+    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
+
+    BuilderView& view = context.view();
+    view.rebuildSoundList();
+    unselectAll(view);
+    view.scrollToRow(n);
+    view.setRowSelected(n, true);
+    state.markModified();
+    RenameDerivedFiles(state);
+    return true;
+}
+
+bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
+                 Flag several, Flag voiceOver)
+{
+    BuilderState& state = context.state;
+    Flag found = kFlagFalse;
+    qint32 rate = 0;
+    qint32 samples = 0;
+    if (!CheckWaveFile(context.ui, path, found, rate, samples, voiceOver))
+        return false;
+
+    SoundEntry record;
+    if (!TakeNextHandle(state, context.ui, record.Handle))
+        return false;
+    record.Type = isSet(voiceOver) ? SoundVoiceOver : SoundSpeech;
+    record.SrcName = path;
+    record.SrcDateTime = SourceFileTime(path);
+    record.SrcSampleRate = rate;
+    record.SrcSize = samples;
+    record.Volume = kWaveVolume;
+
+    const QString fileName = SplitPath(path, QStringLiteral("011"));
+    if (!context.encoding.chooseEncoding(record, fileName, isSet(several), askEncoding))
+        return false;
+
+    QString label = MakeLabel(SplitPath(path, QStringLiteral("010")));
+    if (isSet(askLabel)) {
+        LabelPromptInput input;
+        input.prompt = kWaveLabelPrompt + fileName;
+        input.help = kSoundLabelHelp;
+        input.text = label;
+        input.showOkForAll = isSet(several);
+        input.cancelCaption = kLabelLaterCaption;
+        LabelAnswer answer = LabelAnswer::Cancel;
+        label = AskLabel(context.ui, context.dialogs, input, &answer);
+        if (answer == LabelAnswer::OkForAll)
+            askLabel = kFlagFalse;
+    }
+
+    state.SoundList.append(record);
+    const int n = state.SoundList.upperBound();
+    SetLabel(state, context.ui, label, n, false);
+    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
+    RenameDerivedFiles(state);
+    return true;
+}
+
+void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver)
+{
+    if (refuseWithoutProject(context))
+        return;
+    BuilderState& state = context.state;
+    const int before = state.SoundList.upperBound();
+
+    platform::FileDialogRequest request;
+    request.title = kOpenTitle;
+    request.filter = kWaveFilter;
+    request.folder = state.Settings.LastWavPath;
+    request.multiple = true;
+    const QStringList files = context.ui.openFiles(request);
+    if (files.isEmpty())
+        return;
+
+    Flag askEncoding = kFlagTrue;
+    Flag askLabel = kFlagTrue;
+    const Flag several = toFlag(files.size() > 1);
+    state.Settings.LastWavPath = SplitPath(files.first(), QStringLiteral("100"));
+    for (const QString& file : files) {
+        if (!AddWaveFile(context, file, askEncoding, askLabel, several, voiceOver))
+            break;
+    }
+
+    // The hourglass only once the prompts are over: it would hide that they wait for the user.
+    BuilderView& view = context.view();
+    BusyPointer busy(view);
+    view.rebuildSoundList();
+    const int after = state.SoundList.upperBound();
+    if (before >= 1 && after > before) {
+        view.scrollToRow(after);
+        view.scrollToRow(before + 1);
+        unselectAll(view);
+        for (int row = before + 1; row <= after; ++row)
+            view.setRowSelected(row, true);
+    }
+    // An add in which no file was accepted changed nothing worth saving.
+    if (after > before)
+        state.markModified();
+}
+
+void RemoveSounds(const SoundCommandContext& context)
+{
+    BuilderState& state = context.state;
+    BuilderView& view = context.view();
+    const int count = state.SoundList.upperBound();
+    std::vector<bool> marked(std::size_t(count) + 1, false);
+
+    if (view.countSelected() == 1) {
+        const int row = view.firstSelected();
+        const RemovePromptInput input{QStringLiteral("Remove sound ") + DisplayLabel(state, row) + QStringLiteral(" ?"),
+                                      false};
+        if (context.dialogs.askRemove(input) != RemoveAnswer::Yes)
+            return;
+        marked[std::size_t(row)] = true;
+    } else {
+        bool forAll = false;
+        for (int row = 1; row <= count; ++row) {
+            if (!view.isRowSelected(row))
+                continue;
+            if (forAll) {
+                marked[std::size_t(row)] = true;
+                continue;
+            }
+            const RemovePromptInput input{
+                QStringLiteral("Remove sound ") + DisplayLabel(state, row) + QStringLiteral(" ?"), true};
+            switch (context.dialogs.askRemove(input)) {
+            case RemoveAnswer::Cancel:
+                return;
+            case RemoveAnswer::YesForAll:
+                forAll = true;
+                [[fallthrough]];
+            case RemoveAnswer::Yes:
+                marked[std::size_t(row)] = true;
+                break;
+            case RemoveAnswer::No:
+                break;
+            }
+        }
+    }
+    // "No" to every sound leaves the project as it was.
+    if (std::find(marked.begin(), marked.end(), true) == marked.end())
+        return;
+
+    BusyPointer busy(view);
+    int lowest = 0;
+    for (int index = count; index >= 1; --index) {
+        if (marked[std::size_t(index)]) {
+            DeleteSound(state, index);
+            lowest = index;
+        }
+    }
+    CleanUnusedFiles(state);
+    RenameDerivedFiles(state);
+    state.markModified();
+    view.rebuildSoundList();
+    if (lowest > 1) {
+        unselectAll(view);
+        view.setRowSelected(lowest, true);
+    }
+}
+
+void registerSoundCommands(CommandRegistry& registry, const SoundCommandContext& context)
+{
+    registry.add(QStringLiteral("Add"), [context] { AddWaveFiles(context, kFlagFalse); });
+    registry.add(QStringLiteral("AddVoiceOver"), [context] { AddWaveFiles(context, kFlagTrue); });
+    registry.add(QStringLiteral("AddSentence"), [context] { AddNewSentence(context, QString(), QString()); });
+    registry.add(QStringLiteral("Remove"), [context] { RemoveSounds(context); });
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "builder/document/BuilderState.h"
+#include "builder/document/BuilderView.h"
+#include "builder/document/CommandRegistry.h"
+#include "builder/document/SoundDialogs.h"
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+class UserInterface;
+}
+
+// Putting sounds into the project and taking them out: Add Sentence, Add wave files, Add voice-over
+// files and Remove, with the label rules they share.
+
+// What adding a wave file asks of the encoding subsystem.
+class NewSoundEncoding {
+public:
+    virtual ~NewSoundEncoding() = default;
+
+    // Shows the compression dialog (the voice-over dialog for a `SoundVoiceOver`) captioned after
+    // `fileName` while `askEncoding` is set, with its "for all" button when `several`, and copies the
+    // dialog's settings into the sound. False when the user cancelled. An "OK For All" clears
+    // `askEncoding`, so the rest of a batch takes the same settings unasked.
+    virtual bool chooseEncoding(SoundEntry& sound, const QString& fileName, bool several, Flag& askEncoding) = 0;
+};
+
+struct SoundCommandContext {
+    BuilderState& state;
+    platform::UserInterface& ui;
+    // The view at the time a command runs: the window is attached after the commands are registered.
+    std::function<BuilderView&()> view;
+    SoundDialogs& dialogs;
+    NewSoundEncoding& encoding;
+};
+
+// The label prompt's help text for wave files and sentences.
+extern const QString kSoundLabelHelp;
+
+// Gives `handle` the next free Handle and moves `NextHandle` on. When the 16-bit counter has no Handle
+// left, says so and returns false: a larger Handle would make the project unreadable.
+bool TakeNextHandle(BuilderState& state, platform::UserInterface& ui, qint32& handle);
+
+// Gives sound `index` the label with its place among equal labels. Asks before joining an existing label
+// when `ask`; false only when the user refused.
+bool SetLabel(BuilderState& state, platform::UserInterface& ui, const QString& text, int index, bool ask);
+// Renumbers the other sounds of label `text` when sound `index`, which held it with `subLabel`, leaves it.
+void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel);
+// Removes sound `index`; later sounds move up one place.
+void DeleteSound(BuilderState& state, int index);
+// True unless a sound before `index` has the same label: only the first of equal labels is checked.
+Flag FirstOfItsLabel(const BuilderState& state, int index);
+
+// Asks for a label until a valid one or Cancel; Cancel gives the empty label. `answer` receives the
+// button that closed the prompt.
+QString AskLabel(platform::UserInterface& ui, SoundDialogs& dialogs, const LabelPromptInput& input,
+                 LabelAnswer* answer = nullptr);
+
+// Command "AddSentence" with two empty texts; standard silences pass a label and their definition.
+bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence);
+// Commands "Add" (voiceOver false) and "AddVoiceOver" (true).
+void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver);
+// One file of an add: true when it became a sound. `askEncoding` and `askLabel` carry the batch's "for
+// all" answers; `several` shows the prompts' "for all" buttons.
+bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
+                 Flag several, Flag voiceOver);
+// Command "Remove".
+void RemoveSounds(const SoundCommandContext& context);
+
+// Wires Add, AddVoiceOver, AddSentence and Remove. The context's references must outlive the registry.
+void registerSoundCommands(CommandRegistry& registry, const SoundCommandContext& context);

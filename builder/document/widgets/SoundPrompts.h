@@ -1,0 +1,71 @@
+#pragma once
+
+#include "builder/document/SoundDialogs.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// `frmAskLabel`: asks for the label of a new sound.
+class LabelPromptDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit LabelPromptDialog(QWidget* parent = nullptr);
+
+    void load(const LabelPromptInput& input);
+    LabelPromptResult result() const;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void answerWith(LabelAnswer answer);
+
+    QLabel* m_help = nullptr;
+    QLabel* m_prompt = nullptr;
+    QLineEdit* m_text = nullptr;
+    QPushButton* m_okForAll = nullptr;
+    QPushButton* m_cancel = nullptr;
+    LabelAnswer m_answer = LabelAnswer::Cancel;
+};
+
+// `dlgRemove`: asks whether one sound is to be removed.
+class RemovePromptDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RemovePromptDialog(QWidget* parent = nullptr);
+
+    void load(const RemovePromptInput& input);
+    RemoveAnswer answer() const { return m_answer; }
+
+    // Escape and the close box: the cancel button, which is No when only Yes and No are shown.
+    void reject() override;
+
+private:
+    void answerWith(RemoveAnswer answer);
+
+    QLabel* m_question = nullptr;
+    QPushButton* m_yesForAll = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_several = false;
+    RemoveAnswer m_answer = RemoveAnswer::Cancel;
+};
+
+// The prompts as Qt shows them, modal over their owner (the main window, once it exists).
+class QtSoundDialogs : public SoundDialogs {
+public:
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    LabelPromptResult askLabel(const LabelPromptInput& input) override;
+    RemoveAnswer askRemove(const RemovePromptInput& input) override;
+
+private:
+    QPointer<QWidget> m_owner;
+};

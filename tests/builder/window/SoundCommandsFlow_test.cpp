@@ -1,0 +1,105 @@
+#include "builder/document/BuilderState.h"
+#include "builder/document/Helpers.h"
+#include "builder/document/SoundListRows.h"
+#include "builder/window/BuilderApplication.h"
+#include "support/BuilderTestPlaces.h"
+#include "support/RecordingView.h"
+#include "support/ScriptedEncodingDialogs.h"
+#include "support/ScriptedSoundDialogs.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/ScriptedWindowDialogs.h"
+#include "support/WaveFixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Builder {
+    explicit Builder(const QTemporaryDir& folder) : application(ui, windowDialogs, builderPlacesIn(folder))
+    {
+        application.setSoundDialogs(soundDialogs, encodingDialogs);
+        application.setView(view);
+    }
+
+    platform::ScriptedUserInterface ui;
+    ScriptedWindowDialogs windowDialogs;
+    ScriptedSoundDialogs soundDialogs;
+    ScriptedEncodingDialogs encodingDialogs;
+    RecordingView view;
+    BuilderApplication application;
+};
+
+// A user creates a project, adds waves and a sentence, removes one, saves, and the file reads back the same.
+TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString project = folder.filePath(QStringLiteral("talk.vtp"));
+    QStringList waves;
+    for (const char* name : {"one.wav", "two.WAV", "three.wav"}) {
+        waves << folder.filePath(QLatin1String(name));
+        ASSERT_TRUE(writeWave(waves.last()));
+    }
+
+    Builder builder(folder);
+    for (const char* tool : {"Add", "AddVoiceOver", "AddSentence", "Remove"})
+        EXPECT_TRUE(builder.application.isWired(QLatin1String(tool))) << tool;
+    builder.ui.answerOpenFiles({project});
+    ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
+    ASSERT_EQ(builder.application.state().ProjectPath, project);
+
+    CompressionSettings chosen;
+    chosen.methodIndex = 16;
+    builder.ui.answerOpenFiles(waves);
+    builder.encodingDialogs.answerCompression(EncodingAnswer::OkForAll, chosen);
+    builder.soundDialogs.answerLabel(LabelAnswer::OkForAll);
+    builder.application.runCommand(QStringLiteral("Add"));
+    builder.soundDialogs.answerLabel(LabelAnswer::Ok, QStringLiteral("GREETING"));
+    builder.application.runCommand(QStringLiteral("AddSentence"));
+
+    BuilderState& state = builder.application.state();
+    ASSERT_EQ(state.SoundList.upperBound(), 4);
+    builder.view.rows = 5;
+    builder.view.selected = {2};
+    builder.soundDialogs.answerRemove(RemoveAnswer::Yes);
+    builder.application.runCommand(QStringLiteral("Remove"));
+    ASSERT_EQ(state.SoundList.upperBound(), 3);
+    EXPECT_TRUE(isSet(state.ProjectModified));
+
+    QStringList shown;
+    for (const SoundEntry& sound : state.SoundList) {
+        const SoundRowCells cells = SoundRowCellsOf(sound, SizeView::Size);
+        shown << cells.label + QLatin1Char('|') + cells.file + QLatin1Char('|') + cells.use;
+    }
+    EXPECT_EQ(shown, (QStringList{"one|one.wav|KZW-3  16K", "three|three.wav|KZW-3  16K", "GREETING|<sentence>|"}));
+
+    ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
+    EXPECT_FALSE(isSet(state.ProjectModified));
+
+    Builder reader(folder);
+    reader.ui.answerOpenFiles({project});
+    ASSERT_TRUE(reader.application.runCommand(QStringLiteral("Open")));
+    const BuilderState& read = reader.application.state();
+    ASSERT_EQ(read.SoundList.upperBound(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const SoundEntry& saved = state.SoundList[i];
+        const SoundEntry& back = read.SoundList[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.Handle, saved.Handle);
+        EXPECT_EQ(back.Type, saved.Type);
+        EXPECT_EQ(back.SrcName, saved.SrcName);
+        EXPECT_EQ(back.LabelName, saved.LabelName);
+        EXPECT_EQ(back.SubLabel, saved.SubLabel);
+        EXPECT_EQ(back.Checked, saved.Checked);
+        EXPECT_EQ(back.CmpType, saved.CmpType);
+        EXPECT_EQ(back.CmpRate, saved.CmpRate);
+        EXPECT_EQ(back.SrcSize, saved.SrcSize);
+        EXPECT_EQ(back.Volume, saved.Volume);
+        EXPECT_EQ(back.LTPEnable, saved.LTPEnable);
+        EXPECT_EQ(back.SilThresholding, saved.SilThresholding);
+    }
+    EXPECT_EQ(read.NextHandle, 5);
+}
+
+}  // namespace
