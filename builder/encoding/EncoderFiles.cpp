@@ -204,34 +204,58 @@ bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, 
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QList<QByteArray> lines = fileLines(in.readAll());
+    const QByteArray bytes = in.readAll();
     in.close();
 
-    const auto first =
-        std::find_if(lines.begin(), lines.end(), [](const QByteArray& line) { return line.contains(".db1"); });
-    if (first == lines.end())
-        return false;
+    QByteArray text;
+    text.reserve(bytes.size() + bytes.size() / 16 + 256);
+    const QByteArray lineEnd = kCrLf.toLatin1();
+    // Each line is copied as it stands and ends in CR LF, whatever its line end was.
+    const auto copyLine = [&](QByteArrayView line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        text.append(line);
+        text.append(lineEnd);
+    };
+    const auto nextLine = [&bytes](qsizetype at, QByteArrayView& line) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        const qsizetype stop = end < 0 ? bytes.size() : end;
+        line = QByteArrayView(bytes).sliced(at, stop - at);
+        return end < 0 ? bytes.size() : end + 1;
+    };
+
+    qsizetype at = 0;
+    QByteArrayView dataLine;
+    for (;;) {
+        if (at >= bytes.size())
+            return false;
+        QByteArrayView line;
+        const qsizetype next = nextLine(at, line);
+        at = next;
+        if (line.contains(QByteArrayView(".db1"))) {
+            dataLine = line;
+            break;
+        }
+        copyLine(line);
+    }
+    if (dataLine.endsWith('\r'))
+        dataLine.chop(1);
 
     // The header byte, the gain's two bytes and what follows the third comma.
-    const QString dataLine = QString::fromLatin1(*first);
-    const qsizetype afterMarker = dataLine.indexOf(kDataMarker) + kDataMarker.size();
-    const qsizetype comma1 = dataLine.indexOf(QLatin1Char(','), afterMarker);
-    const qsizetype comma2 = comma1 < 0 ? -1 : dataLine.indexOf(QLatin1Char(','), comma1 + 1);
-    const qsizetype comma3 = comma2 < 0 ? -1 : dataLine.indexOf(QLatin1Char(','), comma2 + 1);
+    const QString first = QString::fromLatin1(dataLine);
+    const qsizetype afterMarker = first.indexOf(kDataMarker) + kDataMarker.size();
+    const qsizetype comma1 = first.indexOf(QLatin1Char(','), afterMarker);
+    const qsizetype comma2 = comma1 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma1 + 1);
+    const qsizetype comma3 = comma2 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma2 + 1);
     if (comma3 < 0)
         return false;
-    const qint64 header = RoundHalfEven(LeadingNumber(QStringView(dataLine).mid(afterMarker)));
-    const double low = LeadingNumber(QStringView(dataLine).mid(comma1 + 1));
-    const double high = LeadingNumber(QStringView(dataLine).mid(comma2 + 1));
+    const qint64 header = RoundHalfEven(LeadingNumber(QStringView(first).mid(afterMarker)));
+    const double low = LeadingNumber(QStringView(first).mid(comma1 + 1));
+    const double high = LeadingNumber(QStringView(first).mid(comma2 + 1));
     const qint64 gain = RoundHalfEven(high * 256 + low);
     // A louder gain than the field holds stays at its largest value.
     const qint64 newGain = std::min(qint64(std::floor(volume / 100.0 * double(gain) + 0.5)), kMaxGain);
 
-    QByteArray text;
-    text.reserve(qsizetype(lines.size()) * 40 + 256);
-    const QByteArray lineEnd = kCrLf.toLatin1();
-    for (auto line = lines.begin(); line != first; ++line)
-        text += *line + lineEnd;
     text += (kVolumeLine + QString::number(volume)).toLatin1() + lineEnd + lineEnd;
     text += (kGainLinePrefix + QStringLiteral("%1, %2, %3").arg(header).arg(newGain % 256).arg((newGain / 256) % 256))
                 .toLatin1()
@@ -244,13 +268,17 @@ bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, 
             for (const quint8 byte : {quint8(entry & 0xff), quint8((entry >> 8) & 0xff), quint8(entry >> 16)})
                 values << QString::number(ScrambleSyncByte(byte));
         }
-        for (qsizetype at = 0; at < values.size(); at += kSyncValuesPerLine)
-            text +=
-                (kSyncDataPrefix + values.mid(at, kSyncValuesPerLine).join(QStringLiteral(", "))).toLatin1() + lineEnd;
+        for (qsizetype from = 0; from < values.size(); from += kSyncValuesPerLine)
+            text += (kSyncDataPrefix + values.mid(from, kSyncValuesPerLine).join(QStringLiteral(", "))).toLatin1()
+                    + lineEnd;
     }
-    text += kRestPrefix.toLatin1() + first->mid(comma3 + 1) + lineEnd;
-    for (auto line = first + 1; line != lines.end(); ++line)
-        text += *line + lineEnd;
+    text += kRestPrefix.toLatin1();
+    copyLine(dataLine.sliced(comma3 + 1));
+    while (at < bytes.size()) {
+        QByteArrayView line;
+        at = nextLine(at, line);
+        copyLine(line);
+    }
 
     QFile out(output);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
