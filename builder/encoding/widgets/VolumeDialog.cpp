@@ -37,6 +37,8 @@ VolumeDialog::VolumeDialog(const VolumeDialogInput& input, QWidget* parent)
     m_bar->setObjectName(QStringLiteral("scrVolume"));
     m_bar->setRange(0, kMaxVolume);
     m_bar->setPageStep(kLargeChange);
+    // The scroll bar never keeps the focus: OK stays the button Enter presses.
+    m_bar->setFocusPolicy(Qt::NoFocus);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setToolTip(QStringLiteral("Apply this volume"));
     m_okForAll->setObjectName(QStringLiteral("cmdOKForAll"));
