@@ -286,6 +286,24 @@ bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, 
     return out.write(text) == text.size();
 }
 
+bool BytesEqualText(const QByteArray& bytes, const QString& text, qsizetype start, qsizetype count)
+{
+    if (start < 0 || count > text.size() || start + count > bytes.size())
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (uchar(bytes[start + i]) != text[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+std::optional<quint32> LongAt(const QByteArray& bytes, qsizetype offset)
+{
+    if (offset < 0 || offset + 4 > bytes.size())
+        return std::nullopt;
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
 QString EncodedFileName(const BuilderState& state, int index)
 {
     const SoundEntry& sound = state.SoundList[index];

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 // The files exchanged with the speech encoders: the raw samples they read, the options of their response
@@ -52,6 +53,13 @@ quint8 ScrambleSyncByte(quint8 byte);
 // block of `entries` when there are any. False when the input has no usable first data line or a file
 // error occurs.
 bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries = {});
+
+// True when `count` bytes from `start` on equal the character codes of the text's first characters; false
+// at the first difference, and when either runs out first.
+bool BytesEqualText(const QByteArray& bytes, const QString& text, qsizetype start, qsizetype count);
+// The 32-bit little-endian value of the four bytes from `offset` on, read unsigned (a high fourth byte is a
+// large size, not an error); nothing when the bytes run out.
+std::optional<quint32> LongAt(const QByteArray& bytes, qsizetype offset);
 
 // The encoded file of a speech sound: <cmp folder>/Handle_Version.mca.
 QString EncodedFileName(const BuilderState& state, int index);

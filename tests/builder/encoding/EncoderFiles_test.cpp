@@ -222,6 +222,23 @@ TEST_F(EncoderFilesTest, VolumeFactorEmbedsTheLipSyncEntries)
                                          "    .db1 7\r\n");
 }
 
+// ---- byte helpers ----
+
+TEST(ByteHelpers, CompareTextAndReadLittleEndianLongs)
+{
+    const QByteArray bytes("RIFF\x10\x00\x00\x80WAVE\xe9", 13);
+    EXPECT_TRUE(BytesEqualText(bytes, QStringLiteral("RIFF"), 0, 4));
+    EXPECT_TRUE(BytesEqualText(bytes, QStringLiteral("WAVEfmt"), 8, 4));
+    EXPECT_TRUE(BytesEqualText(bytes, QStringLiteral("\u00e9"), 12, 1));  // a byte above 127
+    EXPECT_FALSE(BytesEqualText(bytes, QStringLiteral("RIFX"), 0, 4));
+    EXPECT_FALSE(BytesEqualText(bytes, QStringLiteral("WAVEx"), 8, 5));  // past the end of the bytes
+    EXPECT_FALSE(BytesEqualText(bytes, QStringLiteral("RI"), 0, 4));     // past the end of the text
+
+    EXPECT_EQ(LongAt(bytes, 4), std::optional<quint32>(0x80000010u));
+    EXPECT_EQ(LongAt(bytes, 9), std::optional<quint32>(0xe9455641u));
+    EXPECT_EQ(LongAt(bytes, 10), std::nullopt);
+}
+
 // ---- the typed volume ----
 
 TEST(VolumeFromText, TakesTheLeadingNumberWithinRange)
