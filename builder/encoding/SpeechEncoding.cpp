@@ -19,6 +19,8 @@ const QString kReportFile = QStringLiteral("temp.txt");
 const QString kEncodedFile = QStringLiteral("temp.mca");
 const QString kFactoredFile = QStringLiteral("temp2.mca");
 const QString kDecodedFile = QStringLiteral("temp.wav");
+const QString kSourceRate = QStringLiteral("22050");
+constexpr qint16 kRate9300 = 9300;
 
 class WorkFiles {
 public:
@@ -129,8 +131,8 @@ void CompressSpeechSound(EncodingContext& context, int index)
         const QString converted = work.path(kConverterFolder + QLatin1Char('/') + kRawFile);
         QDir(work.path(kConverterFolder)).removeRecursively();
         work.run(QStringLiteral("rateconv.exe"),
-                 {kRawFile, kConverterFolder, QStringLiteral("22050"),
-                  sound.CmpRate == 9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
+                 {kRawFile, kConverterFolder, kSourceRate,
+                  sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
                  showWindow);
         const bool convertedExists = QFile::exists(converted);
         work.remove(kRawFile);
