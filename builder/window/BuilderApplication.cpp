@@ -3,6 +3,7 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/SoundCommands.h"
 #include "builder/encoding/EncodingForms.h"
+#include "builder/encoding/EncodingCommands.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/SoundListEvents.h"
@@ -75,6 +76,11 @@ void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs&
     registerSoundCommands(m_dispatcher,
                           {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs, *m_encodingForms});
     m_resetCompressionDialog = [this] { m_encodingForms->ResetCompressionDialog(); };
+}
+
+void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
+{
+    registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
 }
 
 void BuilderApplication::registerWindowCommands()
