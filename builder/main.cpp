@@ -1,3 +1,4 @@
+#include "builder/build/widgets/QtDownloadWindow.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     ui.setMainWindow(&window);
     dialogs.setOwner(&window);
     builder.setView(window);
+    QtDownloadWindow downloadWindow(&window);
+    builder.boardCommands().setWindow(&downloadWindow);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 
