@@ -38,6 +38,24 @@ std::uint32_t addressOf(const std::vector<std::uint8_t>& bytes, std::size_t firs
     return bytes[first] | (std::uint32_t(bytes[first + 1]) << 8) | (std::uint32_t(bytes[first + 2]) << 16);
 }
 
+int baudOf(speed_t speed)
+{
+    switch (speed) {
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 BoardModel BoardModel::of(int major, int minor, int flashId)
@@ -169,6 +187,12 @@ int BoardSimulator::probes() const
     return m_probes;
 }
 
+int BoardSimulator::lineBaudRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lineBaud;
+}
+
 void BoardSimulator::clearLog()
 {
     std::lock_guard lock(m_mutex);
@@ -202,8 +226,12 @@ void BoardSimulator::run()
             const ssize_t count = ::read(m_master, buffer, sizeof buffer);
             if (count > 0) {
                 int baud = 0;
+                termios line{};
+                const bool haveLine = ::tcgetattr(m_master, &line) == 0;
                 {
                     std::lock_guard lock(m_mutex);
+                    if (haveLine)
+                        m_lineBaud = baudOf(::cfgetispeed(&line));
                     m_received.insert(m_received.end(), buffer, buffer + count);
                     baud = m_baud;
                 }

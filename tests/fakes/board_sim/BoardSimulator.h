@@ -76,6 +76,8 @@ public:
     std::vector<std::vector<std::uint8_t>> commands() const;
     // The probes received so far.
     int probes() const;
+    // The rate the host had set on its end of the line when the last bytes arrived.
+    int lineBaudRate() const;
     void clearLog();
     // Waits until at least `count` bytes came; false on time-out.
     bool waitForReceived(std::size_t count, int timeoutMs) const;
@@ -107,6 +109,7 @@ private:
     std::vector<std::vector<std::uint8_t>> m_commands;
     int m_probes = 0;
     int m_baud = 0;
+    int m_lineBaud = 0;
 
     // Simulator thread only.
     Stage m_stage = Stage::Greeting;
