@@ -347,8 +347,10 @@ void BoardSimulator::execute()
         send({std::uint8_t((m_model.flashId >> 8) & 0xFF), std::uint8_t(m_model.flashId & 0xFF), kAck});
         break;
     case kChipErase: {
-        std::lock_guard lock(m_mutex);
-        std::fill(m_flash.begin(), m_flash.end(), 0xFF);
+        {
+            std::lock_guard lock(m_mutex);
+            std::fill(m_flash.begin(), m_flash.end(), 0xFF);
+        }
         send({kAck});
         break;
     }
