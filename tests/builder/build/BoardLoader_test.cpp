@@ -276,7 +276,7 @@ TEST(BoardHandshakeTest, ProbesUntilTheLoaderGreetsAndTellsTheUserOnce)
     // A board that never greets is probed until the user cancels.
     board.addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, -1});
     int polls = 0;
-    EXPECT_FALSE(loader.handshake([&] { return ++polls > 200; }, [] {}));
+    EXPECT_FALSE(loader.handshake([&] { return ++polls > 40; }, [] {}));
     EXPECT_GT(board.probes(), 4);
 }
 
