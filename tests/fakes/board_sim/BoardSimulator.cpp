@@ -187,6 +187,12 @@ int BoardSimulator::probes() const
     return m_probes;
 }
 
+std::size_t BoardSimulator::sentCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sent;
+}
+
 int BoardSimulator::lineBaudRate() const
 {
     std::lock_guard lock(m_mutex);
@@ -199,6 +205,7 @@ void BoardSimulator::clearLog()
     m_received.clear();
     m_commands.clear();
     m_probes = 0;
+    m_sent = 0;
 }
 
 bool BoardSimulator::waitForReceived(std::size_t count, int timeoutMs) const
@@ -468,6 +475,7 @@ void BoardSimulator::send(const std::vector<std::uint8_t>& bytes)
     {
         std::lock_guard lock(m_mutex);
         baud = m_baud;
+        m_sent += bytes.size();
     }
     const std::int64_t byteUs = baud > 0 ? 10'000'000LL / baud : 0;
     for (std::uint8_t byte : bytes) {

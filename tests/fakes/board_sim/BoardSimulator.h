@@ -72,6 +72,8 @@ public:
     std::vector<std::uint8_t> flash() const;
     // Every byte received, in order, the greeting included.
     std::vector<std::uint8_t> received() const;
+    // How many bytes it has sent.
+    std::size_t sentCount() const;
     // The loader commands after the greeting, each as its command bytes (a page write without its data).
     std::vector<std::vector<std::uint8_t>> commands() const;
     // The probes received so far.
@@ -110,6 +112,7 @@ private:
     int m_probes = 0;
     int m_baud = 0;
     int m_lineBaud = 0;
+    std::size_t m_sent = 0;
 
     // Simulator thread only.
     Stage m_stage = Stage::Greeting;
