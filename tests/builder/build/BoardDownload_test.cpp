@@ -494,6 +494,7 @@ TEST_F(BoardDownloadTest, TheWindowsButtonStopsEachStageQuietly)
         bool loaded;
     };
     const std::vector<Row> rows = {
+        {"cancel while linking", [](BoardSimulator&) {}, [](const ScriptedDownloadWindow&) { return true; }, false},
         {"cancel while the board does not answer",
          [](BoardSimulator& b) {
              b.addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, -1});
@@ -523,6 +524,7 @@ TEST_F(BoardDownloadTest, TheWindowsButtonStopsEachStageQuietly)
         EXPECT_EQ(window.closed, 1);
         EXPECT_EQ(window.waits, 0);
         EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(board->lineBaudRate() != 0, window.lines.size() > 1) << "the port was opened";
     }
 }
 
