@@ -1,6 +1,7 @@
 #include "builder/document/widgets/SoundPrompts.h"
 #include "builder/encoding/widgets/QtEncodingDialogs.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
+#include "builder/build/widgets/QtDownloadWindow.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     encodingDialogs.setOwner(&window);
     compressDialogs.setOwner(&window);
     builder.setView(window);
+    QtDownloadWindow downloadWindow(&window);
+    builder.boardCommands().setWindow(&downloadWindow);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 

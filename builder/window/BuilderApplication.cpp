@@ -49,7 +49,9 @@ QString BuilderApplication::instanceKey()
 
 BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialogs& dialogs, SettingsPlaces places,
                                        QObject* parent)
-    : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state)
+    : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state),
+      m_board(
+          m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_places.programFolder + QStringLiteral("/bin"))
 {
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
@@ -60,6 +62,7 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
     registerProjectCommands(m_dispatcher,
                             {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments});
     registerWindowCommands();
+    m_board.registerIn(m_dispatcher);
 }
 
 void BuilderApplication::setView(BuilderView& view)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/build/BoardDownload.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
 #include "builder/document/ProjectCommands.h"
@@ -76,6 +77,8 @@ public:
     void refresh();
 
     QTimer& refreshTimer() { return m_refreshTimer; }
+    // The board download and play commands; the window gives them the download window.
+    BoardCommands& boardCommands() { return m_board; }
 
     // Moving the selected sounds one place up (-1) or down (+1); the sound list commands provide it.
     void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
@@ -117,6 +120,7 @@ private:
     RefreshTick m_tick;
     QTimer m_refreshTimer;  // tmrRefresh
     platform::SingleInstance* m_instance = nullptr;
+    BoardCommands m_board;
 
     std::function<void(int)> m_moveSelection;
     std::function<void()> m_resetCompressionDialog;

@@ -173,8 +173,10 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     state().BuildOutOfDate = kFlagFalse;
     tick();
-    for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
+    for (const char* name : {"Compress", "Build", "Add", "Cut", "SyncAuto", "Properties"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    // The board commands are wired from the start.
+    EXPECT_TRUE(m_window->action(QStringLiteral("Download"))->isEnabled());
     EXPECT_FALSE(m_application->runCommand(QStringLiteral("Build")));
 
     // Once a command's action is wired, the tick enables it.
