@@ -7,17 +7,17 @@ static BuildWriteResult notYetWritten(BuildRun& run)
     return BuildWriteResult::Failed;
 }
 
-BuildWriteResult WriteSoundTableSource(BuilderState&, BuildRun& run, UserInterface&, const QString&)
+BuildWriteResult WriteSoundTableSource(BuilderState&, BuildRun& run, platform::UserInterface&, const QString&)
 {
     return notYetWritten(run);
 }
 
-BuildWriteResult WriteSoundTableInclude(BuilderState&, BuildRun& run, UserInterface&, const QString&)
+BuildWriteResult WriteSoundTableInclude(BuilderState&, BuildRun& run, platform::UserInterface&, const QString&)
 {
     return notYetWritten(run);
 }
 
-BuildWriteResult WriteSoundTableHeader(BuilderState&, BuildRun& run, UserInterface&, const QString&)
+BuildWriteResult WriteSoundTableHeader(BuilderState&, BuildRun& run, platform::UserInterface&, const QString&)
 {
     return notYetWritten(run);
 }

@@ -1,5 +1,6 @@
 #include "builder/window/BuilderApplication.h"
 
+#include "builder/document/BinFolder.h"
 #include "builder/document/Helpers.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
@@ -48,6 +49,7 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
                                        QObject* parent)
     : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state)
 {
+    m_state.BinFolder = BinFolderOf(m_places.programFolder);
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
@@ -56,6 +58,8 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
 
     registerProjectCommands(m_dispatcher,
                             {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments});
+    registerBuildCommands(m_dispatcher,
+                          {m_state, m_ui, [this]() -> BuildDialogs& { return *m_buildDialogs; }, m_compressSounds});
     registerWindowCommands();
 }
 

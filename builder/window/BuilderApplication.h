@@ -1,5 +1,7 @@
 #pragma once
 
+#include "builder/build/BuildDialogs.h"
+#include "builder/build/BuildProject.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
 #include "builder/document/ProjectCommands.h"
@@ -79,6 +81,10 @@ public:
     void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
+    // The encoding batch the build runs over check-marked sounds that are not current.
+    void setCompressSounds(CompressSoundsCall compress) { m_compressSounds = std::move(compress); }
+    // The Build command's dialogs and log window; until set, Build Options is cancelled.
+    void setBuildDialogs(BuildDialogs& dialogs) { m_buildDialogs = &dialogs; }
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
@@ -108,5 +114,8 @@ private:
     std::function<void(int)> m_moveSelection;
     std::function<void()> m_resetCompressionDialog;
     InstrumentListReset m_resetInstruments;
+    CompressSoundsCall m_compressSounds;
+    NullBuildDialogs m_noBuildDialogs;
+    BuildDialogs* m_buildDialogs = &m_noBuildDialogs;
     bool m_exitRunning = false;
 };
