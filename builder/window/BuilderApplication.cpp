@@ -1,6 +1,7 @@
 #include "builder/window/BuilderApplication.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/encoding/EncodingCommands.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/SoundListEvents.h"
@@ -66,6 +67,11 @@ void BuilderApplication::setView(BuilderView& view)
 }
 
 BuilderApplication::~BuilderApplication() = default;
+
+void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
+{
+    registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
+}
 
 void BuilderApplication::registerWindowCommands()
 {
