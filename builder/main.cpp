@@ -1,3 +1,4 @@
+#include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -17,9 +18,12 @@ int main(int argc, char** argv)
     platform::QtUserInterface ui;
     QtWindowDialogs dialogs(ui);
     BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
+    QtCompressDialogs compressDialogs;
+    builder.setCompressDialogs(compressDialogs);
     MainWindow window(builder.state());
     ui.setMainWindow(&window);
     dialogs.setOwner(&window);
+    compressDialogs.setOwner(&window);
     builder.setView(window);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);

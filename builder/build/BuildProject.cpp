@@ -3,10 +3,10 @@
 #include "builder/build/BinaryOutput.h"
 #include "builder/build/BuildOptions.h"
 #include "builder/build/LinkableModule.h"
-#include "builder/document/BinFolder.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/Sentences.h"
+#include "builder/encoding/EncoderFiles.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
@@ -102,7 +102,7 @@ public:
         m_dialogs.waitForBuildLogOk();
         if (const std::optional<QString> report = CompressionMethodsReport(m_run, binary))
             m_ui.message(kCompressionMethodsTitle, *report, MessageIcon::Information);
-        DeleteTempFiles(m_state);
+        DeleteTempFiles(m_run.binFolder);
         m_dialogs.closeBuildLog();
     }
 
@@ -223,7 +223,7 @@ private:
             m_dialogs.waitForBuildLogOk();
             break;
         }
-        DeleteTempFiles(m_state);
+        DeleteTempFiles(m_run.binFolder);
         m_dialogs.closeBuildLog();
         return false;
     }
@@ -301,7 +301,7 @@ BuildRun MakeBuildRun(const BuilderState& state)
     run.name = SplitPath(state.ProjectPath, QStringLiteral("010")).toUpper();
     run.symbol = ProjectSymbolName(run.name);
     run.projectFolder = SplitPath(state.ProjectPath, QStringLiteral("100"));
-    run.binFolder = state.BinFolder;
+    run.binFolder = ProgramBinFolder();
     return run;
 }
 

@@ -176,9 +176,6 @@ struct BuilderState {
     // The common compressed rate of the sounds met while expanding sentences; 0 until the first one.
     qint16 SentenceRate = 0;
 
-    // The outside programs' folder ("bin" beside the program), also the work folder of encoders and build.
-    QString BinFolder;
-
     SettingsValues Settings;
 
     // The program's name, version and maker, stamped into the settings and project files.

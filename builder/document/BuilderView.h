@@ -52,6 +52,9 @@ public:
     // Selected sound rows (the blank row never counts) and the first selected row (0 when none).
     virtual int countSelected() const = 0;
     virtual int firstSelected() const = 0;
+    // The small whole number each row carries for the setting commands and the encoding batch (0: none).
+    virtual int rowMark(int row) const = 0;
+    virtual void setRowMark(int row, int mark) = 0;
 
     // The hourglass while a project is read or written; false restores the pointer. Calls come in nested
     // pairs (New saves inside its own busy time).
@@ -91,6 +94,8 @@ public:
     bool isRowSelected(int) const override { return false; }
     int countSelected() const override { return 0; }
     int firstSelected() const override { return 0; }
+    int rowMark(int) const override { return 0; }
+    void setRowMark(int, int) override {}
     void setBusyPointer(bool) override {}
     void showCentered() override {}
     void bringToFront() override {}

@@ -1,7 +1,7 @@
 #include "builder/window/BuilderApplication.h"
 
-#include "builder/document/BinFolder.h"
 #include "builder/document/Helpers.h"
+#include "builder/encoding/EncodingCommands.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/SoundListEvents.h"
@@ -49,7 +49,6 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
                                        QObject* parent)
     : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state)
 {
-    m_state.BinFolder = BinFolderOf(m_places.programFolder);
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
@@ -70,6 +69,14 @@ void BuilderApplication::setView(BuilderView& view)
 }
 
 BuilderApplication::~BuilderApplication() = default;
+
+void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
+{
+    registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
+    m_compressSounds = [this, &dialogs](int flags) {
+        CompressSounds({m_state, dialogs, [this]() -> BuilderView& { return *m_view; }, QString()}, flags);
+    };
+}
 
 void BuilderApplication::registerWindowCommands()
 {

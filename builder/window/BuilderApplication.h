@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+class CompressDialogs;
 class WindowDialogs;
 
 namespace platform {
@@ -79,6 +80,9 @@ public:
     // Loads the compression settings dialog and resets it to its defaults, at its step of the start-up; the
     // encoding commands provide it.
     void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
+    // The encoding batch's log window, the volume dialog and the statistics: wires Compress, EditVolume,
+    // StatsSelected and StatsChecked.
+    void setCompressDialogs(CompressDialogs& dialogs);
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
     // The encoding batch the build runs over check-marked sounds that are not current.

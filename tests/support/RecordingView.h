@@ -42,6 +42,7 @@ public:
     std::optional<SizeView> sizeColumn;
     int rows = 1;  // the blank row
     QSet<int> selected;
+    std::map<int, int> marks;
     int busyDepth = 0;
     bool shown = false;
     int broughtToFront = 0;
@@ -122,6 +123,12 @@ public:
         }
         return first;
     }
+    int rowMark(int row) const override
+    {
+        const auto found = marks.find(row);
+        return found == marks.end() ? 0 : found->second;
+    }
+    void setRowMark(int row, int mark) override { marks[row] = mark; }
     void setBusyPointer(bool busy) override { busyDepth += busy ? 1 : -1; }
     void showCentered() override
     {

@@ -64,6 +64,8 @@ public:
     int listRowCount() const override;
     bool isRowSelected(int row) const override;
     int countSelected() const override;
+    int rowMark(int row) const override;
+    void setRowMark(int row, int mark) override;
     int firstSelected() const override;
     void setBusyPointer(bool busy) override;
     void showCentered() override;

@@ -173,17 +173,17 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     state().BuildOutOfDate = kFlagFalse;
     tick();
-    for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
+    for (const char* name : {"Compress", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_FALSE(m_application->runCommand(QStringLiteral("Build")));
+    EXPECT_FALSE(m_application->runCommand(QStringLiteral("Download")));
 
     // Once a command's action is wired, the tick enables it.
-    int builds = 0;
-    ASSERT_TRUE(m_application->commands().add(QStringLiteral("Build"), [&builds] { ++builds; }));
+    int downloads = 0;
+    ASSERT_TRUE(m_application->commands().add(QStringLiteral("Download"), [&downloads] { ++downloads; }));
     tick();
-    EXPECT_TRUE(m_window->action(QStringLiteral("Build"))->isEnabled());
-    m_window->action(QStringLiteral("Build"))->trigger();
-    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(m_window->action(QStringLiteral("Download"))->isEnabled());
+    m_window->action(QStringLiteral("Download"))->trigger();
+    EXPECT_EQ(downloads, 1);
 }
 
 TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
