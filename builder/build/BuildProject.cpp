@@ -254,12 +254,11 @@ private:
         else if (copyOut(tempObject, outputs + QStringLiteral(".MCO")))
             m_state.BuildOutOfDate = kFlagFalse;
 
-        m_run.appendLog(creatingLine(m_run, QStringLiteral(".INC")));
+        // The include and header writers log their own lines.
         yieldToEventLoop();
         const QString include = outputs + QStringLiteral(".INC");
         if (!written(WriteSoundTableInclude(m_state, m_run, m_ui, include), include))
             return false;
-        m_run.appendLog(creatingLine(m_run, QStringLiteral(".H")));
         yieldToEventLoop();
         const QString header = outputs + QStringLiteral(".H");
         return written(WriteSoundTableHeader(m_state, m_run, m_ui, header), header);
