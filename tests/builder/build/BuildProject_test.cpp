@@ -267,3 +267,66 @@ TEST_F(BuildProjectTest, AnUnwritableWorkFileIsReportedWithItsPath)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuildNames, TheProjectSymbolKeepsOnlyCharactersOfAnAssemblerSymbol)
+{
+    const struct {
+        const char* name;
+        const char* symbol;
+    } rows[] = {{"DEMO", "DEMO"}, {"MY SONG", "MY_SONG"}, {"MY-SONG.V2", "MY_SONG_V2"}, {"A_1", "A_1"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(ProjectSymbolName(QString::fromLatin1(row.name)), QString::fromLatin1(row.symbol)) << row.name;
+    EXPECT_EQ(ProjectSymbolName(QStringLiteral("CAFÉ")), QStringLiteral("CAF_"));
+
+    BuilderState state;
+    state.ProjectPath = QStringLiteral("/projects/my song.vtp");
+    const BuildRun run = MakeBuildRun(state);
+    EXPECT_EQ(run.name, QStringLiteral("MY SONG"));
+    EXPECT_EQ(run.symbol, QStringLiteral("MY_SONG"));
+    EXPECT_EQ(run.projectFolder, QStringLiteral("/projects"));
+}
+
+TEST(BuildNames, CompressionMethodsReports)
+{
+    const QString zeroWaitNote = QStringLiteral("\r\nNOTE: when this speech file is included in a project, the KZL "
+                                                "and/or KZW technology \r\nwill require using a zero-wait-state "
+                                                "version of the Trellic library, tl5391zws.mcl or tl432.mcl");
+    const QString binaryHead = QStringLiteral("The following compression methods were used. You may need to edit "
+                                              "CONFIG.MCA\r\nto cause the correct KZ modules to load:");
+    const QString binaryNote = QStringLiteral("\r\n\r\nNOTE: KZL or KZW requires using a zero-wait-state version "
+                                              "of the Trellic library, tl5391zws.mcl or tl432.mcl");
+    const struct {
+        const char* name;
+        bool kzl, kzw, kzm, kzh, pcm, binary;
+        std::optional<QString> report;
+    } rows[] = {
+        {"linkable, nothing", false, false, false, false, true, false, std::nullopt},
+        {"linkable, KZM only", false, false, true, false, false, false, std::nullopt},
+        {"linkable, KZL only", true, false, false, false, false, false, zeroWaitNote},
+        {"linkable, KZM and KZH", false, false, true, true, true, false,
+         QStringLiteral("The following KZ compression methods were used:\r\n    KZM\r\n    KZH (KZ-2 to KZ-6)\r\nYou "
+                        "can reduce the program ROM size by using only one compression method.")},
+        {"linkable, KZW and KZM", false, true, true, false, false, false,
+         QStringLiteral("The following KZ compression methods were used:\r\n    KZW\r\n    KZM\r\nYou can reduce "
+                        "the program ROM size by using only one compression method.")
+             + zeroWaitNote},
+        {"binary, nothing", false, false, false, false, false, true, binaryHead},
+        {"binary, KZH and PCM", false, false, false, true, true, true,
+         binaryHead + QStringLiteral("\r\nUSE_KZH .EQU 1\r\nUSE_PCM .EQU 1")},
+        {"binary, KZL", true, false, false, false, false, true,
+         binaryHead + QStringLiteral("\r\nUSE_KZL .EQU 1") + binaryNote},
+    };
+    for (const auto& row : rows) {
+        BuildRun run;
+        run.UsedKZL = row.kzl;
+        run.UsedKZW = row.kzw;
+        run.UsedKZM = row.kzm;
+        run.UsedKZH = row.kzh;
+        run.UsedPCM = row.pcm;
+        EXPECT_EQ(CompressionMethodsReport(run, row.binary), row.report) << row.name;
+    }
+}
+
+}  // namespace
