@@ -1,3 +1,4 @@
+#include "builder/build/widgets/QtBuildDialogs.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
@@ -18,11 +19,14 @@ int main(int argc, char** argv)
     platform::QtUserInterface ui;
     QtWindowDialogs dialogs(ui);
     BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
+    QtBuildDialogs buildDialogs(ui);
+    builder.setBuildDialogs(buildDialogs);
     QtCompressDialogs compressDialogs;
     builder.setCompressDialogs(compressDialogs);
     MainWindow window(builder.state());
     ui.setMainWindow(&window);
     dialogs.setOwner(&window);
+    buildDialogs.setOwner(&window);
     compressDialogs.setOwner(&window);
     builder.setView(window);
     window.setApplication(&builder);
