@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 int main(int argc, char** argv)
@@ -29,9 +28,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "objmake: cannot open %s\n", source.c_str());
         return 2;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string object = std::filesystem::path(source).replace_extension(".MCO").string();
     std::ofstream out(object, std::ios::binary);
-    out << "stand-in object module of " << source << "\n" << text;
+    out << "stand-in object module of " << source << "\n";
+    if (in.peek() != std::ifstream::traits_type::eof())
+        out << in.rdbuf();
     return out ? 0 : 2;
 }
