@@ -4,13 +4,13 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/encoding/CompressionMethods.h"
+#include "builder/encoding/EncoderFiles.h"
 #include "platform/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -47,45 +47,12 @@ int labelLineIndex(const QStringList& lines)
     return -1;
 }
 
-// The leading decimal number of a text after blanks, as the encoders' tools read one; 0 when none.
-double leadingNumber(const QString& text)
+// The lip-sync entries the sound's data carries on the chip.
+LipSyncEntries lipSyncEntries(const SoundEntry& sound)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\d*\\.?\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
-}
-
-// The encoded data with the sound's playback volume applied to its gain: the same form the encoding
-// pipeline decodes, so the chip plays what the simulation file sounds like.
-bool volumeFactoredCopy(const QString& input, const QString& output, int volume)
-{
-    const std::optional<QStringList> lines = ReadTextLines(input);
-    if (!lines)
-        return false;
-    QStringList copy;
-    int i = 0;
-    while (i < lines->size() && !(*lines)[i].contains(QLatin1String(".db1")))
-        copy << (*lines)[i++];
-    if (i == lines->size())
-        return false;
-    const QString& first = (*lines)[i];
-    const QString values = first.mid(first.indexOf(QLatin1String(".db1")) + 4);
-    const qsizetype comma1 = values.indexOf(QLatin1Char(','));
-    const qsizetype comma2 = comma1 < 0 ? -1 : values.indexOf(QLatin1Char(','), comma1 + 1);
-    const qsizetype comma3 = comma2 < 0 ? -1 : values.indexOf(QLatin1Char(','), comma2 + 1);
-    if (comma3 < 0)
-        return false;
-    const double header = std::nearbyint(leadingNumber(values));
-    const double lo = leadingNumber(values.mid(comma1 + 1));
-    const double hi = leadingNumber(values.mid(comma2 + 1));
-    const double gain = std::nearbyint(hi * 256 + lo);
-    const qint64 newGain = qint64(std::floor(double(volume) / 100.0 * gain + 0.5));
-    copy << QStringLiteral("; PH volume factor = %1").arg(volume) << QString();
-    copy << QStringLiteral("    .db1  %1, %2, %3").arg(qint64(header)).arg(newGain % 256).arg((newGain / 256) % 256);
-    copy << QStringLiteral("    .db1") + values.mid(comma3 + 1);
-    for (++i; i < lines->size(); ++i)
-        copy << (*lines)[i];
-    return WriteTextLines(output, copy);
+    // The reader of lip-sync files is not there yet: sounds go into the table without their lip-sync data.
+    Q_UNUSED(sound);
+    return {};
 }
 
 QString floatText(float value) { return QString::number(double(value), 'g', 7); }
@@ -152,7 +119,7 @@ bool EmitSpeechSound(SourceWriting& writing, int index, int segment)
     const SoundEntry& sound = writing.state.SoundList[index];
     TextLineWriter& out = writing.out;
     const QString copyPath = QDir(writing.run.binFolder).filePath(kVolumeCopyName);
-    if (!volumeFactoredCopy(sound.CmpName, copyPath, sound.Volume)) {
+    if (!ApplyVolumeFactor(sound.CmpName, copyPath, sound.Volume, lipSyncEntries(sound))) {
         soundFailed(writing, index);
         return false;
     }

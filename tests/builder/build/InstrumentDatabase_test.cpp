@@ -88,6 +88,8 @@ TEST_F(InstrumentDatabase, RunsTheBankMakerAndEndsTheSourceWithItsDatabase)
     ScopedEnv log("BANKMAKE_LOG", "*** warning: program 7 has no zone\nquiet line\n12 bytes restricted\nfirst "
                                   "after\nsecond after\nnot shown\n3 bytes restricted");
     addMidi(QStringLiteral("TUNE"), midiLog(QStringLiteral("piano")));
+    // The log is read back, so the bank maker's output goes to it in either window mode.
+    p.state.Settings.DosWindows = kFlagTrue;
     const QString library = p.project(QStringLiteral("library"));
     QDir().mkpath(library + QStringLiteral("/data/music/instruments/piano"));
     SoundTableProject::writeFile(library + QStringLiteral("/data/music/instruments/piano/grand.zon"), {});

@@ -212,4 +212,14 @@ TEST(SentenceEntries, RefuseASilenceLongerThanTheCountHolds)
     EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("Error: a silence of sentence 'LONG' is longer than 262136 ms!"));
 }
 
+TEST(SentenceEntries, StopAtASentenceThatNoLongerExpandsForTheBuild)
+{
+    SoundTableProject p;
+    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).Checked = kFlagFalse;
+    p.addSound(SoundSentence, QStringLiteral("SAY")).Comment = QStringLiteral("A");
+    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    ASSERT_EQ(p.ui.messages().size(), 1u);
+    EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Sentence Error"));
+}
+
 }  // namespace
