@@ -94,10 +94,6 @@ public:
         const bool written = binary ? writeBinary() : writeLinkable(objectMaker);
         if (!written)
             return;
-        if (m_run.UsedKZL)
-            m_state.Build.UseKZL = kFlagTrue;
-        if (m_run.UsedKZW)
-            m_state.Build.UseKZW = kFlagTrue;
         m_run.appendLog(QStringLiteral("Done!"));
         m_dialogs.waitForBuildLogOk();
         if (const std::optional<QString> report = CompressionMethodsReport(m_run, binary))
