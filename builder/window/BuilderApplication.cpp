@@ -61,6 +61,8 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
 
     registerProjectCommands(m_dispatcher,
                             {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments});
+    registerBuildCommands(m_dispatcher,
+                          {m_state, m_ui, [this]() -> BuildDialogs& { return *m_buildDialogs; }, m_compressSounds});
     registerWindowCommands();
     m_board.registerIn(m_dispatcher);
 }
@@ -84,6 +86,9 @@ void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs&
 void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
 {
     registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
+    m_compressSounds = [this, &dialogs](int flags) {
+        CompressSounds({m_state, dialogs, [this]() -> BuilderView& { return *m_view; }, QString()}, flags);
+    };
 }
 
 void BuilderApplication::registerWindowCommands()

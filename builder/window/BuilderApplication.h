@@ -1,6 +1,8 @@
 #pragma once
 
 #include "builder/build/BoardDownload.h"
+#include "builder/build/BuildDialogs.h"
+#include "builder/build/BuildProject.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
 #include "builder/document/ProjectCommands.h"
@@ -95,6 +97,10 @@ public:
     void setCompressDialogs(CompressDialogs& dialogs);
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
+    // The encoding batch the build runs over check-marked sounds that are not current.
+    void setCompressSounds(CompressSoundsCall compress) { m_compressSounds = std::move(compress); }
+    // The Build command's dialogs and log window; until set, Build Options is cancelled.
+    void setBuildDialogs(BuildDialogs& dialogs) { m_buildDialogs = &dialogs; }
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
@@ -126,5 +132,8 @@ private:
     std::function<void()> m_resetCompressionDialog;
     InstrumentListReset m_resetInstruments;
     std::unique_ptr<EncodingForms> m_encodingForms;
+    CompressSoundsCall m_compressSounds;
+    NullBuildDialogs m_noBuildDialogs;
+    BuildDialogs* m_buildDialogs = &m_noBuildDialogs;
     bool m_exitRunning = false;
 };
