@@ -330,3 +330,29 @@ TEST(BuildNames, CompressionMethodsReports)
 }
 
 }  // namespace
+
+TEST_F(BuildProjectTest, BinaryBuildWritesTheTableAndDeletesStalePerSoundFilesOnlyWhenAsked)
+{
+    for (bool deleteOld : {true, false}) {
+        SCOPED_TRACE(deleteOld);
+        const QString stale = p.project(QStringLiteral("DEMO_cmp/99_3.kzb"));
+        SoundTableProject::writeFile(stale, {QStringLiteral("old")});
+        QFile::remove(p.project(QStringLiteral("DEMO.bin")));
+        dialogs.log.clear();
+        dialogs.answerOptions(BuildDialogButton::Ok, [deleteOld](BuildOptionsValues& v) {
+            v.binary = true;
+            v.deleteOld = deleteOld;
+        });
+        build();
+
+        EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
+        EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.bin"))));
+        EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.INC"))));
+        EXPECT_EQ(QFile::exists(stale), !deleteOld);
+        EXPECT_GT(p.state.SoundList[1].BuildSize, 0);
+        // The binary build never clears the out-of-date mark: only an object module does.
+        EXPECT_TRUE(isSet(p.state.BuildOutOfDate));
+        ASSERT_FALSE(p.ui.messages().empty());
+        EXPECT_TRUE(p.ui.messages().back().text.startsWith(QStringLiteral("The following compression methods")));
+    }
+}
