@@ -13,6 +13,15 @@ ScriptedUserInterface::Call makeCall(ScriptedUserInterface::Kind kind, const QSt
     return call;
 }
 
+// A file dialog's call: the initial folder as its text, the initial name and the default suffix as fields.
+ScriptedUserInterface::Call fileDialogCall(ScriptedUserInterface::Kind kind, const FileDialogRequest& request)
+{
+    ScriptedUserInterface::Call call = makeCall(kind, request.title, request.folder);
+    call.fields.insert(QStringLiteral("fileName"), request.fileName);
+    call.fields.insert(QStringLiteral("defaultSuffix"), request.defaultSuffix);
+    return call;
+}
+
 }  // namespace
 
 void ScriptedUserInterface::answerMessage(MessageAnswer answer)
@@ -126,14 +135,14 @@ MessageAnswer ScriptedUserInterface::message(const MessageRequest& request)
 
 QStringList ScriptedUserInterface::openFiles(const FileDialogRequest& request)
 {
-    if (auto answer = take<FilesAnswer>(makeCall(Kind::OpenFiles, request.title, request.folder)))
+    if (auto answer = take<FilesAnswer>(fileDialogCall(Kind::OpenFiles, request)))
         return answer->files;
     return {};
 }
 
 QString ScriptedUserInterface::saveFile(const FileDialogRequest& request)
 {
-    if (auto answer = take<FileAnswer>(makeCall(Kind::SaveFile, request.title, request.folder)))
+    if (auto answer = take<FileAnswer>(fileDialogCall(Kind::SaveFile, request)))
         return answer->file;
     return {};
 }
