@@ -357,7 +357,7 @@ TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound
     state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
     state().ProjectDescription = QStringLiteral("one\rtwo");
     m_view.showProjectDescription(state().ProjectDescription);
-    m_application->projectTextChanged(m_view.shownProjectDescription());
+    m_application->projectTextChanged(m_view.projectShown);
     EXPECT_EQ(state().ProjectDescription, QStringLiteral("one\rtwo"));  // the program's own text stays
     EXPECT_TRUE(isSet(state().ProjectModified));
     m_application->projectTextChanged(QStringLiteral("one\ntwo"));

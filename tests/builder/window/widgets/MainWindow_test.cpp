@@ -1,4 +1,5 @@
 #include "builder/document/BuilderState.h"
+#include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
 #include "builder/window/BuilderApplication.h"
@@ -333,6 +334,92 @@ TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
     EXPECT_TRUE(state().SoundList[1].Comment.startsWith(QStringLiteral("no\u00a0break")));
     EXPECT_TRUE(state().SoundList[1].Comment.endsWith(QStringLiteral("\r\nmore")));
     EXPECT_TRUE(isSet(state().ProjectModified));
+}
+
+// The keys a user presses in a description box, from the end of its text.
+enum class BoxEdit {
+    TypeThenBackspace,
+    TypeThenUndo,
+    TypeUndoRedo,
+    RetypeTheLastCharacter,
+};
+
+void editAtTheEnd(QPlainTextEdit* box, BoxEdit edit)
+{
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    switch (edit) {
+    case BoxEdit::TypeThenBackspace:
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        break;
+    case BoxEdit::TypeThenUndo:
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QTest::keySequence(box, QKeySequence::Undo);
+        break;
+    case BoxEdit::TypeUndoRedo:
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QTest::keySequence(box, QKeySequence::Undo);
+        QTest::keySequence(box, QKeySequence::Redo);
+        break;
+    case BoxEdit::RetypeTheLastCharacter:
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QStringLiteral("!"));
+        break;
+    }
+}
+
+TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
+{
+    struct Case {
+        const char* name;
+        bool soundBox;
+        BoxEdit edit;
+        const char* saved;  // the box's text in the file afterwards
+    };
+    const Case cases[] = {
+        {"project: type and Backspace", false, BoxEdit::TypeThenBackspace, "About!"},
+        {"project: type and Undo", false, BoxEdit::TypeThenUndo, "About!"},
+        {"project: type, Undo and Redo", false, BoxEdit::TypeUndoRedo, "About!X"},
+        {"project: last character again", false, BoxEdit::RetypeTheLastCharacter, "About!"},
+        {"sentence: type and Backspace", true, BoxEdit::TypeThenBackspace, "HI SIL!"},
+        {"sentence: type and Undo", true, BoxEdit::TypeThenUndo, "HI SIL!"},
+        {"sentence: type, Undo and Redo", true, BoxEdit::TypeUndoRedo, "HI SIL!X"},
+        {"sentence: last character again", true, BoxEdit::RetypeTheLastCharacter, "HI SIL!"},
+    };
+    ASSERT_TRUE(load());
+    const QString path = m_folder.filePath(QStringLiteral("boxes.vtp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundArray sounds;
+        SoundEntry sentence;
+        sentence.Handle = 1;
+        sentence.Type = SoundSentence;
+        sentence.LabelName = QStringLiteral("GREETING");
+        sentence.Comment = QStringLiteral("HI SIL!");
+        sounds.append(sentence);
+        const ProjectWriteResult written = WriteProjectFile(BuildSettings{}, sounds, InstrumentArray{},
+                                                            QStringLiteral("About!"), path, state().VersionText);
+        ASSERT_TRUE(written.ok());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.bytes);
+        file.close();
+        QString opened = path;
+        ASSERT_TRUE(OpenProject(state(), m_ui, *m_window, opened));
+        tick();  // the rebuilt list has no selection
+        m_window->fileList()->setRowSelected(1, true);
+        tick();
+
+        editAtTheEnd(c.soundBox ? m_window->soundBox() : m_window->projectBox(), c.edit);
+        ASSERT_TRUE(m_application->runCommand(QStringLiteral("Save")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ProjectReadResult saved = ReadProjectFile(file.readAll(), path, state().VersionText);
+        file.close();
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ(saved.records.Description, QString::fromLatin1(c.soundBox ? "About!" : c.saved));
+        EXPECT_EQ(saved.records.Sounds[1].Comment, QString::fromLatin1(c.soundBox ? c.saved : "HI SIL!"));
+    }
+    EXPECT_TRUE(m_ui.messages().empty());
 }
 
 TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
