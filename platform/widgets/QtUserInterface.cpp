@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -57,6 +58,38 @@ QMessageBox::Icon iconOf(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Qt's own file dialog reads double quotes in the typed name as a list of names ("a" "b") and would
+// hand back another name than the one typed. Where one name is asked for, the typed text is the name, so
+// the caller can refuse a name it cannot store.
+class OneNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString typedName() const { return m_typedName; }
+
+    void accept() override
+    {
+        const auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (fileMode() != QFileDialog::ExistingFiles && nameEdit && nameEdit->text().contains(QLatin1Char('"'))) {
+            m_typedName = directory().absoluteFilePath(nameEdit->text());
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_typedName;
+};
+
+QString firstChosen(const OneNameFileDialog& dialog)
+{
+    if (!dialog.typedName().isEmpty())
+        return dialog.typedName();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 }  // namespace
 
 void QtUserInterface::setMainWindow(QWidget* window) { m_mainWindow = window; }
@@ -99,7 +132,7 @@ MessageAnswer QtUserInterface::message(const MessageRequest& request)
 QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
-        QFileDialog dialog(owner(), request.title, request.folder, request.filter);
+        OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // An open form whose file need not exist yet (a new project): only its folder must.
         dialog.setFileMode(request.multiple    ? QFileDialog::ExistingFiles
@@ -110,6 +143,8 @@ QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted)
             return QStringList();
+        if (!request.multiple)
+            return QStringList{firstChosen(dialog)};
         return dialog.selectedFiles();
     });
 }
@@ -117,14 +152,14 @@ QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 QString QtUserInterface::saveFile(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
-        QFileDialog dialog(owner(), request.title, request.folder, request.filter);
+        OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != QDialog::Accepted)
             return QString();
-        return dialog.selectedFiles().first();
+        return firstChosen(dialog);
     });
 }
 
