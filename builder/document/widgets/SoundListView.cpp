@@ -183,6 +183,15 @@ void SoundListView::onItemChanged(QTreeWidgetItem* item, int column)
 
 void SoundListView::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard's ways to the pop-up menu: the Menu key and Shift+F10, at the current row.
+    if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QRect row = visualItemRect(currentItem());
+        const QPoint at = row.isValid() ? row.bottomLeft() + QPoint(row.height(), 0) : QPoint(0, 0);
+        Q_EMIT popupMenuRequested(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
     if (event->modifiers() == Qt::ControlModifier) {
         if (event->key() == Qt::Key_Up) {
             Q_EMIT moveSelectionUpRequested();

@@ -248,13 +248,22 @@ void MainWindow::createCommands()
         m_viewGroup->addAction(action);
     }
 
-    m_actions.value(QStringLiteral("New"))->setShortcut(QKeySequence::New);
-    m_actions.value(QStringLiteral("Open"))->setShortcut(QKeySequence::Open);
-    m_actions.value(QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
-    m_actions.value(QStringLiteral("Cut"))->setShortcut(QKeySequence::Cut);
-    m_actions.value(QStringLiteral("Copy"))->setShortcut(QKeySequence::Copy);
-    m_actions.value(QStringLiteral("Paste"))->setShortcut(QKeySequence::Paste);
-    m_actions.value(QStringLiteral("HelpContents"))->setShortcut(QKeySequence::HelpContents);
+    // The desktop's usual keys; a description box keeps the editing keys for its text.
+    static const QList<QPair<QString, QKeySequence::StandardKey>> kShortcuts = {
+        {QStringLiteral("New"), QKeySequence::New},
+        {QStringLiteral("Open"), QKeySequence::Open},
+        {QStringLiteral("Save"), QKeySequence::Save},
+        {QStringLiteral("Saveas"), QKeySequence::SaveAs},
+        {QStringLiteral("Exit"), QKeySequence::Quit},
+        {QStringLiteral("Cut"), QKeySequence::Cut},
+        {QStringLiteral("Copy"), QKeySequence::Copy},
+        {QStringLiteral("Paste"), QKeySequence::Paste},
+        {QStringLiteral("Remove"), QKeySequence::Delete},
+        {QStringLiteral("Select"), QKeySequence::SelectAll},
+        {QStringLiteral("HelpContents"), QKeySequence::HelpContents},
+    };
+    for (const auto& [tool, key] : kShortcuts)
+        m_actions.value(tool)->setShortcuts(key);
 
     auto fillBand = [this](QWidget* band, const QStringList& tools) {
         for (const QString& tool : tools) {

@@ -455,6 +455,51 @@ TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
     EXPECT_EQ(cuts, 1);
 }
 
+TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
+{
+    ASSERT_TRUE(load());
+    const std::pair<const char*, QKeySequence::StandardKey> shortcuts[] = {
+        {"Saveas", QKeySequence::SaveAs}, {"Exit", QKeySequence::Quit},
+        {"Remove", QKeySequence::Delete}, {"Select", QKeySequence::SelectAll},
+        {"Cut", QKeySequence::Cut},       {"Copy", QKeySequence::Copy},
+        {"Paste", QKeySequence::Paste},   {"HelpContents", QKeySequence::HelpContents},
+    };
+    for (const auto& [tool, key] : shortcuts) {
+        QAction* action = m_window->action(QString::fromLatin1(tool));
+        EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(key)) << tool;
+    }
+    for (const CommandInfo& command : commandTable()) {
+        if (!command.caption.isEmpty())
+            EXPECT_EQ(m_window->action(command.name)->text(), command.caption);
+    }
+
+    showSounds({{"A", ""}});
+    int removes = 0;
+    m_application->commands().add(QStringLiteral("Remove"), [&removes] { ++removes; });
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    SoundListView* list = m_window->fileList();
+    list->setFocus();
+    tick();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(removes, 1);
+    // In a description box Delete works on the text.
+    m_window->projectBox()->setFocus();
+    QTest::keyClick(m_window->projectBox(), Qt::Key_Delete);
+    EXPECT_EQ(removes, 1);
+
+    list->setFocus();
+    list->setRowSelected(1, true);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QTest::keyClick(list, key, modifiers);
+        EXPECT_TRUE(m_window->popupMenu()->isVisible()) << key;
+        m_window->popupMenu()->hide();
+    }
+    QTest::keyClick(list, Qt::Key_F10);
+    EXPECT_FALSE(m_window->popupMenu()->isVisible());
+}
+
 // A wave editor that writes down what it was given.
 QString writeRecordingEditor(const QString& folder)
 {
