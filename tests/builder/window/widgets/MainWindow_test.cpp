@@ -12,9 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -166,6 +169,25 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
     QAction* save = m_window->action(QStringLiteral("Save"));
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(toolbar->widgetForAction(save)->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureThatLooksDisabledWhenItIs)
+{
+    for (const QString& tool : toolbarBand().tools) {
+        if (tool == kSeparator)
+            continue;
+        const QIcon icon = m_window->action(tool)->icon();
+        const QImage normal = icon.pixmap(24, 24).toImage();
+        const QImage disabled = icon.pixmap(24, 24, QIcon::Disabled).toImage();
+        EXPECT_FALSE(normal.isNull()) << qPrintable(tool);
+        EXPECT_NE(normal, disabled) << qPrintable(tool);
+    }
+    EXPECT_FALSE(m_window->action(QStringLiteral("HelpContents"))->icon().pixmap(16, 16).isNull());
+    // Our own pictures ship inside the program for desktops whose theme lacks one, and draw.
+    const QStringList own = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")});
+    EXPECT_EQ(own.size(), 20);
+    for (const QString& name : own)
+        EXPECT_FALSE(QIcon(QStringLiteral(":/icons/") + name).pixmap(24, 24).isNull()) << qPrintable(name);
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
