@@ -21,7 +21,8 @@
 namespace {
 
 const QString kNoProjectText = QStringLiteral("    --- No Project ---");
-const QString kHelpFileName = QStringLiteral("Phonaset4.chm");
+// The user guide, beside the program.
+const QString kHelpFileName = QStringLiteral("Phonaset4.html");
 const QString kWebSite = QStringLiteral("www.vexmoor.com");
 const QString kDefaultInstanceKey = QStringLiteral("phonaset4");
 const QString kTextViewerProgram = QStringLiteral("xdg-open");
@@ -219,7 +220,7 @@ void BuilderApplication::RunWeditor(const QString& file) { ::RunWeditor(m_state.
 
 void BuilderApplication::RunHelp()
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFileName);
+    const QString path = QDir(m_places.programFolder).filePath(kHelpFileName);
     if (!QFileInfo::exists(path) || !m_ui.openUrl(QUrl::fromLocalFile(path)))
         m_ui.message(kProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
                      platform::MessageIcon::Exclamation);

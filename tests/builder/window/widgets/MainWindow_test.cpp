@@ -522,6 +522,19 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
     EXPECT_FALSE(m_window->popupMenu()->isVisible());
 }
 
+TEST_F(MainWindowTest, TheUserGuideBesideTheProgramNamesEveryKeyOfTheCommands)
+{
+    QFile guide(QStringLiteral(PHON_BUILDER_DIR "/Phonaset4.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    for (const CommandInfo& command : commandTable()) {
+        const QKeySequence key = m_window->action(command.name)->shortcut();  // the first of its keys
+        if (!key.isEmpty())
+            EXPECT_TRUE(text.contains(QStringLiteral("<kbd>") + key.toString(QKeySequence::PortableText)))
+                << qPrintable(command.name) << " " << qPrintable(key.toString());
+    }
+}
+
 // A wave editor that writes down what it was given.
 QString writeRecordingEditor(const QString& folder)
 {
