@@ -1,6 +1,7 @@
 #include "platform/widgets/QtUserInterface.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -58,6 +59,29 @@ QMessageBox::Icon iconOf(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box or dialog shows with the normal pointer even while the program shows the hourglass; the
+// hourglass comes back when it closes.
+class NormalPointer {
+public:
+    NormalPointer()
+    {
+        while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+            m_lifted.prepend(*cursor);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~NormalPointer()
+    {
+        for (const QCursor& cursor : std::as_const(m_lifted))
+            QGuiApplication::setOverrideCursor(cursor);
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    QList<QCursor> m_lifted;
+};
+
 // Qt's own file dialog reads double quotes in the typed name as a list of names ("a" "b") and would
 // hand back another name than the one typed. Where one name is asked for, the typed text is the name, so
 // the caller can refuse a name it cannot store.
@@ -114,6 +138,7 @@ template <typename F> auto QtUserInterface::onGuiThread(F&& function) -> decltyp
 MessageAnswer QtUserInterface::message(const MessageRequest& request)
 {
     return onGuiThread([&] {
+        const NormalPointer pointer;
         QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
         const QList<ButtonChoice> choices = buttonsOf(request.buttons);
         for (const ButtonChoice& choice : choices)
@@ -132,6 +157,7 @@ MessageAnswer QtUserInterface::message(const MessageRequest& request)
 QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
+        const NormalPointer pointer;
         OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // An open form whose file need not exist yet (a new project): only its folder must.
@@ -152,6 +178,7 @@ QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 QString QtUserInterface::saveFile(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
+        const NormalPointer pointer;
         OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -165,12 +192,16 @@ QString QtUserInterface::saveFile(const FileDialogRequest& request)
 
 QString QtUserInterface::chooseFolder(const QString& title, const QString& folder)
 {
-    return onGuiThread([&] { return QFileDialog::getExistingDirectory(owner(), title, folder); });
+    return onGuiThread([&] {
+        const NormalPointer pointer;
+        return QFileDialog::getExistingDirectory(owner(), title, folder);
+    });
 }
 
 std::optional<QString> QtUserInterface::inputText(const QString& title, const QString& label, const QString& text)
 {
     return onGuiThread([&]() -> std::optional<QString> {
+        const NormalPointer pointer;
         bool ok = false;
         QString typed = QInputDialog::getText(owner(), title, label, QLineEdit::Normal, text, &ok);
         if (!ok)

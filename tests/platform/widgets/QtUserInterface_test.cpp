@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -61,6 +62,28 @@ TEST(QtUserInterface, AFileDialogForOneNameGivesBackTheNameAsTyped)
         const QString chosen = c.save ? ui.saveFile(request) : ui.openFiles(request).value(0);
         EXPECT_EQ(chosen.toStdString(), folder.filePath(QString::fromUtf8(c.chosen)).toStdString()) << c.name;
     }
+}
+
+TEST(QtUserInterface, AMessageBoxShowsWithTheNormalPointerAndTheHourglassComesBack)
+{
+    platform::QtUserInterface ui;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);  // a save inside a new project's busy time
+    bool pointerWasNormal = false;
+    QTimer::singleShot(0, [&pointerWasNormal] {
+        pointerWasNormal = QGuiApplication::overrideCursor() == nullptr;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    ui.message(QStringLiteral("Save project"), QStringLiteral("Error saving the project!"),
+               platform::MessageIcon::Critical);
+    EXPECT_TRUE(pointerWasNormal);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
