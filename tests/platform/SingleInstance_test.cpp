@@ -11,6 +11,10 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -64,6 +68,39 @@ TEST(SingleInstance, MalformedAndOversizedMessagesAreDropped)
     ASSERT_TRUE(second.sendToRunning(QStringLiteral("phonaset"), QStringLiteral("ok")));
     ASSERT_TRUE(received.wait(3000));
     EXPECT_EQ(received.at(0).at(2).toString(), QStringLiteral("ok"));
+}
+
+TEST(SingleInstance, StartsAtTheSameMomentGiveOneInstance)
+{
+    constexpr int kStarts = 4;
+    for (int round = 0; round < 3; ++round) {
+        const QString key = uniqueKey();
+        std::atomic<int> ready = 0;
+        std::atomic<int> tried = 0;
+        std::atomic<int> running = 0;
+        std::atomic<bool> go = false;
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.emplace_back([&] {
+                platform::SingleInstance instance(key);
+                ++ready;
+                while (!go)
+                    std::this_thread::yield();
+                if (instance.listen())
+                    ++running;
+                // Every start keeps its channel until all have tried.
+                ++tried;
+                while (tried < kStarts)
+                    std::this_thread::yield();
+            });
+        }
+        while (ready < kStarts)
+            std::this_thread::yield();
+        go = true;
+        for (std::thread& start : starts)
+            start.join();
+        ASSERT_EQ(running, 1) << "round " << round;
+    }
 }
 
 TEST(SingleInstance, TheChannelBelongsToTheUserAndTheDesktopSession)
