@@ -491,8 +491,9 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
         EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(key)) << tool;
     }
     for (const CommandInfo& command : commandTable()) {
-        if (!command.caption.isEmpty())
+        if (!command.caption.isEmpty()) {
             EXPECT_EQ(m_window->action(command.name)->text(), command.caption);
+        }
     }
 
     showSounds({{"A", ""}});
@@ -529,9 +530,10 @@ TEST_F(MainWindowTest, TheUserGuideBesideTheProgramNamesEveryKeyOfTheCommands)
     const QString text = QString::fromUtf8(guide.readAll());
     for (const CommandInfo& command : commandTable()) {
         const QKeySequence key = m_window->action(command.name)->shortcut();  // the first of its keys
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             EXPECT_TRUE(text.contains(QStringLiteral("<kbd>") + key.toString(QKeySequence::PortableText)))
                 << qPrintable(command.name) << " " << qPrintable(key.toString());
+        }
     }
 }
 

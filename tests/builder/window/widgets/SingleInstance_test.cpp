@@ -147,10 +147,11 @@ TEST_F(SingleInstanceTest, FourStartsAtOnceLeaveOneProgram)
         QTest::qWait(50);
     ASSERT_EQ(ended(), 3);
     for (const auto& process : starts) {
-        if (process->state() == QProcess::NotRunning)
+        if (process->state() == QProcess::NotRunning) {
             EXPECT_EQ(process->exitCode(), 0);
-        else
+        } else {
             process->kill();
+        }
     }
     for (const auto& process : starts)
         process->waitForFinished(5000);
