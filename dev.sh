@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 root=$(pwd)
 
 packages=(cmake ninja-build g++ ccache pkg-config
-          qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-serialport-dev
+          qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-serialport-dev libqt6svg6
           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6 libgl-dev
           libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
 

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -14,6 +17,30 @@ namespace platform {
 namespace {
 
 constexpr quint32 kMagic = 0x50483453;  // marks a message of ours
+// How long a start waits for another start to finish claiming the channel.
+constexpr int kClaimWaitMs = 10000;
+constexpr int kProbeWaitMs = 500;
+
+// The desktop session the program shows its windows in: its Wayland or X display, else the login
+// session.
+QString sessionName()
+{
+    QString session = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (session.isEmpty()) {
+        session = qEnvironmentVariable("DISPLAY");
+        // ":0" and ":0.0" are the same display.
+        static const QRegularExpression kScreen(QStringLiteral("\\.\\d+$"));
+        session.remove(kScreen);
+        if (!session.isEmpty())
+            session.prepend(QLatin1Char('x'));
+    }
+    if (session.isEmpty())
+        session = qEnvironmentVariable("XDG_SESSION_ID");
+    if (session.isEmpty())
+        return QStringLiteral("nosession");
+    static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    return session.replace(kUnsafe, QStringLiteral("_"));
+}
 
 bool peerIsSameUser(const QLocalSocket& socket)
 {
@@ -26,9 +53,14 @@ bool peerIsSameUser(const QLocalSocket& socket)
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), m_serverName(QStringLiteral("%1-%2").arg(key).arg(getuid()))
+SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_serverName(channelPath(key)) {}
+
+QString SingleInstance::channelPath(const QString& key)
 {
+    const QString name = QStringLiteral("%1-%2-%3").arg(key).arg(getuid()).arg(sessionName());
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
+    return QDir(folder).filePath(name);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -57,18 +89,24 @@ bool SingleInstance::sendToRunning(const QString& identity, const QString& messa
 
 bool SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Qt binds a protected socket under a temporary name and renames it into place, which would steal the
-    // name from a running instance: ask first whether one answers. A socket file left by a crashed
-    // instance answers nobody and is taken over.
+    // Asking whether an instance answers and then listening is one step for all starts at once: without
+    // the lock two starts could both find no answer and both listen.
+    QLockFile claim(m_serverName + QStringLiteral(".lock"));
+    if (!claim.tryLock(kClaimWaitMs))
+        return false;
     QLocalSocket probe;
     probe.connectToServer(m_serverName);
-    if (probe.waitForConnected(500))
+    if (probe.waitForConnected(kProbeWaitMs))
         return false;
+    // Nobody answers: a socket file left by a crashed instance goes.
     QLocalServer::removeServer(m_serverName);
-    if (!m_server->listen(m_serverName))
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName)) {
+        delete m_server;
+        m_server = nullptr;
         return false;
+    }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             if (!peerIsSameUser(*socket)) {

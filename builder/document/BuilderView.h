@@ -15,12 +15,8 @@ public:
     // The project description box (`txtProject`), enabled. Line breaks are CR LF. The callers have already
     // stored the text in `BuilderState::ProjectDescription`; the box's own filling is never taken for an edit.
     virtual void showProjectDescription(const QString& text) = 0;
-    // The project box's text as the program last filled it, with "\n" line breaks: an edit is told from it.
-    virtual QString shownProjectDescription() const = 0;
     // The sound description box (`txtSound`); its own filling is never taken for an edit.
     virtual void showSoundText(const QString& text) = 0;
-    // The sound box's text as the program last filled it, with "\n" line breaks.
-    virtual QString shownSoundText() const = 0;
     // A description box has the keyboard focus (Cut, Copy and Paste then work on its text).
     virtual bool textBoxFocused() const = 0;
 
@@ -74,9 +70,7 @@ public:
 class NullBuilderView : public BuilderView {
 public:
     void showProjectDescription(const QString&) override {}
-    QString shownProjectDescription() const override { return QString(); }
     void showSoundText(const QString&) override {}
-    QString shownSoundText() const override { return QString(); }
     bool textBoxFocused() const override { return false; }
     QString caption() const override { return QString(); }
     void setCaption(const QString&) override {}

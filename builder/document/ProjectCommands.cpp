@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -34,21 +35,47 @@ const QString kNewTitle = QStringLiteral("Create New Project");
 const QString kOpenFilter = QStringLiteral("Project files (*.vtp)");
 const QString kSaveFilter = QStringLiteral("Project file (*.vtp)");
 const QString kReplaceQuestion = QStringLiteral("Project File Already Exists, Replace?");
+const QString kProjectSuffix = QStringLiteral("vtp");
 
 constexpr int kRecentCount = 5;
 constexpr int kRecentCaptionLength = 40;
 
 QString folderOf(const QString& path) { return SplitPath(path, QStringLiteral("100")); }
 
-// Keeps the hourglass up for a scope, whichever way it ends.
+// Keeps the hourglass up for a scope, whichever way it ends; an error box is shown after release().
 class BusyPointer {
 public:
     explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
-    ~BusyPointer() { m_view.setBusyPointer(false); }
+    ~BusyPointer() { release(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+    void release()
+    {
+        if (m_busy)
+            m_view.setBusyPointer(false);
+        m_busy = false;
+    }
+    void resume()
+    {
+        if (!m_busy)
+            m_view.setBusyPointer(true);
+        m_busy = true;
+    }
 
 private:
     BuilderView& m_view;
+    bool m_busy = true;
 };
+
+// A typed name without an extension names a project file: Open, the command line and a forwarded path
+// only take ".vtp" files.
+QString withProjectSuffix(const QString& path)
+{
+    if (QFileInfo(path).suffix().isEmpty())
+        return path + QLatin1Char('.') + kProjectSuffix;
+    return path;
+}
 
 QString descriptionTemplate(const QString& projectPath)
 {
@@ -139,6 +166,8 @@ bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, BuilderVie
 
 bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, bool askName)
 {
+    QString path = state.ProjectPath;
+    SoundArray sounds = state.SoundList;
     if (askName) {
         platform::FileDialogRequest request;
         request.title = kSaveAsTitle;
@@ -146,36 +175,48 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
         request.fileName = state.ProjectPath;
         request.folder = folderOf(state.ProjectPath);
         request.mustExist = false;
+        request.defaultSuffix = kProjectSuffix;
         const QString chosen = ui.saveFile(request);
         if (chosen.isEmpty())
             return false;
-        if (refuseUnwritablePath(ui, chosen))
+        path = withProjectSuffix(chosen);
+        if (refuseUnwritablePath(ui, path))
             return false;
-        if (chosen != state.ProjectPath) {
-            // The derived files stay in the old project's folders: every sound must be encoded again.
-            for (SoundEntry& sound : state.SoundList)
+        // The derived files stay in the old project's folders: every sound must be encoded again.
+        if (path != state.ProjectPath) {
+            for (SoundEntry& sound : sounds)
                 sound.CmpCurrent = kFlagFalse;
-            view.rebuildSoundList();
         }
-        state.ProjectPath = chosen;
     }
 
     BusyPointer busy(view);
-    CleanUnusedFiles(state);
-
-    QString error;
-    const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
-                                                        state.ProjectDescription, state.ProjectPath, state.VersionText);
-    if (!written.ok()) {
-        error = written.error;
-    } else {
+    // The file is made before anything changes, and a project that cannot be written at a new path goes
+    // back to where it was, as it was.
+    const ProjectWriteResult written =
+        WriteProjectFile(state.Build, sounds, state.InstrumentList, state.ProjectDescription, path, state.VersionText);
+    QString error = written.error;
+    if (written.ok()) {
+        const QString oldPath = state.ProjectPath;
+        const bool moved = path != oldPath;
+        if (moved) {
+            state.ProjectPath = path;
+            std::swap(state.SoundList, sounds);
+            view.rebuildSoundList();
+        }
+        CleanUnusedFiles(state);
         // Written beside the old file and renamed into place, so a failed or interrupted save leaves the
         // old file whole.
         QSaveFile file(state.ProjectPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit())
             error = file.errorString();
+        if (!error.isEmpty() && moved) {
+            state.ProjectPath = oldPath;
+            std::swap(state.SoundList, sounds);
+            view.rebuildSoundList();
+        }
     }
     if (!error.isEmpty()) {
+        busy.release();
         ui.message(kSaveTitle, kSaveError + kCrLf + error, MessageIcon::Critical);
         state.ProjectModified = kFlagTrue;
         return false;
@@ -205,11 +246,13 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     BusyPointer busy(view);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        busy.release();
         ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        busy.release();
         ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
         return false;
     }
@@ -218,9 +261,13 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     // The file is read into fresh records; the open project is replaced only when all of it was read, so
     // a half-read project can never be saved over a good file.
     ProjectReadResult read = ReadProjectFile(bytes, path, state.VersionText);
-    if (read.versionMismatch)
+    if (read.versionMismatch) {
+        busy.release();
         ui.message(kProjectErrorTitle, kVersionWarning, MessageIcon::Critical);
+        busy.resume();
+    }
     if (!read.ok()) {
+        busy.release();
         ui.message(kLoadTitle, kLoadError + kCrLf + read.error, MessageIcon::Critical);
         return false;
     }
@@ -251,10 +298,11 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
     request.filter = kOpenFilter;
     request.folder = state.Settings.LastProjectDir;
     request.mustExist = false;
+    request.defaultSuffix = kProjectSuffix;
     const QStringList answer = ui.openFiles(request);
     if (answer.isEmpty() || answer.first().isEmpty())
         return;
-    const QString chosen = answer.first();
+    const QString chosen = withProjectSuffix(answer.first());
     if (refuseUnwritablePath(ui, chosen))
         return;
     if (FileExists(chosen)
@@ -286,6 +334,8 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
     state.Settings.LastWavPath = state.Settings.LastProjectDir;
     state.Build = BuildSettings{};
 
+    // The save keeps its own hourglass and restores it before an error box.
+    busy.release();
     SaveProject(state, ui, view, false);
     state.BuildOutOfDate = kFlagTrue;
 }

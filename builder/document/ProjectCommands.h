@@ -17,7 +17,8 @@ class UserInterface;
 // An empty one clears the list.
 using InstrumentListReset = std::function<void(BuilderState&)>;
 
-// Command "New": asks for a file, prepares the project folders and writes the new, empty project.
+// Command "New": asks for a file (a name typed without an extension gets ".vtp"), prepares the project
+// folders and writes the new, empty project.
 void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
                 const InstrumentListReset& resetInstruments = {});
 
@@ -25,7 +26,8 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
 // chosen path. True when a project was read and is now open; a failed read leaves the program as it was.
 bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, QString& path);
 
-// Commands "Save" (askName false) and "Saveas" (true). True when the file was written.
+// Commands "Save" (askName false) and "Saveas" (true). True when the file was written; a Save As that
+// fails leaves the project at its old path with its sounds as they were.
 bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, bool askName);
 
 // Offers to save a modified project. True when the caller must stop (the user cancelled, or the save

@@ -1,7 +1,7 @@
 #include "builder/document/ProjectFile.h"
 
-#include "platform/Windows1252.h"
 #include "platform/LineEnd.h"
+#include "platform/Windows1252.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -252,6 +252,16 @@ public:
     }
 
     QString text() const { return m_item; }
+    // A text the project writes back on one quoted line: a project that holds anything else could never
+    // be saved again.
+    QString lineText() const
+    {
+        if (m_item.contains(QLatin1Char('"')) || m_item.contains(QLatin1Char('\r')))
+            m_lines.fail(QStringLiteral("the value of %1 holds a double quote or a carriage return, which a "
+                                        "project file line cannot hold.")
+                             .arg(m_key));
+        return m_item;
+    }
 
     Flag flag() const
     {
@@ -338,7 +348,7 @@ private:
 
 void storeValue(QString& target, const ValueReader& value, ValueForm form, const QString& projectPath)
 {
-    target = form == ValueForm::Text ? value.text() : ResolveProjectPath(projectPath, value.text());
+    target = form == ValueForm::Text ? value.lineText() : ResolveProjectPath(projectPath, value.lineText());
 }
 void storeValue(qint16& target, const ValueReader& value, ValueForm form, const QString&)
 {
@@ -655,8 +665,10 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
     ProjectRecords& records = result.records;
     try {
         LineReader lines(platform::decodeWindows1252(bytes));
+        bool anySection = false;
         while (!lines.atEnd()) {
             const QStringView line = lines.readLine(QString());
+            anySection = anySection || isSectionLine(line);
             if (line == kCopyright) {
                 const QString value = ValueReader(lines, QStringLiteral("[Copyright]")).text();
                 if (!ProjectVersionMatches(value, versionText))
@@ -682,6 +694,11 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
             }
             // Any other line at the top level is passed over.
         }
+        // Opened as an empty project, any other file would be overwritten by the next Save.
+        if (!anySection)
+            LineReader::fail(QStringLiteral("the file holds none of a project file's sections; it is not a "
+                                            "project file."),
+                             1);
     } catch (const LoadFailure& failure) {
         result.error = failure.message;
     }

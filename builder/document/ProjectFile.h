@@ -35,7 +35,8 @@ struct ProjectWriteResult {
 };
 
 // Reads a project file. `projectPath` is the path of the file being read (for the project-relative paths);
-// `versionText` is the builder's own `VersionText`.
+// `versionText` is the builder's own `VersionText`. A file with none of the sections, or with a value the
+// writer could never write back, is an error: opened, it could only be overwritten or never saved.
 ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath, const QString& versionText);
 
 // Writes a project file for `projectPath`.

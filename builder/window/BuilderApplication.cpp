@@ -6,11 +6,11 @@
 #include "builder/encoding/EncodingCommands.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
+#include "builder/window/DescriptionText.h"
 #include "builder/window/SoundListEvents.h"
 #include "builder/window/Version.h"
 #include "builder/window/WindowDialogs.h"
 #include "builder/window/settings/WebPage.h"
-#include "platform/LineEnd.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserInterface.h"
 
@@ -24,20 +24,13 @@
 namespace {
 
 const QString kNoProjectText = QStringLiteral("    --- No Project ---");
-const QString kHelpFileName = QStringLiteral("Phonaset4.chm");
+// The user guide, beside the program.
+const QString kHelpFileName = QStringLiteral("Phonaset4.html");
 const QString kWebSite = QStringLiteral("www.vexmoor.com");
 const QString kDefaultInstanceKey = QStringLiteral("phonaset4");
 const QString kTextViewerProgram = QStringLiteral("xdg-open");
 const QString kTipsTool = QStringLiteral("Tips");
-
-// The boxes show "\n"; the project keeps CR LF line breaks.
-QString toStored(const QString& boxText)
-{
-    QString text = boxText;
-    text.replace(kCrLf, QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), kCrLf);
-    return text;
-}
+constexpr int kInstanceAttempts = 3;
 
 }  // namespace
 
@@ -130,7 +123,8 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     // Single instance: hand the command line to the running instance and end, touching nothing.
     const QString line = commandLineText(arguments);
     m_instance = new platform::SingleInstance(key, this);
-    if (!m_instance->listen()) {
+    // An instance that ends between our look and our message leaves the channel to us on the next try.
+    for (int attempt = 0; attempt < kInstanceAttempts && !m_instance->listen(); ++attempt) {
         // The running instance cannot know our current folder, so the path goes over completed.
         if (m_instance->sendToRunning(kInstanceIdentity, completeCommandLinePath(line, currentFolder)))
             return false;
@@ -250,7 +244,7 @@ void BuilderApplication::RunWeditor(const QString& file) { ::RunWeditor(m_state.
 
 void BuilderApplication::RunHelp()
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFileName);
+    const QString path = QDir(m_places.programFolder).filePath(kHelpFileName);
     if (!QFileInfo::exists(path) || !m_ui.openUrl(QUrl::fromLocalFile(path)))
         m_ui.message(kProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
                      platform::MessageIcon::Exclamation);
@@ -318,9 +312,10 @@ void BuilderApplication::listDoubleClicked()
 
 void BuilderApplication::projectTextChanged(const QString& boxText)
 {
-    // Only the user's edits replace the stored text, so line ends the box cannot show stay as read.
-    if (boxText != m_view->shownProjectDescription())
-        m_state.ProjectDescription = toStored(boxText);
+    // The stored text changes only when the box no longer shows it, so line ends the box cannot show
+    // stay as read; a box edited back to the stored text leaves that text in place.
+    if (boxText != descriptionForBox(m_state.ProjectDescription))
+        m_state.ProjectDescription = descriptionFromBox(boxText);
     if (m_state.hasProject())
         m_state.markModified();
 }
@@ -329,14 +324,10 @@ void BuilderApplication::soundTextChanged(const QString& boxText)
 {
     if (m_state.SoundList.isEmpty())
         return;
-    // The comment as shown, unedited, is the comment itself even where the box changed its form.
-    if (boxText == m_view->shownSoundText())
-        return;
-    const QString text = toStored(boxText);
     for (SoundEntry& sound : m_state.SoundList) {
         if (sound.Handle == m_state.ShownSoundHandle) {
-            if (sound.Comment != text) {
-                sound.Comment = text;
+            if (boxText != descriptionForBox(sound.Comment)) {
+                sound.Comment = descriptionFromBox(boxText);
                 m_state.markModified();
             }
             return;

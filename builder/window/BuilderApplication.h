@@ -104,7 +104,7 @@ public:
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
-    // Opens the help file of the program folder.
+    // Opens the user guide of the program folder in the desktop's browser.
     void RunHelp();
 
 private:

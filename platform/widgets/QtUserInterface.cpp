@@ -1,9 +1,11 @@
 #include "platform/widgets/QtUserInterface.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -57,6 +59,61 @@ QMessageBox::Icon iconOf(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box or dialog shows with the normal pointer even while the program shows the hourglass; the
+// hourglass comes back when it closes.
+class NormalPointer {
+public:
+    NormalPointer()
+    {
+        while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+            m_lifted.prepend(*cursor);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~NormalPointer()
+    {
+        for (const QCursor& cursor : std::as_const(m_lifted))
+            QGuiApplication::setOverrideCursor(cursor);
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    QList<QCursor> m_lifted;
+};
+
+// Qt's own file dialog reads double quotes in the typed name as a list of names ("a" "b") and would
+// hand back another name than the one typed. Where one name is asked for, the typed text is the name, so
+// the caller can refuse a name it cannot store.
+class OneNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString typedName() const { return m_typedName; }
+
+    void accept() override
+    {
+        const auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (fileMode() != QFileDialog::ExistingFiles && nameEdit && nameEdit->text().contains(QLatin1Char('"'))) {
+            m_typedName = directory().absoluteFilePath(nameEdit->text());
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_typedName;
+};
+
+QString firstChosen(const OneNameFileDialog& dialog)
+{
+    if (!dialog.typedName().isEmpty())
+        return dialog.typedName();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 }  // namespace
 
 void QtUserInterface::setMainWindow(QWidget* window) { m_mainWindow = window; }
@@ -81,6 +138,7 @@ template <typename F> auto QtUserInterface::onGuiThread(F&& function) -> decltyp
 MessageAnswer QtUserInterface::message(const MessageRequest& request)
 {
     return onGuiThread([&] {
+        const NormalPointer pointer;
         QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, owner());
         const QList<ButtonChoice> choices = buttonsOf(request.buttons);
         for (const ButtonChoice& choice : choices)
@@ -99,7 +157,8 @@ MessageAnswer QtUserInterface::message(const MessageRequest& request)
 QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
-        QFileDialog dialog(owner(), request.title, request.folder, request.filter);
+        const NormalPointer pointer;
+        OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // An open form whose file need not exist yet (a new project): only its folder must.
         dialog.setFileMode(request.multiple    ? QFileDialog::ExistingFiles
@@ -110,6 +169,8 @@ QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted)
             return QStringList();
+        if (!request.multiple)
+            return QStringList{firstChosen(dialog)};
         return dialog.selectedFiles();
     });
 }
@@ -117,25 +178,30 @@ QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
 QString QtUserInterface::saveFile(const FileDialogRequest& request)
 {
     return onGuiThread([&] {
-        QFileDialog dialog(owner(), request.title, request.folder, request.filter);
+        const NormalPointer pointer;
+        OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != QDialog::Accepted)
             return QString();
-        return dialog.selectedFiles().first();
+        return firstChosen(dialog);
     });
 }
 
 QString QtUserInterface::chooseFolder(const QString& title, const QString& folder)
 {
-    return onGuiThread([&] { return QFileDialog::getExistingDirectory(owner(), title, folder); });
+    return onGuiThread([&] {
+        const NormalPointer pointer;
+        return QFileDialog::getExistingDirectory(owner(), title, folder);
+    });
 }
 
 std::optional<QString> QtUserInterface::inputText(const QString& title, const QString& label, const QString& text)
 {
     return onGuiThread([&]() -> std::optional<QString> {
+        const NormalPointer pointer;
         bool ok = false;
         QString typed = QInputDialog::getText(owner(), title, label, QLineEdit::Normal, text, &ok);
         if (!ok)

@@ -55,7 +55,6 @@ public:
         projectShown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         record(QStringLiteral("showProjectDescription"));
     }
-    QString shownProjectDescription() const override { return projectShown; }
     void showSoundText(const QString& text) override
     {
         soundText = text;
@@ -63,7 +62,6 @@ public:
         ++soundTextWrites;
         record(QStringLiteral("showSoundText"));
     }
-    QString shownSoundText() const override { return soundShown; }
     bool textBoxFocused() const override { return focused; }
     QString caption() const override { return windowCaption; }
     void setCaption(const QString& caption) override

@@ -20,6 +20,7 @@ ScriptedUserInterface::Call fileDialogCall(ScriptedUserInterface::Kind kind, con
     call.fields.insert(QStringLiteral("filter"), request.filter);
     call.fields.insert(QStringLiteral("fileName"), request.fileName);
     call.fields.insert(QStringLiteral("multiple"), request.multiple);
+    call.fields.insert(QStringLiteral("defaultSuffix"), request.defaultSuffix);
     return call;
 }
 

@@ -1,12 +1,17 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test program has a QApplication, so widget tests, event loops and queued calls work the same
-// in all of them (the platform plug-in is "offscreen" under ctest).
+// in all of them (the platform plug-in is "offscreen" under ctest). Its own runtime folder keeps the
+// single-instance sockets of its programs apart from the desktop's and goes with the test program.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtimeFolder;
+    if (runtimeFolder.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,10 +6,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
 constexpr int kMarkRole = Qt::UserRole + 1;
+// The design widths of the first four columns; the fifth follows the sound count.
+constexpr int kColumnTwips[] = {1700, 2100, 1300, 900};
 
 const QStringList& columnHeaders()
 {
@@ -35,14 +38,21 @@ SoundListView::SoundListView(BuilderState& state, QWidget* parent) : QTreeWidget
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     // The first four columns share the list's design width with the fifth (set by every rebuild).
-    const int widths[] = {1700, 2100, 1300, 900, SizeColumnWidthTwips(0)};
-    for (int column = 0; column < 5; ++column)
-        setColumnWidth(column, twipsToPixels(widths[column]));
+    m_sizeColumnTwips = SizeColumnWidthTwips(0);
+    fitColumns();
     m_syncIcon = style()->standardIcon(QStyle::SP_MediaVolume);
     connect(this, &QTreeWidget::itemChanged, this, &SoundListView::onItemChanged);
 }
 
 int SoundListView::twipsToPixels(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
+
+void SoundListView::fitColumns()
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        const int design = twipsToPixels(column == SizeColumn ? m_sizeColumnTwips : kColumnTwips[column]);
+        setColumnWidth(column, std::max({design, header()->sectionSizeHint(column), sizeHintForColumn(column)}));
+    }
+}
 
 QTreeWidgetItem* SoundListView::rowItem(int row) const
 {
@@ -84,8 +94,8 @@ void SoundListView::RebuildSoundList()
     items.append(blank);
     addTopLevelItems(items);
 
-    const int twips = SizeColumnWidthTwips(count);
-    setColumnWidth(SizeColumn, twipsToPixels(twips));
+    m_sizeColumnTwips = SizeColumnWidthTwips(count);
+    fitColumns();
     setUpdatesEnabled(true);
     m_filling = false;
     viewport()->update();
@@ -103,6 +113,9 @@ void SoundListView::RefreshSoundRow(int index)
     m_filling = true;
     fillRow(item, m_state.SoundList[index]);
     m_filling = false;
+    // A longer text widens its column; a list being refreshed whole is fitted once at the end.
+    if (updatesEnabled())
+        fitColumns();
 }
 
 void SoundListView::RefreshAllRows()
@@ -110,6 +123,7 @@ void SoundListView::RefreshAllRows()
     setUpdatesEnabled(false);
     for (int i = 1; i <= m_state.SoundList.upperBound(); ++i)
         RefreshSoundRow(i);
+    fitColumns();
     setUpdatesEnabled(true);
 }
 
@@ -183,6 +197,15 @@ void SoundListView::onItemChanged(QTreeWidgetItem* item, int column)
 
 void SoundListView::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard's ways to the pop-up menu: the Menu key and Shift+F10, at the current row.
+    if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QRect row = visualItemRect(currentItem());
+        const QPoint at = row.isValid() ? row.bottomLeft() + QPoint(row.height(), 0) : QPoint(0, 0);
+        Q_EMIT popupMenuRequested(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
     if (event->modifiers() == Qt::ControlModifier) {
         if (event->key() == Qt::Key_Up) {
             Q_EMIT moveSelectionUpRequested();

@@ -61,10 +61,14 @@ protected:
 private:
     void fillRow(QTreeWidgetItem* item, const SoundEntry& sound);
     int twipsToPixels(int twips) const;
+    // Every column as wide as its header and its texts need in the list's font, and at least its design
+    // width.
+    void fitColumns();
     void onItemChanged(QTreeWidgetItem* item, int column);
 
     BuilderState& m_state;
     SizeView m_sizeView = SizeView::Size;
+    int m_sizeColumnTwips = 0;
     QIcon m_syncIcon;
     bool m_filling = false;
 };

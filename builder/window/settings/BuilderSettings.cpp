@@ -186,8 +186,10 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
     settings.Startup = wholeNumber(text(kConfigurationSection, kStartupKey));
 
     settings.LastProject = text(kConfigurationSection, kLastProjectKey);
+    // Before the first project the file dialogs start in the user's home: the program's folder is not
+    // where a user keeps projects.
     settings.LastProjectDir =
-        settings.LastProject.isEmpty() ? places.programFolder : SplitPath(settings.LastProject, QStringLiteral("100"));
+        settings.LastProject.isEmpty() ? QDir::homePath() : SplitPath(settings.LastProject, QStringLiteral("100"));
     settings.LastWavPath = text(kConfigurationSection, kLastWavPathKey);
 
     for (int i = 1; i <= kRecentProjectCount; ++i) {

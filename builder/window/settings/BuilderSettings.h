@@ -47,14 +47,14 @@ struct StartupSettingsResult {
     QString error;
 };
 
-// Start-up steps 7 and 9: writes the default file when none exists, replaces a file with a foreign
+// The settings at start-up: writes the default file when none exists, replaces a file with a foreign
 // version stamp by the defaults, reads every value into `state.Settings` with the corrections (serial
 // port and rate, a wave editor that no longer exists) written back, takes a text viewer the file names
 // in place of the default one, looks up the toolchain folder and, when none is set, the chip-library
 // folder in the registry stand-in. Uses `state.VersionText`.
 StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPlaces& places);
 
-// Shut-down step 2: the recent projects, LastProject, LastWavPath and the four advanced flags. Called
+// The settings kept at shut-down: the recent projects, LastProject, LastWavPath and the four advanced flags. Called
 // whether or not the close goes on, so a cancelled close still keeps them.
 bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, QString* error = nullptr);
 
@@ -88,4 +88,4 @@ QString DefaultComPortDevice(int port);
 
 // The baud rates the board download offers, in the order of the Options dialog.
 inline const QStringList kComRateChoices = {QStringLiteral("9600"), QStringLiteral("38400"), QStringLiteral("57600"),
-                                           QStringLiteral("115200")};
+                                            QStringLiteral("115200")};

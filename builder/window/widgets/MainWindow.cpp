@@ -5,8 +5,8 @@
 #include "builder/document/widgets/SoundListView.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/CommandTable.h"
+#include "builder/window/DescriptionText.h"
 #include "builder/window/MainLayout.h"
-#include "platform/LineEnd.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,11 +18,9 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -92,70 +90,50 @@ QString boxText(const QPlainTextEdit* box)
     return text;
 }
 
-QString toBox(const QString& storedText)
+// The desktop theme's picture of a command, else our own.
+QIcon toolIcon(const QString& name)
 {
-    QString text = storedText;
-    text.replace(kCrLf, QLatin1String("\n"));
-    return text;
-}
-
-QIcon toolIcon(const QString& name, QStyle* style)
-{
-    static const QHash<QString, QPair<QString, QStyle::StandardPixmap>> icons = {
-        {QStringLiteral("New"), {QStringLiteral("document-new"), QStyle::SP_FileIcon}},
-        {QStringLiteral("Open"), {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton}},
-        {QStringLiteral("Save"), {QStringLiteral("document-save"), QStyle::SP_DialogSaveButton}},
-        {QStringLiteral("Add"), {QStringLiteral("list-add"), QStyle::SP_FileDialogNewFolder}},
-        {QStringLiteral("Cut"), {QStringLiteral("edit-cut"), QStyle::SP_CustomBase}},
-        {QStringLiteral("Copy"), {QStringLiteral("edit-copy"), QStyle::SP_CustomBase}},
-        {QStringLiteral("Paste"), {QStringLiteral("edit-paste"), QStyle::SP_CustomBase}},
-        {QStringLiteral("Remove"), {QStringLiteral("list-remove"), QStyle::SP_TrashIcon}},
-        {QStringLiteral("Select"), {QStringLiteral("edit-select-all"), QStyle::SP_CustomBase}},
-        {QStringLiteral("Play"), {QStringLiteral("media-playback-start"), QStyle::SP_MediaPlay}},
-        {QStringLiteral("PlayCompressed"), {QStringLiteral("media-seek-forward"), QStyle::SP_MediaSeekForward}},
-        {QStringLiteral("Build"), {QStringLiteral("system-run"), QStyle::SP_CommandLink}},
-        {QStringLiteral("Download"), {QStringLiteral("go-down"), QStyle::SP_ArrowDown}},
-        {QStringLiteral("HelpContents"), {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton}},
+    struct ToolPicture {
+        const char* theme;  // freedesktop name; empty where the theme has none that fits
+        const char* own;    // our picture in the resources
     };
-    // Toolbar commands that neither the desktop theme nor the style draws get a short written picture.
-    static const QHash<QString, QString> marks = {
-        {QStringLiteral("AddSentence"), QStringLiteral("S+")}, {QStringLiteral("Cut"), QStringLiteral("Cut")},
-        {QStringLiteral("Copy"), QStringLiteral("Cpy")},       {QStringLiteral("Paste"), QStringLiteral("Pst")},
-        {QStringLiteral("Select"), QStringLiteral("All")},     {QStringLiteral("Edit"), QStringLiteral("Ed")},
-        {QStringLiteral("EditLabel"), QStringLiteral("Lbl")},  {QStringLiteral("EditDetails"), QStringLiteral("Det")},
-        {QStringLiteral("EditVolume"), QStringLiteral("Vol")}, {QStringLiteral("Compress"), QStringLiteral("Cmp")},
+    static const QHash<QString, ToolPicture> pictures = {
+        {QStringLiteral("New"), {"document-new", "new"}},
+        {QStringLiteral("Open"), {"document-open", "open"}},
+        {QStringLiteral("Save"), {"document-save", "save"}},
+        {QStringLiteral("Add"), {"", "add-wave"}},
+        {QStringLiteral("AddSentence"), {"", "add-sentence"}},
+        {QStringLiteral("Cut"), {"edit-cut", "cut"}},
+        {QStringLiteral("Copy"), {"edit-copy", "copy"}},
+        {QStringLiteral("Paste"), {"edit-paste", "paste"}},
+        {QStringLiteral("Remove"), {"edit-delete", "remove"}},
+        {QStringLiteral("Select"), {"edit-select-all", "select-all"}},
+        {QStringLiteral("Edit"), {"", "edit-wave"}},
+        {QStringLiteral("EditLabel"), {"", "edit-label"}},
+        {QStringLiteral("EditDetails"), {"document-properties", "edit-details"}},
+        {QStringLiteral("EditVolume"), {"audio-volume-high", "volume"}},
+        {QStringLiteral("Play"), {"media-playback-start", "play"}},
+        {QStringLiteral("PlayCompressed"), {"", "play-compressed"}},
+        {QStringLiteral("Compress"), {"", "compress"}},
+        {QStringLiteral("Build"), {"", "build"}},
+        {QStringLiteral("Download"), {"", "download"}},
+        {QStringLiteral("HelpContents"), {"help-contents", "help"}},
     };
-    QIcon icon;
-    const auto found = icons.constFind(name);
-    if (found != icons.constEnd()) {
-        icon = QIcon::fromTheme(found->first);
-        if (icon.isNull() && found->second != QStyle::SP_CustomBase)
-            icon = style->standardIcon(found->second);
-    }
-    const auto mark = marks.constFind(name);
-    if (icon.isNull() && mark != marks.constEnd()) {
-        QPixmap picture(24, 24);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QColor(60, 60, 90));
-        painter.setBrush(QColor(225, 230, 245));
-        painter.drawRoundedRect(QRectF(1.5, 3.5, 21, 17), 3, 3);
-        QFont font = painter.font();
-        font.setPixelSize(9);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 3, 24, 18), Qt::AlignCenter, *mark);
-        painter.end();
-        icon = QIcon(picture);
-    }
-    return icon;
+    const auto found = pictures.constFind(name);
+    if (found == pictures.constEnd())
+        return QIcon();
+    const QIcon own(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(found->own)));
+    if (*found->theme == '\0')
+        return own;
+    return QIcon::fromTheme(QLatin1String(found->theme), own);
 }
 
 }  // namespace
 
 MainWindow::MainWindow(BuilderState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
+    // The pictures live in this static library, which nothing else would make the linker keep.
+    Q_INIT_RESOURCE(toolbar_icons);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
     createControls();
@@ -249,7 +227,7 @@ void MainWindow::createCommands()
         const QString buttonText = toolbarText(command.name);
         if (!buttonText.isEmpty())
             action->setIconText(buttonText);
-        action->setIcon(toolIcon(command.name, style()));
+        action->setIcon(toolIcon(command.name));
         connect(action, &QAction::triggered, this, [this, name = command.name] {
             if (m_application)
                 m_application->runCommand(name);
@@ -270,13 +248,22 @@ void MainWindow::createCommands()
         m_viewGroup->addAction(action);
     }
 
-    m_actions.value(QStringLiteral("New"))->setShortcut(QKeySequence::New);
-    m_actions.value(QStringLiteral("Open"))->setShortcut(QKeySequence::Open);
-    m_actions.value(QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
-    m_actions.value(QStringLiteral("Cut"))->setShortcut(QKeySequence::Cut);
-    m_actions.value(QStringLiteral("Copy"))->setShortcut(QKeySequence::Copy);
-    m_actions.value(QStringLiteral("Paste"))->setShortcut(QKeySequence::Paste);
-    m_actions.value(QStringLiteral("HelpContents"))->setShortcut(QKeySequence::HelpContents);
+    // The desktop's usual keys; a description box keeps the editing keys for its text.
+    static const QList<QPair<QString, QKeySequence::StandardKey>> kShortcuts = {
+        {QStringLiteral("New"), QKeySequence::New},
+        {QStringLiteral("Open"), QKeySequence::Open},
+        {QStringLiteral("Save"), QKeySequence::Save},
+        {QStringLiteral("Saveas"), QKeySequence::SaveAs},
+        {QStringLiteral("Exit"), QKeySequence::Quit},
+        {QStringLiteral("Cut"), QKeySequence::Cut},
+        {QStringLiteral("Copy"), QKeySequence::Copy},
+        {QStringLiteral("Paste"), QKeySequence::Paste},
+        {QStringLiteral("Remove"), QKeySequence::Delete},
+        {QStringLiteral("Select"), QKeySequence::SelectAll},
+        {QStringLiteral("HelpContents"), QKeySequence::HelpContents},
+    };
+    for (const auto& [tool, key] : kShortcuts)
+        m_actions.value(tool)->setShortcuts(key);
 
     auto fillBand = [this](QWidget* band, const QStringList& tools) {
         for (const QString& tool : tools) {
@@ -356,23 +343,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::showProjectDescription(const QString& text)
 {
     m_fillingProject = true;
-    m_txtProject->setPlainText(toBox(text));
+    m_txtProject->setPlainText(descriptionForBox(text));
     m_fillingProject = false;
-    m_projectShown = boxText(m_txtProject);
     m_txtProject->setEnabled(true);
 }
-
-QString MainWindow::shownProjectDescription() const { return m_projectShown; }
 
 void MainWindow::showSoundText(const QString& text)
 {
     m_soundTag = false;
-    m_txtSound->setPlainText(toBox(text));
-    m_soundShown = boxText(m_txtSound);
+    m_txtSound->setPlainText(descriptionForBox(text));
     m_soundTag = true;
 }
-
-QString MainWindow::shownSoundText() const { return m_soundShown; }
 
 bool MainWindow::textBoxFocused() const
 {

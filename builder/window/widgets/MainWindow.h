@@ -42,9 +42,7 @@ public:
 
     // BuilderView
     void showProjectDescription(const QString& text) override;
-    QString shownProjectDescription() const override;
     void showSoundText(const QString& text) override;
-    QString shownSoundText() const override;
     bool textBoxFocused() const override;
     QString caption() const override;
     void setCaption(const QString& caption) override;
@@ -104,8 +102,6 @@ private:
     QPlainTextEdit* m_txtProject = nullptr;
     QGroupBox* m_fraSound = nullptr;
     QPlainTextEdit* m_txtSound = nullptr;
-    QString m_projectShown;  // the description box's text as last filled by the program
-    QString m_soundShown;    // the same for the sound box
     // True while the program writes into the project box.
     bool m_fillingProject = false;
     // The sound box's Tag: false while the program writes into the box.

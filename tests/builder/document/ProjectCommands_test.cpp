@@ -48,6 +48,22 @@ public:
     bool visibleTools[6] = {};
 };
 
+// Writes down whether the hourglass was up when each message box showed.
+class PointerWatchingUi : public ScriptedUserInterface {
+public:
+    explicit PointerWatchingUi(const RecordingHost& host) : m_host(host) {}
+    using ScriptedUserInterface::message;
+    MessageAnswer message(const platform::MessageRequest& request) override
+    {
+        pointerDepths.push_back(m_host.depth);
+        return ScriptedUserInterface::message(request);
+    }
+    std::vector<int> pointerDepths;
+
+private:
+    const RecordingHost& m_host;
+};
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -94,8 +110,8 @@ protected:
 
     QTemporaryDir m_dir;
     BuilderState m_state;
-    ScriptedUserInterface m_ui;
     RecordingHost m_host;
+    PointerWatchingUi m_ui{m_host};
 };
 
 }  // namespace
@@ -415,4 +431,98 @@ TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)
     EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
     EXPECT_EQ(m_state.SoundList.upperBound(), 2);
     EXPECT_EQ(readFile(existing), QByteArray("keep me"));
+}
+
+TEST_F(ProjectCommands, NewAndSaveAsGiveATypedNameWithoutExtensionTheProjectsOne)
+{
+    struct Case {
+        const char* folder;
+        const char* typed;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"", "Second", "Second.vtp"}, {"", "Third.VTP", "Third.VTP"}, {"v1.2/", "Fourth", "Fourth.vtp"}};
+    QDir(m_dir.path()).mkpath(QStringLiteral("v1.2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString folder = QString::fromLatin1(c.folder);
+        m_ui.answerOpenFiles({path(folder + QString::fromLatin1(c.typed))});
+        NewProject(m_state, m_ui, m_host);
+        EXPECT_EQ(m_state.ProjectPath, path(folder + QString::fromLatin1(c.file)));
+        EXPECT_TRUE(QFile::exists(m_state.ProjectPath));
+
+        m_ui.answerSaveFile(path(folder + QStringLiteral("copy ") + QString::fromLatin1(c.typed)));
+        ASSERT_TRUE(SaveProject(m_state, m_ui, m_host, true));
+        EXPECT_EQ(m_state.ProjectPath, path(folder + QStringLiteral("copy ") + QString::fromLatin1(c.file)));
+        EXPECT_TRUE(QFile::exists(m_state.ProjectPath));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Second"))));
+    // The dialogs add it too, so their own replace question names the file that is written.
+    EXPECT_EQ(m_ui.calls().at(0).fields.value(QStringLiteral("defaultSuffix")).toString(), QStringLiteral("vtp"));
+    EXPECT_EQ(m_ui.calls().at(1).fields.value(QStringLiteral("defaultSuffix")).toString(), QStringLiteral("vtp"));
+}
+
+TEST_F(ProjectCommands, NewAsksBeforeReplacingTheFileTheTypedNameComesTo)
+{
+    writeFile(path(QStringLiteral("Taken.vtp")), "keep me");
+    m_ui.answerOpenFiles({path(QStringLiteral("Taken"))});
+    m_ui.answerMessage(MessageAnswer::Cancel);
+    NewProject(m_state, m_ui, m_host);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].text, QStringLiteral("Project File Already Exists, Replace?"));
+    EXPECT_EQ(readFile(path(QStringLiteral("Taken.vtp"))), QByteArray("keep me"));
+}
+
+TEST_F(ProjectCommands, ARefusedSaveAsLeavesTheProjectWhereAndAsItWas)
+{
+    struct Case {
+        const char* name;
+        const char* target;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"a text the code page cannot hold", "Elsewhere.vtp", "snowman \u2603"},
+        {"a folder that is not there", "gone/Elsewhere.vtp", ""},
+    };
+    openFirstProject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state.SoundList[1].Comment = QString::fromUtf8(c.comment);
+        const int rebuilds = m_host.rebuilds;
+        m_ui.answerSaveFile(path(QString::fromLatin1(c.target)));
+        EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, true));
+        EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
+        EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagTrue);
+        EXPECT_EQ(m_state.SoundList[2].CmpCurrent, kFlagTrue);
+        EXPECT_EQ(m_state.Settings.RecentProjects[1], path(QStringLiteral("First.vtp")));
+        // A list redrawn for the new path is redrawn again as it was.
+        EXPECT_EQ((m_host.rebuilds - rebuilds) % 2, 0);
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.target))));
+        ASSERT_FALSE(m_ui.messages().empty());
+        EXPECT_EQ(m_ui.messages().back().title, QStringLiteral("Save project"));
+    }
+}
+
+TEST_F(ProjectCommands, ErrorBoxesShowWithTheNormalPointer)
+{
+    openFirstProject();
+    const QString folder = path(QStringLiteral("Folder.vtp"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("Folder.vtp"));
+    writeFile(path(QStringLiteral("Text.vtp")), "[Sound]\r\nVersion\r\nabc\r\n[EndSound]\r\n");
+
+    QString missing = path(QStringLiteral("missing.vtp"));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, missing));
+    QString damaged = path(QStringLiteral("Text.vtp"));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, damaged));
+    m_state.SoundList[1].Comment = QStringLiteral("snowman \u2603");
+    EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
+    m_ui.answerMessage(MessageAnswer::No);  // drop the changes
+    m_ui.answerOpenFiles({folder});         // a folder cannot be written as a file
+    NewProject(m_state, m_ui, m_host);
+
+    ASSERT_EQ(m_ui.messages().size(), 5u);
+    EXPECT_EQ(m_ui.messages().back().title, QStringLiteral("Save project"));
+    for (std::size_t i = 0; i < m_ui.pointerDepths.size(); ++i)
+        EXPECT_EQ(m_ui.pointerDepths[i], 0) << "message " << i << ": " << m_ui.messages()[i].title.toStdString();
+    EXPECT_EQ(m_host.depth, 0);
 }

@@ -420,6 +420,15 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
          "Line 4: [EndSound] stands without the line that opens its section"},
         {"unclosed misc", crlf({"[Misc]", "TopDown", "#TRUE#"}), "the file ends before [EndMisc]"},
         {"description missing", crlf({"[Description]"}), "the file ends before the project description"},
+        {"no section at all", "Dear Ann,\r\nsee you [Monday].\r\n",
+         "Line 1: the file holds none of a project file's sections; it is not a project file."},
+        {"empty", "", "Line 1: the file holds none of a project file's sections"},
+        {"quote in an unquoted label", crlf({"[Sound]", "LabelName", "SAY\"HI", "[EndSound]"}),
+         "Line 3: the value of LabelName holds a double quote or a carriage return"},
+        {"carriage return in a path", crlf({"[Sound]", "SrcName", "\"a\rb.wav\"", "[EndSound]"}),
+         "Line 3: the value of SrcName holds a double quote or a carriage return"},
+        {"quote in a build option", crlf({"[Misc]", "LinkAddressTop", "1f\"h", "[EndMisc]"}),
+         "Line 3: the value of LinkAddressTop holds a double quote"},
     };
     for (const Case& c : cases) {
         const ProjectReadResult result = read(c.bytes);

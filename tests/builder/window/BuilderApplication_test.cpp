@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -357,7 +358,7 @@ TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound
     state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
     state().ProjectDescription = QStringLiteral("one\rtwo");
     m_view.showProjectDescription(state().ProjectDescription);
-    m_application->projectTextChanged(m_view.shownProjectDescription());
+    m_application->projectTextChanged(m_view.projectShown);
     EXPECT_EQ(state().ProjectDescription, QStringLiteral("one\rtwo"));  // the program's own text stays
     EXPECT_TRUE(isSet(state().ProjectModified));
     m_application->projectTextChanged(QStringLiteral("one\ntwo"));
@@ -379,6 +380,28 @@ TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound
     EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("a\r\nb\r\nc"));
     EXPECT_EQ(state().SoundList[2].Comment, QString());
     EXPECT_TRUE(isSet(state().ProjectModified));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuilderApplicationTest, HelpContentsOpensTheUserGuideBesideTheProgram)
+{
+    ASSERT_TRUE(startUp());
+    // Without the guide the user is told where it was looked for.
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("HelpContents")));
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_TRUE(m_ui.messages()[0].text.contains(m_folder.filePath(QStringLiteral("Phonaset4.html"))));
+
+    QFile guide(m_folder.filePath(QStringLiteral("Phonaset4.html")));
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    m_ui.clear();
+    EXPECT_TRUE(m_application->runCommand(QStringLiteral("HelpContents")));
+    ASSERT_EQ(m_ui.calls().size(), 1u);
+    EXPECT_EQ(m_ui.calls()[0].kind, platform::ScriptedUserInterface::Kind::OpenUrl);
+    EXPECT_EQ(m_ui.calls()[0].text, QUrl::fromLocalFile(guide.fileName()).toString());
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ struct EnablingRow {
     std::map<QString, std::optional<bool>> expected;
 };
 
-TEST(Enabling, FollowsTheProjectStateAsTheTableSays)
+TEST(Enabling, EachCommandFollowsItsRuleForTheProjectState)
 {
     const std::optional<bool> on = true;
     const std::optional<bool> off = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -114,8 +115,39 @@ TEST_F(SoundListViewTest, FifthColumnWidthFollowsTheSoundCount)
     EXPECT_EQ(SizeColumnWidthTwips(20), 1160);
     for (int i = 1; i <= 20; ++i)
         m_state.SoundList.append(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
+    // A font small enough for the header to fit the design width.
+    QFont small = m_view.font();
+    small.setPixelSize(4);
+    m_view.setFont(small);
+    m_view.header()->setFont(small);
     m_view.RebuildSoundList();
     EXPECT_EQ(m_view.columnWidth(4), qRound(1160 * m_view.logicalDpiX() / 1440.0));
+}
+
+TEST_F(SoundListViewTest, ColumnsGrowToFitTheirHeadersAndTextsInTheUsersFont)
+{
+    const int design[] = {1700, 2100, 1300, 900, 1380};
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A_LABEL_MUCH_LONGER_THAN_ITS_COLUMN")));
+    QFont large = m_view.font();
+    large.setPixelSize(30);
+    m_view.setFont(large);
+    m_view.header()->setFont(large);
+    m_view.RebuildSoundList();
+    for (int column = 0; column < 5; ++column) {
+        const QString header = m_view.headerItem()->text(column);
+        EXPECT_GE(m_view.columnWidth(column), m_view.header()->fontMetrics().horizontalAdvance(header)) << column;
+        EXPECT_GE(m_view.columnWidth(column), qRound(design[column] * m_view.logicalDpiX() / 1440.0)) << column;
+    }
+    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(1)->text(0)));
+
+    // A header switched to a longer text, and a row redrawn with a longer label, widen their columns.
+    m_view.headerItem()->setText(SoundListView::SizeColumn, QStringLiteral("A much longer size header"));
+    m_view.RefreshAllRows();
+    EXPECT_GE(m_view.columnWidth(4),
+              m_view.header()->fontMetrics().horizontalAdvance(QStringLiteral("A much longer size header")));
+    m_state.SoundList[1].LabelName += QStringLiteral("_AND_LONGER_STILL");
+    m_view.RefreshSoundRow(1);
+    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(1)->text(0)));
 }
 
 TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)

@@ -84,7 +84,7 @@ TEST_F(BuilderSettingsTest, MissingFileIsWrittenWithTheDefaults)
     EXPECT_EQ(settings.comPortDevice(), "/dev/ttyS0");
     EXPECT_EQ(settings.Backup, 1);
     EXPECT_EQ(settings.Startup, 0);
-    EXPECT_EQ(settings.LastProjectDir, m_places.programFolder);
+    EXPECT_EQ(settings.LastProjectDir, QDir::homePath());  // not the program's folder
     EXPECT_TRUE(settings.KT7Path.isEmpty());
     EXPECT_TRUE(settings.ToolchainBinPath.isEmpty());
     EXPECT_TRUE(result.recentProjects.isEmpty());

@@ -1,4 +1,5 @@
 #include "builder/document/BuilderState.h"
+#include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
 #include "builder/window/BuilderApplication.h"
@@ -11,9 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,6 +169,25 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
     QAction* save = m_window->action(QStringLiteral("Save"));
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(toolbar->widgetForAction(save)->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureThatLooksDisabledWhenItIs)
+{
+    for (const QString& tool : toolbarBand().tools) {
+        if (tool == kSeparator)
+            continue;
+        const QIcon icon = m_window->action(tool)->icon();
+        const QImage normal = icon.pixmap(24, 24).toImage();
+        const QImage disabled = icon.pixmap(24, 24, QIcon::Disabled).toImage();
+        EXPECT_FALSE(normal.isNull()) << qPrintable(tool);
+        EXPECT_NE(normal, disabled) << qPrintable(tool);
+    }
+    EXPECT_FALSE(m_window->action(QStringLiteral("HelpContents"))->icon().pixmap(16, 16).isNull());
+    // Our own pictures ship inside the program for desktops whose theme lacks one, and draw.
+    const QStringList own = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")});
+    EXPECT_EQ(own.size(), 20);
+    for (const QString& name : own)
+        EXPECT_FALSE(QIcon(QStringLiteral(":/icons/") + name).pixmap(24, 24).isNull()) << qPrintable(name);
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
@@ -338,6 +361,92 @@ TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
     EXPECT_TRUE(isSet(state().ProjectModified));
 }
 
+// The keys a user presses in a description box, from the end of its text.
+enum class BoxEdit {
+    TypeThenBackspace,
+    TypeThenUndo,
+    TypeUndoRedo,
+    RetypeTheLastCharacter,
+};
+
+void editAtTheEnd(QPlainTextEdit* box, BoxEdit edit)
+{
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    switch (edit) {
+    case BoxEdit::TypeThenBackspace:
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        break;
+    case BoxEdit::TypeThenUndo:
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QTest::keySequence(box, QKeySequence::Undo);
+        break;
+    case BoxEdit::TypeUndoRedo:
+        QTest::keyClicks(box, QStringLiteral("X"));
+        QTest::keySequence(box, QKeySequence::Undo);
+        QTest::keySequence(box, QKeySequence::Redo);
+        break;
+    case BoxEdit::RetypeTheLastCharacter:
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QStringLiteral("!"));
+        break;
+    }
+}
+
+TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
+{
+    struct Case {
+        const char* name;
+        bool soundBox;
+        BoxEdit edit;
+        const char* saved;  // the box's text in the file afterwards
+    };
+    const Case cases[] = {
+        {"project: type and Backspace", false, BoxEdit::TypeThenBackspace, "About!"},
+        {"project: type and Undo", false, BoxEdit::TypeThenUndo, "About!"},
+        {"project: type, Undo and Redo", false, BoxEdit::TypeUndoRedo, "About!X"},
+        {"project: last character again", false, BoxEdit::RetypeTheLastCharacter, "About!"},
+        {"sentence: type and Backspace", true, BoxEdit::TypeThenBackspace, "HI SIL!"},
+        {"sentence: type and Undo", true, BoxEdit::TypeThenUndo, "HI SIL!"},
+        {"sentence: type, Undo and Redo", true, BoxEdit::TypeUndoRedo, "HI SIL!X"},
+        {"sentence: last character again", true, BoxEdit::RetypeTheLastCharacter, "HI SIL!"},
+    };
+    ASSERT_TRUE(load());
+    const QString path = m_folder.filePath(QStringLiteral("boxes.vtp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundArray sounds;
+        SoundEntry sentence;
+        sentence.Handle = 1;
+        sentence.Type = SoundSentence;
+        sentence.LabelName = QStringLiteral("GREETING");
+        sentence.Comment = QStringLiteral("HI SIL!");
+        sounds.append(sentence);
+        const ProjectWriteResult written = WriteProjectFile(BuildSettings{}, sounds, InstrumentArray{},
+                                                            QStringLiteral("About!"), path, state().VersionText);
+        ASSERT_TRUE(written.ok());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.bytes);
+        file.close();
+        QString opened = path;
+        ASSERT_TRUE(OpenProject(state(), m_ui, *m_window, opened));
+        tick();  // the rebuilt list has no selection
+        m_window->fileList()->setRowSelected(1, true);
+        tick();
+
+        editAtTheEnd(c.soundBox ? m_window->soundBox() : m_window->projectBox(), c.edit);
+        ASSERT_TRUE(m_application->runCommand(QStringLiteral("Save")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ProjectReadResult saved = ReadProjectFile(file.readAll(), path, state().VersionText);
+        file.close();
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ(saved.records.Description, QString::fromLatin1(c.soundBox ? "About!" : c.saved));
+        EXPECT_EQ(saved.records.Sounds[1].Comment, QString::fromLatin1(c.soundBox ? c.saved : "HI SIL!"));
+    }
+    EXPECT_TRUE(m_ui.messages().empty());
+}
+
 TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
 {
     ASSERT_TRUE(load());
@@ -369,6 +478,66 @@ TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
     EXPECT_FALSE(m_window->action(QStringLiteral("Paste"))->isEnabled());  // empty clipboard and no action
     m_window->action(QStringLiteral("Cut"))->trigger();
     EXPECT_EQ(cuts, 1);
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
+{
+    ASSERT_TRUE(load());
+    const std::pair<const char*, QKeySequence::StandardKey> shortcuts[] = {
+        {"Saveas", QKeySequence::SaveAs}, {"Exit", QKeySequence::Quit},
+        {"Remove", QKeySequence::Delete}, {"Select", QKeySequence::SelectAll},
+        {"Cut", QKeySequence::Cut},       {"Copy", QKeySequence::Copy},
+        {"Paste", QKeySequence::Paste},   {"HelpContents", QKeySequence::HelpContents},
+    };
+    for (const auto& [tool, key] : shortcuts) {
+        QAction* action = m_window->action(QString::fromLatin1(tool));
+        EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(key)) << tool;
+    }
+    for (const CommandInfo& command : commandTable()) {
+        if (!command.caption.isEmpty()) {
+            EXPECT_EQ(m_window->action(command.name)->text(), command.caption);
+        }
+    }
+
+    showSounds({{"A", ""}});
+    int removes = 0;
+    m_application->commands().add(QStringLiteral("Remove"), [&removes] { ++removes; });
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    SoundListView* list = m_window->fileList();
+    list->setFocus();
+    tick();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(removes, 1);
+    // In a description box Delete works on the text.
+    m_window->projectBox()->setFocus();
+    QTest::keyClick(m_window->projectBox(), Qt::Key_Delete);
+    EXPECT_EQ(removes, 1);
+
+    list->setFocus();
+    list->setRowSelected(1, true);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QTest::keyClick(list, key, modifiers);
+        EXPECT_TRUE(m_window->popupMenu()->isVisible()) << key;
+        m_window->popupMenu()->hide();
+    }
+    QTest::keyClick(list, Qt::Key_F10);
+    EXPECT_FALSE(m_window->popupMenu()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheUserGuideBesideTheProgramNamesEveryKeyOfTheCommands)
+{
+    QFile guide(QStringLiteral(PHON_BUILDER_DIR "/Phonaset4.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    for (const CommandInfo& command : commandTable()) {
+        const QKeySequence key = m_window->action(command.name)->shortcut();  // the first of its keys
+        if (!key.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("<kbd>") + key.toString(QKeySequence::PortableText)))
+                << qPrintable(command.name) << " " << qPrintable(key.toString());
+        }
+    }
 }
 
 // A wave editor that writes down what it was given.

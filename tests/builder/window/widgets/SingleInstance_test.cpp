@@ -5,18 +5,22 @@
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
 #include "platform/RegistryStandIn.h"
+#include "platform/SingleInstance.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -34,9 +38,15 @@ protected:
         m_settings = m_folder.filePath(QStringLiteral("ph4.ini"));
     }
 
-    QProcessEnvironment environment() const
+    // `display` puts the program on that X display, alone in its desktop session.
+    QProcessEnvironment environment(const QString& display = QString()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty()) {
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.remove(QStringLiteral("XDG_SESSION_ID"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QString::fromLatin1(kSettingsFileVariable), m_settings);
         env.insert(QString::fromLatin1(BuilderApplication::kInstanceKeyVariable), m_key);
@@ -45,10 +55,10 @@ protected:
         return env;
     }
 
-    std::unique_ptr<QProcess> start(const QStringList& arguments)
+    std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& display = QString())
     {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        process->setProcessEnvironment(environment(display));
         process->setWorkingDirectory(m_folder.path());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(PHON_BUILDER_DIR "/phonaset4"), arguments);
@@ -120,6 +130,64 @@ TEST_F(SingleInstanceTest, TheSecondProgramEndsAtOnceAndLeavesTheSettingsAlone)
 
     first->kill();
     first->waitForFinished(5000);
+}
+
+TEST_F(SingleInstanceTest, FourStartsAtOnceLeaveOneProgram)
+{
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < 4; ++i)
+        starts.push_back(start({}, QStringLiteral(":70")));
+    auto ended = [&starts] {
+        return std::count_if(starts.begin(), starts.end(),
+                             [](const auto& process) { return process->state() == QProcess::NotRunning; });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (ended() < 3 && timer.elapsed() < 30000)
+        QTest::qWait(50);
+    ASSERT_EQ(ended(), 3);
+    for (const auto& process : starts) {
+        if (process->state() == QProcess::NotRunning) {
+            EXPECT_EQ(process->exitCode(), 0);
+        } else {
+            process->kill();
+        }
+    }
+    for (const auto& process : starts)
+        process->waitForFinished(5000);
+}
+
+TEST_F(SingleInstanceTest, AProgramInAnotherDesktopSessionIsNotJoined)
+{
+    auto channelOn = [this](const char* display) {
+        ScopedEnv x("DISPLAY", display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+        ScopedEnv login("XDG_SESSION_ID", QByteArray());
+        return platform::SingleInstance::channelPath(m_key);
+    };
+    auto waitFor = [](const QString& path, QProcess& process) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(path) && process.state() == QProcess::Running && timer.elapsed() < 20000)
+            QTest::qWait(20);
+        return QFileInfo::exists(path);
+    };
+    auto here = start({}, QStringLiteral(":71"));
+    ASSERT_TRUE(waitFor(channelOn(":71"), *here));
+    auto there = start({}, QStringLiteral(":72"));
+    ASSERT_TRUE(waitFor(channelOn(":72"), *there));
+    EXPECT_EQ(there->state(), QProcess::Running);
+
+    // A start in the first session still goes to the first program.
+    auto again = start({}, QStringLiteral(":71.0"));
+    ASSERT_TRUE(finishes(*again, 15000));
+    EXPECT_EQ(again->exitCode(), 0);
+    EXPECT_EQ(here->state(), QProcess::Running);
+    EXPECT_EQ(there->state(), QProcess::Running);
+    for (QProcess* process : {here.get(), there.get()}) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
 }
 
 class ForwardingTest : public SingleInstanceTest {

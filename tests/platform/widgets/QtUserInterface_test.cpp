@@ -1,0 +1,89 @@
+#include "platform/widgets/QtUserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Types `typed` into the next file dialog that opens and presses Return, as a user does.
+void typeIntoNextFileDialog(const QString& typed)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameEdit) {
+            dialog->reject();
+            return;
+        }
+        nameEdit->setText(typed);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+    });
+    timer->start();
+}
+
+TEST(QtUserInterface, AFileDialogForOneNameGivesBackTheNameAsTyped)
+{
+    struct Case {
+        const char* name;
+        bool save;
+        const char* typed;
+        const char* chosen;
+    };
+    // Qt's dialog alone would read the quotes as a list of names and give back "hi" or "b".
+    const Case cases[] = {
+        {"save with quotes", true, "say \"hi\"", "say \"hi\""},
+        {"save without quotes gets the suffix", true, "plain", "plain.vtp"},
+        {"new project with quotes", false, "a \"b\" c", "a \"b\" c"},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    platform::QtUserInterface ui;
+    for (const Case& c : cases) {
+        platform::FileDialogRequest request;
+        request.title = QStringLiteral("Save project as...");
+        request.folder = folder.path();
+        request.filter = QStringLiteral("Project file (*.vtp)");
+        request.mustExist = false;
+        request.defaultSuffix = QStringLiteral("vtp");
+        typeIntoNextFileDialog(QString::fromUtf8(c.typed));
+        const QString chosen = c.save ? ui.saveFile(request) : ui.openFiles(request).value(0);
+        EXPECT_EQ(chosen.toStdString(), folder.filePath(QString::fromUtf8(c.chosen)).toStdString()) << c.name;
+    }
+}
+
+TEST(QtUserInterface, AMessageBoxShowsWithTheNormalPointerAndTheHourglassComesBack)
+{
+    platform::QtUserInterface ui;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);  // a save inside a new project's busy time
+    bool pointerWasNormal = false;
+    QTimer::singleShot(0, [&pointerWasNormal] {
+        pointerWasNormal = QGuiApplication::overrideCursor() == nullptr;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    ui.message(QStringLiteral("Save project"), QStringLiteral("Error saving the project!"),
+               platform::MessageIcon::Critical);
+    EXPECT_TRUE(pointerWasNormal);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
