@@ -1,6 +1,7 @@
 // Times the project file and the sound list on a large project: Open with the list filled, Save, and a
 // full redraw of the rows. Targets on a 2-core machine: open under 1 s, save under 0.3 s.
 
+#include "builder/document/HousekeepingDialogs.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
@@ -120,11 +121,12 @@ int main(int argc, char** argv)
         view.resize(800, 600);
         view.show();
         ListHost host(view);
+        NullHousekeepingDialogs housekeeping;
         QElapsedTimer timer;
 
         timer.start();
         QString openPath = path;
-        if (!OpenProject(state, ui, host, openPath) || state.SoundList.upperBound() != kSounds) {
+        if (!OpenProject(state, ui, host, housekeeping, openPath) || state.SoundList.upperBound() != kSounds) {
             std::fprintf(stderr, "open failed\n");
             return 1;
         }

@@ -1,5 +1,6 @@
 #include "builder/build/widgets/QtBuildDialogs.h"
 #include "builder/build/widgets/QtDownloadWindow.h"
+#include "builder/document/widgets/QtHousekeepingDialogs.h"
 #include "builder/document/widgets/SoundPrompts.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/encoding/widgets/QtEncodingDialogs.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     builder.setSoundDialogs(soundDialogs, encodingDialogs);
     QtBuildDialogs buildDialogs(ui);
     builder.setBuildDialogs(buildDialogs);
+    QtHousekeepingDialogs housekeepingDialogs;
+    builder.setHousekeepingDialogs(housekeepingDialogs);
     QtCompressDialogs compressDialogs;
     builder.setCompressDialogs(compressDialogs);
     MainWindow window(builder.state());
@@ -35,6 +38,7 @@ int main(int argc, char** argv)
     soundDialogs.setOwner(&window);
     encodingDialogs.setOwner(&window);
     buildDialogs.setOwner(&window);
+    housekeepingDialogs.setOwner(&window);
     compressDialogs.setOwner(&window);
     builder.setView(window);
     QtDownloadWindow downloadWindow(&window);

@@ -226,7 +226,8 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     return true;
 }
 
-bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, QString& path)
+bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, HousekeepingDialogs& dialogs,
+                 QString& path)
 {
     if (AskSaveChanges(state, ui, view))
         return false;
@@ -283,7 +284,7 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     // Only now: showing the description marks the project modified.
     state.ProjectModified = kFlagFalse;
     state.BuildOutOfDate = kFlagTrue;
-    CheckProjectFiles(state, ui, view);
+    CheckProjectFiles(state, ui, view, dialogs);
     view.rebuildSoundList();
     return true;
 }
@@ -340,13 +341,14 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
     state.BuildOutOfDate = kFlagTrue;
 }
 
-void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, int n)
+void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
+                       HousekeepingDialogs& dialogs, int n)
 {
     if (n < 1 || n > kRecentCount)
         return;
     QString path = state.Settings.RecentProjects[n];
     if (FileExists(path)) {
-        OpenProject(state, ui, view, path);
+        OpenProject(state, ui, view, dialogs, path);
         return;
     }
     ui.message(kProjectErrorTitle, QStringLiteral("The file '") + path + QStringLiteral("' doesn't exist!"),
@@ -361,13 +363,15 @@ void registerProjectCommands(CommandRegistry& registry, const ProjectCommandCont
     const InstrumentListReset& resetInstruments = context.resetInstruments;
     registry.add(QStringLiteral("New"),
                  [&state, &ui, view, &resetInstruments] { NewProject(state, ui, view(), resetInstruments); });
-    registry.add(QStringLiteral("Open"), [&state, &ui, view] {
+    const std::function<HousekeepingDialogs&()> dialogs = context.housekeeping;
+    registry.add(QStringLiteral("Open"), [&state, &ui, view, dialogs] {
         QString path;
-        OpenProject(state, ui, view(), path);
+        OpenProject(state, ui, view(), dialogs(), path);
     });
     registry.add(QStringLiteral("Save"), [&state, &ui, view] { SaveProject(state, ui, view(), false); });
     registry.add(QStringLiteral("Saveas"), [&state, &ui, view] { SaveProject(state, ui, view(), true); });
     for (int n = 1; n <= kRecentCount; ++n)
         registry.add(QStringLiteral("FileList") + QString::number(n),
-                     [&state, &ui, view, n] { OpenRecentProject(state, ui, view(), n); });
+                     [&state, &ui, view, dialogs, n] { OpenRecentProject(state, ui, view(), dialogs(), n); });
+    registry.add(QStringLiteral("CopyWaves"), [&state, &ui, dialogs] { CopyWaveFiles(state, ui, dialogs()); });
 }

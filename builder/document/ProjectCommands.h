@@ -10,6 +10,7 @@
 namespace platform {
 class UserInterface;
 }
+class HousekeepingDialogs;
 
 // The File commands. Message boxes and file dialogs go through the user interface.
 
@@ -24,7 +25,8 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
 
 // Command "Open", the command line and forwarded paths. An empty path asks with a dialog and receives the
 // chosen path. True when a project was read and is now open; a failed read leaves the program as it was.
-bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, QString& path);
+bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, HousekeepingDialogs& dialogs,
+                 QString& path);
 
 // Commands "Save" (askName false) and "Saveas" (true). True when the file was written; a Save As that
 // fails leaves the project at its old path with its sounds as they were.
@@ -35,7 +37,8 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
 bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, BuilderView& view);
 
 // Commands "FileList1" to "FileList5".
-void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, int n);
+void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
+                       HousekeepingDialogs& dialogs, int n);
 
 // Puts a path at the top of the five recent projects and updates the File menu.
 void AddRecentProject(BuilderState& state, BuilderView& view, const QString& path);
@@ -55,7 +58,9 @@ struct ProjectCommandContext {
     // The view at the time a command runs: the window is attached after the commands are registered.
     std::function<BuilderView&()> view;
     const InstrumentListReset& resetInstruments;
+    // The dialogs of the check after loading and of Copy Wave Files, at the time a command runs.
+    std::function<HousekeepingDialogs&()> housekeeping;
 };
 
-// Wires New, Open, Save, Saveas and FileList1 to FileList5.
+// Wires New, Open, Save, Saveas, FileList1 to FileList5 and CopyWaves.
 void registerProjectCommands(CommandRegistry& registry, const ProjectCommandContext& context);

@@ -217,8 +217,6 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     Q_UNUSED(view);
 }
 
-void CheckProjectFiles(BuilderState&, platform::UserInterface&, BuilderView&) {}
-
 void CleanUnusedFiles(BuilderState& state)
 {
     if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())

@@ -17,7 +17,6 @@ class HousekeepingDialogs;
 // lip-sync files of every sound.
 void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
                        HousekeepingDialogs& dialogs);
-void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, BuilderView& view);
 
 // Derived files in the project folders that no sound (nor the clipboard) uses.
 void CleanUnusedFiles(BuilderState& state);

@@ -2,8 +2,8 @@
 
 #include "builder/document/Helpers.h"
 #include "builder/document/SoundCommands.h"
-#include "builder/encoding/EncodingForms.h"
 #include "builder/encoding/EncodingCommands.h"
+#include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/DescriptionText.h"
@@ -53,7 +53,8 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
     m_tick.setWiredQuery([this](const QString& name) { return isWired(name); });
 
     registerProjectCommands(m_dispatcher,
-                            {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments});
+                            {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments,
+                             [this]() -> HousekeepingDialogs& { return *m_housekeepingDialogs; }});
     registerBuildCommands(m_dispatcher,
                           {m_state, m_ui, [this]() -> BuildDialogs& { return *m_buildDialogs; }, m_compressSounds});
     registerWindowCommands();
@@ -163,7 +164,7 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     QString project = commandLineProject(line, currentFolder);
     if (!project.isEmpty()) {
         try {
-            OpenProject(m_state, m_ui, *m_view, project);
+            OpenProject(m_state, m_ui, *m_view, *m_housekeepingDialogs, project);
         } catch (...) {
         }
     }
@@ -212,7 +213,7 @@ void BuilderApplication::forwardedMessage(qint64 senderProcessId, const QString&
         m_view->bringToFront();
         QString project = forwardedProject(message);
         if (!project.isEmpty())
-            OpenProject(m_state, m_ui, *m_view, project);
+            OpenProject(m_state, m_ui, *m_view, *m_housekeepingDialogs, project);
     }
     m_state.CommandBusy = kFlagFalse;
 }

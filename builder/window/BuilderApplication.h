@@ -5,6 +5,7 @@
 #include "builder/build/BuildProject.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
+#include "builder/document/HousekeepingDialogs.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/window/CommandDispatcher.h"
 #include "builder/window/RefreshTick.h"
@@ -101,6 +102,8 @@ public:
     void setCompressSounds(CompressSoundsCall compress) { m_compressSounds = std::move(compress); }
     // The Build command's dialogs and log window; until set, Build Options is cancelled.
     void setBuildDialogs(BuildDialogs& dialogs) { m_buildDialogs = &dialogs; }
+    // The check after loading a project and Copy Wave Files ask through these; set before start-up.
+    void setHousekeepingDialogs(HousekeepingDialogs& dialogs) { m_housekeepingDialogs = &dialogs; }
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
@@ -135,5 +138,7 @@ private:
     CompressSoundsCall m_compressSounds;
     NullBuildDialogs m_noBuildDialogs;
     BuildDialogs* m_buildDialogs = &m_noBuildDialogs;
+    NullHousekeepingDialogs m_noHousekeepingDialogs;
+    HousekeepingDialogs* m_housekeepingDialogs = &m_noHousekeepingDialogs;
     bool m_exitRunning = false;
 };

@@ -1,6 +1,7 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/WaveCheck.h"
+#include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
     state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
     platform::ScriptedUserInterface ui;
     NullBuilderView host;
+    ScriptedHousekeepingDialogs housekeeping;
     QString path = original;
-    ASSERT_TRUE(OpenProject(state, ui, host, path));
+    ASSERT_TRUE(OpenProject(state, ui, host, housekeeping, path));
     EXPECT_TRUE(ui.calls().empty());
     ASSERT_EQ(state.SoundList.upperBound(), 4);
 

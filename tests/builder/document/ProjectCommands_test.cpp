@@ -1,6 +1,9 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
+#include "builder/document/ProjectFolders.h"
+#include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/TestWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,7 @@ protected:
     QTemporaryDir m_dir;
     BuilderState m_state;
     RecordingHost m_host;
+    ScriptedHousekeepingDialogs m_housekeeping;
     PointerWatchingUi m_ui{m_host};
 };
 
@@ -200,6 +204,13 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     const QString file = path(QStringLiteral("Other.vtp"));
     BuilderState other;
     other.SoundList.append(sound(40, QStringLiteral("FORTY")));
+    // Its recording is where the project says, as it was when the project was saved.
+    SoundEntry& forty = other.SoundList[1];
+    forty.SrcName = path(QStringLiteral("forty.wav"));
+    ASSERT_TRUE(writeTestWave(forty.SrcName));
+    forty.SrcSampleRate = 22050;
+    forty.SrcSize = 100;
+    forty.SrcDateTime = SourceFileTime(forty.SrcName);
     const ProjectWriteResult written =
         WriteProjectFile(other.Build, other.SoundList, other.InstrumentList, QStringLiteral("desc"), file, kVersion);
     writeFile(file, written.bytes);
@@ -207,7 +218,7 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     openFirstProject();
     m_state.SoundClipboard.append(sound(9, QStringLiteral("CLIP")));
     QString chosen = file;
-    ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, chosen));
+    ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     EXPECT_EQ(m_state.ProjectPath, file);
     ASSERT_EQ(m_state.SoundList.upperBound(), 1);
     EXPECT_EQ(m_state.SoundList[1].LabelName, QStringLiteral("FORTY"));
@@ -231,7 +242,7 @@ TEST_F(ProjectCommands, FailedOpenLeavesTheOpenProject)
     writeFile(bad, "[Copyright]\r\n\"Phonaset 4 (4.0.0)\"\r\n[Sound]\r\nHandle\r\n5\r\nVersion\r\n");
 
     QString chosen = bad;
-    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, chosen));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
     ASSERT_EQ(m_state.SoundList.upperBound(), 2);
     EXPECT_EQ(m_state.SoundList[2].LabelName, QStringLiteral("TWO"));
@@ -249,7 +260,7 @@ TEST_F(ProjectCommands, FailedOpenLeavesTheOpenProject)
 TEST_F(ProjectCommands, OpenOfAMissingFileShowsTheLoadBox)
 {
     QString chosen = path(QStringLiteral("missing.vtp"));
-    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, chosen));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_TRUE(m_ui.messages()[0].text.startsWith(QStringLiteral("Error loading the project!\r\n")));
     EXPECT_TRUE(m_state.ProjectPath.isEmpty());
@@ -259,10 +270,10 @@ TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)
 {
     const QString file = path(QStringLiteral("Old.vtp"));
     writeFile(file,
-              "[Copyright]\r\n\"Phonaset 4 (4.1.2) 2027 Vexmoor\"\r\n[Sound]\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n"
-              "[Sound]\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n");
+              "[Copyright]\r\n\"Phonaset 4 (4.1.2) 2027 Vexmoor\"\r\n[Sound]\r\nType\r\n1\r\nCmpCurrent\r\n#TRUE#\r\n"
+              "[EndSound]\r\n[Sound]\r\nType\r\n1\r\nCmpCurrent\r\n#TRUE#\r\n[EndSound]\r\n");
     QString chosen = file;
-    ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, chosen));
+    ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Project error"));
@@ -278,7 +289,7 @@ TEST_F(ProjectCommands, OpenByDialog)
     openFirstProject();
     QString chosen;
     m_ui.answerOpenFiles({});
-    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, chosen));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     EXPECT_EQ(m_ui.calls().at(0).title, QStringLiteral("Open project"));
     EXPECT_EQ(m_ui.calls().at(0).text, m_dir.path());  // initial folder: LastProjectDir
 
@@ -286,7 +297,7 @@ TEST_F(ProjectCommands, OpenByDialog)
     const QString file = path(QStringLiteral("sub/Second.vtp"));
     writeFile(file, "[Description]\r\n\"two\"\r\n");
     m_ui.answerOpenFiles({file});
-    ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, chosen));
+    ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     EXPECT_EQ(chosen, file);
     EXPECT_EQ(m_state.Settings.LastProjectDir, path(QStringLiteral("sub")));
     EXPECT_EQ(m_state.SoundList.upperBound(), 0);
@@ -355,7 +366,7 @@ TEST_F(ProjectCommands, RecentProjects)
 TEST_F(ProjectCommands, OpenRecentProjectOfAMissingFile)
 {
     AddRecentProject(m_state, m_host, path(QStringLiteral("gone.vtp")));
-    OpenRecentProject(m_state, m_ui, m_host, 1);
+    OpenRecentProject(m_state, m_ui, m_host, m_housekeeping, 1);
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Project error"));
@@ -511,9 +522,9 @@ TEST_F(ProjectCommands, ErrorBoxesShowWithTheNormalPointer)
     writeFile(path(QStringLiteral("Text.vtp")), "[Sound]\r\nVersion\r\nabc\r\n[EndSound]\r\n");
 
     QString missing = path(QStringLiteral("missing.vtp"));
-    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, missing));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, missing));
     QString damaged = path(QStringLiteral("Text.vtp"));
-    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, damaged));
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, damaged));
     m_state.SoundList[1].Comment = QStringLiteral("snowman \u2603");
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
     m_ui.answerMessage(MessageAnswer::No);  // drop the changes

@@ -4,6 +4,7 @@
 #include "builder/encoding/EncodingFixture.h"
 #include "builder/window/BuilderApplication.h"
 #include "support/BuilderTestPlaces.h"
+#include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
@@ -29,7 +30,7 @@ protected:
         m_application->setCompressDialogs(m_dialogs);
         m_application->setView(view);
         QString project = path(QStringLiteral("Demo.vtp"));
-        ASSERT_TRUE(OpenProject(m_application->state(), m_ui, view, project));
+        ASSERT_TRUE(OpenProject(m_application->state(), m_ui, view, m_housekeeping, project));
         view.rows = m_application->state().SoundList.upperBound() + 1;
     }
 
@@ -38,6 +39,7 @@ protected:
     QTemporaryDir m_settingsFolder;
     SettingsPlaces m_places;
     platform::ScriptedUserInterface m_ui;
+    ScriptedHousekeepingDialogs m_housekeeping;
     ScriptedWindowDialogs m_windowDialogs;
     ScriptedCompressDialogs m_dialogs;
     std::unique_ptr<BuilderApplication> m_application;

@@ -5,6 +5,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScriptedBuildDialogs.h"
 #include "support/ScriptedCompressDialogs.h"
+#include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
@@ -49,6 +50,7 @@ TEST(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
     ScriptedBuildDialogs buildDialogs;
     ScriptedCompressDialogs compressDialogs;
     RecordingView view;
+    ScriptedHousekeepingDialogs housekeeping;
     BuilderApplication application(ui, windowDialogs, builderPlacesIn(folder));
     application.setView(view);
     application.setBuildDialogs(buildDialogs);
@@ -56,7 +58,7 @@ TEST(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
     BuilderState& state = application.state();
     state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
     QString project = root.filePath(QStringLiteral("Demo.vtp"));
-    ASSERT_TRUE(OpenProject(state, ui, view, project));
+    ASSERT_TRUE(OpenProject(state, ui, view, housekeeping, project));
     ui.clear();
 
     buildDialogs.answerOptions(BuildDialogButton::Ok);

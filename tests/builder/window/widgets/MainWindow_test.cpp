@@ -7,6 +7,7 @@
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
 #include "support/BuilderTestPlaces.h"
+#include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
@@ -430,7 +431,8 @@ TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
         file.write(written.bytes);
         file.close();
         QString opened = path;
-        ASSERT_TRUE(OpenProject(state(), m_ui, *m_window, opened));
+        ScriptedHousekeepingDialogs housekeeping;
+        ASSERT_TRUE(OpenProject(state(), m_ui, *m_window, housekeeping, opened));
         tick();  // the rebuilt list has no selection
         m_window->fileList()->setRowSelected(1, true);
         tick();
