@@ -2,6 +2,7 @@
 
 #include "builder/document/Helpers.h"
 #include "builder/document/SoundCommands.h"
+#include "builder/document/SoundListCommands.h"
 #include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
@@ -72,8 +73,16 @@ BuilderApplication::~BuilderApplication() = default;
 void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs)
 {
     m_encodingForms = std::make_unique<EncodingForms>(encodingDialogs);
-    registerSoundCommands(m_dispatcher,
-                          {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs, *m_encodingForms});
+    const SoundCommandContext context{m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs,
+                                      *m_encodingForms};
+    registerSoundCommands(m_dispatcher, context);
+    registerSoundListCommands(m_dispatcher, context);
+    m_moveSelection = [this](int direction) {
+        if (direction < 0)
+            MoveSelectionUp(m_state, *m_view);
+        else
+            MoveSelectionDown(m_state, *m_view);
+    };
     m_resetCompressionDialog = [this] { m_encodingForms->ResetCompressionDialog(); };
 }
 
