@@ -2,6 +2,7 @@
 
 #include "builder/document/Helpers.h"
 #include "builder/document/SoundCommands.h"
+#include "builder/document/SoundEditCommands.h"
 #include "builder/document/SoundListCommands.h"
 #include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
@@ -77,6 +78,7 @@ void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs&
                                       *m_encodingForms};
     registerSoundCommands(m_dispatcher, context);
     registerSoundListCommands(m_dispatcher, context);
+    registerSoundEditCommands(m_dispatcher, context);
     m_moveSelection = [this](int direction) {
         if (direction < 0)
             MoveSelectionUp(m_state, *m_view);
