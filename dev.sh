@@ -89,6 +89,7 @@ case "$command" in
     build build Release
     build/bench/phonaset_bench "$@"
     build/bench/module_link_bench
+    build/bench/encoding_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2

@@ -1,5 +1,6 @@
 #include "builder/document/widgets/SoundPrompts.h"
 #include "builder/encoding/widgets/QtEncodingDialogs.h"
+#include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -22,11 +23,14 @@ int main(int argc, char** argv)
     QtEncodingDialogs encodingDialogs;
     BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
     builder.setSoundDialogs(soundDialogs, encodingDialogs);
+    QtCompressDialogs compressDialogs;
+    builder.setCompressDialogs(compressDialogs);
     MainWindow window(builder.state());
     ui.setMainWindow(&window);
     dialogs.setOwner(&window);
     soundDialogs.setOwner(&window);
     encodingDialogs.setOwner(&window);
+    compressDialogs.setOwner(&window);
     builder.setView(window);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -55,6 +55,9 @@ public:
     virtual void setRowSelected(int row, bool selected) = 0;
     // Scrolls the list so that the row is in view.
     virtual void scrollToRow(int row) = 0;
+    // The small whole number each row carries for the setting commands and the encoding batch (0: none).
+    virtual int rowMark(int row) const = 0;
+    virtual void setRowMark(int row, int mark) = 0;
 
     // The hourglass while a project is read or written; false restores the pointer. Calls come in nested
     // pairs (New saves inside its own busy time).
@@ -96,6 +99,8 @@ public:
     int firstSelected() const override { return 0; }
     void setRowSelected(int, bool) override {}
     void scrollToRow(int) override {}
+    int rowMark(int) const override { return 0; }
+    void setRowMark(int, int) override {}
     void setBusyPointer(bool) override {}
     void showCentered() override {}
     void bringToFront() override {}

@@ -213,6 +213,9 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
         if (!command.appendOutputTo.isEmpty())
             arguments << QStringLiteral(">>") << command.appendOutputTo;
         result = platform::runAndWait(command.program, arguments, platform::ProcessOutput::Forward);
+    } else if (command.appendOutputTo.isEmpty()) {
+        // Without a redirection the shell adds nothing but the cost of one more process.
+        result = platform::runAndWait(command.program, command.arguments);
     } else {
         result = platform::runShellAndWait(command.shellLine());
     }

@@ -5,6 +5,7 @@
 #include "builder/document/SoundEditCommands.h"
 #include "builder/document/SoundListCommands.h"
 #include "builder/encoding/EncodingForms.h"
+#include "builder/encoding/EncodingCommands.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/SoundListEvents.h"
@@ -86,6 +87,11 @@ void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs&
             MoveSelectionDown(m_state, *m_view);
     };
     m_resetCompressionDialog = [this] { m_encodingForms->ResetCompressionDialog(); };
+}
+
+void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
+{
+    registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
 }
 
 void BuilderApplication::registerWindowCommands()

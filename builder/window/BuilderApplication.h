@@ -16,6 +16,7 @@
 class EncodingDialogs;
 class EncodingForms;
 class SoundDialogs;
+class CompressDialogs;
 class WindowDialogs;
 
 namespace platform {
@@ -86,6 +87,9 @@ public:
     void setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs);
     // The compression and voice-over dialogs with their kept values; null until the dialogs are set.
     EncodingForms* encodingForms() { return m_encodingForms.get(); }
+    // The encoding batch's log window, the volume dialog and the statistics: wires Compress, EditVolume,
+    // StatsSelected and StatsChecked.
+    void setCompressDialogs(CompressDialogs& dialogs);
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
 

@@ -43,6 +43,7 @@ public:
     int rows = 1;  // the blank row
     QSet<int> selected;
     QList<int> scrolledTo;
+    std::map<int, int> marks;
     int busyDepth = 0;
     bool shown = false;
     int broughtToFront = 0;
@@ -131,6 +132,12 @@ public:
             selected.remove(row);
     }
     void scrollToRow(int row) override { scrolledTo << row; }
+    int rowMark(int row) const override
+    {
+        const auto found = marks.find(row);
+        return found == marks.end() ? 0 : found->second;
+    }
+    void setRowMark(int row, int mark) override { marks[row] = mark; }
     void setBusyPointer(bool busy) override { busyDepth += busy ? 1 : -1; }
     void showCentered() override
     {

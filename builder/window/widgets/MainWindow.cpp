@@ -464,6 +464,10 @@ bool MainWindow::isRowSelected(int row) const { return m_fileList->isRowSelected
 
 int MainWindow::countSelected() const { return m_fileList->CountSelected(); }
 
+int MainWindow::rowMark(int row) const { return m_fileList->rowMark(row); }
+
+void MainWindow::setRowMark(int row, int mark) { m_fileList->setRowMark(row, mark); }
+
 int MainWindow::firstSelected() const { return m_fileList->FirstSelected(); }
 
 void MainWindow::setRowSelected(int row, bool selected) { m_fileList->setRowSelected(row, selected); }

@@ -64,6 +64,8 @@ public:
     int listRowCount() const override;
     bool isRowSelected(int row) const override;
     int countSelected() const override;
+    int rowMark(int row) const override;
+    void setRowMark(int row, int mark) override;
     int firstSelected() const override;
     void setRowSelected(int row, bool selected) override;
     void scrollToRow(int row) override;

@@ -1,0 +1,136 @@
+#include "builder/encoding/CompressBatch.h"
+
+#include "builder/document/BuilderView.h"
+#include "builder/document/ProjectFolders.h"
+#include "builder/document/ProjectHousekeeping.h"
+#include "builder/encoding/EncoderFiles.h"
+#include "platform/LineEnd.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr qsizetype kLogLimit = 8192;
+constexpr qsizetype kPruneFrom = 4096;
+const QString kStatsIndent = QString(15, QLatin1Char(' '));
+
+bool taken(const CompressBatchContext& context, int index, int flags)
+{
+    const SoundEntry& sound = context.state.SoundList[index];
+    if ((flags & CompressSelectedRows) && !context.view.isRowSelected(index))
+        return false;
+    if ((flags & CompressNotCurrent) && isSet(sound.CmpCurrent))
+        return false;
+    if ((flags & CompressMarkedRows) && context.view.rowMark(index) == 0)
+        return false;
+    if ((flags & CompressCheckMarked) && !isSet(sound.Checked))
+        return false;
+    return true;
+}
+
+// The system's general number form: up to seven significant digits, no trailing zeros.
+QString generalNumber(double value)
+{
+    return QString::number(value, 'g', 7).replace(QLatin1Char('e'), QLatin1Char('E'));
+}
+
+}  // namespace
+
+QString PrunedLog(const QString& text)
+{
+    if (text.size() <= kLogLimit)
+        return text;
+    const qsizetype lineBreak = text.indexOf(kCrLf, kPruneFrom - 1);
+    if (lineBreak < 0)
+        return text;
+    return kPrunedMark + text.mid(lineBreak);
+}
+
+void CompressLog::appendLogLine(const QString& line)
+{
+    m_text += line + kCrLf;
+    m_window.showLog(m_text);
+}
+
+void CompressLog::prune()
+{
+    const QString pruned = PrunedLog(m_text);
+    if (pruned.size() == m_text.size())
+        return;
+    m_text = pruned;
+    m_window.showLog(m_text);
+}
+
+int CompressSounds(CompressBatchContext& context, int flags)
+{
+    BuilderState& state = context.state;
+    state.AbortRequested = kFlagFalse;
+    context.window.open(kCompressCaption);
+    CompressLog log(context.window);
+    EncodingContext encoding{state, context.view, log, context.binFolder};
+
+    int encoded = 0;
+    bool aborted = false;
+    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+        if (taken(context, i, flags)) {
+            const qint16 type = state.SoundList[i].Type;
+            bool tried = true;
+            if (type == SoundSpeech)
+                CompressSpeechSound(encoding, i);
+            else if (type == SoundMidi && context.encodeMidiSound)
+                context.encodeMidiSound(encoding, i);
+            else if (type == SoundVoiceOver && context.encodeVoiceOverSound)
+                context.encodeVoiceOverSound(encoding, i);
+            else
+                tried = false;
+            if (tried && isSet(state.SoundList[i].CmpCurrent))
+                ++encoded;
+            log.prune();
+        }
+        if (AbortPending(encoding)) {
+            aborted = true;
+            break;
+        }
+    }
+
+    if (!aborted) {
+        log.appendLogLine(QStringLiteral("Cleaning up old files..."));
+        CleanUnusedFiles(state);
+        RenameDerivedFiles(state, context.view);
+        log.appendLogLine(QString::number(encoded) + QStringLiteral(" file(s) encoded."));
+        log.operationEnded();
+        context.window.waitForOk();
+    }
+    DeleteTempFiles(context.binFolder);
+    context.window.close();
+    return encoded;
+}
+
+QString StatisticsText(const BuilderState& state, const BuilderView& view, StatisticsOf which)
+{
+    float seconds = 0;
+    float size = 0;
+    int count = 0;
+    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+        const SoundEntry& sound = state.SoundList[i];
+        const bool in = which == StatisticsOf::Selected ? view.isRowSelected(i) : isSet(sound.Checked);
+        if (!in || !isSet(sound.CmpCurrent))
+            continue;
+        seconds += sound.CmpSeconds;
+        size += float(sound.CmpSize);
+        ++count;
+    }
+    const QString kind = which == StatisticsOf::Selected ? QStringLiteral("selected") : QStringLiteral("check-marked");
+    const QString twoBreaks = kCrLf + kCrLf;
+    if (count == 0)
+        return QStringLiteral("No %1 sounds that are compressed!").arg(kind) + twoBreaks;
+    const bool one = count == 1;
+    const QString header = one ? QStringLiteral("1 %1 sound that is compressed:").arg(kind)
+                               : QStringLiteral("%1 %2 sounds that are compressed:").arg(count).arg(kind);
+    // A duration of 0 (a report without one) gives no rate to show.
+    const qint64 rate = seconds > 0 ? qint64(std::floor(double(size) * 8 / double(seconds) + 0.5)) : 0;
+    return header + twoBreaks + kStatsIndent + generalNumber(seconds)
+           + (one ? QStringLiteral("  seconds") : QStringLiteral("  total seconds")) + kCrLf + kStatsIndent
+           + generalNumber(size) + (one ? QStringLiteral("  bytes") : QStringLiteral("  total bytes")) + kCrLf
+           + kStatsIndent + QString::number(rate) + QStringLiteral("  bits per second");
+}

@@ -1,0 +1,318 @@
+#include "builder/encoding/EncoderFiles.h"
+
+#include "builder/document/ProjectFolders.h"
+#include "builder/document/WaveFile.h"
+#include "platform/LineEnd.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kTypeKZL = QStringLiteral("KZL");
+constexpr qint16 kRate9300 = 9300;
+constexpr qint16 kRate16000 = 16000;
+constexpr qint64 kMaxGain = 65535;
+constexpr int kSyncBlockTag = 215;
+constexpr int kSyncValuesPerLine = 4;
+
+const QString kVolumeLine = QStringLiteral("; PH volume factor = ");
+const QString kGainLinePrefix = QStringLiteral("    .db1  ");
+const QString kSyncCountPrefix = QStringLiteral("    .db1 215, ");
+const QString kSyncDataPrefix = QStringLiteral("    .db1 ");
+const QString kRestPrefix = QStringLiteral("    .db1");
+const QString kDataMarker = QStringLiteral(".db1");
+
+
+// Half of a sample, halves to even: 3 gives 2, 5 gives 2, -3 gives -2.
+inline qint16 halved(qint16 sample)
+{
+    const int floorHalf = sample >> 1;
+    return qint16((sample & 1) ? floorHalf + (floorHalf & 1) : floorHalf);
+}
+
+// The lines of a text file without their line ends; a last line without one counts too.
+QList<QByteArray> fileLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+double LeadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    bool digits = false;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        digits = true;
+    }
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    return text.mid(start, i - start).toString().toDouble();
+}
+
+qint64 RoundHalfEven(double value) { return qint64(std::nearbyint(value)); }
+
+bool WavToRaw(const QString& wavePath, const QString& rawPath)
+{
+    QFile::remove(rawPath);
+    QFile wave(wavePath);
+    if (!wave.open(QIODevice::ReadOnly))
+        return false;
+    WaveFileHeader header;
+    if (!header.decode(wave.read(WaveFileHeader::kSizeOnDisk)))
+        return false;
+    qint64 position = 20 + qint64(header.FmtSize);
+    const qint64 fileSize = wave.size();
+    while (position + ChunkHeader::kSizeOnDisk <= fileSize) {
+        if (!wave.seek(position))
+            return false;
+        ChunkHeader chunk;
+        if (!chunk.decode(wave.read(ChunkHeader::kSizeOnDisk)))
+            return false;
+        if (!chunk.is("data")) {
+            position += ChunkHeader::kSizeOnDisk + qint64(chunk.ChunkSize);
+            continue;
+        }
+        const qint64 samples = RoundHalfEven(chunk.ChunkSize / 2.0);
+        if (samples == 0)
+            return false;
+        QByteArray data = wave.read(samples * 2);
+        // A data chunk longer than the file is a damaged wave, not silence.
+        if (data.size() != samples * 2)
+            return false;
+        auto* sample = reinterpret_cast<uchar*>(data.data());
+        for (qint64 n = 0; n < samples; ++n, sample += 2)
+            qToLittleEndian<qint16>(halved(qFromLittleEndian<qint16>(sample)), sample);
+        QFile raw(rawPath);
+        if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (raw.write(data) != data.size()) {
+            raw.close();
+            QFile::remove(rawPath);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+QStringList EncoderOptions(const SoundEntry& sound)
+{
+    QStringList lines{QStringLiteral("-r"), QStringLiteral("temp.txt")};
+    const QString sourceLine = QStringLiteral("-i \"") + sound.SrcName + QLatin1Char('"');
+    static const QStringList kLevels = {QStringLiteral("KZ-2"), QStringLiteral("KZ-3"), QStringLiteral("KZ-4"),
+                                        QStringLiteral("KZ-5"), QStringLiteral("KZ-6")};
+    const qsizetype level = kLevels.indexOf(sound.CmpType);
+    const QString levelLine = level >= 0 ? QStringLiteral("-h%1").arg(level + 2) : QString();
+    if (sound.CmpRate == kRate16000) {
+        lines << sourceLine;
+        if (level >= 0)
+            lines << levelLine;
+    } else {
+        if (sound.CmpType == kTypeKZL)
+            lines << sourceLine;
+        else if (sound.CmpType == QLatin1String("KZM"))
+            lines << QStringLiteral("-c1") << QStringLiteral("-h0");
+        else if (level >= 0)
+            lines << QStringLiteral("-c1") << levelLine;
+        else if (sound.CmpType == QLatin1String("2-BIT"))
+            lines << QStringLiteral("-c2");
+        else if (sound.CmpType == QLatin1String("3-BIT"))
+            lines << QStringLiteral("-c3");
+        else if (sound.CmpType == QLatin1String("4-BIT"))
+            lines << QStringLiteral("-c0");
+        else if (sound.CmpType == QLatin1String("8-BIT"))
+            lines << QStringLiteral("-c8");
+        if (sound.CmpRate == kRate9300)
+            lines << QStringLiteral("-z1");
+        if (sound.CmpType != kTypeKZL) {
+            if (sound.CmpType.startsWith(QLatin1String("KZ"))) {
+                lines << (isSet(sound.LTPEnable) ? QStringLiteral("-l1") : QStringLiteral("-l0"));
+            } else {
+                lines << QStringLiteral("-p%1").arg(sound.Preemphasis);
+                lines << QStringLiteral("-d%1").arg(sound.Deemphasis);
+            }
+        }
+    }
+    lines << QStringLiteral("-k%1").arg(sound.DynRangeCmp);
+    lines << (isSet(sound.SilThresholding) ? QStringLiteral("-t1") : QStringLiteral("-t0"));
+    lines << QStringLiteral("-a") << QStringLiteral("const") << QStringLiteral("-s") << QStringLiteral("#segment#")
+          << QStringLiteral("-n") << QStringLiteral("#label#");
+    return lines;
+}
+
+QStringList EncoderResponseLines(const SoundEntry& sound)
+{
+    QStringList lines = EncoderOptions(sound);
+    if (EncoderFamilyOf(sound) == EncoderFamily::KZ)
+        lines << QStringLiteral("temp.raw") << QStringLiteral("temp.mca");
+    else
+        lines << QStringLiteral("-o temp.mca");
+    return lines;
+}
+
+bool ReadEncoderReport(const QString& path, EncoderReport& report)
+{
+    report = {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = fileLines(file.readAll());
+    const auto number = [&lines](int n) {
+        return n < lines.size() ? LeadingNumber(QString::fromLocal8Bit(lines[n])) : 0.0;
+    };
+    const double size = number(0);
+    report.size = qint32(std::clamp<qint64>(RoundHalfEven(size), 0, std::numeric_limits<qint32>::max()));
+    report.seconds = float(number(1));
+    report.bitsPerSecond = float(number(2));
+    return true;
+}
+
+quint8 ScrambleSyncByte(quint8 byte) { return byte; }
+
+bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries)
+{
+    QFile in(input);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+
+    QByteArray text;
+    text.reserve(bytes.size() + bytes.size() / 16 + 256);
+    const QByteArray lineEnd = kCrLf.toLatin1();
+    // Each line is copied as it stands and ends in CR LF, whatever its line end was.
+    const auto copyLine = [&](QByteArrayView line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        text.append(line);
+        text.append(lineEnd);
+    };
+    const auto nextLine = [&bytes](qsizetype at, QByteArrayView& line) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        const qsizetype stop = end < 0 ? bytes.size() : end;
+        line = QByteArrayView(bytes).sliced(at, stop - at);
+        return end < 0 ? bytes.size() : end + 1;
+    };
+
+    qsizetype at = 0;
+    QByteArrayView dataLine;
+    for (;;) {
+        if (at >= bytes.size())
+            return false;
+        QByteArrayView line;
+        const qsizetype next = nextLine(at, line);
+        at = next;
+        if (line.contains(QByteArrayView(".db1"))) {
+            dataLine = line;
+            break;
+        }
+        copyLine(line);
+    }
+    if (dataLine.endsWith('\r'))
+        dataLine.chop(1);
+
+    // The header byte, the gain's two bytes and what follows the third comma.
+    const QString first = QString::fromLatin1(dataLine);
+    const qsizetype afterMarker = first.indexOf(kDataMarker) + kDataMarker.size();
+    const qsizetype comma1 = first.indexOf(QLatin1Char(','), afterMarker);
+    const qsizetype comma2 = comma1 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma1 + 1);
+    const qsizetype comma3 = comma2 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma2 + 1);
+    if (comma3 < 0)
+        return false;
+    const qint64 header = RoundHalfEven(LeadingNumber(QStringView(first).mid(afterMarker)));
+    const double low = LeadingNumber(QStringView(first).mid(comma1 + 1));
+    const double high = LeadingNumber(QStringView(first).mid(comma2 + 1));
+    const qint64 gain = RoundHalfEven(high * 256 + low);
+    // A louder gain than the field holds stays at its largest value.
+    const qint64 newGain = std::min(qint64(std::floor(volume / 100.0 * double(gain) + 0.5)), kMaxGain);
+
+    text += (kVolumeLine + QString::number(volume)).toLatin1() + lineEnd + lineEnd;
+    text += (kGainLinePrefix + QStringLiteral("%1, %2, %3").arg(header).arg(newGain % 256).arg((newGain / 256) % 256))
+                .toLatin1()
+            + lineEnd;
+    if (!entries.empty()) {
+        const qint64 count = 3 * qint64(entries.size()) - 1;
+        text += (kSyncCountPrefix + QStringLiteral("%1, %2").arg(count % 256).arg(count / 256)).toLatin1() + lineEnd;
+        QStringList values;
+        for (const quint32 entry : entries) {
+            for (const quint8 byte : {quint8(entry & 0xff), quint8((entry >> 8) & 0xff), quint8(entry >> 16)})
+                values << QString::number(ScrambleSyncByte(byte));
+        }
+        for (qsizetype from = 0; from < values.size(); from += kSyncValuesPerLine)
+            text += (kSyncDataPrefix + values.mid(from, kSyncValuesPerLine).join(QStringLiteral(", "))).toLatin1()
+                    + lineEnd;
+    }
+    text += kRestPrefix.toLatin1();
+    copyLine(dataLine.sliced(comma3 + 1));
+    while (at < bytes.size()) {
+        QByteArrayView line;
+        at = nextLine(at, line);
+        copyLine(line);
+    }
+
+    QFile out(output);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return out.write(text) == text.size();
+}
+
+bool BytesEqualText(const QByteArray& bytes, const QString& text, qsizetype start, qsizetype count)
+{
+    if (start < 0 || count > text.size() || start + count > bytes.size())
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (uchar(bytes[start + i]) != text[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+std::optional<quint32> LongAt(const QByteArray& bytes, qsizetype offset)
+{
+    if (offset < 0 || offset + 4 > bytes.size())
+        return std::nullopt;
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+QString EncodedFileName(const BuilderState& state, int index)
+{
+    const SoundEntry& sound = state.SoundList[index];
+    return ProjectFolders::EncodedFolder(state) + QLatin1Char('/') + QString::number(sound.Handle) + QLatin1Char('_')
+           + QString::number(sound.Version) + QStringLiteral(".mca");
+}
+
+QString ProgramBinFolder()
+{
+    const QString named = qEnvironmentVariable(kBinFolderVariable);
+    if (!named.isEmpty())
+        return QDir::cleanPath(named);
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bin");
+}
+

@@ -1,0 +1,133 @@
+#include "builder/encoding/EncodingCommands.h"
+
+#include "builder/document/BuilderView.h"
+#include "builder/document/Helpers.h"
+#include "builder/document/ProjectHousekeeping.h"
+#include "builder/encoding/CompressDialogs.h"
+#include "builder/encoding/EncoderFiles.h"
+
+#include <algorithm>
+
+namespace {
+
+QString binFolderOf(const EncodingCommandContext& context)
+{
+    return context.binFolder.isEmpty() ? ProgramBinFolder() : context.binFolder;
+}
+
+// The label as dialog captions show it: LABEL or LABEL (2), without apostrophes.
+QString captionLabel(const SoundEntry& sound)
+{
+    return sound.SubLabel == 0 ? sound.LabelName
+                               : sound.LabelName + QStringLiteral(" (") + QString::number(sound.SubLabel) + u')';
+}
+
+bool isSelectedSpeech(const BuilderState& state, const BuilderView& view, int index)
+{
+    return view.isRowSelected(index) && state.SoundList[index].Type == SoundSpeech;
+}
+
+// `AskVolume`: 1 when the volume changed, 0 when not, -1 when the user cancelled. `volume` carries the
+// dialog's value from one sound to the next, for the sounds that OK For All answers.
+int askVolume(const EncodingCommandContext& context, int index, bool& ask, int& volume, int remainingAfter)
+{
+    SoundEntry& sound = context.state.SoundList[index];
+    if (ask) {
+        const VolumeDialogResult result = context.dialogs.volume(
+            {kVolumeCaption + QStringLiteral(" - ") + captionLabel(sound), sound.Volume, remainingAfter > 0});
+        if (result.answer == VolumeAnswer::False || result.answer == VolumeAnswer::None)
+            return -1;
+        if (result.answer == VolumeAnswer::TrueForAll)
+            ask = false;
+        volume = result.volume;
+    }
+    if (volume == sound.Volume)
+        return 0;
+    sound.Volume = qint16(volume);
+    context.state.markModified();
+    return 1;
+}
+
+}  // namespace
+
+int VolumeFromText(const QString& text)
+{
+    const qint64 value = RoundHalfEven(LeadingNumber(text));
+    return int(std::clamp<qint64>(value, 0, 200));
+}
+
+int CompressSounds(const EncodingCommandContext& context, int flags)
+{
+    static const SoundEncoder kNone;
+    CompressBatchContext batch{context.state,
+                               context.view(),
+                               context.dialogs.compressWindow(),
+                               binFolderOf(context),
+                               context.encodeMidiSound ? *context.encodeMidiSound : kNone,
+                               context.encodeVoiceOverSound ? *context.encodeVoiceOverSound : kNone};
+    return CompressSounds(batch, flags);
+}
+
+void EditVolumes(const EncodingCommandContext& context)
+{
+    BuilderState& state = context.state;
+    BuilderView& view = context.view();
+    const int last = state.SoundList.upperBound();
+    QList<int> rows;
+    for (int i = 1; i <= last; ++i) {
+        view.setRowMark(i, 0);
+        if (isSelectedSpeech(state, view, i))
+            rows << i;
+    }
+    if (rows.isEmpty())
+        return;
+
+    bool ask = true;
+    int volume = 100;
+    bool resimulate = false;
+    for (qsizetype n = 0; n < rows.size(); ++n) {
+        const int index = rows[n];
+        const int result = askVolume(context, index, ask, volume, int(rows.size() - n - 1));
+        if (result < 0)
+            break;
+        view.setRowMark(index, result);
+        if (result == 1) {
+            resimulate = resimulate || isSet(state.SoundList[index].CmpCurrent);
+            view.refreshSoundRow(index);
+        }
+    }
+
+    if (resimulate) {
+        const QString bin = binFolderOf(context);
+        for (const int index : rows) {
+            if (view.rowMark(index) != 1)
+                continue;
+            context.dialogs.showResimulation(QStringLiteral("Creating simulation file for sound ")
+                                             + DisplayLabel(state, index));
+            RecreateSimulation(state, bin, index);
+            view.refreshSoundRow(index);
+        }
+        context.dialogs.closeResimulation();
+    }
+    view.setBusyPointer(true);
+    CleanUnusedFiles(state);
+    view.setBusyPointer(false);
+}
+
+void ShowStatsSelected(const EncodingCommandContext& context)
+{
+    context.dialogs.statistics(StatisticsText(context.state, context.view(), StatisticsOf::Selected));
+}
+
+void ShowStatsChecked(const EncodingCommandContext& context)
+{
+    context.dialogs.statistics(StatisticsText(context.state, context.view(), StatisticsOf::CheckMarked));
+}
+
+void registerEncodingCommands(CommandRegistry& registry, const EncodingCommandContext& context)
+{
+    registry.add(QStringLiteral("Compress"), [context] { CompressSounds(context, CompressSelectedRows); });
+    registry.add(QStringLiteral("EditVolume"), [context] { EditVolumes(context); });
+    registry.add(QStringLiteral("StatsSelected"), [context] { ShowStatsSelected(context); });
+    registry.add(QStringLiteral("StatsChecked"), [context] { ShowStatsChecked(context); });
+}

@@ -1,0 +1,112 @@
+#include "builder/encoding/widgets/QtCompressDialogs.h"
+
+#include "builder/encoding/widgets/CompressWindow.h"
+#include "builder/encoding/widgets/VolumeDialog.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kResimulationText =
+    QStringLiteral("One or more sounds had their volumes changed.  New simulation files are being created.  ");
+constexpr qreal kInfoPointSize = 9.75;
+
+}  // namespace
+
+void QtCompressLogWindow::open(const QString& caption)
+{
+    close();
+    m_window = new CompressWindow(m_owner);
+    m_window->setWindowTitle(caption);
+    m_window->show();
+    QCoreApplication::processEvents();
+}
+
+void QtCompressLogWindow::showLog(const QString& text)
+{
+    if (m_window)
+        m_window->showLog(text);
+}
+
+bool QtCompressLogWindow::abortRequested() const { return m_window && m_window->abortRequested(); }
+
+void QtCompressLogWindow::batchEnded()
+{
+    if (m_window)
+        m_window->batchEnded();
+}
+
+void QtCompressLogWindow::waitForOk()
+{
+    if (m_window)
+        m_window->waitForOk();
+}
+
+void QtCompressLogWindow::close() { delete m_window; }
+
+void QtCompressDialogs::setOwner(QWidget* owner)
+{
+    m_owner = owner;
+    m_compress.setOwner(owner);
+}
+
+VolumeDialogResult QtCompressDialogs::volume(const VolumeDialogInput& input)
+{
+    VolumeDialog dialog(input, m_owner);
+    dialog.exec();
+    return {dialog.answer(), dialog.volume()};
+}
+
+void QtCompressDialogs::statistics(const QString& text)
+{
+    QDialog dialog(m_owner);
+    dialog.setObjectName(QStringLiteral("frmInfo"));
+    dialog.setWindowTitle(kStatisticsCaption);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
+    auto* info = new QLabel(text, &dialog);
+    info->setObjectName(QStringLiteral("lblInfo"));
+    QFont font = info->font();
+    font.setPointSizeF(kInfoPointSize);
+    info->setFont(font);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(info);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    dialog.exec();
+}
+
+void QtCompressDialogs::showResimulation(const QString& line)
+{
+    if (!m_resimulation) {
+        m_resimulation = new QDialog(m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_resimulation->setObjectName(QStringLiteral("frmReSim"));
+        m_resimulation->setWindowTitle(kResimulationCaption);
+        auto* text = new QLabel(kResimulationText, m_resimulation);
+        text->setWordWrap(true);
+        m_resimulationLine = new QLabel(m_resimulation);
+        m_resimulationLine->setObjectName(QStringLiteral("Label2"));
+        auto* layout = new QVBoxLayout(m_resimulation);
+        layout->addWidget(text);
+        layout->addWidget(m_resimulationLine);
+        m_resimulation->show();
+    }
+    m_resimulationLine->setText(line);
+    m_resimulationLine->repaint();
+    QCoreApplication::processEvents();
+}
+
+void QtCompressDialogs::closeResimulation()
+{
+    delete m_resimulation;
+    m_resimulationLine = nullptr;
+}

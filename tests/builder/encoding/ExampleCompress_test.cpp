@@ -1,0 +1,77 @@
+#include "builder/document/ProjectCommands.h"
+#include "builder/document/SoundListRows.h"
+#include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/EncodingFixture.h"
+#include "builder/window/BuilderApplication.h"
+#include "support/BuilderTestPlaces.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/ScriptedWindowDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The example project compressed through the builder's own Compress command, with the stand-ins in the
+// bin folder that PHONASET4_BIN names.
+class ExampleCompressTest : public EncodingFixture {
+protected:
+    void SetUp() override
+    {
+        EncodingFixture::SetUp();
+        QDir().mkpath(path(QStringLiteral("waves")));
+        const QString examples = QStringLiteral(PHON_SOURCE_DIR "/examples");
+        ASSERT_TRUE(QFile::copy(examples + QStringLiteral("/Demo.vtp"), path(QStringLiteral("Demo.vtp"))));
+        for (const QString& wave : QDir(examples + QStringLiteral("/waves")).entryList(QDir::Files))
+            ASSERT_TRUE(
+                QFile::copy(examples + QStringLiteral("/waves/") + wave, path(QStringLiteral("waves/") + wave)));
+        m_places = builderPlacesIn(m_settingsFolder);
+        m_application = std::make_unique<BuilderApplication>(m_ui, m_windowDialogs, m_places);
+        m_application->setCompressDialogs(m_dialogs);
+        m_application->setView(view);
+        QString project = path(QStringLiteral("Demo.vtp"));
+        ASSERT_TRUE(OpenProject(m_application->state(), m_ui, view, project));
+        view.rows = m_application->state().SoundList.upperBound() + 1;
+    }
+
+    BuilderState& app() { return m_application->state(); }
+
+    QTemporaryDir m_settingsFolder;
+    SettingsPlaces m_places;
+    platform::ScriptedUserInterface m_ui;
+    ScriptedWindowDialogs m_windowDialogs;
+    ScriptedCompressDialogs m_dialogs;
+    std::unique_ptr<BuilderApplication> m_application;
+    ScopedEnv m_bin{kBinFolderVariable, QByteArray()};
+};
+
+TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelectedSounds)
+{
+    qputenv(kBinFolderVariable, bin.toLocal8Bit());
+    view.selected = {1, 2, 3, 4};
+    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Compress")));
+
+    EXPECT_EQ(files(QStringLiteral("Demo_cmp")), QStringList({"1_1.mca", "2_1.mca", "3_1.mca"}));
+    EXPECT_EQ(files(QStringLiteral("Demo_sim")),
+              QStringList({"'GOODBYE'_3_1.wav", "'HELLO'_1_1.wav", "'WELCOME'_2_1.wav"}));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(isSet(app().SoundList[i].CmpCurrent));
+        EXPECT_EQ(SizeColumnText(app(), i, SizeView::Size), QString::number(app().SoundList[i].CmpSize) + " bytes");
+        EXPECT_GT(app().SoundList[i].CmpSize, 0);
+    }
+    EXPECT_EQ(m_dialogs.window.lines().last(), QStringLiteral("3 file(s) encoded."));
+    EXPECT_FALSE(isSet(app().CommandBusy));
+
+    // A failing encoder leaves its sound not current and the others as they were.
+    ScopedEnv fail("FAKE_CODEC_FAIL", "kzenc");
+    view.selected = {2};
+    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Compress")));
+    EXPECT_FALSE(isSet(app().SoundList[2].CmpCurrent));
+    EXPECT_EQ(app().SoundList[2].Version, 2);
+    EXPECT_TRUE(isSet(app().SoundList[1].CmpCurrent));
+    EXPECT_EQ(m_dialogs.window.lines(),
+              QStringList({"Compressing file " + app().SoundList[2].SrcName + "...", "   ...making temporary raw file",
+                           "   ...resampling ", "   ...compressing ", "   ...decompressing to simulation file",
+                           "Cleaning up old files...", "0 file(s) encoded."}));
+}
+
+}  // namespace

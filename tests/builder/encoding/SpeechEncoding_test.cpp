@@ -1,0 +1,210 @@
+#include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/EncodingFixture.h"
+#include "builder/encoding/SpeechEncoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SpeechEncodingTest = EncodingFixture;
+
+const QStringList kOptionsTail{"  -k0", "  -t1", "  -a", "  const", "  -s", "  #segment#", "  -n", "  #label#"};
+
+TEST_F(SpeechEncodingTest, KzSoundGoesThroughTheConverterEncoderAndDecoder)
+{
+    const int index = addSpeech(QStringLiteral("HELLO"), QStringLiteral("KZ-4"), 9300);
+    state.SoundList[index].Volume = 50;
+    compress(index);
+
+    const SoundEntry& sound = state.SoundList[index];
+    EXPECT_TRUE(isSet(sound.CmpCurrent));
+    EXPECT_EQ(sound.Version, 1);
+    EXPECT_EQ(sound.CmpName, path(QStringLiteral("demo_cmp/1_1.mca")));
+    EXPECT_EQ(sound.SimName, path(QStringLiteral("demo_sim/'HELLO'_1_1.wav")));
+    EXPECT_EQ(files(QStringLiteral("demo_cmp")), QStringList{"1_1.mca"});
+    EXPECT_EQ(files(QStringLiteral("demo_sim")), QStringList{"'HELLO'_1_1.wav"});
+    // The stand-in reports its data bytes, the duration at the converted rate and the bit rate.
+    EXPECT_EQ(sound.CmpSize, 4 + 168 / 8 + 3);
+    EXPECT_NEAR(sound.CmpSeconds, 168 / 9300.0, 1e-6);
+    EXPECT_GT(sound.CmpBPS, 0);
+    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.BuildOutOfDate));
+    EXPECT_EQ(view.refreshedRows, QList<int>({index, index}));
+
+    QStringList expected{"rateconv temp.raw temp 22050 9300",
+                         "kzenc @temp.cmd",
+                         "  -r",
+                         "  temp.txt",
+                         "  -c1",
+                         "  -h4",
+                         "  -z1",
+                         "  -l1"};
+    expected << kOptionsTail << "  temp.raw"
+             << "  temp.mca"
+             << "kzdec -i0 temp2.mca temp.wav"
+             << "gain: " + QStringLiteral("    .db1  3, 0, 32");
+    EXPECT_EQ(record(), expected);
+    // The kept encoded file is the encoder's own output; only the decoded copy has the volume applied.
+    EXPECT_TRUE(readFile(sound.CmpName).contains("    .db1 3, 0, 64, 0, 1"));
+    EXPECT_EQ(log.lines(),
+              QStringList({"Compressing file " + sound.SrcName + "...", "   ...making temporary raw file",
+                           "   ...resampling ", "   ...compressing ", "   ...decompressing to simulation file"}));
+    EXPECT_EQ(QDir::currentPath(), bin);
+    EXPECT_EQ(files(QStringLiteral("bin")),
+              QStringList({"kzdec", "kzenc.exe", "kzlenc", "kzwenc.exe", "rateconv.exe"}));
+    EXPECT_FALSE(QDir(bin + QStringLiteral("/temp")).exists());
+}
+
+TEST_F(SpeechEncodingTest, KzlAndKzwReadTheSourceWaveThemselves)
+{
+    const int kzl = addSpeech(QStringLiteral("ONE"), QStringLiteral("KZL"), 8000, 400, QStringLiteral("my one.wav"));
+    const int kzw = addSpeech(QStringLiteral("TWO"), QStringLiteral("KZ-2"), 16000);
+    compress(kzl);
+    compress(kzw);
+
+    const QString one = QStringLiteral("  -i \"") + state.SoundList[kzl].SrcName + QLatin1Char('"');
+    const QString two = QStringLiteral("  -i \"") + state.SoundList[kzw].SrcName + QLatin1Char('"');
+    QStringList expected{"kzlenc @temp.cmd", "  -r", "  temp.txt", one};
+    expected << kOptionsTail << "  -o temp.mca"
+             << "kzlenc -i temp2.mca -o temp.wav"
+             << "gain:     .db1  3, 0, 64"
+             << "kzwenc @temp.cmd"
+             << "  -r"
+             << "  temp.txt" << two << "  -h2" << kOptionsTail << "  -o temp.mca"
+             << "kzwenc -i temp2.mca -o temp.wav"
+             << "gain:     .db1  3, 0, 64";
+    EXPECT_EQ(record(), expected);
+    EXPECT_TRUE(isSet(state.SoundList[kzl].CmpCurrent));
+    EXPECT_TRUE(isSet(state.SoundList[kzw].CmpCurrent));
+    EXPECT_NEAR(state.SoundList[kzl].CmpSeconds, 400 / 22050.0, 1e-6);
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("   ...making temporary raw file")));
+}
+
+struct MissingOutputCase {
+    const char* failing;  // the stand-ins that write nothing
+    QStringList lastLines;
+};
+
+TEST_F(SpeechEncodingTest, AMissingOutputLeavesTheSoundNotCurrent)
+{
+    const MissingOutputCase cases[] = {
+        {"rateconv", {"   ...resampling "}},
+        {"kzenc", {"   ...compressing ", "   ...decompressing to simulation file"}},
+        {"kzdec", {"   ...compressing ", "   ...decompressing to simulation file"}},
+    };
+    for (const MissingOutputCase& c : cases) {
+        SCOPED_TRACE(c.failing);
+        ScopedEnv fail("FAKE_CODEC_FAIL", c.failing);
+        // Work files of an earlier run must never be taken for this run's results.
+        for (const char* stale : {"temp.mca", "temp.wav", "temp.txt", "temp/temp.raw"}) {
+            QDir(bin).mkpath(QStringLiteral("temp"));
+            ASSERT_TRUE(writeFile(bin + QLatin1Char('/') + QLatin1String(stale), "    .db1 1, 2, 3, 4\r\n"));
+        }
+        const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-6"), 8000);
+        compress(index);
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_EQ(state.SoundList[index].Version, 1);
+        EXPECT_TRUE(files(QStringLiteral("demo_cmp")).isEmpty());
+        EXPECT_TRUE(files(QStringLiteral("demo_sim")).isEmpty());
+        EXPECT_EQ(log.lines().mid(log.lines().size() - c.lastLines.size()), c.lastLines);
+    }
+}
+
+TEST_F(SpeechEncodingTest, EveryAttemptRaisesTheVersionAndAReEncodingReplacesTheFiles)
+{
+    const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZM"), 8000);
+    {
+        ScopedEnv fail("FAKE_CODEC_FAIL", "kzenc");
+        compress(index);
+        compress(index);
+    }
+    EXPECT_EQ(state.SoundList[index].Version, 2);
+    compress(index);
+    compress(index);
+    EXPECT_EQ(state.SoundList[index].Version, 4);
+    EXPECT_TRUE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_EQ(files(QStringLiteral("demo_cmp")), QStringList{"1_4.mca"});
+    EXPECT_EQ(files(QStringLiteral("demo_sim")), QStringList{"'S'_1_4.wav"});
+}
+
+TEST_F(SpeechEncodingTest, AMissingReportLeavesTheSizesAtZero)
+{
+    ScopedEnv noReport("FAKE_CODEC_NO_REPORT", "1");
+    const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-3"), 8000);
+    state.SoundList[index].CmpSize = 99;
+    compress(index);
+    EXPECT_TRUE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_EQ(state.SoundList[index].CmpSize, 0);
+    EXPECT_EQ(state.SoundList[index].CmpSeconds, 0.0f);
+}
+
+TEST_F(SpeechEncodingTest, AnUnusableSourceStopsTheSoundWithALogLine)
+{
+    const int empty = addSpeech(QStringLiteral("EMPTY"), QStringLiteral("KZ-4"), 8000, 0);
+    compress(empty);
+    EXPECT_EQ(log.lines().last(), QStringLiteral("Error: aborting"));
+    EXPECT_FALSE(isSet(state.SoundList[empty].CmpCurrent));
+
+    // A source named between double quotes in the response file cannot hold one.
+    const int quoted =
+        addSpeech(QStringLiteral("Q"), QStringLiteral("KZL"), 8000, 100, QStringLiteral("say \"hi\".wav"));
+    compress(quoted);
+    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(state.SoundList[quoted].SrcName));
+    EXPECT_FALSE(isSet(state.SoundList[quoted].CmpCurrent));
+    EXPECT_EQ(state.SoundList[quoted].Version, 1);
+    EXPECT_TRUE(record().isEmpty());
+}
+
+TEST_F(SpeechEncodingTest, AbortStopsBeforeTheNextStep)
+{
+    const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-4"), 8000);
+    log.requestAbort();
+    compress(index);
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(state.SoundList[index].Version, 0);
+    EXPECT_TRUE(isSet(state.AbortRequested));
+
+    // Pressed while the converter runs: the encoder is never started.
+    platform::RecordingLongOperation abortLater;
+    abortLater.abortFromCheck(2);
+    state.AbortRequested = kFlagFalse;
+    EncodingContext context{state, view, abortLater, bin};
+    CompressSpeechSound(context, index);
+    EXPECT_EQ(record(), QStringList{"rateconv temp.raw temp 22050 8000"});
+    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_EQ(state.SoundList[index].Version, 1);
+}
+
+TEST_F(SpeechEncodingTest, RecreateSimulationDecodesTheKeptFileAtTheNewVolume)
+{
+    const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-4"), 8000);
+    compress(index);
+    const QString encoded = state.SoundList[index].CmpName;
+    const QByteArray kept = readFile(encoded);
+    QFile::remove(recordFile);
+    state.ProjectModified = kFlagFalse;
+
+    state.SoundList[index].Volume = 200;
+    RecreateSimulation(state, bin, index);
+    const SoundEntry& sound = state.SoundList[index];
+    EXPECT_TRUE(isSet(sound.CmpCurrent));
+    EXPECT_EQ(sound.Version, 2);
+    EXPECT_EQ(sound.CmpName, encoded);
+    EXPECT_EQ(readFile(encoded), kept);
+    EXPECT_EQ(files(QStringLiteral("demo_sim")), QStringList{"'S'_1_2.wav"});
+    EXPECT_EQ(record(), QStringList({"kzdec -i0 temp.mca temp.wav", "gain:     .db1  3, 0, 128"}));
+    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/temp.mca")));
+
+    // A sound that is not current is left alone; a failing decoder leaves it not current.
+    state.SoundList[index].CmpCurrent = kFlagFalse;
+    RecreateSimulation(state, bin, index);
+    EXPECT_EQ(state.SoundList[index].Version, 2);
+    state.SoundList[index].CmpCurrent = kFlagTrue;
+    ScopedEnv fail("FAKE_CODEC_FAIL", "kzdec");
+    RecreateSimulation(state, bin, index);
+    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_EQ(state.SoundList[index].Version, 3);
+}
+
+}  // namespace
