@@ -4,8 +4,9 @@
 #include "builder/document/SoundCommands.h"
 #include "builder/document/SoundEditCommands.h"
 #include "builder/document/SoundListCommands.h"
-#include "builder/encoding/EncodingForms.h"
+#include "builder/encoding/CompressionDetails.h"
 #include "builder/encoding/EncodingCommands.h"
+#include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/SoundListEvents.h"
@@ -91,7 +92,12 @@ void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs&
 
 void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
 {
-    registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
+    const EncodingCommandContext encoding{m_state, dialogs, [this]() -> BuilderView& { return *m_view; }};
+    registerEncodingCommands(m_dispatcher, encoding);
+    // Edit Compression Details asks through the compression forms, which the sound dialogs set up first.
+    if (m_encodingForms)
+        registerCompressionDetails(m_dispatcher, {m_state, m_ui, encoding.view, *m_encodingForms,
+                                                  [encoding] { CompressSounds(encoding, CompressMarkedRows); }});
 }
 
 void BuilderApplication::registerWindowCommands()
