@@ -49,7 +49,7 @@ bool inFolder(const QString& path, const QString& folder)
     return path.isEmpty() || SplitPath(path, QStringLiteral("100")) == folder;
 }
 
-// A name for the lip-sync copy of sound `handle` that no file has yet.
+// A name for a lip-sync copy of `sound` that no file has yet.
 QString freeCopiedSyncName(const BuilderState& state, const SoundEntry& sound)
 {
     const QString wanted = ProjectFolders::CopiedSyncFileName(state, sound);

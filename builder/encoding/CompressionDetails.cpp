@@ -56,32 +56,29 @@ template <typename T, typename V> bool store(T& field, V value)
 
 }  // namespace
 
-int AskCompressionInfo(BuilderState& state, EncodingForms& forms, int index, Flag& ask, int remaining)
+int AskCompressionInfo(BuilderState& state, EncodingForms& forms, int index, Flag& ask, int remaining, HeldMethod& held)
 {
     SoundEntry& sound = state.SoundList[index];
-    // Several stored methods share one list row (2-BIT and 3-BIT show as 4-BIT, KZL off 8 kHz as a KZ row):
-    // a row left where the dialog opened keeps the method the sound has.
-    int openedOn = -1;
     if (isSet(ask)) {
         forms.compression = settingsOf(sound);
-        openedOn = forms.compression.methodIndex;
+        const int openedOn = forms.compression.methodIndex;
         const EncodingAnswer answer = forms.askCompression(captionOf(kCompressionInfoCaption, sound), remaining > 0);
         if (answer == EncodingAnswer::Cancel)
             return -1;
         if (answer == EncodingAnswer::OkForAll)
             ask = kFlagFalse;
+        const int row = forms.compression.methodIndex;
+        if (row == openedOn || row < 0 || row >= kCompressionMethodCount)
+            held = {sound.CmpType, sound.CmpRate};
+        else
+            held = {CompressionTypeOf(row), CompressionRateOf(row)};
     }
 
     const CompressionSettings& chosen = forms.compression;
     bool changed = false;
-    if (chosen.methodIndex != openedOn && chosen.methodIndex >= 0 && chosen.methodIndex < kCompressionMethodCount) {
-        const QString type = CompressionTypeOf(chosen.methodIndex);
-        const qint16 rate = CompressionRateOf(chosen.methodIndex);
-        if (type != sound.CmpType || rate != sound.CmpRate) {
-            sound.CmpType = type;
-            sound.CmpRate = rate;
-            changed = true;
-        }
+    if (!held.cmpType.isEmpty()) {
+        changed |= store(sound.CmpType, held.cmpType);
+        changed |= store(sound.CmpRate, held.cmpRate);
     }
     changed |= store(sound.Deemphasis, chosen.deemphasis);
     changed |= store(sound.Preemphasis, chosen.preemphasis);
@@ -135,12 +132,13 @@ void EditCompressionDetails(const CompressionDetailsContext& context)
 
     Flag askCompression = kFlagTrue;
     Flag askVoiceOver = kFlagTrue;
+    HeldMethod held;
     bool outdated = false;
     for (qsizetype n = 0; n < rows.size(); ++n) {
         const int index = rows[n];
         const int remaining = int(rows.size() - n);
         const int result = state.SoundList[index].Type == SoundSpeech
-                               ? AskCompressionInfo(state, context.forms, index, askCompression, remaining)
+                               ? AskCompressionInfo(state, context.forms, index, askCompression, remaining, held)
                                : AskVoiceOverEncoding(state, context.forms, index, askVoiceOver, remaining);
         if (result < 0)
             break;

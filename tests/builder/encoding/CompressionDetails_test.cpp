@@ -78,6 +78,20 @@ TEST_F(CompressionDetailsTest, OkWithoutChangesKeepsEveryStoredMethod)
     EXPECT_FALSE(isSet(state.ProjectModified));
 }
 
+TEST_F(CompressionDetailsTest, OkForAllWithoutChangesHandsOnTheFirstSoundsOwnMethod)
+{
+    addSpeech(QStringLiteral("A"), QStringLiteral("2-BIT"), 8000, 10);
+    addSpeech(QStringLiteral("B"), QStringLiteral("KZ-2"), 8000, 10);
+    addSpeech(QStringLiteral("C"), QStringLiteral("3-BIT"), 8000, 10);
+    view.selected = {1, 2, 3};
+    encoding.answerCompression(EncodingAnswer::OkForAll);
+    EditCompressionDetails(context());
+    for (int index : {1, 2, 3})
+        EXPECT_EQ(state.SoundList[index].CmpType, QStringLiteral("2-BIT")) << index;
+    EXPECT_EQ(view.rowMark(1), 0);
+    EXPECT_EQ(view.rowMark(2), 1);
+}
+
 TEST_F(CompressionDetailsTest, OkForAllGivesTheRestTheSameSettingsButVoiceOverAsksOnItsOwn)
 {
     for (const char* label : {"A", "B", "C"})
