@@ -90,6 +90,8 @@ case "$command" in
     build/bench/phonaset_bench "$@"
     build/bench/module_link_bench
     build/bench/encoding_bench
+    build/bench/board_download_bench
+    build/bench/build_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2

@@ -1,6 +1,8 @@
+#include "builder/build/widgets/QtBuildDialogs.h"
+#include "builder/build/widgets/QtDownloadWindow.h"
 #include "builder/document/widgets/SoundPrompts.h"
-#include "builder/encoding/widgets/QtEncodingDialogs.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
+#include "builder/encoding/widgets/QtEncodingDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
     QtEncodingDialogs encodingDialogs;
     BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
     builder.setSoundDialogs(soundDialogs, encodingDialogs);
+    QtBuildDialogs buildDialogs(ui);
+    builder.setBuildDialogs(buildDialogs);
     QtCompressDialogs compressDialogs;
     builder.setCompressDialogs(compressDialogs);
     MainWindow window(builder.state());
@@ -30,8 +34,11 @@ int main(int argc, char** argv)
     dialogs.setOwner(&window);
     soundDialogs.setOwner(&window);
     encodingDialogs.setOwner(&window);
+    buildDialogs.setOwner(&window);
     compressDialogs.setOwner(&window);
     builder.setView(window);
+    QtDownloadWindow downloadWindow(&window);
+    builder.boardCommands().setWindow(&downloadWindow);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 

@@ -3,6 +3,7 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
+#include "builder/document/Sentences.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 #include "platform/Windows1252.h"
@@ -145,19 +146,10 @@ void appendWithComments(QString& out, const QString& line, const QStringList& co
         out += QString(column, u' ') + mark + comments[k] + kCrLf;
 }
 
-// The texts after each "#" of a sound's Comment, up to the line's end.
-QStringList explanatoryTexts(const QString& comment)
+// The texts after each "#" of a sound's Comment.
+QStringList explanatoryTexts(const BuilderState& state, int index)
 {
-    QStringList texts;
-    qsizetype pos = 0;
-    while ((pos = comment.indexOf(u'#', pos)) >= 0) {
-        qsizetype end = pos + 1;
-        while (end < comment.size() && comment[end] != u'\r' && comment[end] != u'\n')
-            ++end;
-        texts.append(comment.mid(pos + 1, end - pos - 1));
-        pos = end;
-    }
-    return texts;
+    return CollectSentenceComments(state, index).mid(1);
 }
 
 QString includeText(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
@@ -169,7 +161,7 @@ QString includeText(const BuilderState& state, const BuildRun& run, const std::v
         QString line = pointerTable
                            ? padded(u"SND_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(k)
                            : padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset);
-        appendWithComments(out, line, explanatoryTexts(state.SoundList[sound.index].Comment), kCommentColumn, u";"_s);
+        appendWithComments(out, line, explanatoryTexts(state, sound.index), kCommentColumn, u";"_s);
     }
     out += kCrLf;
     out += padded(padded(u"SNDNUM_"_s + run.symbol, kEquateWidth) + u" .EQU "_s + QString::number(sounds.size()),
@@ -193,7 +185,7 @@ QString headerText(const BuilderState& state, const BuildRun& run, const std::ve
             pointerTable
                 ? padded(u"#define SND_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(k)
                 : padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset);
-        appendWithComments(out, line, explanatoryTexts(state.SoundList[sound.index].Comment), kHeaderCommentColumn,
+        appendWithComments(out, line, explanatoryTexts(state, sound.index), kHeaderCommentColumn,
                            u"//"_s);
     }
     out += kCrLf;

@@ -173,6 +173,8 @@ struct BuilderState {
     qint16 PlayCursor = 1;
     qint16 ShownSoundHandle = -1;
     qint16 TimeoutTicks = 0;
+    // The common compressed rate of the sounds met while expanding sentences; 0 until the first one.
+    qint16 SentenceRate = 0;
 
     SettingsValues Settings;
 

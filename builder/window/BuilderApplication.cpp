@@ -52,7 +52,9 @@ QString BuilderApplication::instanceKey()
 
 BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialogs& dialogs, SettingsPlaces places,
                                        QObject* parent)
-    : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state)
+    : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state),
+      m_board(
+          m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_places.programFolder + QStringLiteral("/bin"))
 {
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
@@ -62,7 +64,10 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
 
     registerProjectCommands(m_dispatcher,
                             {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments});
+    registerBuildCommands(m_dispatcher,
+                          {m_state, m_ui, [this]() -> BuildDialogs& { return *m_buildDialogs; }, m_compressSounds});
     registerWindowCommands();
+    m_board.registerIn(m_dispatcher);
 }
 
 void BuilderApplication::setView(BuilderView& view)
@@ -94,6 +99,7 @@ void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
 {
     const EncodingCommandContext encoding{m_state, dialogs, [this]() -> BuilderView& { return *m_view; }};
     registerEncodingCommands(m_dispatcher, encoding);
+    m_compressSounds = [encoding](int flags) { CompressSounds(encoding, flags); };
     // Edit Compression Details asks through the compression forms, which the sound dialogs set up first.
     if (m_encodingForms)
         registerCompressionDetails(m_dispatcher, {m_state, m_ui, encoding.view, *m_encodingForms,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "builder/build/BoardDownload.h"
+#include "builder/build/BuildDialogs.h"
+#include "builder/build/BuildProject.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
 #include "builder/document/ProjectCommands.h"
@@ -76,6 +79,8 @@ public:
     void refresh();
 
     QTimer& refreshTimer() { return m_refreshTimer; }
+    // The board download and play commands; the window gives them the download window.
+    BoardCommands& boardCommands() { return m_board; }
 
     // Moving the selected sounds one place up (-1) or down (+1); the sound list commands provide it.
     void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
@@ -93,6 +98,10 @@ public:
     void setCompressDialogs(CompressDialogs& dialogs);
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
+    // The encoding batch the build runs over check-marked sounds that are not current.
+    void setCompressSounds(CompressSoundsCall compress) { m_compressSounds = std::move(compress); }
+    // The Build command's dialogs and log window; until set, Build Options is cancelled.
+    void setBuildDialogs(BuildDialogs& dialogs) { m_buildDialogs = &dialogs; }
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
@@ -118,10 +127,14 @@ private:
     RefreshTick m_tick;
     QTimer m_refreshTimer;  // tmrRefresh
     platform::SingleInstance* m_instance = nullptr;
+    BoardCommands m_board;
 
     std::function<void(int)> m_moveSelection;
     std::function<void()> m_resetCompressionDialog;
     InstrumentListReset m_resetInstruments;
     std::unique_ptr<EncodingForms> m_encodingForms;
+    CompressSoundsCall m_compressSounds;
+    NullBuildDialogs m_noBuildDialogs;
+    BuildDialogs* m_buildDialogs = &m_noBuildDialogs;
     bool m_exitRunning = false;
 };

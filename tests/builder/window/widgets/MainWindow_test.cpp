@@ -173,17 +173,20 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     state().BuildOutOfDate = kFlagFalse;
     tick();
-    for (const char* name : {"Compress", "Build", "Download", "Add", "Cut", "PlayRs232", "SyncAuto", "Properties"})
+    for (const char* name : {"Cut", "SyncAuto", "Properties"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_FALSE(m_application->runCommand(QStringLiteral("Build")));
+    // The commands of the build and the board are wired.
+    for (const char* name : {"Build", "Download"})
+        EXPECT_TRUE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(m_application->runCommand(QStringLiteral("SyncAuto")));
 
     // Once a command's action is wired, the tick enables it.
-    int builds = 0;
-    ASSERT_TRUE(m_application->commands().add(QStringLiteral("Build"), [&builds] { ++builds; }));
+    int downloads = 0;
+    ASSERT_TRUE(m_application->commands().add(QStringLiteral("Download"), [&downloads] { ++downloads; }));
     tick();
-    EXPECT_TRUE(m_window->action(QStringLiteral("Build"))->isEnabled());
-    m_window->action(QStringLiteral("Build"))->trigger();
-    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(m_window->action(QStringLiteral("Download"))->isEnabled());
+    m_window->action(QStringLiteral("Download"))->trigger();
+    EXPECT_EQ(downloads, 1);
 }
 
 TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The build's text files: Windows-1252 with CR LF line ends, as the assembler and the chip maker's tools
+// read and write them.
+
+// The lines of a text file (CR LF or LF ends); nothing when the file cannot be read.
+std::optional<QStringList> ReadTextLines(const QString& path);
+
+// Writes lines to a new file. The first failure (the file cannot be written, or a character has no
+// Windows-1252 byte) is kept, and every later line is dropped, so a caller checks once at the end.
+class TextLineWriter {
+public:
+    // False when the file cannot be created.
+    bool open(const QString& path);
+    void line(const QString& text = QString());
+    void lines(const QStringList& texts);
+    // Closes the file; false when any line could not be written.
+    bool close();
+
+    bool ok() const { return m_error.isEmpty(); }
+    // Why the writing failed; empty while it has not.
+    QString error() const { return m_error; }
+
+private:
+    QFile m_file;
+    QString m_error;
+};
+
+// Writes a whole text file; false when it could not be written.
+bool WriteTextLines(const QString& path, const QStringList& lines);

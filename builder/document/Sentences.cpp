@@ -1,0 +1,319 @@
+#include "builder/document/Sentences.h"
+
+#include "builder/document/Helpers.h"
+#include "builder/document/WaveFile.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <QtEndian>
+#include <limits>
+
+namespace {
+
+constexpr int kSilenceMilliseconds = 8;
+constexpr int kSourceSilenceSamples = 176;
+constexpr int kSilenceSamplesAt8000 = 64;
+constexpr int kSilenceSamplesOther = 128;
+constexpr int kCopyBlockSamples = 256;
+constexpr qint16 kSourcePreviewRate = 22050;
+constexpr qint16 kDefaultPreviewRate = 8000;
+// A preview silence is written in one piece; longer ones are refused rather than filling the disk.
+constexpr qint64 kMaxPreviewSilenceUnits = 32767;
+
+bool isSentenceIndex(const BuilderState& state, int index)
+{
+    return index >= 1 && index <= state.SoundList.upperBound();
+}
+
+void showSentenceError(platform::UserInterface& ui, const QString& text)
+{
+    ui.message(kSentenceErrorTitle, text, platform::MessageIcon::Critical);
+}
+
+QStringList tokenize(const QString& definition)
+{
+    QString kept;
+    kept.reserve(definition.size());
+    for (qsizetype i = 0; i < definition.size(); ++i) {
+        const QChar c = definition.at(i);
+        if (c == u'#' || c == u';') {
+            while (i < definition.size() && definition.at(i) != u'\r' && definition.at(i) != u'\n')
+                ++i;
+            kept += u' ';
+        } else if (c == u',' || c.unicode() < 32) {
+            kept += u' ';
+        } else {
+            kept += c;
+        }
+    }
+    return kept.split(u' ', Qt::SkipEmptyParts);
+}
+
+bool isRateMode(SentenceMode mode) { return mode != SentenceMode::PlaySource; }
+
+}  // namespace
+
+void ResetSentenceState(BuilderState& state)
+{
+    state.SentenceRate = 0;
+    for (SoundEntry& sound : state.SoundList)
+        sound.Visited = kFlagFalse;
+}
+
+qint32 SilenceUnits(qint32 milliseconds)
+{
+    if (milliseconds <= 0)
+        return 0;
+    qint32 units = milliseconds / kSilenceMilliseconds;
+    const qint32 rest = milliseconds % kSilenceMilliseconds;
+    if (rest > kSilenceMilliseconds / 2 || (rest == kSilenceMilliseconds / 2 && (units & 1) != 0))
+        ++units;
+    return std::max(units, 1);
+}
+
+void InsertToken(QStringList& list, int position, const QString& text) { list.insert(position, text); }
+
+bool CheckSilenceToken(const BuilderState& state, platform::UserInterface& ui, const QString& token, int sentence)
+{
+    bool valid = token.size() > 1;
+    for (qsizetype i = 1; valid && i < token.size(); ++i)
+        valid = token.at(i) >= u'0' && token.at(i) <= u'9';
+    // A length past a 32-bit number is refused like any other illegal value.
+    if (valid)
+        token.mid(1).toInt(&valid);
+    if (!valid)
+        showSentenceError(ui, QStringLiteral("Error: illegal silence value in sentence ")
+                                  + DisplayLabel(state, sentence) + QStringLiteral(":") + kCrLf
+                                  + QStringLiteral(" --> ") + token);
+    return valid;
+}
+
+int ResolveSentenceLabel(const BuilderState& state, platform::UserInterface& ui, const QString& token, int sentence,
+                         qint16& rate, SentenceMode mode)
+{
+    int candidate = 0;
+    int matches = 0;
+    bool marked = false;
+    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+        const SoundEntry& sound = state.SoundList[i];
+        if (sound.LabelName != token)
+            continue;
+        ++matches;
+        if (matches == 1) {
+            candidate = i;
+            marked = isSet(sound.Checked);
+        } else if (isSet(sound.Checked)) {
+            candidate = i;
+            marked = true;
+        }
+    }
+
+    QString error;
+    if (matches == 0) {
+        error = QStringLiteral("unknown label referenced in sentence");
+    } else if (matches > 1 && !marked) {
+        error = QStringLiteral("multiple instances of this label exist, ") + kCrLf
+                + QStringLiteral("but none are check-marked, in sentence");
+    } else {
+        const SoundEntry& sound = state.SoundList[candidate];
+        if (sound.Type == SoundSentence)
+            return candidate;
+        if (sound.Type == SoundMidi) {
+            error = QStringLiteral("MIDI sound referenced in sentence");
+        } else if (sound.Type == SoundVoiceOver) {
+            error = QStringLiteral("Voice-over sound referenced in sentence");
+        } else if (mode == SentenceMode::PlaySource) {
+            return candidate;
+        } else if (!isSet(sound.CmpCurrent)) {
+            error = QStringLiteral("uncompressed sound referenced in sentence");
+        } else if (rate != 0 && rate != sound.CmpRate) {
+            error = QStringLiteral("mixed sample rates in sentence");
+        } else {
+            if (rate == 0)
+                rate = sound.CmpRate;
+            if (mode == SentenceMode::PlayCompressed || isSet(sound.Checked))
+                return candidate;
+            error = QStringLiteral("a sound to be included in build is not check-marked, in sentence");
+        }
+    }
+    showSentenceError(ui, QStringLiteral("Error: ") + error + QLatin1Char(' ') + DisplayLabel(state, sentence)
+                              + QStringLiteral(":") + kCrLf + QStringLiteral(" --> ") + token);
+    return 0;
+}
+
+bool ExpandSentence(BuilderState& state, platform::UserInterface& ui, QStringList& expanded, int index,
+                    SentenceMode mode)
+{
+    expanded.clear();
+    // The index is checked before anything of the sound is read.
+    if (!isSentenceIndex(state, index))
+        return false;
+    SoundEntry& sentence = state.SoundList[index];
+    if (isSet(sentence.Visited)) {
+        showSentenceError(
+            ui, QStringLiteral("Error: recursive sentence definition or sentence used more than once in sentence ")
+                    + DisplayLabel(state, index));
+        return false;
+    }
+    sentence.Visited = kFlagTrue;
+    if (sentence.Type != SoundSentence)
+        return false;
+
+    expanded = tokenize(sentence.Comment);
+    int i = 0;
+    while (i < expanded.size()) {
+        const QString token = expanded.at(i);
+        if (token.startsWith(u'$')) {
+            if (!CheckSilenceToken(state, ui, token, index))
+                return false;
+            expanded[i] = QLatin1Char('$') + QString::number(SilenceUnits(token.mid(1).toInt()));
+            ++i;
+            continue;
+        }
+        const int sound = ResolveSentenceLabel(state, ui, token, index, state.SentenceRate, mode);
+        if (sound == 0)
+            return false;
+        if (state.SoundList[sound].Type != SoundSentence) {
+            expanded[i] = QString::number(sound);
+            ++i;
+            continue;
+        }
+        QStringList nested;
+        if (!ExpandSentence(state, ui, nested, sound, mode))
+            return false;
+        expanded[i] = QString();
+        for (int k = 0; k < nested.size(); ++k)
+            InsertToken(expanded, i + 1 + k, nested.at(k));
+        i += 1 + int(nested.size());
+    }
+    return true;
+}
+
+qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFile& output, SentenceMode mode)
+{
+    if (entry.isEmpty())
+        return 0;
+    if (entry.startsWith(u'$')) {
+        const qint64 units = entry.mid(1).toLongLong();
+        const int unitSamples = !isRateMode(mode)                           ? kSourceSilenceSamples
+                                : state.SentenceRate == kDefaultPreviewRate ? kSilenceSamplesAt8000
+                                                                            : kSilenceSamplesOther;
+        const QByteArray unit(unitSamples * 2, '\0');
+        qint64 written = 0;
+        for (qint64 n = 0; n < units; ++n) {
+            if (output.write(unit) != unit.size())
+                return written;
+            written += unit.size();
+        }
+        return written;
+    }
+
+    bool isNumber = false;
+    const int index = entry.toInt(&isNumber);
+    if (!isNumber || index < 1 || index > state.SoundList.upperBound())
+        return 0;
+    const SoundEntry& sound = state.SoundList[index];
+    QFile input(isRateMode(mode) ? sound.SimName : sound.SrcName);
+    if (!input.open(QIODevice::ReadOnly))
+        return 0;
+    WaveFileHeader header;
+    if (!header.decode(input.read(WaveFileHeader::kSizeOnDisk)))
+        return 0;
+    qint64 position = 20 + qint64(header.FmtSize);
+    while (input.seek(position)) {
+        ChunkHeader chunk;
+        if (!chunk.decode(input.read(ChunkHeader::kSizeOnDisk)))
+            return 0;
+        if (!chunk.is("data")) {
+            position += qint64(chunk.ChunkSize) + ChunkHeader::kSizeOnDisk;
+            continue;
+        }
+        qint64 samples = chunk.ChunkSize / 2;
+        if ((chunk.ChunkSize & 1) != 0 && (samples & 1) != 0)
+            ++samples;
+        qint64 copied = 0;
+        while (copied < samples) {
+            const qint64 block = std::min<qint64>(kCopyBlockSamples, samples - copied);
+            const QByteArray bytes = input.read(block * 2);
+            const qint64 whole = bytes.size() / 2 * 2;
+            if (whole == 0 || output.write(bytes.constData(), whole) != whole)
+                break;
+            copied += whole / 2;
+            if (whole < block * 2)
+                break;
+        }
+        return copied * 2;
+    }
+    return 0;
+}
+
+bool BuildSentenceWave(BuilderState& state, platform::UserInterface& ui, const QString& path, int index,
+                       SentenceMode mode)
+{
+    ResetSentenceState(state);
+    QStringList expanded;
+    if (!ExpandSentence(state, ui, expanded, index, mode))
+        return false;
+    if (state.SentenceRate == 0)
+        state.SentenceRate = kDefaultPreviewRate;
+    for (const QString& entry : expanded) {
+        if (entry.startsWith(u'$') && entry.mid(1).toLongLong() > kMaxPreviewSilenceUnits)
+            return false;
+    }
+
+    QFile::remove(path);
+    QFile output(path);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    const quint32 rate = isRateMode(mode) ? quint32(state.SentenceRate) : quint32(kSourcePreviewRate);
+    WaveFileHeader header;
+    std::copy_n("RIFF", 4, header.RiffId);
+    std::copy_n("WAVE", 4, header.WaveId);
+    std::copy_n("fmt ", 4, header.FmtId);
+    header.FmtSize = 16;
+    header.FormatTag = 1;
+    header.Channels = 1;
+    header.SampleRate = rate;
+    header.ByteRate = rate * 2;
+    header.BlockAlign = 2;
+    header.BitsPerSample = 16;
+    ChunkHeader data;
+    std::copy_n("data", 4, data.ChunkId);
+    if (output.write(header.encode() + data.encode()) != WaveFileHeader::kSizeOnDisk + ChunkHeader::kSizeOnDisk)
+        return false;
+
+    for (const QString& entry : expanded)
+        AppendSentenceToken(state, entry, output, mode);
+
+    const qint64 length = output.size();
+    char field[4];
+    qToLittleEndian(quint32(length - 8), field);
+    if (!output.seek(4) || output.write(field, 4) != 4)
+        return false;
+    qToLittleEndian(quint32(length - 44), field);
+    if (!output.seek(40) || output.write(field, 4) != 4)
+        return false;
+    output.close();
+    return output.error() == QFileDevice::NoError;
+}
+
+QStringList CollectSentenceComments(const BuilderState& state, int index)
+{
+    QStringList comments{QString()};
+    if (index < 1 || index > state.SoundList.upperBound())
+        return comments;
+    const QString& text = state.SoundList[index].Comment;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) != u'#') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        comments << text.mid(i + 1, end - i - 1);
+        i = end + 1;
+    }
+    return comments;
+}

@@ -1,0 +1,61 @@
+// Stand-in for the music bank maker: "bankmake LIST PREFIX SYMBOL -u USELIST".
+// Reads the instrument list (one quoted path a line) and the usage list (names of usage files), writes
+// PREFIX.mca, an assembly text that defines SYMBOL and ends with ".end", and prints its log on standard
+// output, where the builder's shell appends it to a file.
+// Environment: BANKMAKE_ARGS_FILE gets the arguments, one a line; BANKMAKE_LOG is printed as further log
+// text; BANKMAKE_FAIL=1 makes it write no database.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+static std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int main(int argc, char** argv)
+{
+    if (const char* file = std::getenv("BANKMAKE_ARGS_FILE")) {
+        std::ofstream out(file, std::ios::app);
+        for (int i = 1; i < argc; ++i)
+            out << argv[i] << '\n';
+    }
+    std::cout << "BANKMAKE stand-in\n";
+    if (argc < 6 || std::string(argv[4]) != "-u") {
+        std::cout << "*** usage: bankmake LIST PREFIX SYMBOL -u USELIST\n";
+        return 2;
+    }
+    const std::vector<std::string> instruments = readLines(argv[1]);
+    size_t usageLines = 0;
+    for (const std::string& usage : readLines(argv[5]))
+        usageLines += readLines(usage).size();
+    std::cout << instruments.size() << " instruments, " << usageLines << " usage lines\n";
+    if (const char* log = std::getenv("BANKMAKE_LOG"))
+        std::cout << log << '\n';
+    const char* fail = std::getenv("BANKMAKE_FAIL");
+    if (fail && std::string(fail) == "1") {
+        std::cout << "*** failed on purpose\n";
+        return 1;
+    }
+    std::ofstream database(std::string(argv[2]) + ".mca", std::ios::binary);
+    database << "; instrument database\r\n" << argv[3] << ":\r\n";
+    database << "    .dcb " << instruments.size() << "\r\n";
+    for (std::string instrument : instruments) {
+        instrument = instrument.substr(instrument.find_last_of('/') + 1);
+        if (!instrument.empty() && instrument.back() == '"')
+            instrument.pop_back();
+        database << "    .dcb 0   ; " << instrument << "\r\n";
+    }
+    database << "    .end\r\n";
+    return 0;
+}

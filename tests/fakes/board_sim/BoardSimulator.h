@@ -1,0 +1,138 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace boardsim {
+
+// A stand-in for the demo/eval board's loader firmware on the master side of a pseudo-terminal. After the
+// greeting (a probe 0xFF answered "K", then "K", "V", "C", "4" echoed one by one) it takes the loader's
+// commands: version, flash ids, chip and sector erase, page write and page read. Its flash only clears bits
+// when written, until an erase sets them again.
+
+struct BoardModel {
+    int major = 1;
+    int minor = 0;
+    int flashId = 0;  // answered to the short (one byte) or long (two bytes) id query
+    std::uint32_t flashSize = 0x100000;
+    std::uint32_t sectorBase = 0xF0000;  // the small sectors lie in the 32 KB below it
+
+    // The board of a loader version and flash id, with the flash size and sector base that part has.
+    static BoardModel of(int major, int minor, int flashId = 0);
+};
+
+// A fault hits the commands with its command byte (0: every command), after `skip` of them went through
+// unharmed, for `times` of them (-1: for ever).
+struct Fault {
+    enum class Kind {
+        Silence,       // no reply at all
+        BadChecksum,   // a read page comes with a wrong check byte
+        WrongVersion,  // the version reply ends in `byte` instead of "A"
+        ReadBack,      // a read page differs from the flash in one byte
+        NoGreeting,    // probes go unanswered (the PROGRAM button is not yet pressed)
+    };
+    Kind kind = Kind::Silence;
+    std::uint8_t command = 0;
+    int skip = 0;
+    int times = 1;
+    std::uint8_t byte = 0;
+
+    Fault& after(int commands)
+    {
+        skip = commands;
+        return *this;
+    }
+};
+
+class BoardSimulator {
+public:
+    explicit BoardSimulator(BoardModel model = BoardModel::of(1, 0));
+    ~BoardSimulator();
+    BoardSimulator(const BoardSimulator&) = delete;
+    BoardSimulator& operator=(const BoardSimulator&) = delete;
+
+    // Opens the pseudo-terminal and starts answering; false (with errorText()) when no pty can be had.
+    bool start();
+    void stop();
+    std::string portPath() const;
+    std::string errorText() const;
+
+    // Paces every byte as a line at this rate would (10 bits a byte), both the bytes it receives and those it
+    // sends; 0 answers at once.
+    void setBaudRate(int baud);
+    void addFault(const Fault& fault);
+    // What the flash holds before the first erase.
+    void fillFlash(std::uint8_t value);
+
+    std::vector<std::uint8_t> flash() const;
+    // Every byte received, in order, the greeting included.
+    std::vector<std::uint8_t> received() const;
+    // How many bytes it has sent.
+    std::size_t sentCount() const;
+    // The loader commands after the greeting, each as its command bytes (a page write without its data).
+    std::vector<std::vector<std::uint8_t>> commands() const;
+    // The probes received so far.
+    int probes() const;
+    // The rate the host had set on its end of the line when the last bytes arrived.
+    int lineBaudRate() const;
+    void clearLog();
+    // Waits until at least `count` bytes came; false on time-out.
+    bool waitForReceived(std::size_t count, int timeoutMs) const;
+
+private:
+    enum class Stage {
+        Greeting,
+        Commands,
+    };
+
+    void run();
+    void onByte(std::uint8_t byte);
+    void greet(std::uint8_t byte);
+    std::size_t commandLength(std::uint8_t command) const;
+    void execute();
+    void finishWrite();
+    bool takeFault(Fault::Kind kind, std::uint8_t command, Fault* taken = nullptr);
+    void send(const std::vector<std::uint8_t>& bytes);
+    void eraseSector(std::uint32_t address);
+    void flushDue();
+    std::int64_t usUntilDue() const;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    BoardModel m_model;
+    std::vector<std::uint8_t> m_flash;
+    std::vector<Fault> m_faults;
+    std::vector<std::uint8_t> m_received;
+    std::vector<std::vector<std::uint8_t>> m_commands;
+    int m_probes = 0;
+    int m_baud = 0;
+    int m_lineBaud = 0;
+    std::size_t m_sent = 0;
+
+    // Simulator thread only.
+    Stage m_stage = Stage::Greeting;
+    int m_greeting = 0;  // letters of the greeting echoed so far
+    std::vector<std::uint8_t> m_current;
+    bool m_pageData = false;  // collecting the 257 bytes of a page write
+    std::uint32_t m_pageAddress = 0;
+    std::int64_t m_lineFreeUs = 0;  // when the line has carried every byte so far
+    struct Outgoing {
+        std::uint8_t byte;
+        std::int64_t dueUs;
+    };
+    std::deque<Outgoing> m_outgoing;
+
+    int m_master = -1;
+    int m_wake[2] = {-1, -1};
+    std::string m_portPath;
+    std::string m_error;
+    std::thread m_thread;
+    bool m_running = false;
+};
+
+}  // namespace boardsim
