@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The prompts of adding and removing sounds, as logic sees them: plain values in, the closing button and
 // the values out. The Qt forms are in builder/document/widgets; tests answer them from a script.
@@ -38,13 +40,28 @@ struct RemovePromptInput {
     bool several = false;
 };
 
+// What the source file properties form shows of one sound.
+struct SourceProperties {
+    QString path;
+    QString size;  // "N samples", or "N bytes" for a MIDI file
+    QString sampleRate;
+    QString dateTime;
+};
+
+// Gives the next sound's properties, or nothing when there is none.
+using NextSourceProperties = std::function<std::optional<SourceProperties>()>;
+
 class SoundDialogs {
 public:
     virtual ~SoundDialogs() = default;
 
     virtual LabelPromptResult askLabel(const LabelPromptInput& input) = 0;
     virtual RemoveAnswer askRemove(const RemovePromptInput& input) = 0;
+    // The properties form, modal: shows `next()` when it opens and at each OK, and closes when that gives
+    // nothing or on Cancel.
+    virtual void showProperties(const NextSourceProperties& next) = 0;
 };
 
 inline const QString kLabelPromptCaption = QStringLiteral("Request for Label");
 inline const QString kRemovePromptCaption = QStringLiteral("Remove");
+inline const QString kPropertiesCaption = QStringLiteral("Source File Properties");

@@ -50,6 +50,27 @@ std::int16_t CompressionRateOf(int index)
     return kRate16K;
 }
 
+int CompressionListIndexOf(const QString& cmpType, int cmpRate)
+{
+    struct Group {
+        int first;
+        int last;
+        int otherwise;
+    };
+    constexpr Group k8K{0, 8, 6};
+    constexpr Group k9K3{9, 14, 13};
+    constexpr Group kOther{15, 19, 19};
+    constexpr int kAdpcm8K = 7;
+    const Group group = cmpRate == kRate8K ? k8K : cmpRate == kRate9K3 ? k9K3 : kOther;
+    for (int index = group.first; index <= group.last; ++index) {
+        if (cmpType == QLatin1String(kCompressionMethods[index].cmpType))
+            return index;
+    }
+    if (cmpRate == kRate8K && (cmpType == QLatin1String("2-BIT") || cmpType == QLatin1String("3-BIT")))
+        return kAdpcm8K;
+    return group.otherwise;
+}
+
 QString CompressionDisplayName(const QString& cmpType, int cmpRate) { return MethodDisplayName(cmpType, cmpRate); }
 
 EncoderFamily CompressionFamilyOf(const QString& cmpType, int cmpRate)

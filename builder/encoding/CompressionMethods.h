@@ -33,6 +33,9 @@ constexpr int kDefaultCompressionIndex = 6;
 QString CompressionTypeOf(int index);
 // The CmpRate of a list position: 8000 up to 8, 9300 below 15, else 16000 (also outside the list).
 std::int16_t CompressionRateOf(int index);
+// The list position the dialog opens on for a stored method: its own row, the 4-bit row for the 2-bit and
+// 3-bit methods, and a row of the rate's group for a method the group does not list.
+int CompressionListIndexOf(const QString& cmpType, int cmpRate);
 // How a stored method is named in the sound list and in the generated assembly's comments. Any CmpType
 // is accepted, voice-over ones included.
 QString CompressionDisplayName(const QString& cmpType, int cmpRate);

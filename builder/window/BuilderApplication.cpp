@@ -2,6 +2,9 @@
 
 #include "builder/document/Helpers.h"
 #include "builder/document/SoundCommands.h"
+#include "builder/document/SoundEditCommands.h"
+#include "builder/document/SoundListCommands.h"
+#include "builder/encoding/CompressionDetails.h"
 #include "builder/encoding/EncodingCommands.h"
 #include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
@@ -72,17 +75,29 @@ BuilderApplication::~BuilderApplication() = default;
 void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs)
 {
     m_encodingForms = std::make_unique<EncodingForms>(encodingDialogs);
-    registerSoundCommands(m_dispatcher,
-                          {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs, *m_encodingForms});
+    const SoundCommandContext context{m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs,
+                                      *m_encodingForms};
+    registerSoundCommands(m_dispatcher, context);
+    registerSoundListCommands(m_dispatcher, context);
+    registerSoundEditCommands(m_dispatcher, context);
+    m_moveSelection = [this](int direction) {
+        if (direction < 0)
+            MoveSelectionUp(m_state, *m_view);
+        else
+            MoveSelectionDown(m_state, *m_view);
+    };
     m_resetCompressionDialog = [this] { m_encodingForms->ResetCompressionDialog(); };
 }
 
 void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
 {
-    registerEncodingCommands(m_dispatcher, {m_state, dialogs, [this]() -> BuilderView& { return *m_view; }});
-    m_compressSounds = [this, &dialogs](int flags) {
-        CompressSounds({m_state, dialogs, [this]() -> BuilderView& { return *m_view; }, QString()}, flags);
-    };
+    const EncodingCommandContext encoding{m_state, dialogs, [this]() -> BuilderView& { return *m_view; }};
+    registerEncodingCommands(m_dispatcher, encoding);
+    m_compressSounds = [encoding](int flags) { CompressSounds(encoding, flags); };
+    // Edit Compression Details asks through the compression forms, which the sound dialogs set up first.
+    if (m_encodingForms)
+        registerCompressionDetails(m_dispatcher, {m_state, m_ui, encoding.view, *m_encodingForms,
+                                                  [encoding] { CompressSounds(encoding, CompressMarkedRows); }});
 }
 
 void BuilderApplication::registerWindowCommands()

@@ -89,12 +89,13 @@ public:
     // encoding commands provide it.
     void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
     // The prompts of adding and removing sounds and the encoding dialogs: wires Add, AddVoiceOver,
-    // AddSentence and Remove, and the compression dialog's reset at start-up.
+    // AddSentence and Remove, the sound list's editing commands and moves, Properties and EditLabel, and
+    // the compression dialog's reset at start-up.
     void setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs);
     // The compression and voice-over dialogs with their kept values; null until the dialogs are set.
     EncodingForms* encodingForms() { return m_encodingForms.get(); }
     // The encoding batch's log window, the volume dialog and the statistics: wires Compress, EditVolume,
-    // StatsSelected and StatsChecked.
+    // StatsSelected and StatsChecked, and EditDetails once the sound dialogs are set.
     void setCompressDialogs(CompressDialogs& dialogs);
     // A new project's instrument list; the encoding commands provide the library's standard set.
     void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }

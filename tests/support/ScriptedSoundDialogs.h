@@ -16,6 +16,8 @@ public:
         m_labels.push_back({answer, std::move(text)});
     }
     void answerRemove(RemoveAnswer answer) { m_removes.push_back(answer); }
+    // The properties form: OK (true) or Cancel (false) for each sound it shows; without a script, OK.
+    void answerProperties(bool ok) { m_properties.push_back(ok); }
 
     LabelPromptResult askLabel(const LabelPromptInput& input) override
     {
@@ -41,7 +43,22 @@ public:
         return answer;
     }
 
+    void showProperties(const NextSourceProperties& next) override
+    {
+        ++propertiesShown;
+        for (auto shown = next(); shown; shown = next()) {
+            properties.push_back(*shown);
+            const bool ok = m_properties.empty() || m_properties.front();
+            if (!m_properties.empty())
+                m_properties.pop_front();
+            if (!ok)
+                return;
+        }
+    }
+
     std::vector<LabelPromptInput> labelRequests;
+    int propertiesShown = 0;
+    std::vector<SourceProperties> properties;  // every sound the form showed, in order
     std::vector<RemovePromptInput> removeRequests;
     int unanswered = 0;
 
@@ -52,4 +69,5 @@ private:
     };
     std::deque<LabelScript> m_labels;
     std::deque<RemoveAnswer> m_removes;
+    std::deque<bool> m_properties;
 };

@@ -1,5 +1,6 @@
 #include "builder/document/widgets/SoundPrompts.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,60 @@ void RemovePromptDialog::answerWith(RemoveAnswer answer)
         accept();
 }
 
+PropertiesDialog::PropertiesDialog(const NextSourceProperties& next, QWidget* parent) : QDialog(parent), m_next(next)
+{
+    setObjectName(QStringLiteral("frmProperties"));
+    setWindowTitle(kPropertiesCaption);
+    m_path = namedLabel("Label1", this);
+    m_size = namedLabel("Label2", this);
+    m_rate = namedLabel("Label3", this);
+    m_time = namedLabel("Label4", this);
+    auto* ok = namedButton("cmdOK", QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = namedButton("cmdCancel", QStringLiteral("Cancel"), this);
+
+    auto* facts = new QGridLayout;
+    facts->addWidget(new QLabel(QStringLiteral("Size:"), this), 0, 0);
+    facts->addWidget(m_size, 0, 1);
+    auto* rateCaption = namedLabel("lblSampleRate", this);
+    rateCaption->setText(QStringLiteral("Sample Rate:"));
+    facts->addWidget(rateCaption, 1, 0);
+    facts->addWidget(m_rate, 1, 1);
+    facts->addWidget(new QLabel(QStringLiteral("Date / Time:"), this), 2, 0);
+    facts->addWidget(m_time, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_path);
+    layout->addLayout(facts);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &PropertiesDialog::showNext);
+    connect(cancel, &QPushButton::clicked, this, &PropertiesDialog::reject);
+}
+
+void PropertiesDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_path->text().isEmpty())
+        showNext();
+}
+
+void PropertiesDialog::showNext()
+{
+    const std::optional<SourceProperties> shown = m_next();
+    if (!shown) {
+        accept();
+        return;
+    }
+    m_path->setText(shown->path);
+    m_size->setText(shown->size);
+    m_rate->setText(shown->sampleRate);
+    m_time->setText(shown->dateTime);
+}
+
 LabelPromptResult QtSoundDialogs::askLabel(const LabelPromptInput& input)
 {
     LabelPromptDialog dialog(m_owner);
@@ -155,4 +210,10 @@ RemoveAnswer QtSoundDialogs::askRemove(const RemovePromptInput& input)
     dialog.load(input);
     dialog.exec();
     return dialog.answer();
+}
+
+void QtSoundDialogs::showProperties(const NextSourceProperties& next)
+{
+    PropertiesDialog dialog(next, m_owner);
+    dialog.exec();
 }

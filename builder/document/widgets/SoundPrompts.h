@@ -58,6 +58,27 @@ private:
     RemoveAnswer m_answer = RemoveAnswer::Cancel;
 };
 
+// `frmProperties`: the source file facts of the selected sounds, one after the other.
+class PropertiesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PropertiesDialog(const NextSourceProperties& next, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Shows the next sound, or closes the form when there is none.
+    void showNext();
+
+    NextSourceProperties m_next;
+    QLabel* m_path = nullptr;
+    QLabel* m_size = nullptr;
+    QLabel* m_rate = nullptr;
+    QLabel* m_time = nullptr;
+};
+
 // The prompts as Qt shows them, modal over their owner (the main window, once it exists).
 class QtSoundDialogs : public SoundDialogs {
 public:
@@ -65,6 +86,7 @@ public:
 
     LabelPromptResult askLabel(const LabelPromptInput& input) override;
     RemoveAnswer askRemove(const RemovePromptInput& input) override;
+    void showProperties(const NextSourceProperties& next) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -102,4 +102,52 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
     EXPECT_EQ(read.NextHandle, 5);
 }
 
+// A user copies a sound from one project into another, where its Handle is free, and saves: the second
+// project reads back with the sound and a Handle counter past it.
+TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString first = folder.filePath(QStringLiteral("first.vtp"));
+    const QString second = folder.filePath(QStringLiteral("second.vtp"));
+    const QString wave = folder.filePath(QStringLiteral("word.wav"));
+    ASSERT_TRUE(writeWave(wave));
+
+    Builder builder(folder);
+    for (const char* tool :
+         {"Copy", "Cut", "Paste", "Check", "Uncheck", "SortLabel", "Select", "AddSilences", "Properties", "EditLabel"})
+        EXPECT_TRUE(builder.application.isWired(QLatin1String(tool))) << tool;
+    BuilderState& state = builder.application.state();
+    builder.ui.answerOpenFiles({first});
+    ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
+    state.NextHandle = 30;
+    builder.ui.answerOpenFiles({wave});
+    builder.encodingDialogs.answerCompression(EncodingAnswer::Ok);
+    builder.soundDialogs.answerLabel(LabelAnswer::Ok);
+    builder.application.runCommand(QStringLiteral("Add"));
+    builder.view.rows = 2;
+    builder.view.selected = {1};
+    builder.application.runCommand(QStringLiteral("Copy"));
+    ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
+
+    builder.ui.answerOpenFiles({second});
+    ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
+    ASSERT_EQ(state.SoundList.upperBound(), 0);
+    builder.view.rows = 1;
+    builder.view.selected = {1};
+    builder.application.runCommand(QStringLiteral("Paste"));
+    ASSERT_EQ(state.SoundList.upperBound(), 1);
+    EXPECT_EQ(state.SoundList[1].Handle, 30);
+    ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
+
+    Builder reader(folder);
+    reader.ui.answerOpenFiles({second});
+    ASSERT_TRUE(reader.application.runCommand(QStringLiteral("Open")));
+    const BuilderState& read = reader.application.state();
+    ASSERT_EQ(read.SoundList.upperBound(), 1);
+    EXPECT_EQ(read.SoundList[1].LabelName, QStringLiteral("word"));
+    EXPECT_EQ(read.SoundList[1].SrcName, wave);
+    EXPECT_EQ(read.NextHandle, 31);
+}
+
 }  // namespace

@@ -117,4 +117,29 @@ TEST(RemovePrompt, SeveralSoundsOfferAllFourButtons)
     EXPECT_EQ(dialog.answer(), RemoveAnswer::Cancel);
 }
 
+TEST(PropertiesForm, ShowsOneSoundAfterAnotherUntilTheLastOk)
+{
+    const std::vector<SourceProperties> sounds = {
+        {QStringLiteral("/w/a.wav"), QStringLiteral("10 samples"), QStringLiteral("8000"), QStringLiteral("t1")},
+        {QStringLiteral("/w/b.mid"), QStringLiteral("5 bytes"), QStringLiteral("N/A"), QStringLiteral("t2")},
+    };
+    for (const char* closer : {"cmdOK", "cmdCancel"}) {
+        std::size_t next = 0;
+        PropertiesDialog dialog([&]() -> std::optional<SourceProperties> {
+            return next < sounds.size() ? std::optional(sounds[next++]) : std::nullopt;
+        });
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Source File Properties"));
+        EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), QStringLiteral("/w/a.wav"));
+        click(dialog, "cmdOK");
+        ASSERT_TRUE(dialog.isVisible());
+        EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), QStringLiteral("/w/b.mid"));
+        EXPECT_EQ(child<QLabel>(dialog, "Label2")->text(), QStringLiteral("5 bytes"));
+        EXPECT_EQ(child<QLabel>(dialog, "Label3")->text(), QStringLiteral("N/A"));
+        EXPECT_EQ(child<QLabel>(dialog, "Label4")->text(), QStringLiteral("t2"));
+        click(dialog, closer);
+        EXPECT_FALSE(dialog.isVisible()) << closer;
+    }
+}
+
 }  // namespace
