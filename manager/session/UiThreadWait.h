@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 // The user-interface thread must never block on a lock that a reader thread may hold while that thread
@@ -11,6 +12,11 @@
 bool isUiThread();
 // Runs the calls other threads handed to the user-interface thread.
 void dispatchCallsFromOtherThreads();
+
+// Runs `work` (module exchanges that wait for seconds) on a thread of its own while the user-interface
+// thread keeps painting and serving calls handed to it, without taking user input; returns when the work
+// is done. Off the user-interface thread it simply runs the work.
+void runWhileDispatching(const std::function<void()>& work);
 
 // Takes the lock; on the user-interface thread it keeps running those calls while it waits.
 template <typename TimedMutex> void lockDispatching(TimedMutex& mutex)
