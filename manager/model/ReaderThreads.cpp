@@ -111,7 +111,7 @@ template <typename T, typename TParam> void CProgramThreadImpl<T, TParam>::run()
         }
         static_cast<T*>(this)->RunPass(request);
         if (m_notify)
-            m_notify->OnReaderDone();
+            m_notify->PostReaderDone();
     }
 }
 

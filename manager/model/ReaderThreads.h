@@ -13,7 +13,7 @@ class CProgramData;
 class CProgramNotify {
 public:
     virtual ~CProgramNotify() = default;
-    virtual void OnReaderDone() = 0;
+    virtual void PostReaderDone() = 0;
 };
 
 // A thread that runs until it is told to quit, and is joined when it goes.

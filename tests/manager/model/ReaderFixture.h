@@ -19,7 +19,7 @@ namespace readertest {
 
 class PassCounter : public CProgramNotify {
 public:
-    void OnReaderDone() override
+    void PostReaderDone() override
     {
         std::lock_guard lock(m_mutex);
         ++m_passes;
