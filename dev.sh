@@ -103,6 +103,7 @@ case "$command" in
     build build Release
     build/bench/phonaset_bench "$@"
     build/bench/module_link_bench
+    build/bench/module_image_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2
