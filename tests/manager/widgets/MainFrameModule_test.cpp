@@ -1,4 +1,5 @@
 #include "manager/LinkTestTiming.h"
+#include "manager/model/ReaderFixture.h"
 #include "manager/session/SessionFixture.h"
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/VoiceCommandView.h"
@@ -7,7 +8,9 @@
 #include <ModuleSimulator.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTest>
@@ -122,6 +125,42 @@ TEST_F(MainFrameModuleTest, DisconnectingClosesThePortAndAllowsANewConnection)
     frame.close();
     EXPECT_FALSE(frame.isConnected());
     EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
+}
+
+TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheGroupItHolds)
+{
+    simulator.setImage(readertest::fullImage(1, 10));
+    // The third read gets no answer; every read comes a little late.
+    simulator.addFault(Fault::silence('p').after(2));
+    simulator.addFault(Fault::delay('p', 30, -1));
+    CMainFrame frame(testSettings.settings, nullptr, linktest::fastTiming());
+    frame.OnConnect();
+    ASSERT_TRUE(frame.isConnected());
+    frame.groupView()->setCurrentItem(frame.groupView()->topLevelItem(1));
+    const auto reads = [&] {
+        int count = 0;
+        for (const auto& command : simulator.commands())
+            count += command[0] == 'p';
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= 3; }));
+
+    // The box comes up while this thread waits for the group; it is closed as a user would.
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->done(QDialog::Accepted);
+        }
+    });
+    closer.start(10);
+    CProgramData& data = frame.programData();
+    EXPECT_TRUE(data.voiceData().CreateEntry(data.voiceModule(), 1, 0));
+    closer.stop();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(data.voiceData().groups[1].count, 11);
+    frame.OnDisconnect();
 }
 
 }  // namespace
