@@ -98,7 +98,9 @@ TEST_F(ReaderTest, InsertingAndRemovingInTheGroupBeingReadLeavesNoEntryShifted)
     simulator.addFault(Fault::delay('p', 30, -1));
     ASSERT_TRUE(connect());
     data->StartReaders(1);
-    // Each change lands while the reader is somewhere in group 1.
+    // Commands are added once every count is known, as the window allows; each change then lands while
+    // the command reader is somewhere in group 1.
+    ASSERT_TRUE(waitForPasses(groupPasses, 1));
     struct Change {
         bool insert;
         int index;
@@ -113,7 +115,6 @@ TEST_F(ReaderTest, InsertingAndRemovingInTheGroupBeingReadLeavesNoEntryShifted)
     }
     data->commandReader().RequestCommandRead(1);
     ASSERT_TRUE(waitForPasses(commandPasses, 2));
-    ASSERT_TRUE(waitForPasses(groupPasses, 1));
 
     expectGroupMatches(group(1), simulator.image().groups[1], 1);
     EXPECT_EQ(image().total(), 26);
