@@ -107,7 +107,7 @@ void CVoiceGroup::InsertEntry(int k)
 void CVoiceGroup::RemoveEntryAt(int k)
 {
     const int n = count;
-    if (k < 0 || k >= n)
+    if (k < 0 || k >= n || n > kMaxGroupCommands)
         return;
     ClearTraining(k);
     for (int i = k; i + 1 < n; ++i) {
@@ -133,7 +133,7 @@ void CVoiceGroup::ClearTraining(int k)
         e.conflict = VALUE_NONE;
         e.conflictFlag = false;
     });
-    const int n = count;
+    const int n = std::min<int>(count, kMaxGroupCommands);
     for (int i = 0; i < n; ++i) {
         if (i == k)
             continue;
@@ -264,7 +264,7 @@ bool CVoiceData::ReadSoundTableGroup(CVoiceModule& module)
     if (!module.ReadSoundTable(label, n))
         return false;
     table.FillGroup({label.left(kSoundTableLabelRoom)}, 1);
-    table.count = std::min(n + 1, kMaxGroupCommands);
+    table.count = n + 1;
     table.changed = true;
     return true;
 }
@@ -373,7 +373,7 @@ bool CVoiceData::IsLabelUnique(int g, int row, const QString& text)
         return false;
     // Compared as the module will store it: two spellings the module makes one label are the same.
     const QString stored = QString::fromLatin1(ToModuleLabel(text));
-    const int n = group.count;
+    const int n = std::min<int>(group.count, kMaxGroupCommands);
     for (int k = 0; k < n; ++k) {
         if (k == row)
             continue;

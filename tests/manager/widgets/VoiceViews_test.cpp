@@ -192,13 +192,15 @@ TEST_F(VoiceViewsTest, TheSentenceListNamesTheSoundTableSentences)
         CVoiceGroup& table = data.groups[kSoundTableGroup];
         RecordLock lock(table.guard);
         table.FillGroup({"DEMO_^B"}, 1);
-        table.count = 3;
+        // More sentences than a group has room for commands.
+        table.count = 40;
     }
     CVoiceCommandView view(nullptr, &data);
     view.ShowGroup(kSoundTableGroup);
-    ASSERT_EQ(view.topLevelItemCount(), 3);
+    ASSERT_EQ(view.topLevelItemCount(), 40);
     EXPECT_EQ(row(view, 0), (QStringList{"0", "SND_BEEP"}));
     EXPECT_EQ(row(view, 2), (QStringList{"2", "SND_DEMO_1_2"}));
+    EXPECT_EQ(row(view, 39), (QStringList{"39", "SND_DEMO_1_39"}));
 }
 
 TEST_F(VoiceViewsTest, AFlashBlinksFiveTimesAndGivesTheSelectionBack)
