@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     const bool complete = data.voiceData().AreAllGroupsFullyRead() && ui.messages().empty();
     data.DisconnectModule();
 
-    const std::size_t sentByHost = simulator.received().size() - 4;  // less the two "b" pairs of leaving
+    const std::size_t sentByHost = simulator.received().size() - 2;  // less leaving control mode
     const double floorMs = double(sentByHost) * kBytePauseMs;
     const double wireFloorMs = floorMs + double(sentByHost) * kBitsPerByte * 1000.0 / kBaud;
     std::printf("full image read: %d groups x %d commands, %d-character labels, %d baud\n", groups, kCommandsPerGroup,
