@@ -122,7 +122,7 @@ void CProgramData::ReadGroupCommands(int first, const std::function<bool()>& kee
         if (count < 0)
             return;
         RangeScope commands(m_progressTracker, count);
-        for (int j = 0;; ++j) {
+        for (int j = 0;;) {
             int known = -1;
             {
                 RecordLock lock(group.guard);
@@ -131,12 +131,16 @@ void CProgramData::ReadGroupCommands(int first, const std::function<bool()>& kee
             }
             if (j >= known || !keepWorking())
                 break;
-            commands.advance();
-            if (!m_voiceData.ReadCommandEntry(m_voiceModule, g, j))
+            const CVoiceData::EntryRead read = m_voiceData.ReadCommandEntry(m_voiceModule, g, j);
+            if (read == CVoiceData::EntryRead::Failed)
                 return;
             // The user's own operations on this group go before the next read.
             while (group.guard.hasWaiters())
                 std::this_thread::sleep_for(kYield);
+            if (read == CVoiceData::EntryRead::Shifted)
+                continue;
+            commands.advance();
+            ++j;
         }
     }
 }

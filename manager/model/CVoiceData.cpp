@@ -269,37 +269,41 @@ bool CVoiceData::ReadSoundTableGroup(CVoiceModule& module)
     return true;
 }
 
-bool CVoiceData::ReadCommandEntry(CVoiceModule& module, int g, int j)
+CVoiceData::EntryRead CVoiceData::ReadCommandEntry(CVoiceModule& module, int g, int j)
 {
-    // The group's lock is held through the exchange: a command inserted or removed meanwhile would
-    // otherwise shift the module's list under the reader, and the entry would get its neighbour's data.
     CVoiceGroup& group = groups[g];
     RecordLock groupLock(group.guard);
     if (j >= group.count)
-        return true;
+        return EntryRead::Done;
+    const int layout = group.layout;
     CVoiceCommand& entry = group.entries[j];
     RecordLock lock(entry.guard);
+    groupLock.unlock();
     if (entry.valid)
-        return true;
+        return EntryRead::Done;
     QString label;
     int trainings = 0;
     bool flagged = false;
     int conflict = VALUE_NONE;
     if (!module.ReadCommand(g, j, label, trainings, flagged, conflict))
-        return false;
+        return EntryRead::Failed;
+    // The module's list moved under the exchange: the data may be a neighbour's.
+    if (group.layout != layout)
+        return EntryRead::Shifted;
     entry.trainings = std::max(trainings, 0);
     entry.label = label;
     entry.conflict = conflict;
     entry.conflictFlag = flagged;
     entry.valid = true;
     entry.changed = true;
-    return true;
+    return EntryRead::Done;
 }
 
 bool CVoiceData::CreateEntry(CVoiceModule& module, int g, int k)
 {
     CVoiceGroup& group = groups[g];
     RecordLock lock(group.guard);
+    ++group.layout;
     if (!module.CreateCommand(g, k))
         return false;
     addToTotal(1);
@@ -311,6 +315,7 @@ bool CVoiceData::RemoveEntry(CVoiceModule& module, int g, int k)
 {
     CVoiceGroup& group = groups[g];
     RecordLock lock(group.guard);
+    ++group.layout;
     if (!module.RemoveCommand(g, k))
         return false;
     addToTotal(-1);

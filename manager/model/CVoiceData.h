@@ -54,6 +54,9 @@ public:
     std::atomic<bool> read{false};
     std::atomic<bool> complete{false};
     std::atomic<int> count{0};
+    // Counts the changes of the module's list of this group (insertions and removals), so a read that
+    // overlapped one is known to have fetched another command's data.
+    std::atomic<int> layout{0};
     std::array<CVoiceCommand, kMaxGroupCommands> entries;
 
     void LockRecord() { guard.lock(); }
@@ -98,8 +101,12 @@ public:
     // Module operations combined with the change of the image. Each takes the locks it needs.
     int ReadGroupCount(CVoiceModule& module, int g);
     bool ReadSoundTableGroup(CVoiceModule& module);
-    // False when the module exchange failed (the entry stays not valid).
-    bool ReadCommandEntry(CVoiceModule& module, int g, int j);
+    enum class EntryRead {
+        Done,
+        Failed,   // the module exchange failed; the entry stays not valid
+        Shifted,  // a command was inserted or removed meanwhile: nothing was stored, read again
+    };
+    EntryRead ReadCommandEntry(CVoiceModule& module, int g, int j);
     bool CreateEntry(CVoiceModule& module, int g, int k);
     bool RemoveEntry(CVoiceModule& module, int g, int k);
     bool EraseEntryTraining(CVoiceModule& module, int g, int k);

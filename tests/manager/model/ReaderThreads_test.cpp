@@ -2,6 +2,8 @@
 #include "manager/session/VoiceValues.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -119,6 +121,39 @@ TEST_F(ReaderTest, InsertingAndRemovingInTheGroupBeingReadLeavesNoEntryShifted)
     expectGroupMatches(group(1), simulator.image().groups[1], 1);
     EXPECT_EQ(image().total(), 26);
     EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ReaderTest, AReadOverlappedByAnInsertionStoresNothingAndIsDoneAgain)
+{
+    simulator.setImage(readertest::fullImage(1, 4));
+    ASSERT_TRUE(connect());
+    CVoiceModule& module = data->voiceModule();
+    ASSERT_EQ(image().ReadGroupCount(module, 1), 4);
+
+    // A slow exchange holds the session; the read of command 2 waits for it with the entry in hand, and
+    // an insertion at the front waits for it too, with the group in hand.
+    simulator.addFault(Fault::delay('c', 150));
+    const std::size_t before = simulator.commands().size();
+    std::thread slow([&] {
+        int count = 0;
+        module.ReadCommandCount(2, count);
+    });
+    ASSERT_TRUE(simulator.waitForCommands(before + 1, 5000));
+    std::atomic<CVoiceData::EntryRead> read{CVoiceData::EntryRead::Done};
+    std::thread reader([&] { read = image().ReadCommandEntry(module, 1, 2); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group(1).entries[2].guard.isBusy(); }, 5000));
+    std::atomic<bool> created{false};
+    std::thread user([&] { created = image().CreateEntry(module, 1, 0); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group(1).guard.isBusy(); }, 5000));
+    slow.join();
+    reader.join();
+    user.join();
+
+    ASSERT_TRUE(created);
+    EXPECT_EQ(read, CVoiceData::EntryRead::Shifted);
+    for (int k = 0; k < group(1).count; ++k)
+        ASSERT_EQ(image().ReadCommandEntry(module, 1, k), CVoiceData::EntryRead::Done);
+    expectGroupMatches(group(1), simulator.image().groups[1], 1);
 }
 
 TEST_F(ReaderTest, ACommandAddedAfterTheMaskWasReadIsKept)

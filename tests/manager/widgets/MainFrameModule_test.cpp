@@ -127,7 +127,7 @@ TEST_F(MainFrameModuleTest, DisconnectingClosesThePortAndAllowsANewConnection)
     EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
 }
 
-TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheGroupItHolds)
+TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheModule)
 {
     simulator.setImage(readertest::fullImage(1, 10));
     // The third read gets no answer; every read comes a little late.
@@ -145,7 +145,8 @@ TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheGroup
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= 3; }));
 
-    // The box comes up while this thread waits for the group; it is closed as a user would.
+    // The box comes up while this thread waits for the reader to finish its exchange; it is closed as a
+    // user would.
     int boxes = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
