@@ -39,6 +39,19 @@ build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# The tests of the reader threads, built again with ThreadSanitizer in build-tsan.
+tsan_tests=(manager_model_ReaderThreads_test manager_model_VoiceData_test)
+test_under_tsan() {
+  if [ ! -f build-tsan/build.ninja ]; then
+    cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHON_TSAN=ON \
+          -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+  cmake --build build-tsan -j "$(nproc)" --target "${tsan_tests[@]}"
+  local pattern
+  pattern=$(IFS='|'; echo "^(${tsan_tests[*]})\$")
+  ctest --test-dir build-tsan -R "$pattern" --output-on-failure --timeout 300
+}
+
 # Without a display the program runs under Xvfb, and a screenshot of its window shows the start.
 start_headless() {
   local shot=$root/build/screenshot-$(basename "$1").png
@@ -83,6 +96,7 @@ case "$command" in
     setup
     build build Release
     ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
+    test_under_tsan
     ;;
   bench)
     setup
@@ -92,6 +106,7 @@ case "$command" in
     build/bench/encoding_bench
     build/bench/board_download_bench
     build/bench/build_bench
+    build/bench/module_image_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2

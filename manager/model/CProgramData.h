@@ -2,25 +2,49 @@
 
 #include "manager/link/LinkTiming.h"
 #include "manager/link/ModuleSettings.h"
+#include "manager/model/CProgressTracker.h"
+#include "manager/model/CVoiceData.h"
+#include "manager/model/ReaderThreads.h"
 #include "manager/session/CVoiceModule.h"
 #include "platform/UserInterface.h"
 
-class CProgressTracker;
+#include <functional>
 
-// The manager's application data: the connection with the module, and (to come) the image of the
-// module's memory with its reader threads and the progress tracker. The main window owns one and builds
-// it anew with every window, so a change of language starts with a fresh session.
+// The manager's application data: the connection with the module, the image of the module's memory,
+// the progress tracker and the two threads that read the image. The main window owns one and builds it
+// anew with every window, so a change of language starts with a fresh session.
 class CProgramData {
 public:
     CProgramData(ModuleSettings& settings, platform::UserInterface& ui, const LinkTiming& timing = {});
+    ~CProgramData();
     CProgramData(const CProgramData&) = delete;
     CProgramData& operator=(const CProgramData&) = delete;
 
     CVoiceModule& voiceModule() { return m_voiceModule; }
     const CVoiceModule& voiceModule() const { return m_voiceModule; }
-    // The tracker the session hands to a relay program download; none yet.
-    CProgressTracker* progressTracker() const { return nullptr; }
+    CVoiceData& voiceData() { return m_voiceData; }
+    CProgressTracker* progressTracker() { return &m_progressTracker; }
+    CGroupReaderThread& groupReader() { return m_groupReader; }
+    CCommandReaderThread& commandReader() { return m_commandReader; }
+
+    // Finds the module, enters its control mode, reads its version and sets its time-out and built-in
+    // language, then resets the image for it. On failure the port is closed again and false returned.
+    // `versionId` is -1 until the module told it; `language` is the module's built-in language.
+    bool ConnectModule(int& versionId, int& language);
+    // Starts both readers, asks for the group counts and for the commands from `firstGroup` (none when
+    // negative).
+    void StartReaders(int firstGroup);
+    // Stops both readers (each finishes the exchange it is in), leaves control mode and closes the port.
+    void DisconnectModule();
+
+    // One pass of each reader; `keepWorking` is asked before every step.
+    void ReadAllGroups(const std::function<bool()>& keepWorking);
+    void ReadGroupCommands(int first, const std::function<bool()>& keepWorking);
 
 private:
     CVoiceModule m_voiceModule;
+    CVoiceData m_voiceData;
+    CProgressTracker m_progressTracker;
+    CGroupReaderThread m_groupReader{this};
+    CCommandReaderThread m_commandReader{this};
 };

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 bool isUiThread()
 {
@@ -14,4 +18,23 @@ void dispatchCallsFromOtherThreads()
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(application, QEvent::MetaCall);
+}
+
+void runWhileDispatching(const std::function<void()>& work)
+{
+    if (!isUiThread()) {
+        work();
+        return;
+    }
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // A dialog opened meanwhile runs a loop of its own, which may take the quit: look again.
+    while (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
 }

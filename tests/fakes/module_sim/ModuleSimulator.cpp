@@ -27,6 +27,14 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr std::int64_t BitsPerByte = 10;  // start, eight data bits, stop
+
 int decode(std::uint8_t byte) { return int(byte) - ValueBase; }
 
 Reply invalidSetup() { return Reply{'e', {0x0, 0x9}}; }
@@ -183,6 +191,12 @@ void ModuleSimulator::setResponding(bool responding)
 {
     std::lock_guard lock(m_mutex);
     m_responding = responding;
+}
+
+void ModuleSimulator::setBaudRate(int baud)
+{
+    std::lock_guard lock(m_mutex);
+    m_baud = baud;
 }
 
 void ModuleSimulator::addFault(const Fault& fault)
@@ -547,7 +561,19 @@ Reply ModuleSimulator::answer(const std::vector<std::uint8_t>& command)
 
 void ModuleSimulator::send(std::uint8_t byte, int delayMs)
 {
-    m_outgoing.push_back(Outgoing{byte, nowMs() + delayMs});
+    int baud = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        baud = m_baud;
+    }
+    std::int64_t due = nowUs() + std::int64_t(delayMs) * 1000;
+    if (baud > 0) {
+        // A byte leaves the line one byte time after the one before it has gone, or after it was asked.
+        const std::int64_t byteUs = BitsPerByte * 1000000 / baud;
+        due = std::max(due, m_lastDueUs) + byteUs;
+    }
+    m_lastDueUs = due;
+    m_outgoing.push_back(Outgoing{byte, due});
     flushDue();
 }
 
@@ -555,13 +581,13 @@ int ModuleSimulator::msUntilDue() const
 {
     if (m_outgoing.empty())
         return 50;
-    return int(std::min<std::int64_t>(50, m_outgoing.front().dueMs - nowMs()));
+    return int(std::min<std::int64_t>(50, (m_outgoing.front().dueUs - nowUs() + 999) / 1000));
 }
 
 void ModuleSimulator::flushDue()
 {
-    const std::int64_t now = nowMs();
-    while (!m_outgoing.empty() && m_outgoing.front().dueMs <= now) {
+    const std::int64_t now = nowUs();
+    while (!m_outgoing.empty() && m_outgoing.front().dueUs <= now) {
         const std::uint8_t byte = m_outgoing.front().byte;
         m_outgoing.pop_front();
         // A host that closed the port loses the byte, as on a real line.

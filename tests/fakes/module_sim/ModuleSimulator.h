@@ -105,8 +105,10 @@ public:
     void setImage(const ModuleImage& image);
     void modifyImage(const std::function<void(ModuleImage&)>& change);
 
-    // A module that answers nothing at all (as a port without a module).
+    // A module that answers nothing at all (as a port without a module), or goes silent mid-way.
     void setResponding(bool responding);
+    // Paces the bytes the module sends as a line at this rate would (ten bits a byte); 0 sends at once.
+    void setBaudRate(int baud);
     void addFault(const Fault& fault);
     void clearFaults();
     // The next "t" (training) commands end so, in order; the image follows the reply.
@@ -153,6 +155,7 @@ private:
     mutable std::condition_variable m_commandArrived;
     ModuleImage m_image;
     bool m_responding = true;
+    int m_baud = 0;
     std::vector<Fault> m_faults;
     std::deque<Reply> m_trainingResults;
     std::deque<Reply> m_recognitionResults;
@@ -166,8 +169,9 @@ private:
     std::optional<Pending> m_pending;
     struct Outgoing {
         std::uint8_t byte;
-        std::int64_t dueMs;
+        std::int64_t dueUs;
     };
+    std::int64_t m_lastDueUs = 0;
     std::deque<Outgoing> m_outgoing;
 
     int m_master = -1;

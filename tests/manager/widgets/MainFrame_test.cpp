@@ -7,9 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QTest>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTest>
 
 #include <vector>
 
@@ -115,6 +115,17 @@ TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
     EXPECT_EQ(frame.portBox()->count(), frame.portMenu()->actions().size());
     EXPECT_EQ(frame.portBox()->currentText(), path("ttyV2"));
     EXPECT_TRUE(frame.portMenu()->actions()[frame.portBox()->currentIndex()]->isChecked());
+}
+
+TEST_F(MainFrameTest, ThePortBoxSelectsExactlyTheCurrentPort)
+{
+    // Only a longer name that begins with the current one is listed: nothing is selected.
+    settings->SetComPort(path("ttyV1"));
+    CMainFrame frame(*settings);
+    ASSERT_GE(frame.portBox()->findText(path("ttyV10")), 0);
+    EXPECT_EQ(frame.portBox()->currentIndex(), -1);
+    for (QAction* action : frame.portMenu()->actions())
+        EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
 }
 
 TEST_F(MainFrameTest, APortThatAppearsIsListedAboutASecondLater)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+class QTreeWidget;
+
+// The header of the image column.
+inline const QString kBlankHeader = QStringLiteral("   ");
+
+// A report-style list: single selection of whole rows, shown when not focused, headers that do not sort,
+// each column as wide as its header text plus a margin; the columns named are right-aligned.
+void SetUpReportList(QTreeWidget* list, const QStringList& headers, std::initializer_list<int> rightAligned);
+// The width a column needs for its header text.
+int HeaderWidth(const QTreeWidget* list, const QString& header);

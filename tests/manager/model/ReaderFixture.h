@@ -1,0 +1,98 @@
+#pragma once
+
+// The application data connected to the module simulator on the fast test timing, with a record of the
+// passes the readers finished.
+
+#include "manager/LinkTestTiming.h"
+#include "manager/model/CProgramData.h"
+#include "manager/session/SessionFixture.h"
+
+#include <ModuleSimulator.h>
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace readertest {
+
+class PassCounter : public CProgramNotify {
+public:
+    void PostReaderDone() override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_passes;
+    }
+    int passes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_passes;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_passes = 0;
+};
+
+// A module image whose groups 1 to `groups` hold `commands` commands each, labelled by group and index
+// ("G1_C12" as the module spells it).
+inline modulesim::ModuleImage fullImage(int groups, int commands)
+{
+    modulesim::ModuleImage image;
+    image.versionId = 0;
+    for (int g = 1; g <= groups; ++g)
+        for (int k = 0; k < commands; ++k) {
+            std::string label = "G";
+            for (char digit : std::to_string(g))
+                label += std::string("^") + char(digit + 17);
+            label += "_C";
+            for (char digit : std::to_string(k))
+                label += std::string("^") + char(digit + 17);
+            image.groups[g].push_back(modulesim::Command{label, k % 4, modulesim::Command::Conflict::None, 0});
+        }
+    return image;
+}
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        data = std::make_unique<CProgramData>(testSettings.moduleSettings, ui, linktest::fastTiming());
+        data->groupReader().SetNotify(&groupPasses);
+        data->commandReader().SetNotify(&commandPasses);
+    }
+
+    void TearDown() override
+    {
+        data.reset();
+        simulator.stop();
+    }
+
+    bool connect()
+    {
+        int version = -1;
+        int language = 0;
+        return data->ConnectModule(version, language);
+    }
+
+    // Waits, serving calls handed to this thread, until the counter reaches `passes`.
+    static bool waitForPasses(const PassCounter& counter, int passes, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&] { return counter.passes() >= passes; }, timeoutMs);
+    }
+
+    CVoiceData& image() { return data->voiceData(); }
+    CVoiceGroup& group(int g) { return data->voiceData().groups[g]; }
+
+    modulesim::ModuleSimulator simulator;
+    sessiontest::TestSettings testSettings;
+    platform::ScriptedUserInterface ui;
+    PassCounter groupPasses;
+    PassCounter commandPasses;
+    std::unique_ptr<CProgramData> data;
+};
+
+}  // namespace readertest
