@@ -28,7 +28,6 @@ const QString kSyncDataPrefix = QStringLiteral("    .db1 ");
 const QString kRestPrefix = QStringLiteral("    .db1");
 const QString kDataMarker = QStringLiteral(".db1");
 
-
 // Half of a sample, halves to even: 3 gives 2, 5 gives 2, -3 gives -2.
 inline qint16 halved(qint16 sample)
 {
@@ -308,11 +307,10 @@ QString EncodedFileName(const BuilderState& state, int index)
            + QString::number(sound.Version) + QStringLiteral(".mca");
 }
 
-QString ProgramBinFolder()
+QString ProgramBinFolder(const QString& programFolder)
 {
     const QString named = qEnvironmentVariable(kBinFolderVariable);
     if (!named.isEmpty())
         return QDir::cleanPath(named);
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/bin");
+    return (programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder) + QStringLiteral("/bin");
 }
-

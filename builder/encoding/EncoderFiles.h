@@ -64,7 +64,7 @@ std::optional<quint32> LongAt(const QByteArray& bytes, qsizetype offset);
 // The encoded file of a speech sound: <cmp folder>/Handle_Version.mca.
 QString EncodedFileName(const BuilderState& state, int index);
 
-// The folder of the outside programs: PHONASET4_BIN when set, else "bin" beside the program.
+// The folder of the outside programs: PHONASET4_BIN when set, else "bin" in the program's folder (by default
+// the folder of the running program).
 inline constexpr const char* kBinFolderVariable = "PHONASET4_BIN";
-QString ProgramBinFolder();
-
+QString ProgramBinFolder(const QString& programFolder = QString());

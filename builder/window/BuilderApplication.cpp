@@ -5,6 +5,7 @@
 #include "builder/document/SoundEditCommands.h"
 #include "builder/document/SoundListCommands.h"
 #include "builder/encoding/CompressionDetails.h"
+#include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingCommands.h"
 #include "builder/encoding/EncodingForms.h"
 #include "builder/window/CommandLine.h"
@@ -47,7 +48,7 @@ BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialog
                                        QObject* parent)
     : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state),
       m_board(
-          m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_places.programFolder + QStringLiteral("/bin"))
+          m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, ProgramBinFolder(m_places.programFolder))
 {
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
@@ -91,7 +92,8 @@ void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs&
 
 void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
 {
-    const EncodingCommandContext encoding{m_state, dialogs, [this]() -> BuilderView& { return *m_view; }};
+    // The bin folder is looked up each time a batch runs.
+    const EncodingCommandContext encoding{m_state, dialogs, [this]() -> BuilderView& { return *m_view; }, QString()};
     registerEncodingCommands(m_dispatcher, encoding);
     m_compressSounds = [encoding](int flags) { CompressSounds(encoding, flags); };
     // Edit Compression Details asks through the compression forms, which the sound dialogs set up first.
