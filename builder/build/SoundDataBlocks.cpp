@@ -19,7 +19,6 @@ const QString kLabelLine = QStringLiteral("#label#:");
 const QString kLabelMark = QStringLiteral("#label#");
 const QString kUseMarker = QStringLiteral("_USE_");
 const QString kLoop = QStringLiteral("LOOP");
-const QString kVolumeCopyName = QStringLiteral("temp2.mca");
 
 bool isConst(const BuilderState& state) { return state.Build.AddressSpace == QLatin1String("CONST"); }
 
@@ -118,15 +117,15 @@ bool EmitSpeechSound(SourceWriting& writing, int index, int segment)
 {
     const SoundEntry& sound = writing.state.SoundList[index];
     TextLineWriter& out = writing.out;
-    const QString copyPath = QDir(writing.run.binFolder).filePath(kVolumeCopyName);
-    if (!ApplyVolumeFactor(sound.CmpName, copyPath, sound.Volume, lipSyncEntries(sound))) {
+    // The volume-scaled copy is made in memory: the work file would only be written and read back.
+    const std::optional<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, lipSyncEntries(sound));
+    if (!scaled) {
         soundFailed(writing, index);
         return false;
     }
-    const std::optional<QStringList> lines = ReadTextLines(copyPath);
-    const int start = lines ? labelLineIndex(*lines) : -1;
+    const QStringList lines = TextLinesOf(*scaled);
+    const int start = labelLineIndex(lines);
     if (start < 0) {
-        QFile::remove(copyPath);
         soundFailed(writing, index);
         return false;
     }
@@ -146,15 +145,14 @@ bool EmitSpeechSound(SourceWriting& writing, int index, int segment)
     out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
     out.line();
     out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
-    for (int i = start + 1; i < lines->size(); ++i) {
-        const QString& line = (*lines)[i];
+    for (int i = start + 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         CollectMethodTag(line, writing.run, writing.state.Build);
         if (ContainsEndDirective(line, Qt::CaseSensitive))
             break;
         out.line(line);
     }
     out.line();
-    QFile::remove(copyPath);
     return true;
 }
 

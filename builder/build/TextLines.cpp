@@ -11,6 +11,11 @@ std::optional<QStringList> ReadTextLines(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    return TextLinesOf(bytes);
+}
+
+QStringList TextLinesOf(const QByteArray& bytes)
+{
     QStringList lines = platform::decodeWindows1252(bytes).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

@@ -10,6 +10,8 @@
 
 // The lines of a text file (CR LF or LF ends); nothing when the file cannot be read.
 std::optional<QStringList> ReadTextLines(const QString& path);
+// The lines of a text in the builder's code page, with or without CR before each LF.
+QStringList TextLinesOf(const QByteArray& bytes);
 
 // Writes lines to a new file. The first failure (the file cannot be written, or a character has no
 // Windows-1252 byte) is kept, and every later line is dropped, so a caller checks once at the end.

@@ -195,11 +195,11 @@ bool ReadEncoderReport(const QString& path, EncoderReport& report)
 
 quint8 ScrambleSyncByte(quint8 byte) { return byte; }
 
-bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries)
+std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries)
 {
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     const QByteArray bytes = in.readAll();
     in.close();
 
@@ -224,7 +224,7 @@ bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, 
     QByteArrayView dataLine;
     for (;;) {
         if (at >= bytes.size())
-            return false;
+            return std::nullopt;
         QByteArrayView line;
         const qsizetype next = nextLine(at, line);
         at = next;
@@ -244,7 +244,7 @@ bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, 
     const qsizetype comma2 = comma1 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma1 + 1);
     const qsizetype comma3 = comma2 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma2 + 1);
     if (comma3 < 0)
-        return false;
+        return std::nullopt;
     const qint64 header = RoundHalfEven(LeadingNumber(QStringView(first).mid(afterMarker)));
     const double low = LeadingNumber(QStringView(first).mid(comma1 + 1));
     const double high = LeadingNumber(QStringView(first).mid(comma2 + 1));
@@ -276,10 +276,18 @@ bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, 
         copyLine(line);
     }
 
+    return text;
+}
+
+bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries)
+{
+    const std::optional<QByteArray> text = VolumeFactoredText(input, volume, entries);
+    if (!text)
+        return false;
     QFile out(output);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    return out.write(text) == text.size();
+    return out.write(*text) == text->size();
 }
 
 bool BytesEqualText(const QByteArray& bytes, const QString& text, qsizetype start, qsizetype count)

@@ -53,6 +53,8 @@ quint8 ScrambleSyncByte(quint8 byte);
 // block of `entries` when there are any. False when the input has no usable first data line or a file
 // error occurs.
 bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries = {});
+// The same copy's bytes, without a file; nothing where ApplyVolumeFactor would be false for the input.
+std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries = {});
 
 // True when `count` bytes from `start` on equal the character codes of the text's first characters; false
 // at the first difference, and when either runs out first.

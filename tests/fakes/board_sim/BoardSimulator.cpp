@@ -390,7 +390,9 @@ void BoardSimulator::execute()
             page[kPage / 2] ^= 0x01;
         std::vector<std::uint8_t> reply{kAck};
         if (std::all_of(page.begin(), page.end(), [&](std::uint8_t b) { return b == page.front(); })) {
-            reply.insert(reply.end(), {0x00, page.front(), std::uint8_t(page.front() ^ (badCheck ? 1 : 0)), kAck});
+            for (std::uint8_t b :
+                 {std::uint8_t(0x00), page.front(), std::uint8_t(page.front() ^ (badCheck ? 1 : 0)), kAck})
+                reply.push_back(b);
         } else {
             const std::uint8_t mode = 0x01;
             std::uint8_t check = mode;
