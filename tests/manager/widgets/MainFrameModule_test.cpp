@@ -73,7 +73,8 @@ TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
     // Group 0 is selected: the user's trigger command and the built-in trigger word.
     EXPECT_EQ(frame.commandPaneTitle(), "Trigger Command List");
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandRow(frame, 0).value(1) == "HELLO_ROBOT"; }));
-    EXPECT_EQ(commandRow(frame, 1), (QStringList{"T", "Robot", "N/A", "OK"}));
+    // A list refresh that finds a record held by a reader waits for the next idle refresh.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commandRow(frame, 1) == QStringList{"T", "Robot", "N/A", "OK"}; }));
     EXPECT_EQ(frame.groupView()->topLevelItem(20)->text(CVoiceGroupsView::CommandsColumn), "6");
     EXPECT_TRUE(frame.groupView()->topLevelItem(16)->font(1).bold());
     EXPECT_FALSE(frame.groupView()->topLevelItem(2)->font(1).bold());
@@ -81,13 +82,13 @@ TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
 
     frame.groupView()->setCurrentItem(frame.groupView()->topLevelItem(1));
     EXPECT_EQ(frame.commandPaneTitle(), "Group 1 Command List");
-    EXPECT_EQ(commandRow(frame, 1), (QStringList{"1", "BACKWARD", "2", "0"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commandRow(frame, 1) == QStringList{"1", "BACKWARD", "2", "0"}; }));
     EXPECT_EQ(frame.commandView()->topLevelItemCount(), 3);
     frame.groupView()->setCurrentItem(frame.groupView()->topLevelItem(18));
     EXPECT_EQ(frame.commandPaneTitle(), "Wordset 2 Command List");
     frame.groupView()->setCurrentItem(frame.groupView()->topLevelItem(20));
     EXPECT_EQ(frame.commandPaneTitle(), "Sentence List");
-    EXPECT_EQ(commandRow(frame, 5), (QStringList{"5", "SND_DEMO_SOUNDS_5"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commandRow(frame, 5) == QStringList{"5", "SND_DEMO_SOUNDS_5"}; }));
 
     // The bar is full again once the passes are over.
     ASSERT_TRUE(QTest::qWaitFor([&] {
