@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // The example project that `./dev.sh run` opens: it loads, its recordings pass the wave check, and saving
@@ -17,15 +19,33 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
     QFile file(original);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
+    const QString version = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+
+    // A copy of the example whose recordings carry the times the project stores for them, as after
+    // `./dev.sh run`: git keeps no file times, so in a fresh clone every recording would look changed.
+    QTemporaryDir example;
+    ASSERT_TRUE(QDir(example.path()).mkdir(QStringLiteral("waves")));
+    const QString project = example.filePath(QStringLiteral("Demo.vtp"));
+    ASSERT_TRUE(QFile::copy(original, project));
+    for (const SoundEntry& sound : ReadProjectFile(bytes, project, version).records.Sounds) {
+        if (sound.SrcName.isEmpty())
+            continue;
+        const QString name = QFileInfo(sound.SrcName).fileName();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PHON_SOURCE_DIR "/examples/waves/") + name, sound.SrcName));
+        QFile wave(sound.SrcName);
+        ASSERT_TRUE(wave.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(wave.setFileTime(sound.SrcDateTime, QFileDevice::FileModificationTime));
+    }
 
     BuilderState state;
-    state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+    state.VersionText = version;
     platform::ScriptedUserInterface ui;
     NullBuilderView host;
     ScriptedHousekeepingDialogs housekeeping;
-    QString path = original;
+    QString path = project;
     ASSERT_TRUE(OpenProject(state, ui, host, housekeeping, path));
     EXPECT_TRUE(ui.calls().empty());
+    EXPECT_EQ(state.ProjectModified, kFlagFalse);
     ASSERT_EQ(state.SoundList.upperBound(), 4);
 
     for (int i = 1; i <= 3; ++i) {
@@ -43,7 +63,7 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
     const QString copy = dir.filePath(QStringLiteral("Demo.vtp"));
     for (SoundEntry& sound : state.SoundList)
         if (!sound.SrcName.isEmpty())
-            sound.SrcName = dir.path() + sound.SrcName.mid(QStringLiteral(PHON_SOURCE_DIR "/examples").size());
+            sound.SrcName = dir.path() + sound.SrcName.mid(example.path().size());
     state.ProjectPath = copy;
     ASSERT_TRUE(SaveProject(state, ui, host, false));
     QFile saved(copy);
