@@ -1,3 +1,4 @@
+#include "builder/build/IntelHex.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/window/BuilderApplication.h"
 #include "support/BuilderTestPlaces.h"
@@ -5,13 +6,16 @@
 #include "support/ScopedEnv.h"
 #include "support/ScriptedBuildDialogs.h"
 #include "support/ScriptedCompressDialogs.h"
+#include "support/ScriptedDownloadWindow.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
+#include <BoardSimulator.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 // The example project built from scratch: Build offers to compress its sounds, the stand-in encoders do,
@@ -25,59 +29,114 @@ QString readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QStringLiteral("<missing>");
 }
 
-TEST(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
+class ExampleBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root.setPath(m_folder.path());
+        m_root.mkpath(QStringLiteral("waves"));
+        m_root.mkpath(QStringLiteral("bin"));
+        const QString examples = QStringLiteral(PHON_SOURCE_DIR "/examples/");
+        ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Demo.vtp"), m_root.filePath(QStringLiteral("Demo.vtp"))));
+        for (const char* wave : {"hello.wav", "welcome.wav", "goodbye.wav"})
+            ASSERT_TRUE(QFile::copy(examples + QStringLiteral("waves/") + QLatin1String(wave),
+                                    m_root.filePath(QStringLiteral("waves/")) + QLatin1String(wave)));
+        const std::pair<const char*, const char*> programs[] = {
+            {"rateconv", "rateconv.exe"}, {"kzenc", "kzenc.exe"},     {"kzdec", "kzdec"},    {"kzlenc", "kzlenc"},
+            {"kzwenc", "kzwenc.exe"},     {"objmake", "objmake.exe"}, {"hexmake", "hexmake"}};
+        for (const auto& [program, name] : programs)
+            ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(program),
+                                    m_root.filePath(QStringLiteral("bin/")) + QLatin1String(name)));
+        m_current = QDir::currentPath();
+
+        m_application = std::make_unique<BuilderApplication>(m_ui, m_windowDialogs, builderPlacesIn(m_folder));
+        m_application->setView(m_view);
+        m_application->setBuildDialogs(m_buildDialogs);
+        m_application->setCompressDialogs(m_compressDialogs);
+        m_application->boardCommands().setWindow(&m_downloadWindow);
+        // Started as the user starts it: its refresh timer counts the board's waits.
+        ASSERT_TRUE(m_application->startUp({}, m_folder.path(), QUuid::createUuid().toString()));
+        BuilderState& state = m_application->state();
+        state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+        QString project = m_root.filePath(QStringLiteral("Demo.vtp"));
+        ASSERT_TRUE(OpenProject(state, m_ui, m_view, m_housekeeping, project));
+        m_ui.clear();
+    }
+    void TearDown() override { QDir::setCurrent(m_current); }
+
+    // Build with the options as they are, answering Yes to compressing the sounds first.
+    void build()
+    {
+        m_buildDialogs.answerOptions(BuildDialogButton::Ok);
+        m_ui.answerMessage(platform::MessageAnswer::Yes);
+        EXPECT_TRUE(m_application->runCommand(QStringLiteral("Build")));
+    }
+
+    QTemporaryDir m_folder;
+    QDir m_root;
+    ScopedEnv m_bin{"PHONASET4_BIN", m_folder.filePath(QStringLiteral("bin")).toUtf8()};
+    QString m_current;
+    platform::ScriptedUserInterface m_ui;
+    ScriptedWindowDialogs m_windowDialogs;
+    ScriptedBuildDialogs m_buildDialogs;
+    ScriptedCompressDialogs m_compressDialogs;
+    ScriptedDownloadWindow m_downloadWindow;
+    RecordingView m_view;
+    ScriptedHousekeepingDialogs m_housekeeping;
+    std::unique_ptr<BuilderApplication> m_application;
+};
+
+TEST_F(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
 {
-    QTemporaryDir folder;
-    const QDir root(folder.path());
-    root.mkpath(QStringLiteral("waves"));
-    root.mkpath(QStringLiteral("bin"));
-    const QString examples = QStringLiteral(PHON_SOURCE_DIR "/examples/");
-    ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Demo.vtp"), root.filePath(QStringLiteral("Demo.vtp"))));
-    for (const char* wave : {"hello.wav", "welcome.wav", "goodbye.wav"})
-        ASSERT_TRUE(QFile::copy(examples + QStringLiteral("waves/") + QLatin1String(wave),
-                                root.filePath(QStringLiteral("waves/")) + QLatin1String(wave)));
-    const std::pair<const char*, const char*> programs[] = {{"rateconv", "rateconv.exe"}, {"kzenc", "kzenc.exe"},
-                                                            {"kzdec", "kzdec"},           {"kzlenc", "kzlenc"},
-                                                            {"kzwenc", "kzwenc.exe"},     {"objmake", "objmake.exe"}};
-    for (const auto& [program, name] : programs)
-        ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(program),
-                                root.filePath(QStringLiteral("bin/")) + QLatin1String(name)));
-    ScopedEnv bin("PHONASET4_BIN", root.filePath(QStringLiteral("bin")).toUtf8());
-    const QString current = QDir::currentPath();
+    BuilderState& state = m_application->state();
+    build();
 
-    platform::ScriptedUserInterface ui;
-    ScriptedWindowDialogs windowDialogs;
-    ScriptedBuildDialogs buildDialogs;
-    ScriptedCompressDialogs compressDialogs;
-    RecordingView view;
-    ScriptedHousekeepingDialogs housekeeping;
-    BuilderApplication application(ui, windowDialogs, builderPlacesIn(folder));
-    application.setView(view);
-    application.setBuildDialogs(buildDialogs);
-    application.setCompressDialogs(compressDialogs);
-    BuilderState& state = application.state();
-    state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
-    QString project = root.filePath(QStringLiteral("Demo.vtp"));
-    ASSERT_TRUE(OpenProject(state, ui, view, housekeeping, project));
-    ui.clear();
-
-    buildDialogs.answerOptions(BuildDialogButton::Ok);
-    ui.answerMessage(platform::MessageAnswer::Yes);
-    EXPECT_TRUE(application.runCommand(QStringLiteral("Build")));
-
-    ASSERT_FALSE(ui.messages().empty());
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Error: some check-marked sounds are not compressed")));
+    ASSERT_FALSE(m_ui.messages().empty());
+    EXPECT_TRUE(
+        m_ui.messages()[0].text.startsWith(QStringLiteral("Error: some check-marked sounds are not compressed")));
     for (const SoundEntry& sound : state.SoundList)
         EXPECT_TRUE(sound.Type == SoundSentence || isSet(sound.CmpCurrent)) << sound.LabelName.toStdString();
-    EXPECT_EQ(buildDialogs.log.last(), QStringLiteral("Done!")) << buildDialogs.log.join(u'|').toStdString();
-    const QString source = readText(root.filePath(QStringLiteral("DEMO.MCA")));
+    EXPECT_EQ(m_buildDialogs.log.last(), QStringLiteral("Done!")) << m_buildDialogs.log.join(u'|').toStdString();
+    const QString source = readText(m_root.filePath(QStringLiteral("DEMO.MCA")));
     for (const char* text : {"SNDTBL_DEMO:", "KZ_HELLO:", "KZ_WELCOME:", "KZ_GOODBYE:", "sen_GREETING:"})
         EXPECT_TRUE(source.contains(QLatin1String(text))) << text;
-    EXPECT_TRUE(readText(root.filePath(QStringLiteral("DEMO.MCO"))).startsWith(QStringLiteral("stand-in object")));
-    EXPECT_TRUE(readText(root.filePath(QStringLiteral("DEMO.INC"))).contains(QStringLiteral("SND_GREETING")));
-    EXPECT_TRUE(readText(root.filePath(QStringLiteral("DEMO.H"))).contains(QStringLiteral("GREETING")));
+    EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.MCO"))).startsWith(QStringLiteral("stand-in object")));
+    EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.INC"))).contains(QStringLiteral("SND_GREETING")));
+    EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.H"))).contains(QStringLiteral("GREETING")));
     EXPECT_EQ(state.BuildOutOfDate, kFlagFalse);
-    QDir::setCurrent(current);
+}
+
+// The builder's whole road: the built example goes to the board, whose flash then holds the linked image.
+TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard)
+{
+    boardsim::BoardSimulator board{boardsim::BoardModel::of(2, 1, 0xDA)};
+    ASSERT_TRUE(board.start());
+    BuilderState& state = m_application->state();
+    state.Settings.KT7Path = m_root.filePath(QStringLiteral("kt7"));
+    ASSERT_TRUE(m_root.mkpath(QStringLiteral("kt7/bin/ph4")));
+    QFile evalPlay(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"));
+    ASSERT_TRUE(evalPlay.open(QIODevice::WriteOnly));
+    evalPlay.write(":00000001FF\r\n");
+    evalPlay.close();
+    state.Settings.ComPort = 2;
+    state.Settings.ComDevices[2] = QString::fromStdString(board.portPath());
+
+    build();
+    ASSERT_EQ(state.BuildOutOfDate, kFlagFalse);
+    m_ui.clear();
+    m_application->refresh();
+    ASSERT_TRUE(m_view.toolEnabled[QStringLiteral("Download")]);
+    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Download")));
+
+    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.messages().front().text.toStdString();
+    EXPECT_TRUE(isSet(state.BoardLoaded));
+    QByteArray image;
+    const HexLoadResult hex = LoadIntelHex(m_root.filePath(QStringLiteral("DEMO.hex")), image);
+    ASSERT_TRUE(hex.hasData);
+    const std::vector<std::uint8_t> flash = board.flash();
+    ASSERT_GT(flash.size(), std::size_t(hex.highest));
+    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + hex.highest + 1, image.constBegin(),
+                           [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
 }
 
 }  // namespace
