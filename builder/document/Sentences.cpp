@@ -266,17 +266,7 @@ bool BuildSentenceWave(BuilderState& state, platform::UserInterface& ui, const Q
     if (!output.open(QIODevice::WriteOnly))
         return false;
     const quint32 rate = isRateMode(mode) ? quint32(state.SentenceRate) : quint32(kSourcePreviewRate);
-    WaveFileHeader header;
-    std::copy_n("RIFF", 4, header.RiffId);
-    std::copy_n("WAVE", 4, header.WaveId);
-    std::copy_n("fmt ", 4, header.FmtId);
-    header.FmtSize = 16;
-    header.FormatTag = 1;
-    header.Channels = 1;
-    header.SampleRate = rate;
-    header.ByteRate = rate * 2;
-    header.BlockAlign = 2;
-    header.BitsPerSample = 16;
+    const WaveFileHeader header = WaveFileHeader::monoPcm16(rate);
     ChunkHeader data;
     std::copy_n("data", 4, data.ChunkId);
     if (output.write(header.encode() + data.encode()) != WaveFileHeader::kSizeOnDisk + ChunkHeader::kSizeOnDisk)

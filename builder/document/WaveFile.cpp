@@ -1,5 +1,7 @@
 #include "builder/document/WaveFile.h"
 
+#include <algorithm>
+
 #include <QtEndian>
 #include <cstring>
 
@@ -75,4 +77,20 @@ QByteArray ChunkHeader::encode() const
     QByteArray bytes(ChunkId, 4);
     put32(bytes, ChunkSize);
     return bytes;
+}
+
+WaveFileHeader WaveFileHeader::monoPcm16(quint32 rate)
+{
+    WaveFileHeader header;
+    std::copy_n("RIFF", 4, header.RiffId);
+    std::copy_n("WAVE", 4, header.WaveId);
+    std::copy_n("fmt ", 4, header.FmtId);
+    header.FmtSize = 16;
+    header.FormatTag = 1;
+    header.Channels = 1;
+    header.SampleRate = rate;
+    header.ByteRate = rate * 2;
+    header.BlockAlign = 2;
+    header.BitsPerSample = 16;
+    return header;
 }

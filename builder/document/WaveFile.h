@@ -23,6 +23,9 @@ struct WaveFileHeader {
     // Decodes the 36 little-endian bytes at `bytes`; false when fewer are given.
     bool decode(const QByteArray& bytes);
     QByteArray encode() const;
+
+    // The header of a wave the builder writes itself: one channel of 16-bit PCM at `rate`.
+    static WaveFileHeader monoPcm16(quint32 rate);
 };
 
 struct ChunkHeader {

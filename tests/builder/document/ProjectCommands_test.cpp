@@ -3,7 +3,7 @@
 #include "builder/document/ProjectFolders.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
-#include "support/TestWaves.h"
+#include "support/WaveFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +207,7 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     // Its recording is where the project says, as it was when the project was saved.
     SoundEntry& forty = other.SoundList[1];
     forty.SrcName = path(QStringLiteral("forty.wav"));
-    ASSERT_TRUE(writeTestWave(forty.SrcName));
+    ASSERT_TRUE(writeWave(forty.SrcName, 22050, 100));
     forty.SrcSampleRate = 22050;
     forty.SrcSize = 100;
     forty.SrcDateTime = SourceFileTime(forty.SrcName);

@@ -4,7 +4,7 @@
 #include "support/RecordingView.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
-#include "support/TestWaves.h"
+#include "support/WaveFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,7 @@ protected:
         sound.LabelName = label;
         sound.SrcName = source;
         if (writeSource) {
-            EXPECT_TRUE(writeTestWave(source));
+            EXPECT_TRUE(writeWave(source, 22050, 100));
             sound.SrcDateTime = SourceFileTime(source);
         }
         sound.SrcSampleRate = 22050;
@@ -92,7 +92,7 @@ TEST_F(HousekeepingTest, AnAcceptedSourceTakesWhatChangedOnDisk)
 {
     addEncodedSound(u"SAME"_s);
     SoundEntry& resized = addEncodedSound(u"RESIZED"_s);
-    ASSERT_TRUE(writeTestWave(resized.SrcName, 22050, 250));
+    ASSERT_TRUE(writeWave(resized.SrcName, 22050, 250));
     resized.SrcDateTime = SourceFileTime(resized.SrcName);
 
     check();
@@ -107,7 +107,7 @@ TEST_F(HousekeepingTest, AnAcceptedSourceTakesWhatChangedOnDisk)
 TEST_F(HousekeepingTest, ARefusedSourceShowsItsReasonThenTheWaveErrorDialog)
 {
     SoundEntry& sound = addSound(u"HIGH"_s, path(u"waves/high.wav"_s), false);
-    ASSERT_TRUE(writeTestWave(sound.SrcName, 16000));
+    ASSERT_TRUE(writeWave(sound.SrcName, 16000, 100));
     dialogs.answerWaveError(WaveErrorChoice::Delete);
 
     check();
@@ -144,7 +144,7 @@ TEST_F(HousekeepingTest, BrowsingRepairsTheOthersFromTheSameFolder)
 {
     for (const QString& name : {u"b"_s, u"c"_s, u"d"_s}) {
         addSound(name.toUpper(), path(u"gone/"_s + name + u".wav"_s), false);
-        ASSERT_TRUE(writeTestWave(path(u"moved/"_s + name + u".wav"_s)));
+        ASSERT_TRUE(writeWave(path(u"moved/"_s + name + u".wav"_s), 22050, 100));
     }
     dialogs.answerWaveError(WaveErrorChoice::Browse);
     // A cancelled browse brings the dialog back.
@@ -303,7 +303,7 @@ TEST_F(HousekeepingTest, CopyWavesAsksBeforeOverwritingAndNeverMergesTwoRecordin
     addSound(u"SAMENAME"_s, path(u"other/a.wav"_s));
     addSound(u"B"_s, path(u"waves/b.wav"_s));
     addSound(u"INPLACE"_s, path(u"moved/c.wav"_s));
-    ASSERT_TRUE(writeTestWave(path(u"moved/b.wav"_s)));
+    ASSERT_TRUE(writeWave(path(u"moved/b.wav"_s), 22050, 100));
 
     dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
     ui.answerMessage(MessageAnswer::Ok);  // the folder exists
@@ -328,7 +328,7 @@ TEST_F(HousekeepingTest, CopyWavesAsksBeforeOverwritingAndNeverMergesTwoRecordin
 TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)
 {
     addSound(u"A"_s, path(u"waves/a.wav"_s));
-    ASSERT_TRUE(writeTestWave(path(u"moved/a.wav"_s)));
+    ASSERT_TRUE(writeWave(path(u"moved/a.wav"_s), 22050, 100));
     dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
     ui.answerMessage(MessageAnswer::Ok);
     ui.answerMessage(MessageAnswer::Cancel);

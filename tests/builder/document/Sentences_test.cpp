@@ -247,17 +247,7 @@ TEST_F(SentenceTest, CommentsAfterHashesAreCollectedInOrder)
 
 QByteArray wave(quint32 rate, const QByteArray& samples, const QByteArray& chunkBeforeData = {})
 {
-    WaveFileHeader header;
-    std::copy_n("RIFF", 4, header.RiffId);
-    std::copy_n("WAVE", 4, header.WaveId);
-    std::copy_n("fmt ", 4, header.FmtId);
-    header.FmtSize = 16;
-    header.FormatTag = 1;
-    header.Channels = 1;
-    header.SampleRate = rate;
-    header.ByteRate = rate * 2;
-    header.BlockAlign = 2;
-    header.BitsPerSample = 16;
+    const WaveFileHeader header = WaveFileHeader::monoPcm16(rate);
     ChunkHeader data;
     std::copy_n("data", 4, data.ChunkId);
     data.ChunkSize = quint32(samples.size());
