@@ -6,8 +6,10 @@
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/WaveFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr int kSounds = 10000;
+constexpr quint32 kWaveSamples = 100;
 constexpr int kRounds = 5;
 const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 
@@ -43,7 +46,7 @@ void fillProject(BuilderState& state, const QString& folder)
         if (s.Type == SoundSpeech) {
             s.SrcName = folder + QStringLiteral("/waves/take_%1.wav").arg(i);
             s.SrcSampleRate = 22050;
-            s.SrcSize = 10000 + i;
+            s.SrcSize = kWaveSamples;
             s.CmpCurrent = kFlagTrue;
             s.CmpName = folder + QStringLiteral("/Big_cmp/%1_%2.mca").arg(i).arg(s.Version);
             s.SimName =
@@ -66,6 +69,30 @@ void fillProject(BuilderState& state, const QString& folder)
         state.SoundList.append(s);
     }
     state.NextHandle = kSounds + 1;
+}
+
+// The recordings, encoded and simulation files the project names, as a project in use has them: opening
+// checks every one.
+bool writeProjectFiles(const BuilderState& state, const QString& folder)
+{
+    for (const char* sub : {"waves", "Big_cmp", "Big_sim"})
+        if (!QDir(folder).mkpath(QLatin1String(sub)))
+            return false;
+    for (const SoundEntry& sound : state.SoundList) {
+        if (sound.Type != SoundSpeech)
+            continue;
+        if (!writeWave(sound.SrcName, 22050, kWaveSamples))
+            return false;
+        QFile wave(sound.SrcName);
+        if (!wave.open(QIODevice::ReadWrite) || !wave.setFileTime(sound.SrcDateTime, QFileDevice::FileModificationTime))
+            return false;
+        for (const QString& derived : {sound.CmpName, sound.SimName}) {
+            QFile file(derived);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+        }
+    }
+    return true;
 }
 
 struct Timing {
@@ -102,6 +129,10 @@ int main(int argc, char** argv)
         state.VersionText = kVersion;
         state.ProjectPath = path;
         fillProject(state, dir.path());
+        if (!writeProjectFiles(state, dir.path())) {
+            std::fprintf(stderr, "cannot write the project's waves and encoded files\n");
+            return 1;
+        }
         const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
                                                             QStringLiteral("benchmark"), path, kVersion);
         QFile file(path);
