@@ -13,7 +13,7 @@ using platform::ScriptedUserInterface;
 
 namespace {
 
-struct SoundSpec {
+struct SoundFixture {
     QString label;
     qint16 type = SoundSpeech;
     bool checked = true;
@@ -24,15 +24,15 @@ struct SoundSpec {
 
 class SentenceTest : public ::testing::Test {
 protected:
-    int add(const SoundSpec& spec)
+    int add(const SoundFixture& fixture)
     {
         SoundEntry sound;
-        sound.LabelName = spec.label;
-        sound.Type = spec.type;
-        sound.Checked = toFlag(spec.checked);
-        sound.CmpCurrent = toFlag(spec.current);
-        sound.CmpRate = spec.rate;
-        sound.Comment = spec.comment;
+        sound.LabelName = fixture.label;
+        sound.Type = fixture.type;
+        sound.Checked = toFlag(fixture.checked);
+        sound.CmpCurrent = toFlag(fixture.current);
+        sound.CmpRate = fixture.rate;
+        sound.Comment = fixture.comment;
         state.SoundList.append(sound);
         return state.SoundList.upperBound();
     }
@@ -120,7 +120,7 @@ TEST_F(SentenceTest, LabelsThatCannotBeUsedAreRefusedWithTheirReason)
 {
     const struct {
         const char* name;
-        std::vector<SoundSpec> sounds;  // item 1 is the sentence "S" naming "W"
+        std::vector<SoundFixture> sounds;  // item 1 is the sentence "S" naming "W"
         SentenceMode mode;
         const char* reason;
     } rows[] = {
@@ -144,7 +144,7 @@ TEST_F(SentenceTest, LabelsThatCannotBeUsedAreRefusedWithTheirReason)
         state.SoundList.clear();
         ui.clear();
         const int s = sentence(QStringLiteral("S"), QStringLiteral("$8 W"));
-        for (const SoundSpec& sound : row.sounds)
+        for (const SoundFixture& sound : row.sounds)
             add(sound);
         QStringList out;
         EXPECT_FALSE(expand(s, row.mode, out)) << row.name;
