@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -68,6 +69,9 @@ protected:
         };
         for (const auto& [name, on] : actions)
             EXPECT_EQ(enabled(name), on) << name;
+        EXPECT_EQ(frame->portBox()->isEnabled(), e.port);
+        EXPECT_EQ(frame->portMenu()->menuAction()->isEnabled(), e.port);
+        EXPECT_EQ(frame->languageMenu()->menuAction()->isEnabled(), e.language);
     }
 
     modulesim::ModuleSimulator simulator;
