@@ -13,9 +13,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -191,6 +193,34 @@ TEST_F(MainFrameCommandsTest, PlaySoundPlaysTheSelectedSentence)
     const auto commands = simulator.commands();
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), sessiontest::bytes({'w', sessiontest::v(0), sessiontest::v(2), sessiontest::v(15)}));
+}
+
+TEST_F(MainFrameCommandsTest, TheListeningPromptIsUpForTheWaitAndGoesWhenTheModuleNeverAnswers)
+{
+    selectGroup(1);
+    ASSERT_TRUE(enabled("testGroup"));
+    simulator.addFault(Fault::silence('d'));
+    QString shown;
+    bool windowDisabled = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto* prompt = frame->findChild<QLabel*>("prompt"); prompt && prompt->isVisible()) {
+            shown = prompt->text();
+            windowDisabled = !frame->isEnabled();
+        }
+    });
+    probe.start(5);
+    frame->command("testGroup")->trigger();
+    probe.stop();
+    EXPECT_EQ(shown, "Speak now...");
+    EXPECT_TRUE(windowDisabled);
+    auto* prompt = frame->findChild<QLabel*>("prompt");
+    EXPECT_TRUE(!prompt || !prompt->isVisible());
+    EXPECT_TRUE(frame->isEnabled());
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Could not recognize commands in group 1.\n"));
+    EXPECT_EQ(frame->commandView()->flashRow(), -1);
 }
 
 }  // namespace
