@@ -101,7 +101,6 @@ private:
     void FillPortCombo();
     void FillLanguageMenu();
     void FillSetLanguageMenu();
-    void loadBuiltinWords();
     void selectCurrentPort();
     void OnPortSelected(int index);
     void OnPortBoxSelected(int index);
