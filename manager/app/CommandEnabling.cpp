@@ -12,9 +12,12 @@ CommandEnabling ComputeEnabling(const ManagerWindowState& state, CVoiceData& dat
     const int s = state.selectedGroup;
     int n = -1;
     if (s >= 0 && s < kVoiceGroups) {
+        // A group another thread holds (a reader, or the user's own command listening for seconds) counts
+        // as not read: waiting here would freeze the window. The holder's end brings a new computation.
         CVoiceGroup& group = data.groups[s];
-        RecordLock lock(group.guard);
-        n = group.read ? int(group.count) : -1;
+        RecordLock lock(group.guard, std::try_to_lock);
+        if (lock.owns_lock() && group.read)
+            n = group.count;
     }
     const bool builtin = s >= kFirstWordSetGroup;
     const bool user = !builtin && c >= 0;

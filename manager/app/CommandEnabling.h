@@ -33,7 +33,7 @@ struct CommandEnabling {
     bool operator==(const CommandEnabling&) const = default;
 };
 
-// The one place the enabling is computed. The selected group's count is read under its lock (the wait
-// serves the calls a reader may be waiting for); everything else only probes the records, so a record a
-// reader is working on counts as not read or not trained until the reader's pass ends.
+// The one place the enabling is computed. It never waits: the selected group's count is read under its
+// lock only when the lock is free, and everything else probes the records, so a record another thread is
+// working on counts as not read or not trained until that work ends and the enabling is computed again.
 CommandEnabling ComputeEnabling(const ManagerWindowState& state, CVoiceData& data);

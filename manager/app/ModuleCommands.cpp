@@ -91,6 +91,7 @@ void ModuleCommands::RenameCommand(int group, int row, const QString& label)
         || !m_data.voiceData().IsLabelUnique(group, row, label))
         return;
     runWhileDispatching([&] { m_data.voiceData().RenameEntry(m_data.voiceModule(), group, row, label); });
+    m_view.updateUiState();
 }
 
 void ModuleCommands::TrainCommand(int group, int row, const QString& label, ManagerDialogs& dialogs)
@@ -139,6 +140,8 @@ void ModuleCommands::TestGroup(int group)
         return;
     int result = VALUE_NOT_DONE;
     runWhileDispatching([&] { result = m_data.voiceData().TestGroup(m_data.voiceModule(), group); });
+    // The enabling computed while the group was held is brought up to date.
+    m_view.updateUiState();
     if (result >= -1)
         m_view.flashItem(result, true);
 }

@@ -4,7 +4,10 @@
 #include "manager/app/CommandEnabling.h"
 
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace apptest;
 
@@ -158,6 +161,23 @@ TEST_F(CommandEnablingTest, ARecordAReaderHoldsCountsAsNotReadUntilItIsFree)
     const CommandEnabling e = ComputeEnabling(state, data().voiceData());
     EXPECT_TRUE(e.renameCommand);
     EXPECT_TRUE(e.eraseTraining);
+
+    // The selected group held by another thread (a reader, or a command listening for seconds) is not
+    // waited for: it counts as not read.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        RecordLock hold(group(1).guard);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const CommandEnabling whileHeld = ComputeEnabling(state, data().voiceData());
+    release = true;
+    holder.join();
+    EXPECT_EQ(enabledNames(whileHeld).join(u' '), "disconnect removeCommand resetAll setLanguage");
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ protected:
         frame->show();
         frame->OnConnect();
         ASSERT_TRUE(frame->isConnected());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->programData().voiceData().AreAllGroupsFullyRead(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            CVoiceData& image = frame->programData().voiceData();
+            return image.AreAllGroupsFullyRead() && image.groups[kSoundTableGroup].read;
+        }));
     }
 
     void TearDown() override
