@@ -590,9 +590,12 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
     ShowPrompt(kSpeakNowText, true);
     std::uint8_t reply = 0;
     if (!send(letter, values) || !receiveReply(reply, timeout)) {
-        fail(couldNot(), true, MessageIcon::Critical);
+        // The prompt disables the window the box would be shown over: it goes first, or the box could
+        // never be answered.
+        const std::int32_t reason = platform::lastError();
         ShowPrompt(QString(), true);
-        return false;
+        platform::setLastError(reason);
+        return fail(couldNot(), true, MessageIcon::Critical);
     }
     ShowPrompt(QString(), true);
 

@@ -4,8 +4,9 @@
 #include "VoiceGroupsView.h"
 #include "manager/app/ApplicationLoop.h"
 #include "manager/app/CAppSettings.h"
-#include "manager/widgets/SoundTableDlg.h"
+#include "manager/app/VersionInfo.h"
 #include "manager/session/UiThreadWait.h"
+#include "manager/widgets/SoundTableDlg.h"
 #include "platform/PortList.h"
 
 #include <QActionGroup>
@@ -28,7 +29,6 @@
 namespace {
 
 // Texts of the window, translated through the current user-interface language.
-constexpr char kTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Parlex GUI - v%1.%2.%3");
 constexpr char kFileMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&File");
 constexpr char kEditMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Edit");
 constexpr char kToolsMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Tools");
@@ -107,17 +107,21 @@ void setTips(QAction* action, const char* source)
 
 }  // namespace
 
-CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent, const LinkTiming& timing)
-    : QMainWindow(parent), m_settings(settings),
+CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent, const LinkTiming& timing, platform::UserInterface* ui,
+                       ManagerDialogs* dialogs)
+    : QMainWindow(parent), m_settings(settings), m_ui(ui ? *ui : m_qtUi), m_dialogs(dialogs ? *dialogs : m_qtDialogs),
       m_programData(std::make_unique<CProgramData>(m_moduleSettings, m_ui, timing))
 {
+    m_commands = std::make_unique<ModuleCommands>(
+        *m_programData, m_ui,
+        ModuleCommands::View{[this] { UpdateUIState(); }, [this] { OnIdle(); },
+                             [this](int row, bool success) { m_commandView->FlashItem(row, success); }});
     m_programData->groupReader().SetNotify(this);
     m_programData->commandReader().SetNotify(this);
     m_programData->voiceModule().setPromptWindow(&m_prompt);
-    setWindowTitle(
-        text(kTitle).arg(PARLEX_GUI_VERSION_MAJOR).arg(PARLEX_GUI_VERSION_MINOR).arg(PARLEX_GUI_VERSION_PATCH));
+    setWindowTitle(WindowTitle());
     resize(kInitialWidth, kInitialHeight);
-    m_ui.setMainWindow(this);
+    m_qtUi.setMainWindow(this);
 
     createMenus();
     createToolBar();
@@ -469,52 +473,152 @@ void CMainFrame::setProgress(int total, int position)
         Qt::QueuedConnection);
 }
 
-void CMainFrame::OnReaderDone() { OnIdle(); }
+void CMainFrame::OnReaderDone()
+{
+    OnIdle();
+    UpdateUIState();
+    if (m_pendingRow < 0)
+        return;
+    if (QTreeWidgetItem* item = m_commandView->topLevelItem(m_pendingRow))
+        m_commandView->setCurrentItem(item);
+    if (command(QStringLiteral("renameCommand"))->isEnabled()) {
+        m_commandView->setFocus();
+        m_commandView->EditLabel(m_pendingRow);
+        m_pendingRow = -1;
+    }
+}
+
+ManagerWindowState CMainFrame::windowState() const
+{
+    return {m_connected, m_versionId, m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow()};
+}
 
 void CMainFrame::UpdateUIState()
 {
-    const bool connected = m_connected;
-    command(QStringLiteral("connect"))->setEnabled(!connected);
-    command(QStringLiteral("disconnect"))->setEnabled(connected);
-    m_portMenu->menuAction()->setEnabled(!connected);
-    m_portBox->setEnabled(!connected);
-    m_languageMenu->menuAction()->setEnabled(!connected);
-    command(QStringLiteral("updateSoundTable"))->setEnabled(!connected);
-    for (const char* name : {"generateCode", "insertCommand", "addCommand", "removeCommand", "renameCommand",
-                             "trainCommand", "eraseTraining", "testGroup", "resetAll", "playSound", "setLanguage"})
-        command(QString::fromLatin1(name))->setEnabled(false);
+    const CommandEnabling e = ComputeEnabling(windowState(), m_programData->voiceData());
+    const auto set = [this](const char* name, bool enabled) {
+        command(QString::fromLatin1(name))->setEnabled(enabled);
+    };
+    set("connect", e.connect);
+    set("disconnect", e.disconnect);
+    m_portMenu->menuAction()->setEnabled(e.port);
+    m_portBox->setEnabled(e.port);
+    m_languageMenu->menuAction()->setEnabled(e.language);
+    set("generateCode", e.generateCode);
+    set("addCommand", e.addCommand);
+    set("insertCommand", e.insertCommand);
+    set("removeCommand", e.removeCommand);
+    set("renameCommand", e.renameCommand);
+    set("trainCommand", e.trainCommand);
+    set("eraseTraining", e.eraseTraining);
+    set("testGroup", e.testGroup);
+    set("resetAll", e.resetAll);
+    set("playSound", e.playSound);
+    set("updateSoundTable", e.updateSoundTable);
+    set("setLanguage", e.setLanguage);
 }
 
-void CMainFrame::OnAddCommand() {}
-void CMainFrame::OnInsertCommand() {}
-void CMainFrame::OnRemoveCommand() {}
-void CMainFrame::OnRenameCommand() {}
-void CMainFrame::OnTrainCommand() {}
-void CMainFrame::OnEraseTraining() {}
-void CMainFrame::OnTestGroup() {}
-void CMainFrame::OnResetAll() {}
-void CMainFrame::OnPlaySound() {}
+void CMainFrame::OnAddCommand()
+{
+    const int row = m_commands->AddCommand(m_groupView->selectedGroup());
+    if (row >= 0)
+        m_pendingRow = row;
+}
+
+void CMainFrame::OnInsertCommand()
+{
+    const int row = m_commands->InsertCommand(m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow());
+    if (row >= 0)
+        m_pendingRow = row;
+}
+
+void CMainFrame::OnRemoveCommand()
+{
+    m_commands->RemoveCommand(m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow());
+}
+
+void CMainFrame::OnRenameCommand()
+{
+    const int row = m_commandView->GetSelectedCommandRow();
+    if (row < 0)
+        return;
+    m_commandView->setFocus();
+    m_commandView->EditLabel(row);
+}
+
+void CMainFrame::OnTrainCommand()
+{
+    const int row = m_commandView->GetSelectedCommandRow();
+    const int group = m_groupView->selectedGroup();
+    if (group < 0 || row < 0)
+        return;
+    const QString label = m_commandView->topLevelItem(row)->text(CVoiceCommandView::LabelColumn);
+    m_commands->TrainCommand(group, row, label, m_dialogs);
+}
+
+void CMainFrame::OnEraseTraining()
+{
+    m_commands->EraseTraining(m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow());
+}
+
+void CMainFrame::OnTestGroup() { m_commands->TestGroup(m_groupView->selectedGroup()); }
+
+void CMainFrame::OnResetAll() { m_commands->ResetAll(); }
+
+void CMainFrame::OnPlaySound()
+{
+    if (m_groupView->selectedGroup() == kSoundTableGroup)
+        m_commands->PlaySound(m_commandView->GetSelectedCommandRow());
+}
+
 void CMainFrame::OnUpdateSoundTable()
 {
     QtSoundTableDialog dialog(m_ui, this);
     UpdateSoundTable(m_ui, dialog, m_settings);
 }
-void CMainFrame::OnSetLanguage(int language) { Q_UNUSED(language); }
-void CMainFrame::OnGenerateCode() {}
-void CMainFrame::OnAbout() {}
 
-// The list's own label edit goes ahead unless the handler refuses it; the typed text reaches the command
-// only through the handler at its end.
+void CMainFrame::OnSetLanguage(int language)
+{
+    // The radio mark moved with the click: it goes back unless the module takes the language.
+    const QList<QAction*> items = m_setLanguageMenu->actions();
+    const bool set = m_commands->SetLanguage(m_versionId, language);
+    if (set)
+        m_builtinLanguage = language;
+    if (m_builtinLanguage >= 0 && m_builtinLanguage < items.size())
+        items[m_builtinLanguage]->setChecked(true);
+}
+
+void CMainFrame::OnGenerateCode() {}
+
+void CMainFrame::OnAbout() { m_dialogs.about(MakeAboutInfo()); }
+
+// The list's own label edit goes ahead unless Rename Command is disabled; the typed text reaches the
+// command only through the handler at its end.
 bool CMainFrame::OnBeginLabelEdit(int row)
 {
     Q_UNUSED(row);
-    return true;
+    return command(QStringLiteral("renameCommand"))->isEnabled();
 }
 
 void CMainFrame::OnEndLabelEdit(int row, const QString& label)
 {
-    Q_UNUSED(row);
-    Q_UNUSED(label);
+    const int group = m_commandView->shownGroup();
+    m_commands->RenameCommand(group, row, label);
+    // After the editor has closed: the row is selected again and shows the stored label, whatever was
+    // typed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, group, row] {
+            if (m_commandView->shownGroup() != group)
+                return;
+            m_commandView->RefreshCommandList(group, true);
+            if (QTreeWidgetItem* item = m_commandView->topLevelItem(row)) {
+                m_commandView->setCurrentItem(item);
+                item->setSelected(true);
+                m_commandView->scrollToItem(item);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -5,7 +5,10 @@
 // port list current; the module's exchanges run off the user-interface thread while the window paints.
 
 #include "manager/app/AppModuleSettings.h"
+#include "manager/app/CommandEnabling.h"
+#include "manager/app/ModuleCommands.h"
 #include "manager/model/CProgramData.h"
+#include "manager/widgets/ManagerDialogs.h"
 #include "manager/widgets/QtPromptWindow.h"
 #include "platform/widgets/QtUserInterface.h"
 
@@ -29,8 +32,10 @@ class PortWatcher;
 class CMainFrame : public QMainWindow, private CProgramNotify, private ProgressBar {
     Q_OBJECT
 public:
-    // The timing is the pace of the link to the module (tests give a fast one).
-    explicit CMainFrame(CAppSettings& settings, QWidget* parent = nullptr, const LinkTiming& timing = {});
+    // The timing is the pace of the link to the module (tests give a fast one). Tests also give the
+    // message boxes and the manager's dialogs; the window's own are shown otherwise.
+    explicit CMainFrame(CAppSettings& settings, QWidget* parent = nullptr, const LinkTiming& timing = {},
+                        platform::UserInterface* ui = nullptr, ManagerDialogs* dialogs = nullptr);
     ~CMainFrame() override;
 
     QComboBox* portBox() const { return m_portBox; }
@@ -46,6 +51,10 @@ public:
     int versionId() const { return m_versionId; }
     // The action of a command by its name ("connect", "addCommand", ...).
     QAction* command(const QString& name) const;
+    int builtinLanguage() const { return m_builtinLanguage; }
+    int pendingRow() const { return m_pendingRow; }
+    // What the enabling depends on, as the window stands.
+    ManagerWindowState windowState() const;
 
     // Builds the port list anew, as a device change does a second later.
     void RescanPorts();
@@ -53,16 +62,6 @@ public:
 public Q_SLOTS:
     void OnConnect();
     void OnDisconnect();
-
-Q_SIGNALS:
-    // The window has closed; the event loop should end with this code.
-    void closed(int exitCode);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private Q_SLOTS:
-    // The commands that edit, train and test the module's commands, and the enabling of every command.
     void OnAddCommand();
     void OnInsertCommand();
     void OnRemoveCommand();
@@ -72,10 +71,19 @@ private Q_SLOTS:
     void OnTestGroup();
     void OnResetAll();
     void OnPlaySound();
-    void OnUpdateSoundTable();
     void OnSetLanguage(int language);
-    void OnGenerateCode();
     void OnAbout();
+
+Q_SIGNALS:
+    // The window has closed; the event loop should end with this code.
+    void closed(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
+    void OnUpdateSoundTable();
+    void OnGenerateCode();
     void OnReaderDone();
     void UpdateUIState();
 
@@ -105,8 +113,12 @@ private:
     CAppSettings& m_settings;
     AppModuleSettings m_moduleSettings{m_settings};
     // Owns the boxes and dialogs when no other window is active.
-    platform::QtUserInterface m_ui;
+    platform::QtUserInterface m_qtUi;
+    platform::UserInterface& m_ui;
+    QtManagerDialogs m_qtDialogs{m_qtUi, this};
+    ManagerDialogs& m_dialogs;
     std::unique_ptr<CProgramData> m_programData;
+    std::unique_ptr<ModuleCommands> m_commands;
     QtPromptWindow m_prompt{this};
     QMenu* m_portMenu = nullptr;
     QMenu* m_languageMenu = nullptr;

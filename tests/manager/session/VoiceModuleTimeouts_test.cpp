@@ -28,7 +28,7 @@ TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
     EXPECT_EQ(boxes[0].text, withReason("Could not read active group mask.\n", LinkError::kWaitTimeout));
 }
 
-TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterTheBox)
+TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesBeforeTheBox)
 {
     // A module time-out of 0 s leaves the session 20 units to wait for a recognition.
     ASSERT_TRUE(module().SetTimeout(0));
@@ -44,7 +44,7 @@ TEST_F(VoiceModuleTimeouts, ASilentRecognitionIsAFailureAndThePromptGoesAfterThe
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, withReason("Could not recognize commands in group 4.\n", LinkError::kWaitTimeout));
     EXPECT_EQ(prompt().events(), (std::vector<QString>{"show:Speak now...", "hide"}));
-    EXPECT_EQ(prompt().boxesAtEvents(), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(prompt().boxesAtEvents(), (std::vector<std::size_t>{0, 0}));
     ASSERT_TRUE(module().SetTimeout(5));
 }
 

@@ -1,0 +1,180 @@
+#include "ModuleCommands.h"
+
+#include "ManagerDialogs.h"
+#include "manager/model/CProgramData.h"
+#include "manager/session/UiThreadWait.h"
+#include "manager/session/VoiceValues.h"
+#include "platform/UserInterface.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr char kConfirmation[] = QT_TRANSLATE_NOOP("CMainFrame", "Confirmation");
+constexpr char kInformation[] = QT_TRANSLATE_NOOP("CMainFrame", "Information");
+constexpr char kRemoveQuestion[] = QT_TRANSLATE_NOOP(
+    "CMainFrame", "This operation will remove the selected command.\n\nAre you sure you want proceed?");
+constexpr char kEraseQuestion[] = QT_TRANSLATE_NOOP(
+    "CMainFrame",
+    "This operation will erase training data for the selected command.\n\nAre you sure you want proceed?");
+constexpr char kResetQuestion[] = QT_TRANSLATE_NOOP(
+    "CMainFrame",
+    "This operation will delete all commands and groups you have defined.\n\nAre you sure you want proceed?");
+constexpr char kResetDone[] = QT_TRANSLATE_NOOP("CMainFrame", "Reset completed successfully.");
+constexpr int kSentenceVolume = 256;
+
+QString text(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
+
+}  // namespace
+
+ModuleCommands::ModuleCommands(CProgramData& data, platform::UserInterface& ui, View view)
+    : m_data(data), m_ui(ui), m_view(std::move(view))
+{
+}
+
+bool ModuleCommands::confirm(const char* question)
+{
+    return m_ui.message(text(kConfirmation), text(question), platform::MessageIcon::Question,
+                        platform::MessageButtons::YesNo)
+           == platform::MessageAnswer::Yes;
+}
+
+int ModuleCommands::AddCommand(int group)
+{
+    if (group < 0 || group >= kUserGroups)
+        return -1;
+    int count = -1;
+    {
+        CVoiceGroup& record = m_data.voiceData().groups[group];
+        RecordLock lock(record.guard);
+        if (record.read)
+            count = record.count;
+    }
+    if (count < 0)
+        return -1;
+    runWhileDispatching([&] { m_data.voiceData().CreateEntry(m_data.voiceModule(), group, count); });
+    m_view.updateUiState();
+    m_data.commandReader().RequestCommandRead(group);
+    return count;
+}
+
+int ModuleCommands::InsertCommand(int group, int row)
+{
+    if (group < 0 || group >= kUserGroups || row < 0)
+        return -1;
+    runWhileDispatching([&] { m_data.voiceData().CreateEntry(m_data.voiceModule(), group, row); });
+    m_view.updateUiState();
+    m_data.commandReader().RequestCommandRead(group);
+    return row;
+}
+
+void ModuleCommands::RemoveCommand(int group, int row)
+{
+    if (group < 0 || group >= kUserGroups || row < 0 || !confirm(kRemoveQuestion))
+        return;
+    runWhileDispatching([&] { m_data.voiceData().RemoveEntry(m_data.voiceModule(), group, row); });
+    m_view.updateUiState();
+    m_data.commandReader().RequestCommandRead(group);
+}
+
+void ModuleCommands::EraseTraining(int group, int row)
+{
+    if (group < 0 || group >= kUserGroups || row < 0 || !confirm(kEraseQuestion))
+        return;
+    runWhileDispatching([&] { m_data.voiceData().EraseEntryTraining(m_data.voiceModule(), group, row); });
+    m_view.updateUiState();
+}
+
+void ModuleCommands::RenameCommand(int group, int row, const QString& label)
+{
+    if (group < 0 || group >= kUserGroups || row < 0 || label.isEmpty()
+        || !m_data.voiceData().IsLabelUnique(group, row, label))
+        return;
+    runWhileDispatching([&] { m_data.voiceData().RenameEntry(m_data.voiceModule(), group, row, label); });
+    m_view.updateUiState();
+}
+
+void ModuleCommands::TrainCommand(int group, int row, const QString& label, ManagerDialogs& dialogs)
+{
+    if (group < 0 || group >= kUserGroups || row < 0)
+        return;
+    TrainingPhase training(m_data, m_ui, label, group, row);
+    const auto runPhase = [&](int phase) {
+        training.setPhase(phase);
+        const TrainingEnd end = dialogs.training(training);
+        m_view.updateUiState();
+        m_view.refreshLists();
+        return end;
+    };
+
+    for (;;) {
+        if (runPhase(1) != TrainingEnd::Ok)
+            return;
+        const int result = training.result();
+        if (result >= -1) {
+            m_view.flashItem(result, result == row);
+            break;
+        }
+        if (result == VALUE_TIMEOUT)
+            continue;
+        if (result == VALUE_NONE)
+            break;
+        return;
+    }
+    for (;;) {
+        if (runPhase(2) != TrainingEnd::Ok)
+            return;
+        const int result = training.result();
+        if (result >= -1) {
+            m_view.flashItem(result, result == row);
+            return;
+        }
+        if (result != VALUE_TIMEOUT)
+            return;
+    }
+}
+
+void ModuleCommands::TestGroup(int group)
+{
+    if (group < 0 || group >= kVoiceGroups)
+        return;
+    int result = VALUE_NOT_DONE;
+    runWhileDispatching([&] { result = m_data.voiceData().TestGroup(m_data.voiceModule(), group); });
+    // The enabling computed while the group was held is brought up to date.
+    m_view.updateUiState();
+    if (result >= -1)
+        m_view.flashItem(result, true);
+}
+
+void ModuleCommands::ResetAll()
+{
+    if (!confirm(kResetQuestion))
+        return;
+    bool reset = false;
+    runWhileDispatching([&] { reset = m_data.voiceModule().ResetAll(); });
+    if (!reset)
+        return;
+    m_data.voiceData().ResetModel(true);
+    m_view.updateUiState();
+    m_view.refreshLists();
+    m_ui.message(text(kInformation), text(kResetDone), platform::MessageIcon::Information);
+}
+
+void ModuleCommands::PlaySound(int row)
+{
+    if (row < 0)
+        return;
+    runWhileDispatching([&] { m_data.voiceModule().PlaySentence(row, kSentenceVolume); });
+}
+
+bool ModuleCommands::SetLanguage(int versionId, int language)
+{
+    bool set = false;
+    runWhileDispatching([&] { set = m_data.voiceModule().SetLanguage(language); });
+    if (!set)
+        return false;
+    const std::optional<int> menu = WordSetMenuFor(versionId, language);
+    m_data.voiceData().LoadBuiltinWords(menu ? BuiltinWordSets(*menu) : std::nullopt);
+    m_view.refreshLists();
+    return true;
+}

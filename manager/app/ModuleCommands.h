@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class CProgramData;
+class ManagerDialogs;
+
+namespace platform {
+class UserInterface;
+}
+
+// The main window's commands that change or test the module's commands. Confirmations are asked on the
+// calling thread; the module exchanges run while the user-interface thread keeps painting and serving the
+// calls handed to it. A failed exchange has already been reported by the module operation and leaves the
+// image as it was.
+class ModuleCommands {
+public:
+    // What the commands tell the window: the enabling and the lists are brought up to date, a row
+    // flashes green (success) or red.
+    struct View {
+        std::function<void()> updateUiState;
+        std::function<void()> refreshLists;
+        std::function<void(int row, bool success)> flashItem;
+    };
+
+    ModuleCommands(CProgramData& data, platform::UserInterface& ui, View view);
+
+    // Each returns the row whose label edit should open after the next reader pass (-1 none), after asking
+    // the command reader for the group again.
+    int AddCommand(int group);
+    int InsertCommand(int group, int row);
+    void RemoveCommand(int group, int row);
+    void EraseTraining(int group, int row);
+    // The new label of an edited row; an empty, taken or untimely one is dropped.
+    void RenameCommand(int group, int row, const QString& text);
+    void TrainCommand(int group, int row, const QString& label, ManagerDialogs& dialogs);
+    void TestGroup(int group);
+    void ResetAll();
+    void PlaySound(int row);
+    // Sets the module's built-in language and, once the module took it, loads its word sets into the
+    // image; true then.
+    bool SetLanguage(int versionId, int language);
+
+private:
+    bool confirm(const char* question);
+
+    CProgramData& m_data;
+    platform::UserInterface& m_ui;
+    View m_view;
+};

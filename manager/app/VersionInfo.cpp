@@ -1,0 +1,51 @@
+#include "VersionInfo.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Parlex GUI - v%1.%2.%3");
+constexpr char kVersionLine[] = QT_TRANSLATE_NOOP("CAboutDlg", "Parlex GUI - v%1.%2.%3 (%4)");
+// The addresses of this deployment.
+constexpr char kModuleMakerSite[] = "https://www.example.com/";
+constexpr char kManagerMakerSite[] = "https://www.example.org/";
+
+}  // namespace
+
+int GetFileVersion(int part)
+{
+    switch (part) {
+    case 3:
+        return PARLEX_GUI_VERSION_MAJOR;
+    case 2:
+        return PARLEX_GUI_VERSION_MINOR;
+    case 1:
+        return PARLEX_GUI_VERSION_PATCH;
+    case 0:
+        return PARLEX_GUI_VERSION_BUILD;
+    default:
+        return 0;
+    }
+}
+
+QString WindowTitle()
+{
+    return QCoreApplication::translate("CMainFrame", kTitle)
+        .arg(GetFileVersion(3))
+        .arg(GetFileVersion(2))
+        .arg(GetFileVersion(1));
+}
+
+AboutInfo MakeAboutInfo()
+{
+    AboutInfo info;
+    info.versionLine = QCoreApplication::translate("CAboutDlg", kVersionLine)
+                           .arg(GetFileVersion(3))
+                           .arg(GetFileVersion(2))
+                           .arg(GetFileVersion(1))
+                           .arg(GetFileVersion(0));
+    info.moduleMakerSite = QUrl(QString::fromLatin1(kModuleMakerSite));
+    info.managerMakerSite = QUrl(QString::fromLatin1(kManagerMakerSite));
+    info.moduleMakerAddress = info.moduleMakerSite.host();
+    return info;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ManagerDialogs.h"
+
+#include <QString>
+
+// The manager's version, set where it is built: part 3 is the major number, 2 the minor, 1 the third and
+// 0 the fourth; any other part is 0.
+int GetFileVersion(int part);
+// The window title: "Parlex GUI - v<major>.<minor>.<third>".
+QString WindowTitle();
+AboutInfo MakeAboutInfo();

@@ -1,0 +1,229 @@
+// The main window's commands on the module's commands, driven as a user would against the simulator.
+
+#include "manager/LinkTestTiming.h"
+#include "manager/app/CommandEnabling.h"
+#include "manager/session/SessionFixture.h"
+#include "manager/widgets/MainFrame.h"
+#include "manager/widgets/VoiceCommandView.h"
+#include "manager/widgets/VoiceGroupsView.h"
+#include "support/ScriptedManagerDialogs.h"
+
+#include <ModuleSimulator.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using modulesim::Fault;
+using platform::MessageAnswer;
+using Press = ScriptedManagerDialogs::Press;
+
+class MainFrameCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        frame = std::make_unique<CMainFrame>(testSettings.settings, nullptr, linktest::fastTiming(), &ui, &dialogs);
+        frame->show();
+        frame->OnConnect();
+        ASSERT_TRUE(frame->isConnected());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            CVoiceData& image = frame->programData().voiceData();
+            return image.AreAllGroupsFullyRead() && image.groups[kSoundTableGroup].read;
+        }));
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        simulator.stop();
+    }
+
+    void selectGroup(int g) { frame->groupView()->setCurrentItem(frame->groupView()->topLevelItem(g)); }
+    void selectCommand(int row) { frame->commandView()->setCurrentItem(frame->commandView()->topLevelItem(row)); }
+    bool enabled(const char* name) { return frame->command(QString::fromLatin1(name))->isEnabled(); }
+    std::vector<modulesim::Command> moduleGroup(int g) { return simulator.image().groups[g]; }
+
+    // Every action shows what the one enabling computation says for the window as it stands.
+    void expectActionsFollowTheRules()
+    {
+        const CommandEnabling e = ComputeEnabling(frame->windowState(), frame->programData().voiceData());
+        const std::pair<const char*, bool> actions[] = {
+            {"connect", e.connect},
+            {"disconnect", e.disconnect},
+            {"generateCode", e.generateCode},
+            {"addCommand", e.addCommand},
+            {"insertCommand", e.insertCommand},
+            {"removeCommand", e.removeCommand},
+            {"renameCommand", e.renameCommand},
+            {"trainCommand", e.trainCommand},
+            {"eraseTraining", e.eraseTraining},
+            {"testGroup", e.testGroup},
+            {"resetAll", e.resetAll},
+            {"playSound", e.playSound},
+            {"updateSoundTable", e.updateSoundTable},
+            {"setLanguage", e.setLanguage},
+        };
+        for (const auto& [name, on] : actions)
+            EXPECT_EQ(enabled(name), on) << name;
+        EXPECT_EQ(frame->portBox()->isEnabled(), e.port);
+        EXPECT_EQ(frame->portMenu()->menuAction()->isEnabled(), e.port);
+        EXPECT_EQ(frame->languageMenu()->menuAction()->isEnabled(), e.language);
+    }
+
+    modulesim::ModuleSimulator simulator;
+    sessiontest::TestSettings testSettings;
+    platform::ScriptedUserInterface ui;
+    ScriptedManagerDialogs dialogs;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameCommandsTest, AUserAddsRenamesTrainsTestsErasesRemovesAndResets)
+{
+    selectGroup(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("addCommand"); }));
+    expectActionsFollowTheRules();
+    EXPECT_FALSE(enabled("testGroup"));
+
+    // Add: the new row's label edit opens once a reader pass has gone over it.
+    frame->command("addCommand")->trigger();
+    ASSERT_EQ(moduleGroup(2).size(), 1u);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
+    EXPECT_EQ(frame->pendingRow(), -1);
+    editor->selectAll();
+    QTest::keyClicks(editor, "lamp 1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moduleGroup(2)[0].label == "LAMP_^B"; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame->commandView()->topLevelItem(0)->text(CVoiceCommandView::LabelColumn) == "LAMP_1"; }));
+    EXPECT_EQ(frame->commandView()->GetSelectedCommandRow(), 0);
+    EXPECT_TRUE(enabled("trainCommand"));
+    EXPECT_FALSE(enabled("eraseTraining"));
+    expectActionsFollowTheRules();
+
+    // Train in two phases.
+    dialogs.press(Press::Phase);
+    dialogs.press(Press::Phase);
+    frame->command("trainCommand")->trigger();
+    ASSERT_EQ(dialogs.trainingRuns.size(), 2u);
+    EXPECT_EQ(dialogs.trainingRuns[0].texts.phaseLine, "\"LAMP_1\" - Phase 1/2");
+    EXPECT_EQ(moduleGroup(2)[0].trainings, 2);
+    EXPECT_FALSE(enabled("trainCommand"));
+    EXPECT_TRUE(enabled("eraseTraining"));
+    EXPECT_TRUE(enabled("testGroup"));
+    expectActionsFollowTheRules();
+
+    // Test the group: the recognised command blinks.
+    frame->command("testGroup")->trigger();
+    EXPECT_EQ(frame->commandView()->flashRow(), 0);
+    // The blink takes the selection away for its length; the user picks the row again.
+    selectCommand(0);
+
+    // Erase its training, then remove it.
+    ui.answerMessage(MessageAnswer::Yes);
+    frame->command("eraseTraining")->trigger();
+    EXPECT_EQ(moduleGroup(2)[0].trainings, 0);
+    EXPECT_TRUE(enabled("trainCommand"));
+    ui.answerMessage(MessageAnswer::Yes);
+    frame->command("removeCommand")->trigger();
+    EXPECT_TRUE(moduleGroup(2).empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->commandView()->topLevelItemCount() == 0; }));
+    expectActionsFollowTheRules();
+
+    // Reset the module.
+    ui.answerMessage(MessageAnswer::Yes);
+    ui.answerMessage(MessageAnswer::Ok);
+    frame->command("resetAll")->trigger();
+    for (const auto& group : simulator.image().groups)
+        EXPECT_TRUE(group.empty());
+    const auto boxes = ui.messages();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Reset completed successfully.");
+    EXPECT_EQ(ui.unansweredCount(), 0);
+    selectGroup(1);
+    expectActionsFollowTheRules();
+    EXPECT_TRUE(enabled("addCommand"));
+}
+
+TEST_F(MainFrameCommandsTest, TheLabelEditOpensOnlyWhereRenamingIsAllowed)
+{
+    // A word set is read-only, and the built-in trigger word at the end of group 0 is no command.
+    for (const auto& [group, row] : {std::pair{17, 0}, std::pair{0, 1}}) {
+        selectGroup(group);
+        selectCommand(row);
+        EXPECT_FALSE(enabled("renameCommand"));
+        frame->command("renameCommand")->trigger();
+        frame->commandView()->EditLabel(row);
+        EXPECT_EQ(frame->commandView()->findChild<QLineEdit*>("labelEdit"), nullptr);
+    }
+}
+
+TEST_F(MainFrameCommandsTest, ARefusedLanguageKeepsTheOldOneAndItsMark)
+{
+    const int before = frame->builtinLanguage();
+    simulator.addFault(Fault::errorCode('l', 0x09));
+    ui.answerMessage(MessageAnswer::Ok);
+    frame->setLanguageMenu()->actions()[3]->trigger();
+    EXPECT_EQ(frame->builtinLanguage(), before);
+    EXPECT_TRUE(frame->setLanguageMenu()->actions()[before]->isChecked());
+    EXPECT_EQ(simulator.image().language, before);
+
+    frame->setLanguageMenu()->actions()[3]->trigger();
+    EXPECT_EQ(frame->builtinLanguage(), 3);
+    EXPECT_TRUE(frame->setLanguageMenu()->actions()[3]->isChecked());
+    EXPECT_EQ(simulator.image().language, 3);
+    EXPECT_EQ(frame->programData().voiceData().groups[17].entries[0].label, "Aktion");
+}
+
+TEST_F(MainFrameCommandsTest, PlaySoundPlaysTheSelectedSentence)
+{
+    selectGroup(1);
+    EXPECT_FALSE(enabled("playSound"));
+    selectGroup(20);
+    selectCommand(2);
+    ASSERT_TRUE(enabled("playSound"));
+    simulator.clearLog();
+    frame->command("playSound")->trigger();
+    const auto commands = simulator.commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), sessiontest::bytes({'w', sessiontest::v(0), sessiontest::v(2), sessiontest::v(15)}));
+}
+
+TEST_F(MainFrameCommandsTest, TheListeningPromptIsUpForTheWaitAndGoesWhenTheModuleNeverAnswers)
+{
+    selectGroup(1);
+    ASSERT_TRUE(enabled("testGroup"));
+    simulator.addFault(Fault::silence('d'));
+    QString shown;
+    bool windowDisabled = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto* prompt = frame->findChild<QLabel*>("prompt"); prompt && prompt->isVisible()) {
+            shown = prompt->text();
+            windowDisabled = !frame->isEnabled();
+        }
+    });
+    probe.start(5);
+    frame->command("testGroup")->trigger();
+    probe.stop();
+    EXPECT_EQ(shown, "Speak now...");
+    EXPECT_TRUE(windowDisabled);
+    auto* prompt = frame->findChild<QLabel*>("prompt");
+    EXPECT_TRUE(!prompt || !prompt->isVisible());
+    EXPECT_TRUE(frame->isEnabled());
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Could not recognize commands in group 1.\n"));
+    EXPECT_EQ(frame->commandView()->flashRow(), -1);
+}
+
+}  // namespace
