@@ -6,9 +6,9 @@ namespace {
 
 constexpr char kTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Parlex GUI - v%1.%2.%3");
 constexpr char kVersionLine[] = QT_TRANSLATE_NOOP("CAboutDlg", "Parlex GUI - v%1.%2.%3 (%4)");
-// The addresses of this deployment.
-constexpr char kModuleMakerSite[] = "https://www.example.com/";
-constexpr char kManagerMakerSite[] = "https://www.example.org/";
+// The makers' addresses, as the deployment sets them when it configures the build.
+constexpr char kModuleMakerSite[] = PARLEX_GUI_MODULE_MAKER_SITE;
+constexpr char kManagerMakerSite[] = PARLEX_GUI_MANAGER_MAKER_SITE;
 
 }  // namespace
 

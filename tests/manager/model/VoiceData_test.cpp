@@ -211,8 +211,9 @@ TEST(LabelRulesTest, CharactersCostsAndTheModuleForm)
                               {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRST"}};
     for (const FormCase& f : forms) {
         EXPECT_EQ(ToModuleLabel(f.text), f.module) << f.text.toStdString();
-        if (f.text == f.text.toUpper() && !f.text.contains(' ') && f.text.size() <= 10)
+        if (f.text == f.text.toUpper() && !f.text.contains(' ') && f.text.size() <= 10) {
             EXPECT_EQ(DecodeLabel(QString::fromLatin1(f.module)), f.text);
+        }
     }
 }
 
