@@ -206,11 +206,15 @@ TEST_F(ReaderTest, AModuleThatFallsSilentEndsThePassWithOneError)
 TEST_F(ReaderTest, ANewRequestEndsThePassAndStartsFromTheGroupAsked)
 {
     simulator.setImage(readertest::fullImage(6, 6));
-    simulator.addFault(Fault::delay('p', 10, -1));
+    simulator.addFault(Fault::delay('p', 20, -1));
     ASSERT_TRUE(connect());
     data->StartReaders(1);
-    ASSERT_TRUE(waitForPasses(groupPasses, 1));
-    ASSERT_TRUE(simulator.waitForCommands(simulator.commands().size() + 2, 5000));
+    // The request comes while the command pass is under way (the group pass may still run beside it).
+    const auto entryReads = [&] {
+        const auto commands = simulator.commands();
+        return std::count_if(commands.begin(), commands.end(), [](const auto& command) { return command[0] == 'p'; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryReads() >= 2; }, 5000));
     simulator.clearLog();
     data->commandReader().RequestCommandRead(5);
     ASSERT_TRUE(waitForPasses(commandPasses, 2));
@@ -230,6 +234,7 @@ TEST_F(ReaderTest, ANewRequestEndsThePassAndStartsFromTheGroupAsked)
     EXPECT_EQ(rest[1], 6);
     EXPECT_TRUE(std::is_sorted(rest.begin() + 2, rest.end()));
     EXPECT_EQ(rest.back(), 4);
+    ASSERT_TRUE(waitForPasses(groupPasses, 1));
     EXPECT_TRUE(image().AreAllGroupsFullyRead());
 }
 
