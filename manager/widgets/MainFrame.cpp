@@ -504,7 +504,8 @@ void CMainFrame::UpdateUIState()
     m_portMenu->menuAction()->setEnabled(e.port);
     m_portBox->setEnabled(e.port);
     m_languageMenu->menuAction()->setEnabled(e.language);
-    set("generateCode", e.generateCode);
+    // Code generation from templates is not built yet: its command stays disabled.
+    set("generateCode", false);
     set("addCommand", e.addCommand);
     set("insertCommand", e.insertCommand);
     set("removeCommand", e.removeCommand);

@@ -59,7 +59,8 @@ protected:
         const std::pair<const char*, bool> actions[] = {
             {"connect", e.connect},
             {"disconnect", e.disconnect},
-            {"generateCode", e.generateCode},
+            // Code generation is not built yet.
+            {"generateCode", false},
             {"addCommand", e.addCommand},
             {"insertCommand", e.insertCommand},
             {"removeCommand", e.removeCommand},
