@@ -5,12 +5,13 @@
 #include <QStringList>
 #include <deque>
 
-// The housekeeping dialogs answered from a script. A wave error with no scripted answer fails the test's
-// expectations by answering Delete and counting it; copy-waves without an answer is cancelled.
+// The housekeeping dialogs answered from a script. A wave error with no scripted answer is answered Delete
+// and counted; Copy Wave Files without an answer is cancelled and counted.
 class ScriptedHousekeepingDialogs : public HousekeepingDialogs {
 public:
     void answerWaveError(WaveErrorChoice choice) { m_waveErrors.push_back(choice); }
-    void answerCopyWaves(std::optional<CopyWavesChoice> choice) { m_copyWaves.push_back(std::move(choice)); }
+    // Copy Wave Files closed with OK and these values; without an answer it is cancelled.
+    void answerCopyWaves(const CopyWavesChoice& choice) { m_copyWaves.push_back(choice); }
 
     WaveErrorChoice waveError(const QString& message) override
     {
@@ -30,7 +31,7 @@ public:
             ++unanswered;
             return std::nullopt;
         }
-        std::optional<CopyWavesChoice> choice = m_copyWaves.front();
+        const CopyWavesChoice choice = m_copyWaves.front();
         m_copyWaves.pop_front();
         return choice;
     }
@@ -58,5 +59,5 @@ public:
 
 private:
     std::deque<WaveErrorChoice> m_waveErrors;
-    std::deque<std::optional<CopyWavesChoice>> m_copyWaves;
+    std::deque<CopyWavesChoice> m_copyWaves;
 };

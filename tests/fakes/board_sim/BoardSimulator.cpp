@@ -99,51 +99,14 @@ BoardSimulator::~BoardSimulator() { stop(); }
 
 bool BoardSimulator::start()
 {
-    if (m_running)
-        return true;
-    int slave = -1;
-    char name[256] = {};
-    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
-        m_error = std::string("openpty: ") + std::strerror(errno);
-        return false;
-    }
-    termios settings{};
-    if (::tcgetattr(slave, &settings) == 0) {
-        ::cfmakeraw(&settings);
-        ::tcsetattr(slave, TCSANOW, &settings);
-    }
-    ::close(slave);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    if (::pipe(m_wake) != 0) {
-        m_error = std::string("pipe: ") + std::strerror(errno);
-        ::close(m_master);
-        m_master = -1;
-        return false;
-    }
-    m_portPath = name;
-    m_running = true;
-    m_thread = std::thread([this] { run(); });
-    return true;
+    return m_pty.start([this] { run(); });
 }
 
-void BoardSimulator::stop()
-{
-    if (!m_running)
-        return;
-    const char wake = 1;
-    [[maybe_unused]] auto written = ::write(m_wake[1], &wake, 1);
-    m_thread.join();
-    m_running = false;
-    ::close(m_wake[0]);
-    ::close(m_wake[1]);
-    ::close(m_master);
-    m_master = -1;
-    m_wake[0] = m_wake[1] = -1;
-}
+void BoardSimulator::stop() { m_pty.stop(); }
 
-std::string BoardSimulator::portPath() const { return m_portPath; }
+std::string BoardSimulator::portPath() const { return m_pty.portPath(); }
 
-std::string BoardSimulator::errorText() const { return m_error; }
+std::string BoardSimulator::errorText() const { return m_pty.errorText(); }
 
 void BoardSimulator::setBaudRate(int baud)
 {
@@ -217,7 +180,7 @@ bool BoardSimulator::waitForReceived(std::size_t count, int timeoutMs) const
 void BoardSimulator::run()
 {
     for (;;) {
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
         timespec wait{0, 50'000'000};
         if (!m_outgoing.empty()) {
             const std::int64_t us = std::max<std::int64_t>(0, usUntilDue());
@@ -230,11 +193,11 @@ void BoardSimulator::run()
             return;
         if (fds[0].revents & POLLIN) {
             std::uint8_t buffer[512];
-            const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+            const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
             if (count > 0) {
                 int baud = 0;
                 termios line{};
-                const bool haveLine = ::tcgetattr(m_master, &line) == 0;
+                const bool haveLine = ::tcgetattr(m_pty.master(), &line) == 0;
                 {
                     std::lock_guard lock(m_mutex);
                     if (haveLine)
@@ -499,11 +462,11 @@ void BoardSimulator::flushDue()
     }
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(m_master, buffer + done, count - done);
+        const ssize_t n = ::write(m_pty.master(), buffer + done, count - done);
         if (n > 0) {
             done += std::size_t(n);
         } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{m_master, POLLOUT, 0};
+            pollfd out{m_pty.master(), POLLOUT, 0};
             ::poll(&out, 1, 10);
         } else if (n < 0 && errno != EINTR) {
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PtyPeer.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -127,12 +129,7 @@ private:
     };
     std::deque<Outgoing> m_outgoing;
 
-    int m_master = -1;
-    int m_wake[2] = {-1, -1};
-    std::string m_portPath;
-    std::string m_error;
-    std::thread m_thread;
-    bool m_running = false;
+    PtyPeer m_pty;
 };
 
 }  // namespace boardsim

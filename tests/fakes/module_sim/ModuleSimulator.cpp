@@ -121,53 +121,14 @@ ModuleSimulator::~ModuleSimulator() { stop(); }
 
 bool ModuleSimulator::start()
 {
-    if (m_running)
-        return true;
-    int slave = -1;
-    char name[256] = {};
-    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
-        m_error = std::string("openpty: ") + std::strerror(errno);
-        return false;
-    }
-    // Raw from the start, so nothing the host sends before it sets the line up is echoed or translated.
-    termios settings{};
-    if (::tcgetattr(slave, &settings) == 0) {
-        ::cfmakeraw(&settings);
-        ::tcsetattr(slave, TCSANOW, &settings);
-    }
-    // The slave side is left to the host: like a real port, nothing else keeps it open.
-    ::close(slave);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    if (::pipe(m_wake) != 0) {
-        m_error = std::string("pipe: ") + std::strerror(errno);
-        ::close(m_master);
-        m_master = -1;
-        return false;
-    }
-    m_portPath = name;
-    m_running = true;
-    m_thread = std::thread([this] { run(); });
-    return true;
+    return m_pty.start([this] { run(); });
 }
 
-void ModuleSimulator::stop()
-{
-    if (!m_running)
-        return;
-    const char wake = 1;
-    [[maybe_unused]] auto written = ::write(m_wake[1], &wake, 1);
-    m_thread.join();
-    m_running = false;
-    ::close(m_wake[0]);
-    ::close(m_wake[1]);
-    ::close(m_master);
-    m_master = -1;
-    m_wake[0] = m_wake[1] = -1;
-}
+void ModuleSimulator::stop() { m_pty.stop(); }
 
-std::string ModuleSimulator::portPath() const { return m_portPath; }
+std::string ModuleSimulator::portPath() const { return m_pty.portPath(); }
 
-std::string ModuleSimulator::errorText() const { return m_error; }
+std::string ModuleSimulator::errorText() const { return m_pty.errorText(); }
 
 ModuleImage ModuleSimulator::image() const
 {
@@ -266,7 +227,7 @@ void ModuleSimulator::run()
 {
     std::int64_t lastByte = 0;
     for (;;) {
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
         const int timeout = m_outgoing.empty() ? 50 : std::max(0, msUntilDue());
         const int ready = ::poll(fds, 2, timeout);
         if (ready < 0 && errno != EINTR)
@@ -275,7 +236,7 @@ void ModuleSimulator::run()
             return;
         if (fds[0].revents & POLLIN) {
             std::uint8_t buffer[256];
-            const ssize_t count = ::read(m_master, buffer, sizeof buffer);
+            const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
             if (count > 0) {
                 const std::int64_t now = nowMs();
                 if (!m_current.empty() && now - lastByte > PartialCommandMs)
@@ -591,7 +552,7 @@ void ModuleSimulator::flushDue()
         const std::uint8_t byte = m_outgoing.front().byte;
         m_outgoing.pop_front();
         // A host that closed the port loses the byte, as on a real line.
-        if (::write(m_master, &byte, 1) == 1) {
+        if (::write(m_pty.master(), &byte, 1) == 1) {
             std::lock_guard lock(m_mutex);
             m_sent.push_back(byte);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PtyPeer.h"
+
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -174,12 +176,7 @@ private:
     std::int64_t m_lastDueUs = 0;
     std::deque<Outgoing> m_outgoing;
 
-    int m_master = -1;
-    int m_wake[2] = {-1, -1};
-    std::string m_portPath;
-    std::string m_error;
-    std::thread m_thread;
-    bool m_running = false;
+    PtyPeer m_pty;
 };
 
 }  // namespace modulesim

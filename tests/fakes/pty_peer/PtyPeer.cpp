@@ -1,0 +1,56 @@
+#include "PtyPeer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+PtyPeer::~PtyPeer() { stop(); }
+
+bool PtyPeer::start(std::function<void()> serve)
+{
+    if (m_running)
+        return true;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
+        m_error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    // Raw from the start, so nothing the host sends before it sets the line up is echoed or translated.
+    termios settings{};
+    if (::tcgetattr(slave, &settings) == 0) {
+        ::cfmakeraw(&settings);
+        ::tcsetattr(slave, TCSANOW, &settings);
+    }
+    // The slave side is left to the host: like a real port, nothing else keeps it open.
+    ::close(slave);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    if (::pipe(m_wake) != 0) {
+        m_error = std::string("pipe: ") + std::strerror(errno);
+        ::close(m_master);
+        m_master = -1;
+        return false;
+    }
+    m_portPath = name;
+    m_running = true;
+    m_thread = std::thread(std::move(serve));
+    return true;
+}
+
+void PtyPeer::stop()
+{
+    if (!m_running)
+        return;
+    const char wake = 1;
+    [[maybe_unused]] auto written = ::write(m_wake[1], &wake, 1);
+    m_thread.join();
+    m_running = false;
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+    ::close(m_master);
+    m_master = -1;
+    m_wake[0] = m_wake[1] = -1;
+}
