@@ -1,19 +1,17 @@
 #include "builder/build/BinaryOutput.h"
 
+#include "builder/build/EquateLines.h"
+#include "builder/build/SoundDataBlocks.h"
+#include "builder/build/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
-#include "builder/document/Sentences.h"
-#include "platform/LineEnd.h"
+#include "builder/encoding/EncoderFiles.h"
 #include "platform/UserInterface.h"
-#include "platform/Windows1252.h"
 
 #include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -24,10 +22,6 @@ namespace {
 // The lookup table's offsets and the size prefix are three bytes, the table's count two.
 constexpr qint64 kMaxThreeByteValue = 0xFFFFFF;
 constexpr int kMaxTableCount = 0xFFFF;
-constexpr int kEquateWidth = 23;
-constexpr int kCommentColumn = 36;
-constexpr int kDefineWidth = 31;
-constexpr int kHeaderCommentColumn = 44;
 
 struct BinarySound {
     int index = 0;
@@ -35,32 +29,6 @@ struct BinarySound {
     QByteArray prefixAndData;
     qint64 offset = 0;
 };
-
-// The leading decimal number of a text, blanks before it skipped; 0 when there is none.
-double leadingNumber(QStringView text)
-{
-    qsizetype pos = 0;
-    while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
-        ++pos;
-    qsizetype start = pos;
-    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-'))
-        ++pos;
-    bool anyDigit = false;
-    while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) {
-        ++pos;
-        anyDigit = true;
-    }
-    if (pos < text.size() && text[pos] == u'.') {
-        ++pos;
-        while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) {
-            ++pos;
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit)
-        return 0;
-    return QLocale::c().toDouble(text.mid(start, pos - start));
-}
 
 QByteArray threeBytes(qint64 value)
 {
@@ -76,42 +44,20 @@ QByteArray threeBytes(qint64 value)
 // or holds a value that is not a byte; `error` then says why.
 std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& state, BuildRun& run, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = u"Error: unable to read "_s + path;
-        return std::nullopt;
-    }
-    const QString text = platform::decodeWindows1252(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
+    const std::optional<QStringList> lines = ReadTextLines(path);
+    if (!lines) {
         error = u"Error: unable to read "_s + path;
         return std::nullopt;
     }
     QByteArray bytes;
-    const QStringList lines = text.split(QRegularExpression(u"\r\n|\n|\r"_s));
-    for (const QString& line : lines) {
-        qsizetype marker = line.indexOf(u"_USE_"_s);
-        if (marker >= 0) {
-            QStringView method = QStringView(line).mid(marker + 5, 4);
-            if (method == u"KZL_") {
-                state.Build.UseKZL = kFlagTrue;
-                run.UsedKZL = true;
-            } else if (method == u"KZW_") {
-                state.Build.UseKZW = kFlagTrue;
-                run.UsedKZW = true;
-            } else if (method == u"KZM_") {
-                run.UsedKZM = true;
-            } else if (method == u"KZH_") {
-                run.UsedKZH = true;
-            } else if (method == u"PCM_") {
-                run.UsedPCM = true;
-            }
-        }
+    for (const QString& line : *lines) {
+        CollectMethodTag(line, run, state.Build);
         qsizetype data = line.indexOf(u".db1"_s);
         if (data < 0)
             continue;
         QStringView rest = QStringView(line).mid(data + 4);
         while (true) {
-            double value = std::nearbyint(leadingNumber(rest));
+            const qint64 value = RoundHalfEven(LeadingNumber(rest));
             if (value < 0 || value > 255) {
                 error = u"Error: a value that is not a byte in "_s + path;
                 return std::nullopt;
@@ -134,71 +80,49 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes)
 
 QString padded(const QString& text, int width) { return text.leftJustified(width, u' ', false); }
 
-// One equate or define line per sound, with its explanatory texts after the comment mark.
-void appendWithComments(QString& out, const QString& line, const QStringList& comments, int column, const QString& mark)
+void writeInclude(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
+                  bool pointerTable, TextLineWriter& out)
 {
-    if (comments.isEmpty()) {
-        out += line + kCrLf;
-        return;
-    }
-    out += padded(line, column) + mark + comments.first() + kCrLf;
-    for (qsizetype k = 1; k < comments.size(); ++k)
-        out += QString(column, u' ') + mark + comments[k] + kCrLf;
-}
-
-// The texts after each "#" of a sound's Comment.
-QStringList explanatoryTexts(const BuilderState& state, int index)
-{
-    return CollectSentenceComments(state, index).mid(1);
-}
-
-QString includeText(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
-                    bool pointerTable)
-{
-    QString out;
     for (std::size_t k = 0; k < sounds.size(); ++k) {
         const BinarySound& sound = sounds[k];
-        QString line = pointerTable
-                           ? padded(u"SND_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(k)
-                           : padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset);
-        appendWithComments(out, line, explanatoryTexts(state, sound.index), kCommentColumn, u";"_s);
+        const QString line =
+            pointerTable ? padded(u"SND_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(k)
+                         : padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset);
+        WriteWithExplanatoryTexts(state, sound.index, line, kIncludeCommentColumn, u";"_s, out);
     }
-    out += kCrLf;
-    out += padded(padded(u"SNDNUM_"_s + run.symbol, kEquateWidth) + u" .EQU "_s + QString::number(sounds.size()),
-                  kCommentColumn)
-           + u"; number of sounds"_s + kCrLf + kCrLf;
+    out.line();
+    out.line(padded(padded(u"SNDNUM_"_s + run.symbol, kEquateWidth) + u" .EQU "_s + QString::number(sounds.size()),
+                    kIncludeCommentColumn)
+             + u"; number of sounds"_s);
+    out.line();
     if (pointerTable) {
         for (const BinarySound& sound : sounds)
-            out += padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset) + kCrLf;
-        out += kCrLf;
+            out.line(padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset));
+        out.line();
     }
-    return out;
 }
 
-QString headerText(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
-                   bool pointerTable)
+void writeHeader(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
+                 bool pointerTable, TextLineWriter& out)
 {
-    QString out;
     for (std::size_t k = 0; k < sounds.size(); ++k) {
         const BinarySound& sound = sounds[k];
-        QString line =
+        const QString line =
             pointerTable
                 ? padded(u"#define SND_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(k)
                 : padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset);
-        appendWithComments(out, line, explanatoryTexts(state, sound.index), kHeaderCommentColumn,
-                           u"//"_s);
+        WriteWithExplanatoryTexts(state, sound.index, line, kHeaderCommentColumn, u"//"_s, out);
     }
-    out += kCrLf;
-    out += padded(padded(u"#define SNDNUM_"_s + run.symbol, kDefineWidth) + u" "_s + QString::number(sounds.size()),
-                  kHeaderCommentColumn)
-           + u"// number of sounds"_s + kCrLf + kCrLf;
+    out.line();
+    out.line(padded(padded(u"#define SNDNUM_"_s + run.symbol, kDefineWidth) + u" "_s + QString::number(sounds.size()),
+                    kHeaderCommentColumn)
+             + u"// number of sounds"_s);
+    out.line();
     if (pointerTable) {
         for (const BinarySound& sound : sounds)
-            out +=
-                padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset) + kCrLf;
-        out += kCrLf;
+            out.line(padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset));
+        out.line();
     }
-    return out;
 }
 
 }  // namespace
@@ -281,19 +205,18 @@ BuildWriteResult WriteBinaryOutputs(BuilderState& state, BuildRun& run, platform
     if (binaryFile.write(binary) != binary.size() || !binaryFile.commit())
         return fail(u"Error: unable to write "_s + binaryFile.fileName());
 
-    const struct {
-        QString extension;
-        QString text;
-    } textFiles[] = {{u".INC"_s, includeText(state, run, sounds, pointerTable)},
-                     {u".H"_s, headerText(state, run, sounds, pointerTable)}};
-    for (const auto& textFile : textFiles) {
-        run.appendLog(u"    creating "_s + run.name + textFile.extension + u" ..."_s);
-        const QString path = run.projectFolder + u'/' + run.name + textFile.extension;
-        std::optional<QByteArray> bytes = platform::encodeWindows1252(textFile.text);
-        if (!bytes)
-            return fail(u"Error: "_s + path + u" cannot hold a text of the project in the ANSI code page!"_s);
-        if (!writeWholeFile(path, *bytes))
+    using TextWriter =
+        void (*)(const BuilderState&, const BuildRun&, const std::vector<BinarySound>&, bool, TextLineWriter&);
+    const std::pair<QString, TextWriter> textFiles[] = {{u".INC"_s, writeInclude}, {u".H"_s, writeHeader}};
+    for (const auto& [extension, write] : textFiles) {
+        run.appendLog(u"    creating "_s + run.name + extension + u" ..."_s);
+        const QString path = run.projectFolder + u'/' + run.name + extension;
+        TextLineWriter out;
+        if (!out.open(path))
             return cannotCreate(path);
+        write(state, run, sounds, pointerTable, out);
+        if (!out.close())
+            return fail(u"Error: unable to write "_s + path + u": "_s + out.error());
     }
     return BuildWriteResult::Written;
 }

@@ -1,5 +1,6 @@
 #include "builder/build/LinkableModule.h"
 
+#include "builder/build/EquateLines.h"
 #include "builder/build/InstrumentDatabase.h"
 #include "builder/build/SoundDataBlocks.h"
 #include "builder/build/TextLines.h"
@@ -15,10 +16,6 @@
 namespace {
 
 const QString kBuildErrorTitle = QStringLiteral("Build Error");
-constexpr int kEquateWidth = 23;
-constexpr int kDefineWidth = 31;
-constexpr int kIncludeCommentColumn = 36;
-constexpr int kHeaderCommentColumn = 44;
 // A silence's count is one signed word of the entry.
 constexpr qint32 kLongestSilenceUnits = 32767;
 
@@ -136,19 +133,6 @@ bool emitTableEntry(BuilderState& state, platform::UserInterface& ui, int index,
 }
 
 // A numbered line of the include or header file, with the sound's explanatory texts beside it.
-void writeNumbered(const BuilderState& state, int index, const QString& line, int commentColumn,
-                   const QString& commentMark, TextLineWriter& out)
-{
-    const QStringList comments = CollectSentenceComments(state, index);
-    if (comments.size() < 2) {
-        out.line(line);
-        return;
-    }
-    out.line(line.leftJustified(commentColumn) + commentMark + comments[1]);
-    for (int i = 2; i < comments.size(); ++i)
-        out.line(QString(commentColumn, QLatin1Char(' ')) + commentMark + comments[i]);
-}
-
 }  // namespace
 
 BuildWriteResult WriteSoundTableSource(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
@@ -339,7 +323,7 @@ BuildWriteResult WriteSoundTableInclude(BuilderState& state, BuildRun& run, plat
     for (int index : items) {
         const QString equate = (QStringLiteral("SND_") + state.SoundList[index].LabelName).leftJustified(kEquateWidth)
                                + QStringLiteral(" .EQU %1").arg(++number);
-        writeNumbered(state, index, equate, kIncludeCommentColumn, QStringLiteral(";"), out);
+        WriteWithExplanatoryTexts(state, index, equate, kIncludeCommentColumn, QStringLiteral(";"), out);
     }
     out.line();
     if (!out.close())
@@ -401,7 +385,7 @@ BuildWriteResult WriteSoundTableHeader(BuilderState& state, BuildRun& run, platf
         const QString define =
             (QStringLiteral("#define SND_") + state.SoundList[index].LabelName).leftJustified(kDefineWidth)
             + QStringLiteral(" %1").arg(++number);
-        writeNumbered(state, index, define, kHeaderCommentColumn, QStringLiteral("//"), out);
+        WriteWithExplanatoryTexts(state, index, define, kHeaderCommentColumn, QStringLiteral("//"), out);
     }
     out.line();
     if (!out.close())
