@@ -66,6 +66,32 @@ public:
     virtual void closeWindow() = 0;
 };
 
+// Keeps the hourglass up for a scope, whichever way it ends; an error box is shown after release().
+class BusyPointer {
+public:
+    explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
+    ~BusyPointer() { release(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+    void release()
+    {
+        if (m_busy)
+            m_view.setBusyPointer(false);
+        m_busy = false;
+    }
+    void resume()
+    {
+        if (!m_busy)
+            m_view.setBusyPointer(true);
+        m_busy = true;
+    }
+
+private:
+    BuilderView& m_view;
+    bool m_busy = true;
+};
+
 // A view that shows nothing and has no selection, for programs without a window.
 class NullBuilderView : public BuilderView {
 public:

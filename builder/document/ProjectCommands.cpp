@@ -42,32 +42,6 @@ constexpr int kRecentCaptionLength = 40;
 
 QString folderOf(const QString& path) { return SplitPath(path, QStringLiteral("100")); }
 
-// Keeps the hourglass up for a scope, whichever way it ends; an error box is shown after release().
-class BusyPointer {
-public:
-    explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
-    ~BusyPointer() { release(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-    void release()
-    {
-        if (m_busy)
-            m_view.setBusyPointer(false);
-        m_busy = false;
-    }
-    void resume()
-    {
-        if (!m_busy)
-            m_view.setBusyPointer(true);
-        m_busy = true;
-    }
-
-private:
-    BuilderView& m_view;
-    bool m_busy = true;
-};
-
 // A typed name without an extension names a project file: Open, the command line and a forwarded path
 // only take ".vtp" files.
 QString withProjectSuffix(const QString& path)

@@ -39,16 +39,6 @@ const QString kWaveFilter = QStringLiteral("Wave files (*.[Ww][Aa][Vv])");
 const QString kSentenceMethod = QStringLiteral("0");
 constexpr qint16 kWaveVolume = 100;
 
-// Keeps the hourglass up for a scope, whichever way it ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
-    ~BusyPointer() { m_view.setBusyPointer(false); }
-
-private:
-    BuilderView& m_view;
-};
-
 bool refuseWithoutProject(const SoundCommandContext& context)
 {
     if (context.state.hasProject())

@@ -17,15 +17,6 @@ const QString kSyncCopyFailed = QStringLiteral("The lip-sync data of sound %1 co
 const QString kSilenceLabel = QStringLiteral("msg_sil");
 constexpr int kSilenceLengths[] = {20, 40, 75, 100, 160, 200, 400, 800, 1600, 3200};
 
-class BusyPointer {
-public:
-    explicit BusyPointer(BuilderView& view) : m_view(view) { m_view.setBusyPointer(true); }
-    ~BusyPointer() { m_view.setBusyPointer(false); }
-
-private:
-    BuilderView& m_view;
-};
-
 // Every row, also when the view has not been rebuilt yet.
 int allRows(const BuilderState& state, const BuilderView& view)
 {
