@@ -85,29 +85,6 @@ QString GetLongPath(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString FindFileAnyCase(const QString& path)
-{
-    if (FileExists(path))
-        return path;
-    QFileInfo info(path);
-    QDir folder = info.absoluteDir();
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries)
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return info.path() + QLatin1Char('/') + entry;
-    return QString();
-}
-
-QString FindProgram(const QString& path)
-{
-    static const QLatin1String kExe(".exe");
-    QString bare = path.endsWith(kExe, Qt::CaseInsensitive) ? path.chopped(kExe.size()) : path;
-    for (const QString& candidate : {bare, bare + kExe})
-        if (QFileInfo(candidate).isFile() && QFileInfo(candidate).isExecutable())
-            return candidate;
-    return QString();
-}
-
 QString MakeLabel(const QString& text)
 {
     QString label = text;

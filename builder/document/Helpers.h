@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
+#include "platform/FileNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,11 +25,9 @@ QString GetShortPath(const QString& path);
 // The absolute form of an existing path, else empty.
 QString GetLongPath(const QString& path);
 
-// An existing file whose name equals the path's file name without regard to letter case, preferring the
-// exact spelling; empty when there is none. Used where one file is spelt in different cases.
-QString FindFileAnyCase(const QString& path);
-// An outside program named "x.exe" is found as "x" or "x.exe", whichever exists; empty when neither does.
-QString FindProgram(const QString& path);
+// Files spelt in another letter case, and programs named "x.exe", found as both programs find them.
+using platform::FindFileAnyCase;
+using platform::FindProgram;
 
 QString MakeLabel(const QString& text);
 bool IsValidLabel(const QString& text);

@@ -1,6 +1,7 @@
 #include "SoundTableUpdate.h"
 
 #include "CAppSettings.h"
+#include "platform/FileNames.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 #include "platform/Windows1252.h"
@@ -53,30 +54,15 @@ constexpr char kHeaderExtension[] = ".h";
 constexpr char kResponseExtension[] = ".rsp";
 constexpr char kHexExtension[] = ".hex";
 constexpr char kProjectSuffix[] = "vtp";
-constexpr char kExe[] = ".exe";
 
 QString tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-// The builder spells its outputs in capitals ("NAME.MCO"); they are found in any letter case.
-QString findAnyCase(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isFile())
-        return path;
-    const QStringList entries = info.absoluteDir().entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return info.path() + QLatin1Char('/') + entry;
-    return QString();
-}
-
+// A program that is not there keeps its bare name, so the failure to start it names it.
 QString findProgram(const QString& folder, const char* name)
 {
     const QString bare = folder + QLatin1Char('/') + QLatin1String(name);
-    for (const QString& candidate : {bare, bare + QLatin1String(kExe)})
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    return bare;
+    const QString found = platform::FindProgram(bare);
+    return found.isEmpty() ? bare : found;
 }
 
 QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
@@ -152,12 +138,13 @@ bool SoundTableUpdate::BuildSoundTable()
     const QString& project = m_setup.projectPath;
     const qsizetype dot = project.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot < 0 ? project : project.left(dot);
-    const QString objectPath = findAnyCase(stem + QLatin1String(kObjectExtension));
+    // The builder spells its outputs in capitals ("NAME.MCO"); they are found in any letter case.
+    const QString objectPath = platform::FindFileAnyCase(stem + QLatin1String(kObjectExtension));
     if (!QFileInfo(project).isFile() || objectPath.isEmpty() || modified(objectPath) < modified(project)) {
         m_view.setStatus(tr(kOutdated));
         return false;
     }
-    QString headerPath = findAnyCase(stem + QLatin1String(kHeaderExtension));
+    QString headerPath = platform::FindFileAnyCase(stem + QLatin1String(kHeaderExtension));
     if (headerPath.isEmpty())
         headerPath = stem + QLatin1String(kHeaderExtension);
     if (!WriteResponseFile(headerPath, objectPath))
