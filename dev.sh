@@ -40,7 +40,7 @@ build() {
 }
 
 # The tests of the reader threads, built again with ThreadSanitizer in build-tsan.
-tsan_tests=(manager_model_ReaderThreads_test manager_model_VoiceData_test)
+tsan_tests=(manager_model_tests)
 test_under_tsan() {
   if [ ! -f build-tsan/build.ninja ]; then
     cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHON_TSAN=ON \

@@ -3,8 +3,8 @@
 // simulator pacing its bytes at 115200 baud, as the share of the floor the wire sets: every byte that crosses
 // it, one after the other, 10 bits each (the target: at least 90 %).
 
-#include "builder/build/BoardLoader.h"
-#include "builder/build/IntelHex.h"
+#include "builder/soundtable/BoardLoader.h"
+#include "builder/soundtable/IntelHex.h"
 #include "platform/CSerial.h"
 #include "support/ScriptedDownloadWindow.h"
 

@@ -1,7 +1,7 @@
 // Times a linkable build of 5,000 speech sounds with the stand-in object maker, against concatenating the
 // same encoded files with cat. Target: the build within 3 times the cat.
 
-#include "builder/build/BuildProject.h"
+#include "builder/soundtable/BuildProject.h"
 #include "support/ScriptedBuildDialogs.h"
 #include "support/ScriptedUserInterface.h"
 

@@ -1,5 +1,5 @@
-#include "builder/build/widgets/QtBuildDialogs.h"
-#include "builder/build/widgets/QtDownloadWindow.h"
+#include "builder/soundtable/widgets/QtBuildDialogs.h"
+#include "builder/soundtable/widgets/QtDownloadWindow.h"
 #include "builder/document/widgets/QtHousekeepingDialogs.h"
 #include "builder/document/widgets/SoundPrompts.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"

@@ -36,7 +36,7 @@ endfunction()
 
 # The layers of each program, lowest first. A library is a layer's logic, or its user interface when its
 # name ends in "_widgets" (manager_widgets is the user interface over the whole manager).
-set(PHON_BUILDER_LAYERS platform builder_document builder_encoding builder_build builder_window)
+set(PHON_BUILDER_LAYERS platform builder_document builder_encoding builder_soundtable builder_window)
 set(PHON_MANAGER_LAYERS platform manager_link manager_session manager_model manager_app manager)
 # What logic never links: it stays testable and usable without a display.
 set(PHON_USER_INTERFACE_MODULES Qt6::Gui Qt6::Widgets Qt6::Multimedia Qt6::MultimediaWidgets Qt6::OpenGL

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "builder/build/BoardDownload.h"
-#include "builder/build/BuildDialogs.h"
-#include "builder/build/BuildProject.h"
+#include "builder/soundtable/BoardDownload.h"
+#include "builder/soundtable/BuildDialogs.h"
+#include "builder/soundtable/BuildProject.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
 #include "builder/document/HousekeepingDialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builder/build/BuildDialogs.h"
+#include "builder/soundtable/BuildDialogs.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builder/build/DownloadWindow.h"
+#include "builder/soundtable/DownloadWindow.h"
 
 #include <QStringList>
 

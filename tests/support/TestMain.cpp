@@ -1,6 +1,21 @@
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The commands under test change the current folder (the project's, the bin folder), as the program
+// does; each test starts in the folder the program started in, whatever the test before it left.
+class CurrentFolderKeeper : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { QDir::setCurrent(m_folder); }
+
+private:
+    QString m_folder = QDir::currentPath();
+};
+
+}  // namespace
 
 // Every test program has a QApplication, so widget tests, event loops and queued calls work the same
 // in all of them (the platform plug-in is "offscreen" under ctest). Its own runtime folder keeps the
@@ -14,5 +29,6 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CurrentFolderKeeper);
     return RUN_ALL_TESTS();
 }

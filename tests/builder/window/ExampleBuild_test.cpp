@@ -1,4 +1,4 @@
-#include "builder/build/IntelHex.h"
+#include "builder/soundtable/IntelHex.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/window/BuilderApplication.h"
 #include "support/BuilderTestPlaces.h"

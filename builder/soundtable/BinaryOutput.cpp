@@ -1,0 +1,222 @@
+#include "builder/soundtable/BinaryOutput.h"
+
+#include "builder/soundtable/EquateLines.h"
+#include "builder/soundtable/SoundDataBlocks.h"
+#include "builder/soundtable/TextLines.h"
+#include "builder/document/BuilderState.h"
+#include "builder/document/Helpers.h"
+#include "builder/document/ProjectFolders.h"
+#include "builder/encoding/EncoderFiles.h"
+#include "platform/UserInterface.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The lookup table's offsets and the size prefix are three bytes, the table's count two.
+constexpr qint64 kMaxThreeByteValue = 0xFFFFFF;
+constexpr int kMaxTableCount = 0xFFFF;
+
+struct BinarySound {
+    int index = 0;
+    QString label;
+    QByteArray prefixAndData;
+    qint64 offset = 0;
+};
+
+QByteArray threeBytes(qint64 value)
+{
+    QByteArray bytes(3, '\0');
+    bytes[0] = char(value & 0xFF);
+    bytes[1] = char((value >> 8) & 0xFF);
+    bytes[2] = char((value >> 16) & 0xFF);
+    return bytes;
+}
+
+// Reads the data bytes of an encoded sound: every value after ".db1" on a line, each a byte. Markers of
+// the methods used ("_USE_KZL_" and the like) are noted in the run. Nothing when the file cannot be read
+// or holds a value that is not a byte; `error` then says why.
+std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& state, BuildRun& run, QString& error)
+{
+    const std::optional<QStringList> lines = ReadTextLines(path);
+    if (!lines) {
+        error = u"Error: unable to read "_s + path;
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    for (const QString& line : *lines) {
+        CollectMethodTag(line, run, state.Build);
+        qsizetype data = line.indexOf(u".db1"_s);
+        if (data < 0)
+            continue;
+        QStringView rest = QStringView(line).mid(data + 4);
+        while (true) {
+            const qint64 value = RoundHalfEven(LeadingNumber(rest));
+            if (value < 0 || value > 255) {
+                error = u"Error: a value that is not a byte in "_s + path;
+                return std::nullopt;
+            }
+            bytes.append(char(int(value)));
+            qsizetype comma = rest.indexOf(u',');
+            if (comma < 0)
+                break;
+            rest = rest.mid(comma + 1);
+        }
+    }
+    return bytes;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString padded(const QString& text, int width) { return text.leftJustified(width, u' ', false); }
+
+void writeInclude(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
+                  bool pointerTable, TextLineWriter& out)
+{
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+        const BinarySound& sound = sounds[k];
+        const QString line =
+            pointerTable ? padded(u"SND_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(k)
+                         : padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset);
+        WriteWithExplanatoryTexts(state, sound.index, line, kIncludeCommentColumn, u";"_s, out);
+    }
+    out.line();
+    out.line(padded(padded(u"SNDNUM_"_s + run.symbol, kEquateWidth) + u" .EQU "_s + QString::number(sounds.size()),
+                    kIncludeCommentColumn)
+             + u"; number of sounds"_s);
+    out.line();
+    if (pointerTable) {
+        for (const BinarySound& sound : sounds)
+            out.line(padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset));
+        out.line();
+    }
+}
+
+void writeHeader(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
+                 bool pointerTable, TextLineWriter& out)
+{
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+        const BinarySound& sound = sounds[k];
+        const QString line =
+            pointerTable
+                ? padded(u"#define SND_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(k)
+                : padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset);
+        WriteWithExplanatoryTexts(state, sound.index, line, kHeaderCommentColumn, u"//"_s, out);
+    }
+    out.line();
+    out.line(padded(padded(u"#define SNDNUM_"_s + run.symbol, kDefineWidth) + u" "_s + QString::number(sounds.size()),
+                    kHeaderCommentColumn)
+             + u"// number of sounds"_s);
+    out.line();
+    if (pointerTable) {
+        for (const BinarySound& sound : sounds)
+            out.line(padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset));
+        out.line();
+    }
+}
+
+}  // namespace
+
+BuildWriteResult WriteBinaryOutputs(BuilderState& state, BuildRun& run, platform::UserInterface& ui)
+{
+    const bool pointerTable = isSet(state.Build.PointerTable);
+    const bool sizePrefix = isSet(state.Build.SizePrefix);
+    const QString binaryName = run.name + u".bin"_s;
+    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
+
+    auto fail = [&](const QString& line) {
+        run.appendLog(line);
+        return BuildWriteResult::Failed;
+    };
+    auto cannotCreate = [&](const QString& shownPath) {
+        ui.message(u"Build Error"_s, u"Error: unable to create output file "_s + shownPath,
+                   platform::MessageIcon::Critical);
+        return BuildWriteResult::Failed;
+    };
+
+    run.appendLog(u"    creating "_s + run.name + u".BIN ..."_s);
+    // Written whole or not at all, so a failed build never leaves a partial table behind.
+    QSaveFile binaryFile(run.projectFolder + u'/' + binaryName);
+    if (!binaryFile.open(QIODevice::WriteOnly))
+        return cannotCreate(binaryName);
+    std::vector<BinarySound> sounds;
+    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+        const SoundEntry& entry = state.SoundList[i];
+        if (!isSet(entry.Checked))
+            continue;
+        // A hand-edited project must not put anything but a label into the generated symbols.
+        if (!IsValidLabel(entry.LabelName))
+            return fail(u"Error: \""_s + entry.LabelName + u"\" is not a valid label!"_s);
+        sounds.push_back(BinarySound{i, entry.LabelName, {}, 0});
+    }
+    if (pointerTable && sounds.size() > std::size_t(kMaxTableCount))
+        return fail(u"Error: the lookup table cannot hold more than "_s + QString::number(kMaxTableCount)
+                    + u" sounds!"_s);
+
+    run.appendLog(u"    creating .KZB files..."_s);
+    qint64 offset = pointerTable ? 2 + 3 * qint64(sounds.size()) : 0;
+    for (BinarySound& sound : sounds) {
+        const QString baseName = SplitPath(state.SoundList[sound.index].CmpName, u"010"_s);
+        const QString encodedPath = encodedFolder + u'/' + baseName + u".mca"_s;
+        QString error;
+        std::optional<QByteArray> data = readEncodedBytes(encodedPath, state, run, error);
+        if (!data)
+            return fail(error);
+        if (sizePrefix) {
+            if (data->size() > kMaxThreeByteValue)
+                return fail(u"Error: the sound "_s + sound.label + u" is too large for its 3-byte size prefix!"_s);
+            sound.prefixAndData = threeBytes(data->size()) + *data;
+        } else {
+            sound.prefixAndData = *data;
+        }
+        if (pointerTable && offset > kMaxThreeByteValue)
+            return fail(u"Error: the sound "_s + sound.label + u" starts beyond the reach of a 3-byte offset!"_s);
+        sound.offset = offset;
+        offset += sound.prefixAndData.size();
+
+        const QString soundFile = encodedFolder + u'/' + baseName + u".kzb"_s;
+        QFile::remove(soundFile);
+        if (!writeWholeFile(soundFile, sound.prefixAndData))
+            return fail(u"Error: unable to write "_s + soundFile);
+        state.SoundList[sound.index].BuildSize = qint32(sound.prefixAndData.size());
+    }
+
+    QByteArray binary;
+    if (pointerTable) {
+        binary.append(char(sounds.size() & 0xFF));
+        binary.append(char((sounds.size() >> 8) & 0xFF));
+        for (const BinarySound& sound : sounds)
+            binary.append(threeBytes(sound.offset));
+    }
+    for (const BinarySound& sound : sounds)
+        binary.append(sound.prefixAndData);
+    if (sizePrefix)
+        binary.append(threeBytes(0));
+    if (binaryFile.write(binary) != binary.size() || !binaryFile.commit())
+        return fail(u"Error: unable to write "_s + binaryFile.fileName());
+
+    using TextWriter =
+        void (*)(const BuilderState&, const BuildRun&, const std::vector<BinarySound>&, bool, TextLineWriter&);
+    const std::pair<QString, TextWriter> textFiles[] = {{u".INC"_s, writeInclude}, {u".H"_s, writeHeader}};
+    for (const auto& [extension, write] : textFiles) {
+        run.appendLog(u"    creating "_s + run.name + extension + u" ..."_s);
+        const QString path = run.projectFolder + u'/' + run.name + extension;
+        TextLineWriter out;
+        if (!out.open(path))
+            return cannotCreate(path);
+        write(state, run, sounds, pointerTable, out);
+        if (!out.close())
+            return fail(u"Error: unable to write "_s + path + u": "_s + out.error());
+    }
+    return BuildWriteResult::Written;
+}

@@ -1,0 +1,402 @@
+#include "builder/soundtable/BoardDownload.h"
+
+#include "builder/soundtable/BoardLoader.h"
+#include "builder/soundtable/DownloadWindow.h"
+#include "builder/soundtable/IntelHex.h"
+#include "builder/document/Helpers.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+const QString kResponseFile = QStringLiteral("temp_.cfl");
+const QString kWindowFirstLine = QStringLiteral("Linking project %1.HEX ...");
+const QString kMustBeBuilt = QStringLiteral("Error: to use the download feature, the project must be built");
+const QString kNoObjectModule =
+    QStringLiteral("Error: unable to locate .MCO file created by BUILD in project directory.");
+const QString kLinkError = QStringLiteral("Error during linking! See ");
+const QString kDownloadFailed = QStringLiteral("Error during download!");
+const QString kNoFlashId = QStringLiteral("Error: the board did not identify its code flash.");
+const QString kCommunicationError = QStringLiteral("Communication error during download");
+const QString kVerificationError = QStringLiteral("Error during verification");
+const QString kZeroWaitTitle = QStringLiteral("Zero Wait States Required");
+const QString kTooBigTitle = QStringLiteral("Project Too Big for 0WS SRAM");
+constexpr qint32 kZeroWaitRamLimit = 0x80000;
+constexpr int kPlayBaudRate = 9600;
+
+// What the log shows while the loader does not answer yet.
+const QStringList kPressProgramLines = {
+    QStringLiteral("Press PROGRAM button to start download, or, for the"),
+    QStringLiteral("Quillet Programmer, switch power OFF, then select"),
+    QStringLiteral("Download Mode, then switch power ON ..."),
+};
+
+const QStringList kInstructions = {
+    QStringLiteral("Done!"),
+    QStringLiteral("** DEMO/EVAL BOARD INSTRUCTIONS **"),
+    QStringLiteral("Press RESET to start test application"),
+    QStringLiteral("Then press button A to play current phrase"),
+    QStringLiteral("Then press button B to back up one phrase"),
+    QStringLiteral("Then press button C to advance one phrase"),
+    QStringLiteral("Then press button D to change volume level:"),
+    QStringLiteral("     0 dB, -12 dB, -6 dB, -3 dB"),
+    QStringLiteral("Or, select a checkmarked sound and press CTRL+R"),
+    QString(),
+    QStringLiteral("** QUILLET PROGRAMMER INSTRUCTIONS **"),
+    QStringLiteral("Switch power OFF, select RUN mode, then switch power ON"),
+    QStringLiteral("Select a checkmarked sound and press CTRL+R"),
+};
+
+class SilentDownloadWindow : public DownloadWindow {
+public:
+    void open(const QString&) override {}
+    void appendLine(const QString&) override {}
+    void setProgress(int) override {}
+    void setButton(const QString&) override {}
+    bool buttonPressed() override { return false; }
+    void waitForButton() override {}
+    void close() override {}
+};
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// A name the response file cannot carry: it would end its quotes or its line.
+bool unwritable(const QString& text)
+{
+    return text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+class Download {
+public:
+    explicit Download(BoardContext& context) : c(context), s(context.state) {}
+
+    void run()
+    {
+        s.BoardLoaded = kFlagFalse;
+        if (!link())
+            return;
+        program();
+    }
+
+private:
+    void error(const QString& text) { c.ui.message(kDownloadErrorTitle, text, platform::MessageIcon::Critical); }
+
+    // The linking half: true with the image loaded and the window open.
+    bool link()
+    {
+        const QString name = SplitPath(s.ProjectPath, QStringLiteral("010")).toUpper();
+        const bool zeroWait = isSet(s.Build.UseKZL) || isSet(s.Build.UseKZW);
+        const QString library = zeroWait ? QStringLiteral("/lib/tl5391zws.mcl") : QStringLiteral("/lib/tl5391.mcl");
+        const QString imageName = zeroWait ? QStringLiteral("EVALPLAYZWS.HEX") : QStringLiteral("EVALPLAY.HEX");
+        const QString ph4Folder = s.Settings.KT7Path + QStringLiteral("/bin/ph4/");
+
+        const QString prebuilt = GetShortPath(FindFileAnyCase(ph4Folder + imageName));
+        const bool imageRoute = !prebuilt.isEmpty();
+        QString evalplay;
+        QString chipLibrary;
+        QString linker;
+        if (!imageRoute) {
+            evalplay = GetShortPath(FindFileAnyCase(ph4Folder + QStringLiteral("evalplay.mcl")));
+            if (evalplay.isEmpty()) {
+                error(QStringLiteral("Error: unable to locate ") + imageName
+                      + QStringLiteral(" or EVALPLAY.MCL: expected to be at:") + kCrLf + ph4Folder + kCrLf
+                      + QStringLiteral("You must select the path of the Trellic library using File and Options menu."));
+                return false;
+            }
+            chipLibrary = GetShortPath(FindFileAnyCase(s.Settings.KT7Path + library));
+            if (chipLibrary.isEmpty()) {
+                error(QStringLiteral("Error: unable to locate Trellic library file:") + kCrLf + s.Settings.KT7Path
+                      + library + kCrLf
+                      + QStringLiteral("You must select the path of the Trellic root directory using File and Options "
+                                       "menu."));
+                return false;
+            }
+            linker = GetShortPath(FindProgram(s.Settings.ToolchainBinPath + QStringLiteral("/mclink.exe")));
+            if (linker.isEmpty()) {
+                error(QStringLiteral("Error: unable to locate path to linker MCLINK.EXE.") + kCrLf
+                      + QStringLiteral("You must select path of the Phyton Tools using File and Options menu."));
+                return false;
+            }
+        } else {
+            linker = GetShortPath(FindProgram(c.binFolder + QStringLiteral("/hexmake.exe")));
+            if (linker.isEmpty()) {
+                error(QStringLiteral("Error: unable to locate path to linker HEXMAKE.EXE."));
+                return false;
+            }
+        }
+
+        const BuildSettings& build = s.Build;
+        QString unmet;
+        if (build.AddressSpace != QLatin1String("CONST"))
+            unmet = QStringLiteral("with the address space CONST.");
+        else if (isSet(build.BinaryOutput))
+            unmet = QStringLiteral("with linkable output option.");
+        else if (ParseHexDigits(build.LinkAddressBottom) != 0 || isSet(build.TopDown))
+            unmet = QStringLiteral("with options set to load at or above address 0.");
+        if (!unmet.isEmpty()) {
+            error(kMustBeBuilt + kCrLf + unmet);
+            return false;
+        }
+        m_projectFolder = SplitPath(s.ProjectPath, QStringLiteral("100"));
+        QDir::setCurrent(m_projectFolder);
+        const QString objectModule =
+            FindFileAnyCase(m_projectFolder + QLatin1Char('/') + name + QStringLiteral(".mco"));
+        if (objectModule.isEmpty()) {
+            error(kNoObjectModule);
+            return false;
+        }
+        m_name = name;
+
+        QString nameWithoutBlanks = name;
+        nameWithoutBlanks.remove(QLatin1Char(' '));
+        QString symbolName = name;
+        symbolName.replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString hexName = name + QStringLiteral(".hex");
+        const QString log = imageRoute ? name + QStringLiteral(".log") : nameWithoutBlanks + QStringLiteral(".log");
+        const QString objectName = QFileInfo(objectModule).fileName();
+        const QStringList lines =
+            imageRoute
+                ? QStringList{QStringLiteral("-e"), QStringLiteral("-m ") + quoted(log),
+                              QStringLiteral("-i ") + quoted(prebuilt),
+                              QStringLiteral("-p 4000h -a ") + quoted(objectName),
+                              QStringLiteral("-h ") + quoted(hexName)}
+                : QStringList{QStringLiteral("-FI"),
+                              QStringLiteral("-m"),
+                              QStringLiteral("-E ") + quoted(name),
+                              QStringLiteral("-S CONST(SegSNDTBL_") + symbolName + QStringLiteral(">4000H%4000H)"),
+                              quoted(objectName),
+                              quoted(evalplay),
+                              quoted(chipLibrary)};
+        for (const QString& file : {prebuilt, evalplay, chipLibrary}) {
+            if (unwritable(file)) {
+                error(QStringLiteral("Error: the file name %1 cannot be written into the linker file %2.")
+                          .arg(file, kResponseFile));
+                return false;
+            }
+        }
+
+        c.window.open(kWindowFirstLine.arg(name));
+        c.yield();
+
+        QFile response(m_projectFolder + QLatin1Char('/') + kResponseFile);
+        if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || response.write((lines.join(kCrLf) + kCrLf).toLocal8Bit()) < 0 || !response.flush()) {
+            error(QStringLiteral("Error: unable to create temp linker file temp_.cfl"));
+            c.window.close();
+            return false;
+        }
+        response.close();
+        QFile::remove(m_projectFolder + QLatin1Char('/') + hexName);
+        QFile::remove(m_projectFolder + QLatin1Char('/') + log);
+
+        ShellCommand command{linker, {QStringLiteral("@") + kResponseFile}, imageRoute ? QString() : log};
+        if (!RunShellCommand(command, s.Settings.DosWindows)) {
+            error(kLinkError + log);
+            c.window.close();
+            return false;
+        }
+        if (c.window.buttonPressed()) {
+            c.window.close();
+            return false;
+        }
+        const QString hexPath = m_projectFolder + QLatin1Char('/') + hexName;
+        if (!FileExists(hexPath)) {
+            error(kLinkError + log);
+            c.window.close();
+            return false;
+        }
+
+        const HexLoadResult loaded = LoadIntelHex(hexPath, m_image);
+        if (!loaded.error.isEmpty()) {
+            error(loaded.error);
+            c.window.close();
+            return false;
+        }
+        if (c.window.buttonPressed() || !loaded.hasData) {
+            c.window.close();
+            return false;
+        }
+        m_highest = loaded.highest;
+        m_pages = m_highest / kFlashPageSize + 1;
+        return true;
+    }
+
+    // Ends the download: the port closed, `text` shown when there is one, the window closed.
+    void stop(const QString& text = QString())
+    {
+        c.port.CloseLink();
+        if (!text.isEmpty())
+            error(text);
+        c.window.close();
+    }
+
+    void program()
+    {
+        platform::CSerial& port = c.port;
+        const QString device = s.Settings.comPortDevice();
+        if (port.OpenLink(device.toStdString()) != platform::CSerial::ErrorNone
+            || port.Configure(s.Settings.ComRate) != platform::CSerial::ErrorNone
+            || port.SetReadTimeoutMode(platform::CSerial::ReadBlocking) != platform::CSerial::ErrorNone) {
+            port.CloseLink();
+            error(QStringLiteral("Error: unable to open com port ") + QString::number(s.Settings.ComPort)
+                  + QStringLiteral(".") + kCrLf + QStringLiteral("Port may be in use by another application."));
+            c.window.close();
+            return;
+        }
+
+        BoardLoader loader(port, c.countDown, c.yield);
+        const bool greeted = loader.handshake([this] { return c.window.buttonPressed(); },
+                                              [this] {
+                                                  for (const QString& line : kPressProgramLines)
+                                                      c.window.appendLine(line);
+                                              });
+        if (!greeted)
+            return stop();
+
+        const BoardVersion version = loader.QueryBoardVersion();
+        if (version.major == 0)
+            return stop(kDownloadFailed);
+        c.window.appendLine(QStringLiteral("Target located, Version %1.%2").arg(version.major).arg(version.minor));
+        c.yield();
+        if (c.window.buttonPressed())
+            return stop();
+
+        int flashId = 0;
+        if (const FlashQuery query = flashQueryFor(version); query != FlashQuery::None) {
+            const std::optional<int> id = loader.QueryFlashId(query);
+            if (!id)
+                return stop(kNoFlashId);
+            flashId = *id;
+        }
+        const FlashPlan plan = planFlash(version, flashId);
+        if (!plan.line.isEmpty())
+            c.window.appendLine(plan.line);
+
+        if (m_highest >= plan.FlashLimit) {
+            return stop(QStringLiteral("Error: Data exceeds code flash size by %1 bytes.")
+                            .arg(m_highest + 1 - plan.FlashLimit));
+        }
+        if (isSet(s.Build.UseKZL) || isSet(s.Build.UseKZW)) {
+            const QString generated = QStringLiteral("The test application file ") + m_name
+                                      + QStringLiteral(".hex was correctly generated.") + kCrLf
+                                      + QStringLiteral("Since you are using KZL or KZW technology you need to use "
+                                                       "zero wait states. ")
+                                      + kCrLf;
+            const QString alternative = QStringLiteral("You can use the PICE or a fast ROM emulator in the DIP socket "
+                                                       "instead.");
+            if (!plan.zeroWait) {
+                port.CloseLink();
+                c.ui.message(kZeroWaitTitle,
+                             generated
+                                 + QStringLiteral("The flash memory on this device does not support zero wait "
+                                                  "states. ")
+                                 + kCrLf + alternative,
+                             platform::MessageIcon::Information);
+                c.window.close();
+                return;
+            }
+            if (version.major == 4 && m_highest >= kZeroWaitRamLimit) {
+                port.CloseLink();
+                c.ui.message(kTooBigTitle,
+                             generated
+                                 + QStringLiteral("The 0WS RAM memory on the Demo/Eval v2 board is limited to 512KB. ")
+                                 + kCrLf
+                                 + QStringLiteral("The project exceeds the limit by %1 bytes.")
+                                       .arg(m_highest + 1 - kZeroWaitRamLimit)
+                                 + kCrLf + alternative,
+                             platform::MessageIcon::Information);
+                c.window.close();
+                return;
+            }
+            if (version.major == 4)
+                c.window.appendLine(QStringLiteral("*** Using Zero Wait State SRAM! ***"));
+        }
+
+        c.window.appendLine(QStringLiteral("Downloading %1 bytes...").arg(m_highest + 1));
+        if (!ProgramFlash(loader, c.window, m_image, m_pages, plan))
+            return stop(c.window.buttonPressed() ? QString() : kCommunicationError);
+        s.BoardLoaded = kFlagTrue;
+        c.window.appendLine(QStringLiteral("Verifying %1 bytes...").arg(m_highest + 1));
+        c.window.setButton(QStringLiteral("Skip"));
+
+        if (!VerifyFlash(loader, c.window, m_image, m_pages)) {
+            if (c.window.buttonPressed())
+                return stop();
+            // The board does not hold what was sent.
+            s.BoardLoaded = kFlagFalse;
+            return stop(kVerificationError);
+        }
+
+        QDir::setCurrent(m_projectFolder);
+        port.CloseLink();
+        QFile::remove(m_projectFolder + QLatin1Char('/') + kResponseFile);
+        for (const QString& line : kInstructions)
+            c.window.appendLine(line);
+        c.window.setButton(QStringLiteral("&OK"));
+        c.window.waitForButton();
+        c.window.close();
+    }
+
+    BoardContext& c;
+    BuilderState& s;
+    QString m_name;
+    QString m_projectFolder;
+    QByteArray m_image;
+    qint32 m_highest = 0;
+    int m_pages = 0;
+};
+
+}  // namespace
+
+void DownloadProject(BoardContext& context) { Download(context).run(); }
+
+void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::CSerial& port)
+{
+    int number = 0;
+    int checked = 0;
+    for (int index = 1; index <= state.SoundList.upperBound(); ++index) {
+        if (!isSet(state.SoundList[index].Checked))
+            continue;
+        ++checked;
+        if (view.isRowSelected(index)) {
+            number = checked;
+            break;
+        }
+    }
+    if (number == 0 || port.IsOpen())
+        return;
+    const QString digits = QString::number(number / 1000) + QString::number(number % 1000 / 100)
+                           + QString::number(number % 100 / 10) + QString::number(number % 10);
+    const std::string command = "SND" + digits.toStdString();
+    if (port.OpenLink(state.Settings.comPortDevice().toStdString()) == platform::CSerial::ErrorNone
+        && port.Configure(kPlayBaudRate) == platform::CSerial::ErrorNone
+        && port.Write(command.data(), uint32_t(command.size())) == platform::CSerial::ErrorNone)
+        port.Flush();
+    port.CloseLink();
+}
+
+BoardCommands::BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
+                             QString binFolder)
+    : m_state(state), m_ui(ui), m_view(std::move(view)), m_binFolder(std::move(binFolder)), m_countDown(state),
+      m_noWindow(std::make_unique<SilentDownloadWindow>())
+{
+}
+
+BoardCommands::~BoardCommands() = default;
+
+void BoardCommands::registerIn(CommandRegistry& registry)
+{
+    registry.add(QStringLiteral("Download"), [this] {
+        BoardContext context{m_state,     m_ui,        m_window ? *m_window : *m_noWindow,       m_port,
+                             m_countDown, m_binFolder, [] { QCoreApplication::processEvents(); }};
+        DownloadProject(context);
+    });
+    registry.add(QStringLiteral("PlayRs232"), [this] { PlayOnBoard(m_state, m_view(), m_port); });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "builder/soundtable/BoardCountDown.h"
+#include "builder/document/BuilderState.h"
+#include "builder/document/BuilderView.h"
+#include "builder/document/CommandRegistry.h"
+#include "platform/CSerial.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class UserInterface;
+}
+class DownloadWindow;
+
+// The title of every error box of the download.
+inline const QString kDownloadErrorTitle = QStringLiteral("Download Error");
+
+// What the download and the play command run with. The port is the board's one serial port: the play
+// command leaves it alone while a download holds it open.
+struct BoardContext {
+    BuilderState& state;
+    platform::UserInterface& ui;
+    DownloadWindow& window;
+    platform::CSerial& port;
+    BoardCountDown& countDown;
+    QString binFolder;  // the program's folder of outside programs, where the HEX maker is
+    // Lets the event loop run once while the download waits.
+    std::function<void()> yield;
+};
+
+// Command "Download": links the test application with the project's object module into a HEX image, then
+// programs and verifies the demo/eval board through its loader. `BoardLoaded` is true afterwards only when
+// the board holds the image.
+void DownloadProject(BoardContext& context);
+
+// Command "PlayRs232": asks the test application on the board to play the selected checked sound, numbered
+// among the checked sounds. Does nothing while the port is open elsewhere; any failure ends silently.
+void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::CSerial& port);
+
+// The board commands of the builder with the port, window and count-down they share.
+class BoardCommands {
+public:
+    BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
+                  QString binFolder);
+    ~BoardCommands();
+
+    // The window the download shows; without one the download shows no window.
+    void setWindow(DownloadWindow* window) { m_window = window; }
+    // Wires "Download" and "PlayRs232".
+    void registerIn(CommandRegistry& registry);
+
+private:
+    BuilderState& m_state;
+    platform::UserInterface& m_ui;
+    std::function<BuilderView&()> m_view;
+    QString m_binFolder;
+    platform::CSerial m_port;
+    RefreshTickCountDown m_countDown;
+    std::unique_ptr<DownloadWindow> m_noWindow;
+    DownloadWindow* m_window = nullptr;
+};

@@ -1,0 +1,152 @@
+#include "builder/soundtable/BuildOptions.h"
+
+#include "builder/document/Helpers.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <optional>
+
+namespace {
+
+const QString kConstSpace = QStringLiteral("CONST");
+const QStringList kOtherSpaces = {QStringLiteral("DATA"), QStringLiteral("NDATA"), QStringLiteral("FDATA")};
+constexpr qint32 kLargestAlignSize = 32768;
+
+bool isAlignSize(qint32 size) { return size >= 1 && size <= kLargestAlignSize && (size & (size - 1)) == 0; }
+
+template <typename T> void store(BuilderState& state, T& option, const T& value)
+{
+    if (option != value) {
+        option = value;
+        state.ProjectModified = kFlagTrue;
+    }
+}
+
+void storeFlag(BuilderState& state, Flag& option, bool value) { store(state, option, toFlag(value)); }
+
+// A valid address in the program's own form, or nothing.
+std::optional<QString> normalAddress(const QString& text)
+{
+    const qint32 value = ParseHexDigits(text);
+    if (value < 0)
+        return std::nullopt;
+    return FormatHex(value);
+}
+
+}  // namespace
+
+BuildOptionsEnabled UpdateBuildOptionsUi(const BuildOptionsValues& values)
+{
+    const bool binary = values.binary;
+    const bool other = !values.constSpace;
+    BuildOptionsEnabled enabled;
+    enabled.binaryOptions = binary;
+    enabled.spaceChoice = !binary;
+    enabled.otherSpace = other && !binary;
+    enabled.addresses = !other && !binary;
+    enabled.absoluteData = !values.relocatable && other && !binary;
+    return enabled;
+}
+
+AddressCheck CheckBuildOptionAddresses(const BuildOptionsValues& values)
+{
+    AddressCheck check;
+    check.values = values;
+    if (values.binary || !values.constSpace)
+        return check;
+    const std::optional<QString> bottom = normalAddress(values.addressBottom);
+    if (!bottom) {
+        check.invalidField = 1;
+        return check;
+    }
+    check.values.addressBottom = *bottom;
+    const std::optional<QString> top = normalAddress(values.addressTop);
+    if (!top) {
+        check.invalidField = 2;
+        return check;
+    }
+    check.values.addressTop = *top;
+    return check;
+}
+
+QString SelectedAddressSpace(const BuildOptionsValues& values)
+{
+    if (values.constSpace)
+        return kConstSpace;
+    return kOtherSpaces.value(values.otherSpace, kOtherSpaces.first());
+}
+
+BuildOptionsValues BuildOptionsFromSettings(const BuildSettings& settings)
+{
+    BuildOptionsValues values;
+    values.deleteOld = isSet(settings.DeleteKZBFiles);
+    values.sizePrefix = isSet(settings.SizePrefix);
+    values.pointerTable = isSet(settings.PointerTable);
+    values.binary = isSet(settings.BinaryOutput);
+    values.relocatable = isSet(settings.DataRSEG);
+    values.topDown = isSet(settings.TopDown);
+    values.constSpace = settings.AddressSpace == kConstSpace;
+    values.otherSpace = 0;
+    if (!values.constSpace && settings.AddressSpace == kOtherSpaces[1])
+        values.otherSpace = 1;
+    else if (!values.constSpace && settings.AddressSpace == kOtherSpaces[2])
+        values.otherSpace = 2;
+    values.sync = isSet(settings.IncludeSync);
+    values.reserve = isSet(settings.IncludeReserve);
+    values.reservePages = QString::number(settings.NumReserve);
+    values.templates = isSet(settings.IncludeTemplates);
+    values.templatePages = QString::number(settings.NumTemplates);
+    values.messaging = isSet(settings.IncludeMessaging);
+    values.alignSize = QString::number(settings.AlignSize);
+    values.addressBottom = settings.LinkAddressBottom;
+    values.addressTop = settings.LinkAddressTop;
+    return values;
+}
+
+void StoreBuildOptions(BuilderState& state, const BuildOptionsValues& values)
+{
+    BuildSettings& settings = state.Build;
+    storeFlag(state, settings.IncludeSync, values.sync);
+    storeFlag(state, settings.BinaryOutput, values.binary);
+    store(state, settings.AddressSpace, SelectedAddressSpace(values));
+    storeFlag(state, settings.DeleteKZBFiles, values.deleteOld);
+    storeFlag(state, settings.SizePrefix, values.sizePrefix);
+    storeFlag(state, settings.PointerTable, values.pointerTable);
+    storeFlag(state, settings.DataRSEG, values.relocatable);
+    storeFlag(state, settings.TopDown, values.topDown);
+    store(state, settings.LinkAddressBottom, values.addressBottom);
+    store(state, settings.LinkAddressTop, values.addressTop);
+    storeFlag(state, settings.IncludeReserve, values.reserve);
+    storeFlag(state, settings.IncludeTemplates, values.templates);
+    storeFlag(state, settings.IncludeMessaging, values.messaging);
+    store(state, settings.NumReserve, ParseNumber(values.reservePages));
+    store(state, settings.NumTemplates, ParseNumber(values.templatePages));
+    store(state, settings.AlignSize, ParseNumber(values.alignSize));
+}
+
+QString BinaryOutputText(const QString& name)
+{
+    return QStringLiteral("Build binary output file ") + name + QStringLiteral(".BIN in project directory,") + kCrLf
+           + QStringLiteral("and .KZB files in sub-directory ") + name + QStringLiteral("_CMP.");
+}
+
+bool RunBuildOptions(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs, const QString& name)
+{
+    for (;;) {
+        const BuildOptionsResult result =
+            dialogs.buildOptions({BuildOptionsFromSettings(state.Build), BinaryOutputText(name)});
+        if (result.button != BuildDialogButton::Ok)
+            return false;
+        StoreBuildOptions(state, result.values);
+        BuildSettings& settings = state.Build;
+        if (isSet(settings.BinaryOutput) || isAlignSize(settings.AlignSize))
+            return true;
+        if (settings.AddressSpace == kConstSpace || isSet(settings.DataRSEG)) {
+            settings.AlignSize = 1;
+            state.ProjectModified = kFlagTrue;
+            return true;
+        }
+        ui.message(kProgramTitle, QStringLiteral("Error: align size must be an integer power of 2 between 1 and 32768"),
+                   platform::MessageIcon::Exclamation);
+    }
+}

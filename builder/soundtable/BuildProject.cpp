@@ -1,0 +1,363 @@
+#include "builder/soundtable/BuildProject.h"
+
+#include "builder/soundtable/BinaryOutput.h"
+#include "builder/soundtable/BuildOptions.h"
+#include "builder/soundtable/LinkableModule.h"
+#include "builder/document/Helpers.h"
+#include "builder/document/ProjectFolders.h"
+#include "builder/document/ProjectHousekeeping.h"
+#include "builder/document/Sentences.h"
+#include "builder/encoding/EncoderFiles.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString kObjectMaker = QStringLiteral("objmake.exe");
+const QString kTempSource = QStringLiteral("TEMP.MCA");
+const QString kTempObject = QStringLiteral("TEMP.MCO");
+const QStringList kOutputExtensions = {QStringLiteral(".MCA"), QStringLiteral(".MCO"), QStringLiteral(".INC"),
+                                       QStringLiteral(".H"), QStringLiteral(".BIN")};
+const QString kBinaryOutputTitle = QStringLiteral("Binary Output Error");
+
+void yieldToEventLoop() { QCoreApplication::processEvents(); }
+
+QString creatingLine(const BuildRun& run, const QString& extension)
+{
+    return QStringLiteral("    creating ") + run.name + extension + QStringLiteral(" ...");
+}
+
+// Outputs of an earlier build, in whatever letter case another system left them.
+void removeEveryCase(const QString& path)
+{
+    for (QString found = FindFileAnyCase(path); !found.isEmpty(); found = FindFileAnyCase(path)) {
+        if (!QFile::remove(found))
+            return;
+    }
+}
+
+bool replaceFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+void deleteOldOutputs(const BuilderState& state, const BuildRun& run)
+{
+    removeEveryCase(run.binFolder + QLatin1Char('/') + kTempSource);
+    removeEveryCase(run.binFolder + QLatin1Char('/') + kTempObject);
+    for (const QString& extension : kOutputExtensions)
+        removeEveryCase(run.projectFolder + QLatin1Char('/') + run.name + extension);
+    if (isSet(state.Build.BinaryOutput) && isSet(state.Build.DeleteKZBFiles)) {
+        QDir encoded(ProjectFolders::EncodedFolder(state));
+        const QStringList names = encoded.entryList({QStringLiteral("*.kzb")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : names)
+            QFile::remove(encoded.filePath(name));
+        QDir::setCurrent(run.binFolder);
+    }
+}
+
+class BuildCommand {
+public:
+    BuildCommand(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs,
+                 const CompressSoundsCall& compressSounds)
+        : m_state(state), m_ui(ui), m_dialogs(dialogs), m_compressSounds(compressSounds), m_run(MakeBuildRun(state))
+    {
+        m_run.appendLog = [this](const QString& line) { m_dialogs.appendBuildLog(line); };
+    }
+
+    void run()
+    {
+        const QString objectMaker = FindProgram(m_run.binFolder + QLatin1Char('/') + kObjectMaker);
+        if (objectMaker.isEmpty()) {
+            buildError(
+                QStringLiteral("Error: unable to locate path to assembler OBJMAKE.EXE.") + kCrLf
+                + QStringLiteral("It should be located in the \\bin directory of the Phonaset4 root directory."));
+            return;
+        }
+        if (!RunBuildOptions(m_state, m_ui, m_dialogs, m_run.name))
+            return;
+        yieldToEventLoop();
+        if (!passChecks()) {
+            m_dialogs.closeBuildLog();
+            return;
+        }
+        // Only a build that goes ahead replaces what an earlier one left.
+        deleteOldOutputs(m_state, m_run);
+        const bool binary = isSet(m_state.Build.BinaryOutput);
+        const bool written = binary ? writeBinary() : writeLinkable(objectMaker);
+        if (!written)
+            return;
+        m_run.appendLog(QStringLiteral("Done!"));
+        m_dialogs.waitForBuildLogOk();
+        if (const std::optional<QString> report = CompressionMethodsReport(m_run, binary))
+            m_ui.message(kCompressionMethodsTitle, *report, MessageIcon::Information);
+        DeleteTempFiles(m_run.binFolder);
+        m_dialogs.closeBuildLog();
+    }
+
+private:
+    void buildError(const QString& text) { m_ui.message(kBuildErrorTitle, text, MessageIcon::Critical); }
+
+    // Every check before anything is written; false when the build is refused (its message shown).
+    bool passChecks()
+    {
+        int ready = 0;
+        for (;;) {
+            QDir::setCurrent(m_run.binFolder);
+            m_dialogs.openBuildLog(QStringLiteral("Building project ") + m_run.name + QStringLiteral("..."));
+            m_state.BoardLoaded = kFlagFalse;
+            m_state.BuildOutOfDate = kFlagTrue;
+            m_state.Build.UseKZL = kFlagFalse;
+            m_state.Build.UseKZW = kFlagFalse;
+            if (isSet(m_state.Build.BinaryOutput) && !binaryAllowed())
+                return false;
+            int notCompressed = 0;
+            ready = 0;
+            for (const SoundEntry& sound : m_state.SoundList) {
+                if (!isSet(sound.Checked))
+                    continue;
+                if (sound.Type == SoundMidi)
+                    m_run.HasMidi = true;
+                else if (sound.Type == SoundVoiceOver)
+                    m_run.HasVoiceOver = true;
+                if (sound.Type != SoundSentence && !isSet(sound.CmpCurrent))
+                    ++notCompressed;
+                else
+                    ++ready;
+            }
+            if (notCompressed == 0)
+                break;
+            const platform::MessageAnswer answer =
+                m_ui.message(kBuildErrorTitle,
+                             QStringLiteral("Error: some check-marked sounds are not compressed yet!") + kCrLf
+                                 + QStringLiteral("Do you want to compress them now?"),
+                             MessageIcon::Critical, MessageButtons::YesNo);
+            if (answer != platform::MessageAnswer::Yes || !m_compressSounds)
+                return false;
+            m_compressSounds(kCompressForBuild);
+        }
+        if (ready == 0) {
+            buildError(QStringLiteral("Error: no sounds are check-marked to be included in the Build!"));
+            return false;
+        }
+        return labelsValid() && sentencesValid();
+    }
+
+    bool binaryAllowed()
+    {
+        const struct {
+            qint16 type;
+            const char* text;
+        } refused[] = {
+            {SoundSentence, "Error: you cannot include sentences in a project when creating binary outputs."},
+            {SoundMidi, "Error: you cannot include MIDI sounds in a project when creating binary outputs."},
+            {SoundVoiceOver,
+             "Error: you cannot include voice-over-music sounds in a project when creating binary outputs."},
+        };
+        for (const auto& kind : refused) {
+            for (const SoundEntry& sound : m_state.SoundList) {
+                if (isSet(sound.Checked) && sound.Type == kind.type) {
+                    m_ui.message(kBinaryOutputTitle, QString::fromLatin1(kind.text), MessageIcon::Exclamation);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Labels go into the generated text as they stand, so a project edited by hand is checked here again.
+    bool labelsValid()
+    {
+        for (const SoundEntry& sound : m_state.SoundList) {
+            if (isSet(sound.Checked) && sound.LabelName.isEmpty()) {
+                buildError(QStringLiteral("Error: one or more sounds have no label assigned!"));
+                return false;
+            }
+        }
+        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i) {
+            if (isSet(m_state.SoundList[i].Checked) && !IsValidLabel(m_state.SoundList[i].LabelName)) {
+                buildError(QStringLiteral("Error: the label of sound ") + DisplayLabel(m_state, i)
+                           + QStringLiteral(" holds characters other than letters, digits and \"_\"!"));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool sentencesValid()
+    {
+        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i) {
+            const SoundEntry& sound = m_state.SoundList[i];
+            if (!isSet(sound.Checked) || sound.Type != SoundSentence)
+                continue;
+            ResetSentenceState(m_state);
+            QStringList expanded;
+            if (!ExpandSentence(m_state, m_ui, expanded, i, SentenceMode::Build))
+                return false;
+        }
+        return true;
+    }
+
+    // Handles a writer's result; false when the build ends there.
+    bool written(BuildWriteResult result, const QString& path)
+    {
+        switch (result) {
+        case BuildWriteResult::Written:
+            return true;
+        case BuildWriteResult::CannotCreate:
+            buildError(QStringLiteral("Error: unable to create output file ") + path);
+            break;
+        case BuildWriteResult::Failed:
+            // The reason may stand only in the log: the user reads it before the window goes.
+            m_dialogs.waitForBuildLogOk();
+            break;
+        }
+        DeleteTempFiles(m_run.binFolder);
+        m_dialogs.closeBuildLog();
+        return false;
+    }
+
+    bool writeBinary()
+    {
+        return written(WriteBinaryOutputs(m_state, m_run, m_ui), m_run.name + QStringLiteral(".bin"));
+    }
+
+    bool writeLinkable(const QString& objectMaker)
+    {
+        const QString tempSource = m_run.binFolder + QLatin1Char('/') + kTempSource;
+        const QString tempObject = m_run.binFolder + QLatin1Char('/') + kTempObject;
+        const QString outputs = m_run.projectFolder + QLatin1Char('/') + m_run.name;
+
+        m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCA")));
+        yieldToEventLoop();
+        if (!written(WriteSoundTableSource(m_state, m_run, m_ui, tempSource), tempSource))
+            return false;
+        copyOut(tempSource, outputs + QStringLiteral(".MCA"));
+
+        m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCO")));
+        yieldToEventLoop();
+        QDir::setCurrent(m_run.binFolder);
+        RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows);
+        if (!FileExists(tempObject))
+            m_run.appendLog(QStringLiteral("Error: unable to create .MCO file!"));
+        else if (copyOut(tempObject, outputs + QStringLiteral(".MCO")))
+            m_state.BuildOutOfDate = kFlagFalse;
+
+        // The include and header writers log their own lines.
+        yieldToEventLoop();
+        const QString include = outputs + QStringLiteral(".INC");
+        if (!written(WriteSoundTableInclude(m_state, m_run, m_ui, include), include))
+            return false;
+        yieldToEventLoop();
+        const QString header = outputs + QStringLiteral(".H");
+        return written(WriteSoundTableHeader(m_state, m_run, m_ui, header), header);
+    }
+
+    bool copyOut(const QString& from, const QString& to)
+    {
+        if (replaceFile(from, to))
+            return true;
+        m_run.appendLog(QStringLiteral("Error: unable to copy ") + from + QStringLiteral(" to ") + to
+                        + QStringLiteral("!"));
+        return false;
+    }
+
+    BuilderState& m_state;
+    platform::UserInterface& m_ui;
+    BuildDialogs& m_dialogs;
+    const CompressSoundsCall& m_compressSounds;
+    BuildRun m_run;
+};
+
+}  // namespace
+
+QString ProjectSymbolName(const QString& name)
+{
+    QString symbol = name;
+    for (QChar& c : symbol) {
+        const char16_t u = c.unicode();
+        const bool fits = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_';
+        if (!fits)
+            c = u'_';
+    }
+    return symbol;
+}
+
+BuildRun MakeBuildRun(const BuilderState& state)
+{
+    BuildRun run;
+    run.name = SplitPath(state.ProjectPath, QStringLiteral("010")).toUpper();
+    run.symbol = ProjectSymbolName(run.name);
+    run.projectFolder = SplitPath(state.ProjectPath, QStringLiteral("100"));
+    run.binFolder = ProgramBinFolder();
+    return run;
+}
+
+std::optional<QString> CompressionMethodsReport(const BuildRun& run, bool binaryOutput)
+{
+    const bool zeroWait = run.UsedKZL || run.UsedKZW;
+    if (binaryOutput) {
+        QString text = QStringLiteral("The following compression methods were used. You may need to edit CONFIG.MCA")
+                       + kCrLf + QStringLiteral("to cause the correct KZ modules to load:");
+        const std::pair<bool, const char*> lines[] = {{run.UsedKZL, "USE_KZL .EQU 1"},
+                                                      {run.UsedKZW, "USE_KZW .EQU 1"},
+                                                      {run.UsedKZM, "USE_KZM .EQU 1"},
+                                                      {run.UsedKZH, "USE_KZH .EQU 1"},
+                                                      {run.UsedPCM, "USE_PCM .EQU 1"}};
+        for (const auto& [used, line] : lines) {
+            if (used)
+                text += kCrLf + QString::fromLatin1(line);
+        }
+        if (zeroWait)
+            text += kCrLf + kCrLf
+                    + QStringLiteral("NOTE: KZL or KZW requires using a zero-wait-state version of the Trellic "
+                                     "library, tl5391zws.mcl or tl432.mcl");
+        return text;
+    }
+
+    if (!zeroWait && !(run.UsedKZM && run.UsedKZH))
+        return std::nullopt;
+    const std::pair<bool, const char*> methods[] = {{run.UsedKZL, "    KZL"},
+                                                    {run.UsedKZW, "    KZW"},
+                                                    {run.UsedKZM, "    KZM"},
+                                                    {run.UsedKZH, "    KZH (KZ-2 to KZ-6)"}};
+    QString text;
+    if (run.UsedKZL + run.UsedKZW + run.UsedKZM + run.UsedKZH > 1) {
+        text = QStringLiteral("The following KZ compression methods were used:");
+        for (const auto& [used, line] : methods) {
+            if (used)
+                text += kCrLf + QString::fromLatin1(line);
+        }
+        text += kCrLf + QStringLiteral("You can reduce the program ROM size by using only one compression method.");
+    }
+    if (zeroWait)
+        text += kCrLf
+                + QStringLiteral("NOTE: when this speech file is included in a project, the KZL and/or KZW "
+                                 "technology ")
+                + kCrLf
+                + QStringLiteral("will require using a zero-wait-state version of the Trellic library, "
+                                 "tl5391zws.mcl or tl432.mcl");
+    return text;
+}
+
+void BuildProject(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs,
+                  const CompressSoundsCall& compressSounds)
+{
+    if (!state.hasProject())
+        return;
+    BuildCommand(state, ui, dialogs, compressSounds).run();
+}
+
+void registerBuildCommands(CommandRegistry& registry, const BuildCommandContext& context)
+{
+    registry.add(QStringLiteral("Build"),
+                 [context] { BuildProject(context.state, context.ui, context.dialogs(), context.compressSounds); });
+}

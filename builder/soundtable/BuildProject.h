@@ -1,0 +1,50 @@
+#pragma once
+
+#include "builder/soundtable/BuildDialogs.h"
+#include "builder/soundtable/BuildRun.h"
+#include "builder/document/BuilderState.h"
+#include "builder/document/CommandRegistry.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace platform {
+class UserInterface;
+}
+
+// Runs the encoding batch over the sounds the flags select; the encoding commands provide it.
+using CompressSoundsCall = std::function<void(int flags)>;
+// The build compresses the check-marked sounds that are not current.
+constexpr int kCompressForBuild = 10;
+
+// `ProjectSymbolName`: the project name with every character that cannot stand in an assembler or C symbol
+// replaced by "_".
+QString ProjectSymbolName(const QString& name);
+
+// A fresh run for the open project: its name in capitals, its symbol and its folders. The log goes
+// nowhere until the caller connects it.
+BuildRun MakeBuildRun(const BuilderState& state);
+
+// The closing report of the compression methods a build used, or nothing when a linkable build has none
+// worth telling.
+std::optional<QString> CompressionMethodsReport(const BuildRun& run, bool binaryOutput);
+
+// The Build command: options, checks, the sound table's files and the object maker's run.
+void BuildProject(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs,
+                  const CompressSoundsCall& compressSounds);
+
+struct BuildCommandContext {
+    BuilderState& state;
+    platform::UserInterface& ui;
+    // The dialogs at the time the command runs: the windows are attached after the commands are registered.
+    std::function<BuildDialogs&()> dialogs;
+    // Read each time the command runs, so the encoding commands may set it later.
+    const CompressSoundsCall& compressSounds;
+};
+
+// Wires "Build".
+void registerBuildCommands(CommandRegistry& registry, const BuildCommandContext& context);
+
+inline const QString kBuildErrorTitle = QStringLiteral("Build Error");
+inline const QString kCompressionMethodsTitle = QStringLiteral("Compression Methods");

@@ -1,0 +1,141 @@
+#include "builder/soundtable/InstrumentDatabase.h"
+
+#include "builder/soundtable/TextLines.h"
+#include "builder/document/BuilderState.h"
+#include "builder/document/Helpers.h"
+#include "platform/LineEnd.h"
+#include "platform/UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+
+namespace {
+
+const QString kInstrumentList = QStringLiteral("_tmp.lst");
+const QString kUsageFile = QStringLiteral("_tmp.txt");
+const QString kUsageList = QStringLiteral("_tmp.use");
+const QString kDatabase = QStringLiteral("_tmp.mca");
+const QString kBankLog = QStringLiteral("_tmp.log");
+const QString kLogIndent = QStringLiteral("        ");
+
+bool databaseFailed(platform::UserInterface& ui, const QString& text,
+                    platform::MessageButtons buttons = platform::MessageButtons::Ok)
+{
+    ui.message(QStringLiteral("Build Error"), text, platform::MessageIcon::Critical, buttons);
+    return false;
+}
+
+// A path written into a list file as "path" on a line of its own.
+bool fitsListLine(const QString& path)
+{
+    return !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r'));
+}
+
+}  // namespace
+
+bool WriteInstrumentUsage(const BuilderState& state, const QString& path)
+{
+    QStringList usage;
+    for (const SoundEntry& sound : state.SoundList) {
+        if (!isSet(sound.Checked) || sound.Type != SoundMidi)
+            continue;
+        const std::optional<QStringList> log = FileExists(sound.LogName) ? ReadTextLines(sound.LogName) : std::nullopt;
+        if (!log)
+            return false;
+        int i = 0;
+        while (i < log->size() && !(*log)[i].startsWith(QLatin1String("NOTESCAN")))
+            ++i;
+        if (i + 1 >= log->size())
+            return false;
+        for (++i; i < log->size() && !(*log)[i].startsWith(QLatin1String("BANKMAKE")); ++i) {
+            if (!(*log)[i].startsWith(QLatin1String("INST")))
+                continue;
+            usage << (*log)[i];
+            if (i + 1 < log->size())
+                usage << (*log)[++i];
+        }
+    }
+    return WriteTextLines(path, usage);
+}
+
+bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserInterface& ui, TextLineWriter& out)
+{
+    const QDir bin(run.binFolder);
+    QDir::setCurrent(run.binFolder);
+    for (const QString& name : {kUsageList, kUsageFile, kInstrumentList, kDatabase, kBankLog})
+        QFile::remove(bin.filePath(name));
+    const QString projectLog = QDir(run.projectFolder).filePath(run.name + QStringLiteral(".LOG"));
+    QFile::remove(projectLog);
+
+    run.appendLog(QStringLiteral("    creating instrument database ..."));
+    if (state.InstrumentList.isEmpty())
+        return databaseFailed(
+            ui, QStringLiteral("Error: No instruments selected.  Select instruments using Music\\Instruments menu."));
+
+    QStringList instruments;
+    for (const InstrumentEntry& instrument : state.InstrumentList) {
+        if (!isSet(instrument.Checked))
+            continue;
+        QString path = instrument.Path;
+        if (isSet(instrument.Standard)) {
+            if (!FolderExists(state.Settings.KT7Path))
+                return databaseFailed(ui,
+                                      QStringLiteral("Error: cannot find Trellic path. You need to use ") + kCrLf
+                                          + QStringLiteral("the \\File\\options menu to set the Trellic path."),
+                                      platform::MessageButtons::OkCancel);
+            // A project written on Windows names the instrument's sub-folder with a backslash.
+            path = QDir(state.Settings.KT7Path)
+                       .filePath(QStringLiteral("data/music/instruments/")
+                                 + QString(instrument.Path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        }
+        if (!FileExists(path))
+            return databaseFailed(ui, QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
+        if (!fitsListLine(path))
+            return databaseFailed(ui,
+                                  QStringLiteral("Error: this instrument file name cannot be passed to the bank maker:")
+                                      + kCrLf + path);
+        instruments << QLatin1Char('"') + path + QLatin1Char('"');
+    }
+    if (!WriteTextLines(bin.filePath(kInstrumentList), instruments))
+        return databaseFailed(ui, QStringLiteral("Error: unable to make combined instrument database"));
+
+    if (!WriteInstrumentUsage(state, bin.filePath(kUsageFile)))
+        return databaseFailed(ui, QStringLiteral("Error: could not create master instrument usage list.") + kCrLf
+                                      + QStringLiteral("Possible missing or corrupted log file for a MIDI sound."));
+    WriteTextLines(bin.filePath(kUsageList), {kUsageFile});
+
+    // The bank maker's messages are its log, read below, so it always runs through the shell that appends
+    // them; it is named by its full path, since no shell searches the current folder.
+    QString program = FindProgram(bin.filePath(QStringLiteral("bankmake")));
+    if (program.isEmpty())
+        program = bin.filePath(QStringLiteral("bankmake"));
+    RunShellCommand(ShellCommand{program,
+                                 {kInstrumentList, QStringLiteral("_tmp"), QStringLiteral("MIDTBL_") + run.symbol,
+                                  QStringLiteral("-u"), kUsageList},
+                                 kBankLog},
+                    kFlagFalse);
+
+    const std::optional<QStringList> database = ReadTextLines(bin.filePath(kDatabase));
+    const std::optional<QStringList> log = ReadTextLines(bin.filePath(kBankLog));
+    if (!database || !log)
+        return databaseFailed(ui, QStringLiteral("Error: unable to make combined instrument database"));
+
+    for (int i = 0; i < log->size(); ++i) {
+        const QString& line = (*log)[i];
+        if (line.startsWith(QLatin1String("***"))) {
+            run.appendLog(kLogIndent + line);
+            run.appendLog(kLogIndent + QStringLiteral("SEE: ") + run.name + QStringLiteral(".LOG"));
+        } else if (line.contains(QLatin1String("bytes restricted"))) {
+            run.appendLog(kLogIndent + line);
+            for (int more = 0; more < 2 && i + 1 < log->size(); ++more)
+                run.appendLog(kLogIndent + (*log)[++i]);
+        }
+    }
+    QFile::remove(projectLog);
+    QFile::copy(bin.filePath(kBankLog), projectLog);
+
+    out.line();
+    out.lines(*database);
+    return true;
+}

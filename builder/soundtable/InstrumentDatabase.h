@@ -1,0 +1,20 @@
+#pragma once
+
+#include "builder/soundtable/BuildRun.h"
+
+#include <QString>
+
+struct BuilderState;
+class TextLineWriter;
+namespace platform {
+class UserInterface;
+}
+
+// The instrument usage of the check-marked MIDI sounds for the bank maker: from each sound's encoding
+// log, every "INST" line of the note scanner's section with the line after it. False when a sound's log
+// is missing or has no note scanner's section, or the file cannot be written.
+bool WriteInstrumentUsage(const BuilderState& state, const QString& path);
+
+// Makes the instrument database of the project's MIDI sounds with the outside bank maker in the bin
+// folder and appends it to the source, which it ends. False after a "Build Error" box.
+bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserInterface& ui, TextLineWriter& out);

@@ -1,0 +1,226 @@
+#include "builder/soundtable/SoundDataBlocks.h"
+
+#include "builder/soundtable/TextLines.h"
+#include "builder/document/BuilderState.h"
+#include "builder/document/Helpers.h"
+#include "builder/encoding/CompressionMethods.h"
+#include "builder/encoding/EncoderFiles.h"
+#include "platform/UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <optional>
+
+namespace {
+
+const QString kLabelLine = QStringLiteral("#label#:");
+const QString kLabelMark = QStringLiteral("#label#");
+const QString kUseMarker = QStringLiteral("_USE_");
+const QString kLoop = QStringLiteral("LOOP");
+
+bool isConst(const BuilderState& state) { return state.Build.AddressSpace == QLatin1String("CONST"); }
+
+// The linker line that places a CONST segment above the bottom or below the top address.
+QString constPlacement(const BuilderState& state, const QString& segment)
+{
+    if (isSet(state.Build.TopDown))
+        return QStringLiteral(".lnkcmd '-S CONST(%1<%2)'").arg(segment, state.Build.LinkAddressTop);
+    return QStringLiteral(".lnkcmd '-S CONST(%1>%2)'").arg(segment, state.Build.LinkAddressBottom);
+}
+
+void soundFailed(SourceWriting& writing, int index)
+{
+    const QString text = QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index));
+    writing.run.appendLog(text);
+    writing.ui.message(QStringLiteral("Build Error"), text, platform::MessageIcon::Critical);
+}
+
+// The index of the first line holding the label line, or -1.
+int labelLineIndex(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(kLabelLine))
+            return i;
+    return -1;
+}
+
+// The lip-sync entries the sound's data carries on the chip.
+LipSyncEntries lipSyncEntries(const SoundEntry& sound)
+{
+    // The reader of lip-sync files is not there yet: sounds go into the table without their lip-sync data.
+    Q_UNUSED(sound);
+    return {};
+}
+
+QString floatText(float value) { return QString::number(double(value), 'g', 7); }
+
+QString dynamicRangeText(qint16 value)
+{
+    if (value == 0)
+        return QStringLiteral("None");
+    return value == 1 ? QStringLiteral("Typical") : QStringLiteral("Max");
+}
+
+}  // namespace
+
+QString BuildDateTimeText(const QDateTime& dateTime)
+{
+    const QLocale locale;
+    QString text = locale.toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                   + locale.toString(dateTime.time(), QLocale::ShortFormat);
+    // Newer locale data puts a narrow no-break space before AM/PM, which the text files cannot hold.
+    return text.replace(QChar(0x202F), QLatin1Char(' '));
+}
+
+void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& settings)
+{
+    const qsizetype at = line.indexOf(kUseMarker);
+    if (at < 0)
+        return;
+    const QString tag = line.mid(at + kUseMarker.size(), 4);
+    if (tag == QLatin1String("KZL_")) {
+        settings.UseKZL = kFlagTrue;
+        run.UsedKZL = true;
+    } else if (tag == QLatin1String("KZW_")) {
+        settings.UseKZW = kFlagTrue;
+        run.UsedKZW = true;
+    } else if (tag == QLatin1String("KZM_")) {
+        run.UsedKZM = true;
+    } else if (tag == QLatin1String("KZH_")) {
+        run.UsedKZH = true;
+    } else if (tag == QLatin1String("PCM_")) {
+        run.UsedPCM = true;
+    }
+}
+
+bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivity)
+{
+    static const QRegularExpression exact(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"));
+    static const QRegularExpression anyCase(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return (caseSensitivity == Qt::CaseSensitive ? exact : anyCase).match(line).hasMatch();
+}
+
+QString NumberLoopLabels(const QString& line, qint32& counter)
+{
+    static const QRegularExpression definition(QStringLiteral("^LOOP(?!\\w)"));
+    static const QRegularExpression reference(QStringLiteral("(?<!\\w)LOOP(?!\\w)"));
+    if (definition.match(line).hasMatch())
+        return kLoop + QString::number(++counter) + line.mid(kLoop.size());
+    QString numbered = line;
+    return numbered.replace(reference, kLoop + QString::number(counter));
+}
+
+bool EmitSpeechSound(SourceWriting& writing, int index, int segment)
+{
+    const SoundEntry& sound = writing.state.SoundList[index];
+    TextLineWriter& out = writing.out;
+    // The volume-scaled copy is made in memory: the work file would only be written and read back.
+    const std::optional<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, lipSyncEntries(sound));
+    if (!scaled) {
+        soundFailed(writing, index);
+        return false;
+    }
+    const QStringList lines = TextLinesOf(*scaled);
+    const int start = labelLineIndex(lines);
+    if (start < 0) {
+        soundFailed(writing, index);
+        return false;
+    }
+    if (isConst(writing.state)) {
+        const QString name = QStringLiteral("SegKZ_%1").arg(segment);
+        out.line();
+        out.line(QStringLiteral("    .RSEG %1, const").arg(name));
+        out.line(constPlacement(writing.state, name));
+    }
+    out.line();
+    out.line(QStringLiteral("; ") + CompressionDisplayName(sound.CmpType, sound.CmpRate));
+    out.line(QStringLiteral("; %1 bytes   %2 bps").arg(sound.CmpSize).arg(floatText(sound.CmpBPS)));
+    out.line(QStringLiteral("; dynamic range compression = ") + dynamicRangeText(sound.DynRangeCmp));
+    out.line(QStringLiteral("; silence detection = ")
+             + (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")));
+    out.line(QStringLiteral("; source file = ") + sound.SrcName);
+    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
+    out.line();
+    out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
+    for (int i = start + 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        CollectMethodTag(line, writing.run, writing.state.Build);
+        if (ContainsEndDirective(line, Qt::CaseSensitive))
+            break;
+        out.line(line);
+    }
+    out.line();
+    return true;
+}
+
+bool EmitMidiSound(SourceWriting& writing, int index)
+{
+    const SoundEntry& sound = writing.state.SoundList[index];
+    TextLineWriter& out = writing.out;
+    const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
+    const int start = lines ? labelLineIndex(*lines) : -1;
+    if (start < 0) {
+        soundFailed(writing, index);
+        return false;
+    }
+    if (isConst(writing.state)) {
+        const QString name = QStringLiteral("SegMID_") + sound.LabelName;
+        out.line();
+        out.line(QStringLiteral("    .RSEG %1, const").arg(name));
+        out.line(constPlacement(writing.state, name));
+    }
+    out.line();
+    out.line(QStringLiteral("; source file = ") + sound.SrcName);
+    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
+    out.line();
+    out.line(QStringLiteral("MID_%1:").arg(sound.LabelName));
+    for (int i = start + 1; i < lines->size(); ++i) {
+        if (ContainsEndDirective((*lines)[i], Qt::CaseInsensitive))
+            break;
+        out.line((*lines)[i]);
+    }
+    out.line();
+    return true;
+}
+
+bool EmitVoiceOverSound(SourceWriting& writing, int index)
+{
+    const SoundEntry& sound = writing.state.SoundList[index];
+    TextLineWriter& out = writing.out;
+    const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
+    if (!lines) {
+        soundFailed(writing, index);
+        return false;
+    }
+    out.line();
+    out.line(QStringLiteral("    .RSEG SegVOM_%1, const").arg(sound.LabelName));
+    out.line();
+    out.line(QStringLiteral("; encoding type = ") + sound.CmpType);
+    out.line(QStringLiteral("; source file = ") + sound.SrcName);
+    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
+    int i = 0;
+    for (; i < lines->size() && !(*lines)[i].contains(kLabelLine); ++i)
+        if ((*lines)[i].contains(QLatin1String(".align"), Qt::CaseInsensitive))
+            out.line((*lines)[i]);
+    if (i == lines->size()) {
+        soundFailed(writing, index);
+        return false;
+    }
+    const QString symbol = QStringLiteral("VOM_") + sound.LabelName;
+    out.line();
+    out.line(symbol + QLatin1Char(':'));
+    for (++i; i < lines->size(); ++i) {
+        QString line = NumberLoopLabels((*lines)[i], writing.run.LoopLabelCounter);
+        const qsizetype mark = line.indexOf(kLabelMark);
+        if (mark >= 0)
+            line.replace(mark, kLabelMark.size(), symbol);
+        else if (ContainsEndDirective(line, Qt::CaseInsensitive))
+            break;
+        out.line(line);
+    }
+    out.line();
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "builder/soundtable/BuildRun.h"
+
+#include <QDateTime>
+#include <QString>
+
+struct BuilderState;
+struct BuildSettings;
+class TextLineWriter;
+namespace platform {
+class UserInterface;
+}
+
+// The data blocks of the sound-table source: each copies one sound's encoded file (the encoders' assembly
+// text) under the sound's symbol. A sound that cannot be copied gets the "Build Error" box and a log
+// line, and its emitter returns false; what was written for it before stays in the source.
+
+struct SourceWriting {
+    BuilderState& state;
+    BuildRun& run;
+    platform::UserInterface& ui;
+    TextLineWriter& out;
+};
+
+// A speech sound, through a volume-factored copy in the bin folder, in segment "SegKZ_" & segment
+// (CONST builds). Collects the "_USE_" method tags into the run and the build settings.
+bool EmitSpeechSound(SourceWriting& writing, int index, int segment);
+bool EmitMidiSound(SourceWriting& writing, int index);
+// A voice-over sound; its loop labels are numbered on from the run's `LoopLabelCounter`.
+bool EmitVoiceOverSound(SourceWriting& writing, int index);
+
+// Sets the flags of the method tag that follows "_USE_" in the line, if any.
+void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& settings);
+
+// True when the line holds the directive ".end" as a word of its own (".endif" and ".endmac" are others).
+bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivity);
+
+// A voice-over data line with its loop labels numbered: a line that starts with the word LOOP defines
+// the next label; elsewhere the word LOOP refers to the label defined last.
+QString NumberLoopLabels(const QString& line, qint32& counter);
+
+// A date and time as the generated texts show them, in the default locale's short forms.
+QString BuildDateTimeText(const QDateTime& dateTime);

@@ -1,0 +1,77 @@
+#include "builder/soundtable/TextLines.h"
+
+#include "platform/LineEnd.h"
+#include "platform/Windows1252.h"
+
+std::optional<QStringList> ReadTextLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return TextLinesOf(bytes);
+}
+
+QStringList TextLinesOf(const QByteArray& bytes)
+{
+    QStringList lines = platform::decodeWindows1252(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+bool TextLineWriter::open(const QString& path)
+{
+    m_file.setFileName(path);
+    m_error.clear();
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TextLineWriter::line(const QString& text)
+{
+    if (!ok())
+        return;
+    qsizetype badIndex = -1;
+    const std::optional<QByteArray> bytes = platform::encodeWindows1252(text + kCrLf, &badIndex);
+    if (!bytes) {
+        m_error = QStringLiteral("the character \"%1\" in \"%2\" cannot be written as Windows-1252 text")
+                      .arg(text.mid(badIndex, 1), text);
+        return;
+    }
+    if (m_file.write(*bytes) != bytes->size())
+        m_error = m_file.errorString();
+}
+
+void TextLineWriter::lines(const QStringList& texts)
+{
+    for (const QString& text : texts)
+        line(text);
+}
+
+bool TextLineWriter::close()
+{
+    if (m_file.isOpen()) {
+        if (!m_file.flush() && ok())
+            m_error = m_file.errorString();
+        m_file.close();
+    }
+    return ok();
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines)
+{
+    TextLineWriter writer;
+    if (!writer.open(path))
+        return false;
+    writer.lines(lines);
+    return writer.close();
+}

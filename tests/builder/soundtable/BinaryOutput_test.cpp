@@ -1,0 +1,245 @@
+#include "builder/soundtable/BinaryOutput.h"
+
+#include "builder/document/BuilderState.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// An encoded file holding the bytes first, first + 1, ... as the encoder writes them: a few values per
+// ".db1" line, with a method marker and lines that carry no data.
+QByteArray encodedText(int count, int first, const char* marker = "_USE_KZM_")
+{
+    QByteArray text = "; encoded\r\n"_ba + marker + ":\r\n";
+    for (int i = 0; i < count; i += 4) {
+        text += "    .db1 ";
+        for (int k = i; k < std::min(count, i + 4); ++k)
+            text += (k > i ? " , " : "") + QByteArray::number(first + k);
+        text += "\r\n";
+    }
+    return text + "    .end\r\n";
+}
+
+class BinaryOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.ProjectPath = folder.filePath(u"My Project.vtp"_s);
+        QDir(folder.path()).mkdir(u"My Project_cmp"_s);
+        run.name = u"MY PROJECT"_s;
+        run.symbol = u"MY_PROJECT"_s;
+        run.projectFolder = folder.path();
+        run.appendLog = [this](const QString& line) { log.append(line); };
+    }
+
+    QString encodedPath(const QString& name) const { return folder.filePath(u"My Project_cmp/"_s + name); }
+
+    void addSound(const QString& label, int handle, const QByteArray& encoded, bool checked = true)
+    {
+        SoundEntry sound;
+        sound.Handle = handle;
+        sound.LabelName = label;
+        sound.Checked = toFlag(checked);
+        sound.CmpCurrent = kFlagTrue;
+        const QString base = QString::number(handle) + u"_1"_s;
+        sound.CmpName = encodedPath(base + u".mca"_s);
+        if (!encoded.isNull())
+            writeFile(sound.CmpName, encoded);
+        int index = state.SoundList.upperBound() + 1;
+        state.SoundList.resize(index);
+        state.SoundList[index] = sound;
+    }
+
+    QTemporaryDir folder;
+    BuilderState state;
+    BuildRun run;
+    platform::ScriptedUserInterface ui;
+    QStringList log;
+};
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int value : values)
+        out.append(char(value));
+    return out;
+}
+
+QByteArray counting(int count, int first)
+{
+    QByteArray out;
+    for (int k = 0; k < count; ++k)
+        out.append(char(first + k));
+    return out;
+}
+
+TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
+{
+    state.Build.PointerTable = kFlagTrue;
+    state.Build.SizePrefix = kFlagTrue;
+    addSound(u"HELLO"_s, 4, encodedText(10, 1));
+    addSound(u"SKIPPED"_s, 5, encodedText(3, 1), false);
+    addSound(u"WORLD"_s, 6, encodedText(20, 100, "_USE_KZL_"));
+
+    ASSERT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Written);
+
+    QByteArray expected = bytes({2, 0, 8, 0, 0, 21, 0, 0}) + bytes({10, 0, 0}) + counting(10, 1) + bytes({20, 0, 0})
+                          + counting(20, 100) + bytes({0, 0, 0});
+    EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), expected);
+    EXPECT_EQ(expected.size(), 47);
+    EXPECT_EQ(readFile(encodedPath(u"4_1.kzb"_s)), bytes({10, 0, 0}) + counting(10, 1));
+    EXPECT_EQ(readFile(encodedPath(u"6_1.kzb"_s)), bytes({20, 0, 0}) + counting(20, 100));
+    EXPECT_FALSE(QFile::exists(encodedPath(u"5_1.kzb"_s)));
+    EXPECT_EQ(state.SoundList[1].BuildSize, 13);
+    EXPECT_EQ(state.SoundList[3].BuildSize, 23);
+    EXPECT_TRUE(run.UsedKZM);
+    EXPECT_TRUE(run.UsedKZL);
+    EXPECT_TRUE(isSet(state.Build.UseKZL));
+    EXPECT_FALSE(run.UsedKZW);
+
+    EXPECT_EQ(QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.INC"_s))),
+              u"SND_HELLO               .EQU 0\r\n"
+              u"SND_WORLD               .EQU 1\r\n"
+              u"\r\n"
+              u"SNDNUM_MY_PROJECT       .EQU 2      ; number of sounds\r\n"
+              u"\r\n"
+              u"KZ_HELLO                .EQU 8\r\n"
+              u"KZ_WORLD                .EQU 21\r\n"
+              u"\r\n"_s);
+    EXPECT_EQ(QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.H"_s))),
+              u"#define SND_HELLO               0\r\n"
+              u"#define SND_WORLD               1\r\n"
+              u"\r\n"
+              u"#define SNDNUM_MY_PROJECT       2           // number of sounds\r\n"
+              u"\r\n"
+              u"#define KZ_HELLO                8\r\n"
+              u"#define KZ_WORLD                21\r\n"
+              u"\r\n"_s);
+    EXPECT_EQ(log, (QStringList{u"    creating MY PROJECT.BIN ..."_s, u"    creating .KZB files..."_s,
+                                u"    creating MY PROJECT.INC ..."_s, u"    creating MY PROJECT.H ..."_s}));
+    EXPECT_EQ(ui.calls().size(), 0u);
+}
+
+TEST_F(BinaryOutputTest, WithoutOptionsTheFileIsTheDataAndEquatesAreOffsets)
+{
+    addSound(u"HELLO"_s, 4, encodedText(10, 1));
+    addSound(u"WORLD"_s, 6, encodedText(20, 100));
+    // A stale per-sound file of a sound that is built again is replaced.
+    writeFile(encodedPath(u"6_1.kzb"_s), "stale contents that are longer than the sound");
+
+    ASSERT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Written);
+
+    EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), counting(10, 1) + counting(20, 100));
+    EXPECT_EQ(readFile(encodedPath(u"6_1.kzb"_s)), counting(20, 100));
+    const QString include = QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.INC"_s)));
+    EXPECT_EQ(include, u"KZ_HELLO                .EQU 0\r\n"
+                       u"KZ_WORLD                .EQU 10\r\n"
+                       u"\r\n"
+                       u"SNDNUM_MY_PROJECT       .EQU 2      ; number of sounds\r\n"
+                       u"\r\n"_s);
+}
+
+TEST_F(BinaryOutputTest, DataLinesAndExplanatoryTexts)
+{
+    const QByteArray encoded = "    .db1 12 ,34,   56\r\n"
+                               "    .DB1 99\r\n"  // only the exact spelling carries data
+                               "    .db1 7,\r\n"
+                               "    .db1 2.5, 3.5, x\r\n";
+    addSound(u"HELLO"_s, 4, encoded);
+    state.SoundList[1].Comment = u"# greets the user\r\n#second # text"_s;
+
+    ASSERT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Written);
+
+    // Halves round to even; a value with no number counts as 0.
+    EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), bytes({12, 34, 56, 7, 0, 2, 4, 0}));
+    const QString include = QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.INC"_s)));
+    EXPECT_TRUE(include.startsWith(u"KZ_HELLO                .EQU 0      ; greets the user\r\n"
+                                   u"                                    ;second # text\r\n"_s))
+        << include.toStdString();
+    const QString header = QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.H"_s)));
+    EXPECT_TRUE(header.startsWith(u"#define KZ_HELLO                0           // greets the user\r\n"
+                                  u"                                            //second # text\r\n"_s))
+        << header.toStdString();
+}
+
+TEST_F(BinaryOutputTest, FailuresEndTheBuildWithoutATable)
+{
+    struct Case {
+        const char* name;
+        QByteArray encoded;  // null: no encoded file at all
+        QString logLine;
+    };
+    const Case cases[] = {
+        {"missing encoded file", QByteArray(), u"Error: unable to read "_s},
+        {"value above a byte", "    .db1 1, 256\r\n", u"Error: a value that is not a byte in "_s},
+        {"negative value", "    .db1 -1\r\n", u"Error: a value that is not a byte in "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.SoundList.resize(0);
+        log.clear();
+        addSound(u"HELLO"_s, 4, encodedText(3, 1));
+        addSound(u"BROKEN"_s, 5, c.encoded);
+        QFile::remove(encodedPath(u"5_1.mca"_s));
+        if (!c.encoded.isNull())
+            writeFile(encodedPath(u"5_1.mca"_s), c.encoded);
+
+        EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"MY PROJECT.bin"_s)));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().startsWith(c.logLine)) << log.last().toStdString();
+    }
+}
+
+TEST_F(BinaryOutputTest, AnUnwritableBinaryFileIsReportedAsTheBuildReportsIt)
+{
+    addSound(u"HELLO"_s, 4, encodedText(3, 1));
+    run.projectFolder = folder.filePath(u"no such folder"_s);
+
+    EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, u"Build Error"_s);
+    EXPECT_EQ(ui.messages()[0].text, u"Error: unable to create output file MY PROJECT.bin"_s);
+    EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
+}
+
+TEST_F(BinaryOutputTest, LimitsOfTheTableFormatAreRefused)
+{
+    state.Build.PointerTable = kFlagTrue;
+    state.SoundList.resize(0x10000);
+    for (int i = 1; i <= 0x10000; ++i) {
+        state.SoundList[i].LabelName = u"S"_s + QString::number(i);
+        state.SoundList[i].Checked = kFlagTrue;
+    }
+    EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+    EXPECT_EQ(log.last(), u"Error: the lookup table cannot hold more than 65535 sounds!"_s);
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"MY PROJECT.bin"_s)));
+
+    // A label edited by hand into something that is no symbol never reaches the generated files.
+    state.SoundList.resize(0);
+    log.clear();
+    addSound(u"A -DEBUG"_s, 4, encodedText(3, 1));
+    EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+    EXPECT_EQ(log.last(), u"Error: \"A -DEBUG\" is not a valid label!"_s);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "SoundTableProject.h"
+
+#include "builder/soundtable/LinkableModule.h"
+#include "builder/soundtable/SoundDataBlocks.h"
+
+#include <QSet>
+
+namespace {
+
+TEST(EndDirective, IsAWordOfItsOwn)
+{
+    struct Case {
+        const char* line;
+        bool exact;
+        bool anyCase;
+    };
+    const Case cases[] = {
+        {".end", true, true},
+        {"    .end   ; data ends", true, true},
+        {"    .END", false, true},
+        {"    .End", false, true},
+        {"    .endif", false, false},
+        {"    .endmac", false, false},
+        {"    jmp x.end", false, false},
+        {"    .ending", false, false},
+        {"    .db1 1, 2", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ContainsEndDirective(QString::fromLatin1(c.line), Qt::CaseSensitive), c.exact) << c.line;
+        EXPECT_EQ(ContainsEndDirective(QString::fromLatin1(c.line), Qt::CaseInsensitive), c.anyCase) << c.line;
+    }
+}
+
+TEST(LoopLabels, DefinitionsCountOnAndReferencesNameTheLastOne)
+{
+    // One voice-over sound after another, with the counter carried on.
+    const std::pair<const char*, const char*> lines[] = {
+        {"    jmp LOOP", "    jmp LOOP0"},
+        {"LOOP:   .db1 1", "LOOP1:   .db1 1"},
+        {"    jmp LOOP", "    jmp LOOP1"},
+        {"LOOP: jmp LOOP", "LOOP2: jmp LOOP"},
+        {"    .dcd LOOP, LOOP", "    .dcd LOOP2, LOOP2"},
+        {"    .dcd BLOOP, LOOPS, LOOP_END", "    .dcd BLOOP, LOOPS, LOOP_END"},
+        {"LOOPER: .db1 1", "LOOPER: .db1 1"},
+        {" LOOP: .db1 1", " LOOP2: .db1 1"},
+    };
+    qint32 counter = 0;
+    for (const auto& [line, numbered] : lines)
+        EXPECT_EQ(NumberLoopLabels(QString::fromLatin1(line), counter).toStdString(), numbered);
+    EXPECT_EQ(counter, 2);
+}
+
+TEST(MethodTags, SetTheFlagsOfTheirMethod)
+{
+    struct Case {
+        const char* line;
+        bool kzl, kzw, kzm, kzh, pcm;
+    };
+    const Case cases[] = {
+        {"; _USE_KZL_", true, false, false, false, false}, {"_USE_KZW_EQU 1", false, true, false, false, false},
+        {"  _USE_KZM_", false, false, true, false, false}, {"_USE_KZH_", false, false, false, true, false},
+        {"_USE_PCM_", false, false, false, false, true},   {"_use_kzw_", false, false, false, false, false},
+        {"_USE_KZX_", false, false, false, false, false},  {"_USE_KZ", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        BuildRun run;
+        BuildSettings settings;
+        CollectMethodTag(QString::fromLatin1(c.line), run, settings);
+        EXPECT_EQ(std::tuple(run.UsedKZL, run.UsedKZW, run.UsedKZM, run.UsedKZH, run.UsedPCM),
+                  std::tuple(c.kzl, c.kzw, c.kzm, c.kzh, c.pcm))
+            << c.line;
+        EXPECT_EQ(isSet(settings.UseKZL), c.kzl) << c.line;
+        EXPECT_EQ(isSet(settings.UseKZW), c.kzw) << c.line;
+    }
+}
+
+class SpeechData : public ::testing::Test {
+protected:
+    QString build()
+    {
+        EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))),
+                  BuildWriteResult::Written);
+        return readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
+    }
+
+    SoundTableProject p;
+};
+
+TEST_F(SpeechData, PassesThroughThePlaybackVolumeAndKeepsCapitalEnd)
+{
+    p.addSound(SoundSpeech, QStringLiteral("HALF"), SoundTableProject::speechData()).Volume = 50;
+    p.addSound(SoundSpeech, QStringLiteral("DOUBLE"),
+               {QStringLiteral("#label#:"), QStringLiteral("    .db1 9, 45, 1, 5"), QStringLiteral("    .END"),
+                QStringLiteral("_USE_KZW_"), QStringLiteral("    .end"), QStringLiteral("after the end")})
+        .Volume = 200;
+    const QString text = build();
+    // A gain of 301 becomes 151 (150.5 + 0.5, whole part) and 602.
+    EXPECT_TRUE(text.contains(QStringLiteral("; PH volume factor = 50\n\n    .db1  2, 151, 0\n    .db1 17, 18\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("    .db1  9, 90, 2\n    .db1 5\n    .END\n_USE_KZW_\n\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("after the end")));
+    EXPECT_TRUE(isSet(p.state.Build.UseKZW));
+    EXPECT_TRUE(p.run.UsedKZW && p.run.UsedKZM);
+    EXPECT_FALSE(QFile::exists(p.bin(QStringLiteral("temp2.mca"))));
+}
+
+TEST_F(SpeechData, EverySoundKeepsASegmentOfItsOwnPast256)
+{
+    const QStringList data = SoundTableProject::speechData();
+    for (int i = 0; i < 300; ++i)
+        p.addSound(SoundSpeech, QStringLiteral("S%1").arg(i), data);
+    const QStringList lines = build().split(QLatin1Char('\n'));
+    QSet<QString> segments;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("    .RSEG SegKZ_")))
+            segments.insert(line);
+    EXPECT_EQ(segments.size(), 300);
+    EXPECT_TRUE(segments.contains(QStringLiteral("    .RSEG SegKZ_299, const")));
+}
+
+// A sound whose data cannot be copied is named in a box and in the log, the other sounds are still
+// written, and the build does not go on to an object module.
+struct BrokenSound {
+    const char* name;
+    SoundType type;
+    QStringList data;
+    bool removeFile;
+};
+
+class BrokenSoundData : public ::testing::TestWithParam<BrokenSound> {};
+
+TEST_P(BrokenSoundData, FailsTheBuildAfterTheOtherSounds)
+{
+    const BrokenSound& c = GetParam();
+    SoundTableProject p;
+    p.addSound(SoundSpeech, QStringLiteral("GOOD"), SoundTableProject::speechData());
+    SoundEntry& broken = p.addSound(c.type, QStringLiteral("BROKEN"), c.data, QStringLiteral("4-BIT NL"));
+    broken.SubLabel = 2;
+    if (c.removeFile)
+        QFile::remove(broken.CmpName);
+    p.addSound(SoundSpeech, QStringLiteral("LATER"), SoundTableProject::speechData());
+
+    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    const QString error = QStringLiteral("Error: unable to process sound 'BROKEN (2)'!");
+    ASSERT_EQ(p.ui.messages().size(), 1u);
+    EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
+    EXPECT_EQ(p.ui.messages()[0].text, error);
+    EXPECT_EQ(p.ui.messages()[0].icon, platform::MessageIcon::Critical);
+    EXPECT_TRUE(p.log.contains(error));
+    const QString text = readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
+    EXPECT_TRUE(text.contains(QStringLiteral("KZ_LATER:")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\n.end")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, BrokenSoundData,
+    ::testing::Values(
+        BrokenSound{"speech_missing", SoundSpeech, {}, true},
+        BrokenSound{"speech_without_label_line", SoundSpeech, {QStringLiteral("    .db1 1, 2, 3, 4")}, false},
+        BrokenSound{"speech_gain_line_too_short",
+                    SoundSpeech,
+                    {QStringLiteral("#label#:"), QStringLiteral("    .db1 1, 2, 3")},
+                    false},
+        BrokenSound{"voice_over_missing", SoundVoiceOver, {}, true},
+        BrokenSound{"voice_over_without_label_line", SoundVoiceOver, {QStringLiteral("    .db1 1")}, false}),
+    [](const ::testing::TestParamInfo<BrokenSound>& info) { return std::string(info.param.name); });
+
+// A label edited by hand in the project file must not bring its own text into the generated files.
+TEST(HandEditedLabels, AreRefusedByEveryWriter)
+{
+    using Writer = BuildWriteResult (*)(BuilderState&, BuildRun&, platform::UserInterface&, const QString&);
+    for (Writer writer : {&WriteSoundTableSource, &WriteSoundTableInclude, &WriteSoundTableHeader}) {
+        for (const QString& label : {QStringLiteral("A>0)'\r\n.lnkcmd '-X"), QStringLiteral("TWO WORDS"), QString()}) {
+            SoundTableProject p;
+            p.addSound(SoundSpeech, label, SoundTableProject::speechData());
+            const QString path = p.project(QStringLiteral("OUT"));
+            EXPECT_EQ(writer(p.state, p.run, p.ui, path), BuildWriteResult::Failed);
+            ASSERT_EQ(p.ui.messages().size(), 1u);
+            EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
+}
+
+TEST(OutputFiles, ThatCannotBeCreatedAreReported)
+{
+    using Writer = BuildWriteResult (*)(BuilderState&, BuildRun&, platform::UserInterface&, const QString&);
+    for (Writer writer : {&WriteSoundTableSource, &WriteSoundTableInclude, &WriteSoundTableHeader}) {
+        SoundTableProject p;
+        p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
+        EXPECT_EQ(writer(p.state, p.run, p.ui, p.project(QStringLiteral("no such folder/OUT"))),
+                  BuildWriteResult::CannotCreate);
+    }
+}
+
+TEST(OutputFiles, RefuseACharacterWindowsTextCannotHold)
+{
+    SoundTableProject p;
+    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).SrcName =
+        QStringLiteral("/waves/łódź.wav");
+    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    ASSERT_FALSE(p.log.isEmpty());
+    EXPECT_TRUE(p.log.last().startsWith(QStringLiteral("Error: unable to write "))) << p.log.last().toStdString();
+}
+
+TEST(SentenceEntries, RefuseASilenceLongerThanTheCountHolds)
+{
+    SoundTableProject p;
+    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
+    p.addSound(SoundSentence, QStringLiteral("LONG")).Comment = QStringLiteral("A $262144");
+    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    ASSERT_EQ(p.ui.messages().size(), 1u);
+    EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("Error: a silence of sentence 'LONG' is longer than 262136 ms!"));
+}
+
+TEST(SentenceEntries, StopAtASentenceThatNoLongerExpandsForTheBuild)
+{
+    SoundTableProject p;
+    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).Checked = kFlagFalse;
+    p.addSound(SoundSentence, QStringLiteral("SAY")).Comment = QStringLiteral("A");
+    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    ASSERT_EQ(p.ui.messages().size(), 1u);
+    EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Sentence Error"));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "builder/soundtable/BuildRun.h"
+#include "builder/document/BuilderState.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A project folder and a bin folder (with the stand-in bank maker) in a test's own folder, a state to put
+// sounds into and the run of one build, with its log kept.
+class SoundTableProject {
+public:
+    SoundTableProject(const QString& name = QStringLiteral("DEMO"), const QString& symbol = QStringLiteral("DEMO"))
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QDir root(m_folder.path());
+        root.mkpath(QStringLiteral("project/") + name + QStringLiteral("_cmp"));
+        root.mkpath(QStringLiteral("bin"));
+        QFile::link(QStringLiteral(PHON_FAKES_DIR "/bankmake"), bin(QStringLiteral("bankmake")));
+        state.ProjectPath = project(name + QStringLiteral(".vtp"));
+        run.name = name;
+        run.symbol = symbol;
+        run.projectFolder = root.filePath(QStringLiteral("project"));
+        run.binFolder = root.filePath(QStringLiteral("bin"));
+        run.appendLog = [this](const QString& line) { log << line; };
+    }
+
+    QString project(const QString& name) const { return m_folder.filePath(QStringLiteral("project/") + name); }
+    QString bin(const QString& name) const { return m_folder.filePath(QStringLiteral("bin/") + name); }
+
+    // Writes a text file with CR LF line ends.
+    static void writeFile(const QString& path, const QStringList& lines)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QString& line : lines)
+            file.write(line.toLatin1() + "\r\n");
+    }
+
+    // A checked, current sound whose encoded file holds `data`.
+    SoundEntry& addSound(SoundType type, const QString& label, const QStringList& data = {},
+                         const QString& cmpType = {})
+    {
+        SoundEntry sound;
+        sound.Handle = state.SoundList.upperBound() + 1;
+        sound.Type = type;
+        sound.LabelName = label;
+        sound.Checked = kFlagTrue;
+        sound.CmpCurrent = kFlagTrue;
+        sound.SrcName = QStringLiteral("/waves/") + label.toLower()
+                        + (type == SoundMidi ? QStringLiteral(".mid") : QStringLiteral(".wav"));
+        sound.SrcDateTime = QDateTime(QDate(2024, 3, 5), QTime(14, 30));
+        sound.Volume = 100;
+        if (type == SoundSpeech) {
+            sound.CmpType = cmpType.isEmpty() ? QStringLiteral("KZ-4") : cmpType;
+            sound.CmpRate = 8000;
+            sound.CmpSize = 1234;
+            sound.CmpBPS = 2400;
+            sound.DynRangeCmp = 1;
+            sound.SilThresholding = kFlagTrue;
+        } else if (type == SoundVoiceOver) {
+            sound.CmpType = cmpType;
+        }
+        if (type != SoundSentence) {
+            sound.CmpName = project(QStringLiteral("%1_cmp/%2_0.mca").arg(run.name).arg(sound.Handle));
+            writeFile(sound.CmpName, data);
+        }
+        state.SoundList.append(sound);
+        return state.SoundList[state.SoundList.upperBound()];
+    }
+
+    // Encoded speech data as the encoders write it: a gain of 301 and one method tag.
+    static QStringList speechData(const QString& tag = QStringLiteral("KZM_"))
+    {
+        return {QStringLiteral("; encoder output"),
+                QStringLiteral("    .RSEG #segment#"),
+                QStringLiteral("#label#:"),
+                QStringLiteral("    .db1 2, 45, 1, 17, 18"),
+                QStringLiteral("    .db1 19, 20, 21"),
+                QStringLiteral("; codec _USE_") + tag,
+                QStringLiteral("    .end")};
+    }
+
+    BuilderState state;
+    BuildRun run;
+    platform::ScriptedUserInterface ui;
+    QStringList log;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// A text file as the build wrote it, with its line ends checked to be CR LF and given back as LF.
+inline QString readCrLfText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << path.toStdString();
+    return QString::fromLatin1(bytes.replace("\r\n", "\n"));
+}
