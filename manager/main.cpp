@@ -1,6 +1,12 @@
 #include "manager/app/ApplicationLoop.h"
 #include "manager/app/CAppSettings.h"
+#include "manager/app/ManagerCommandTable.h"
+#include "manager/app/ManagerParts.h"
+#include "manager/link/LinkTiming.h"
 #include "manager/widgets/MainFrame.h"
+#include "manager/widgets/ManagerDialogs.h"
+#include "manager/widgets/SoundTableDlg.h"
+#include "platform/widgets/QtUserInterface.h"
 
 #include <QApplication>
 
@@ -16,8 +22,15 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
 
     CAppSettings settings;
+    const LinkTiming timing;
+    platform::QtUserInterface ui;
+    QtManagerDialogs dialogs(ui);
+    QtSoundTableDialog soundTable(ui);
+    const ManagerParts parts{settings, timing, ui, dialogs, soundTable, managerCommandTable()};
     return RunApplicationLoop(settings, [&] {
-        CMainFrame frame(settings);
+        CMainFrame frame(parts);
+        // The boxes and dialogs open over the window when no other window is active.
+        ui.setMainWindow(&frame);
         QObject::connect(&frame, &CMainFrame::closed, &application,
                          [](int exitCode) { QCoreApplication::exit(exitCode); });
         frame.show();

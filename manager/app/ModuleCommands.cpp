@@ -1,9 +1,12 @@
 #include "ModuleCommands.h"
 
 #include "ManagerDialogs.h"
+#include "ManagerView.h"
 #include "manager/model/CProgramData.h"
+#include "manager/model/CVoiceData.h"
 #include "manager/session/UiThreadWait.h"
 #include "manager/session/VoiceValues.h"
+#include "platform/Commands.h"
 #include "platform/UserInterface.h"
 
 #include <QCoreApplication>
@@ -177,4 +180,44 @@ bool ModuleCommands::SetLanguage(int versionId, int language)
     m_data.voiceData().LoadBuiltinWords(menu ? BuiltinWordSets(*menu) : std::nullopt);
     m_view.refreshLists();
     return true;
+}
+
+void registerModuleCommands(platform::CommandRegistry& registry, ModuleCommands& commands, ManagerView& view,
+                            ManagerDialogs& dialogs)
+{
+    ModuleCommands* c = &commands;
+    ManagerView* v = &view;
+    registry.add(QStringLiteral("addCommand"), [c, v] {
+        const int row = c->AddCommand(v->selectedGroup());
+        if (row >= 0)
+            v->setPendingRow(row);
+    });
+    registry.add(QStringLiteral("insertCommand"), [c, v] {
+        const int row = c->InsertCommand(v->selectedGroup(), v->selectedCommandRow());
+        if (row >= 0)
+            v->setPendingRow(row);
+    });
+    registry.add(QStringLiteral("removeCommand"),
+                 [c, v] { c->RemoveCommand(v->selectedGroup(), v->selectedCommandRow()); });
+    // The label edit's end brings the new label to RenameCommand.
+    registry.add(QStringLiteral("renameCommand"), [v] {
+        const int row = v->selectedCommandRow();
+        if (row >= 0)
+            v->editLabel(row);
+    });
+    registry.add(QStringLiteral("trainCommand"), [c, v, d = &dialogs] {
+        const int row = v->selectedCommandRow();
+        const int group = v->selectedGroup();
+        if (group < 0 || row < 0)
+            return;
+        c->TrainCommand(group, row, v->commandLabel(row), *d);
+    });
+    registry.add(QStringLiteral("eraseTraining"),
+                 [c, v] { c->EraseTraining(v->selectedGroup(), v->selectedCommandRow()); });
+    registry.add(QStringLiteral("testGroup"), [c, v] { c->TestGroup(v->selectedGroup()); });
+    registry.add(QStringLiteral("resetAll"), [c] { c->ResetAll(); });
+    registry.add(QStringLiteral("playSound"), [c, v] {
+        if (v->selectedGroup() == kSoundTableGroup)
+            c->PlaySound(v->selectedCommandRow());
+    });
 }

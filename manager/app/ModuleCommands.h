@@ -5,8 +5,10 @@
 
 class CProgramData;
 class ManagerDialogs;
+class ManagerView;
 
 namespace platform {
+class CommandRegistry;
 class UserInterface;
 }
 
@@ -49,3 +51,8 @@ private:
     platform::UserInterface& m_ui;
     View m_view;
 };
+
+// Wires the commands on the module's commands to the window's selection: addCommand, insertCommand,
+// removeCommand, renameCommand, trainCommand, eraseTraining, testGroup, resetAll and playSound.
+void registerModuleCommands(platform::CommandRegistry& registry, ModuleCommands& commands, ManagerView& view,
+                            ManagerDialogs& dialogs);

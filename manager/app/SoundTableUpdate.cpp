@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "platform/FileNames.h"
+#include "platform/Commands.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 #include "platform/Windows1252.h"
@@ -283,4 +284,11 @@ void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, con
     if (files.isEmpty())
         return;
     dialog.run({files.first(), settings.GetAppFolder(), settings.GetComPort()});
+}
+
+void registerSoundTableCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
+                               SoundTableDialog& dialog, const CAppSettings& settings)
+{
+    registry.add(QStringLiteral("updateSoundTable"),
+                 [&ui, &dialog, &settings] { UpdateSoundTable(ui, dialog, settings); });
 }

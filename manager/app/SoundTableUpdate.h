@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace platform {
+class CommandRegistry;
 class UserInterface;
 }
 
@@ -117,3 +118,6 @@ class CAppSettings;
 
 // The command: asks for a builder project and shows the dialog with it.
 void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings);
+// Wires updateSoundTable to it.
+void registerSoundTableCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
+                               SoundTableDialog& dialog, const CAppSettings& settings);

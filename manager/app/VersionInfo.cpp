@@ -1,5 +1,7 @@
 #include "VersionInfo.h"
 
+#include "platform/Commands.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -48,4 +50,9 @@ AboutInfo MakeAboutInfo()
     info.managerMakerSite = QUrl(QString::fromLatin1(kManagerMakerSite));
     info.moduleMakerAddress = info.moduleMakerSite.host();
     return info;
+}
+
+void registerAboutCommand(platform::CommandRegistry& registry, ManagerDialogs& dialogs)
+{
+    registry.add(QStringLiteral("about"), [&dialogs] { dialogs.about(MakeAboutInfo()); });
 }

@@ -4,9 +4,8 @@
 #include "VoiceGroupsView.h"
 #include "manager/app/ApplicationLoop.h"
 #include "manager/app/CAppSettings.h"
+#include "manager/app/ManagerCommandTable.h"
 #include "manager/app/VersionInfo.h"
-#include "manager/session/UiThreadWait.h"
-#include "manager/widgets/SoundTableDlg.h"
 #include "platform/PortList.h"
 
 #include <QActionGroup>
@@ -15,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -28,56 +28,10 @@
 
 namespace {
 
-// Texts of the window, translated through the current user-interface language.
-constexpr char kFileMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&File");
-constexpr char kEditMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Edit");
-constexpr char kToolsMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Tools");
-constexpr char kHelpMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Help");
-constexpr char kConnect[] = QT_TRANSLATE_NOOP("CMainFrame", "&Connect");
-constexpr char kConnectTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Connect to the robot\nConnect");
-constexpr char kDisconnect[] = QT_TRANSLATE_NOOP("CMainFrame", "&Disconnect");
-constexpr char kDisconnectTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Disconnect from the robot\nDisconnect");
+// Texts of the window the command table does not hold, translated through the current user-interface
+// language.
 constexpr char kPortMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Port");
 constexpr char kLanguageMenu[] = QT_TRANSLATE_NOOP("CMainFrame", "&Language");
-constexpr char kGenerateCode[] = QT_TRANSLATE_NOOP("CMainFrame", "&Generate Code...");
-constexpr char kGenerateCodeTip[] = QT_TRANSLATE_NOOP(
-    "CMainFrame", "Generate source code template to handle currently defined commands\nGenerate Code...");
-constexpr char kExit[] = QT_TRANSLATE_NOOP("CMainFrame", "E&xit");
-constexpr char kExitTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Quit the application\nExit");
-constexpr char kInsertCommand[] = QT_TRANSLATE_NOOP("CMainFrame", "&Insert Command");
-constexpr char kInsertCommandTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Insert a new command into the current group\nInsert Command");
-constexpr char kAddCommand[] = QT_TRANSLATE_NOOP("CMainFrame", "&Add Command");
-constexpr char kAddCommandTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Add a new command at the end of the current group\nAdd Command");
-constexpr char kRemoveCommand[] = QT_TRANSLATE_NOOP("CMainFrame", "&Remove Command");
-constexpr char kRemoveCommandTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Remove the selected command from the current group\nRemove Command");
-constexpr char kRenameCommand[] = QT_TRANSLATE_NOOP("CMainFrame", "Re&name Command");
-constexpr char kRenameCommandTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Set the label for the selected command\nRename Command");
-constexpr char kTrainCommand[] = QT_TRANSLATE_NOOP("CMainFrame", "&Train Command");
-constexpr char kTrainCommandTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Train recognition of the selected command or add more training\nTrain Command");
-constexpr char kEraseTraining[] = QT_TRANSLATE_NOOP("CMainFrame", "&Erase Training");
-constexpr char kEraseTrainingTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Erase training data of the selected command\nErase Training");
-constexpr char kTestGroup[] = QT_TRANSLATE_NOOP("CMainFrame", "&Test Group");
-constexpr char kTestGroupTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Test recognition for commands in the current group\nTest Group");
-constexpr char kResetAll[] = QT_TRANSLATE_NOOP("CMainFrame", "&Reset All");
-constexpr char kResetAllTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Reset all groups and all commands\nReset All");
-constexpr char kPlaySound[] = QT_TRANSLATE_NOOP("CMainFrame", "&Play Sound");
-constexpr char kPlaySoundTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Play selected sentence from sound table\nPlay Sound");
-constexpr char kUpdateSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "&Update Sound Table");
-constexpr char kUpdateSoundTableTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Build and download a new sound table\nUpdate Sound Table");
-constexpr char kSetLanguage[] = QT_TRANSLATE_NOOP("CMainFrame", "Set &Language");
-constexpr char kSetLanguageTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Set language used for built-in commands\nSet Language");
-constexpr char kAbout[] = QT_TRANSLATE_NOOP("CMainFrame", "&About Tarvo GUI...");
-constexpr char kAboutTip[] =
-    QT_TRANSLATE_NOOP("CMainFrame", "Display program information, version number and copyright\nAbout");
 constexpr char kLanguageTip[] = QT_TRANSLATE_NOOP("CMainFrame", "Change user interface language\nLanguage");
 constexpr char kReady[] = QT_TRANSLATE_NOOP("CMainFrame", "Ready");
 constexpr char kGroupList[] = QT_TRANSLATE_NOOP("CMainFrame", "Group List");
@@ -95,34 +49,30 @@ constexpr int kProgressBarCharacters = 24;
 // How often the lists look for changed records (the window's idle work).
 constexpr int kIdleIntervalMs = 100;
 
-QString text(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
+QString text(const char* source) { return QCoreApplication::translate(kMainFrameContext, source); }
 
 // A string-table text: the status-bar text, then after a line break the tool tip.
-void setTips(QAction* action, const char* source)
+void setTips(QAction* action, const QString& tips)
 {
-    const QString tips = text(source);
     action->setStatusTip(tips.section(u'\n', 0, 0));
     action->setToolTip(tips.section(u'\n', 1));
 }
 
 }  // namespace
 
-CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent, const LinkTiming& timing, platform::UserInterface* ui,
-                       ManagerDialogs* dialogs)
-    : QMainWindow(parent), m_settings(settings), m_ui(ui ? *ui : m_qtUi), m_dialogs(dialogs ? *dialogs : m_qtDialogs),
-      m_programData(std::make_unique<CProgramData>(m_moduleSettings, m_ui, timing))
+CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
+    : QMainWindow(parent), m_settings(parts.settings), m_table(parts.commands),
+      m_programData(std::make_unique<CProgramData>(m_moduleSettings, parts.ui, parts.timing)),
+      m_commands(parts, *m_programData, *this)
 {
-    m_commands = std::make_unique<ModuleCommands>(
-        *m_programData, m_ui,
-        ModuleCommands::View{[this] { UpdateUIState(); }, [this] { OnIdle(); },
-                             [this](int row, bool success) { m_commandView->FlashItem(row, success); }});
+    m_commands.registry().add(QStringLiteral("exit"), [this] { close(); });
     m_programData->groupReader().SetNotify(this);
     m_programData->commandReader().SetNotify(this);
     m_programData->voiceModule().setPromptWindow(&m_prompt);
     setWindowTitle(WindowTitle());
     resize(kInitialWidth, kInitialHeight);
-    m_qtUi.setMainWindow(this);
 
+    createActions();
     createMenus();
     createToolBar();
     statusBar()->showMessage(text(kReady));
@@ -137,7 +87,6 @@ CMainFrame::CMainFrame(CAppSettings& settings, QWidget* parent, const LinkTiming
     m_portWatcher->setExtraPaths(m_settings.ExtraPortPaths());
     connect(m_portWatcher, &platform::PortWatcher::portsChanged, this, &CMainFrame::RescanPorts);
 
-    m_connected = false;
     UpdateUIState();
     m_idle.setInterval(kIdleIntervalMs);
     connect(&m_idle, &QTimer::timeout, this, &CMainFrame::OnIdle);
@@ -151,82 +100,75 @@ CMainFrame::~CMainFrame()
     m_programData->progressTracker()->AttachBar(nullptr);
 }
 
-QAction* CMainFrame::addCommand(QMenu* menu, const QString& name, const char* label, const char* tip,
-                                void (CMainFrame::*slot)())
+// One action per command, shown wherever the bands place it.
+void CMainFrame::createActions()
 {
-    QAction* action = menu->addAction(text(label));
-    action->setObjectName(name);
-    setTips(action, tip);
-    connect(action, &QAction::triggered, this, slot);
-    return action;
+    for (const ManagerCommandRow& row : m_table.rows()) {
+        auto* action = new QAction(managerText(row.menuText), this);
+        action->setObjectName(row.name);
+        setTips(action, managerText(row.tip));
+        if (!row.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(row.shortcut));
+        connect(action, &QAction::triggered, this, [this, name = row.name] { m_commands.run(name); });
+        m_actions.insert(row.name, action);
+    }
 }
-
-QAction* CMainFrame::command(const QString& name) const { return findChild<QAction*>(name); }
 
 void CMainFrame::createMenus()
 {
-    QMenu* file = menuBar()->addMenu(text(kFileMenu));
-    addCommand(file, QStringLiteral("connect"), kConnect, kConnectTip, &CMainFrame::OnConnect);
-    addCommand(file, QStringLiteral("disconnect"), kDisconnect, kDisconnectTip, &CMainFrame::OnDisconnect);
-    file->addSeparator();
-    m_portMenu = file->addMenu(text(kPortMenu));
-    m_portMenu->menuAction()->setObjectName(QStringLiteral("port"));
-    m_portGroup = new QActionGroup(this);
-    FillPortMenu();
-    file->addSeparator();
-    m_languageMenu = file->addMenu(text(kLanguageMenu));
-    m_languageMenu->menuAction()->setObjectName(QStringLiteral("language"));
-    setTips(m_languageMenu->menuAction(), kLanguageTip);
-    m_languageGroup = new QActionGroup(this);
-    FillLanguageMenu();
-    file->addSeparator();
-    addCommand(file, QStringLiteral("generateCode"), kGenerateCode, kGenerateCodeTip, &CMainFrame::OnGenerateCode);
-    file->addSeparator();
-    QAction* exit = file->addAction(text(kExit));
-    exit->setObjectName(QStringLiteral("exit"));
-    setTips(exit, kExitTip);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = menuBar()->addMenu(text(kEditMenu));
-    addCommand(edit, QStringLiteral("insertCommand"), kInsertCommand, kInsertCommandTip, &CMainFrame::OnInsertCommand);
-    addCommand(edit, QStringLiteral("addCommand"), kAddCommand, kAddCommandTip, &CMainFrame::OnAddCommand);
-    addCommand(edit, QStringLiteral("removeCommand"), kRemoveCommand, kRemoveCommandTip, &CMainFrame::OnRemoveCommand);
-    edit->addSeparator();
-    addCommand(edit, QStringLiteral("renameCommand"), kRenameCommand, kRenameCommandTip, &CMainFrame::OnRenameCommand);
-    addCommand(edit, QStringLiteral("trainCommand"), kTrainCommand, kTrainCommandTip, &CMainFrame::OnTrainCommand);
-    addCommand(edit, QStringLiteral("eraseTraining"), kEraseTraining, kEraseTrainingTip, &CMainFrame::OnEraseTraining);
-
-    QMenu* tools = menuBar()->addMenu(text(kToolsMenu));
-    addCommand(tools, QStringLiteral("testGroup"), kTestGroup, kTestGroupTip, &CMainFrame::OnTestGroup);
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("resetAll"), kResetAll, kResetAllTip, &CMainFrame::OnResetAll);
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("playSound"), kPlaySound, kPlaySoundTip, &CMainFrame::OnPlaySound);
-    addCommand(tools, QStringLiteral("updateSoundTable"), kUpdateSoundTable, kUpdateSoundTableTip,
-               &CMainFrame::OnUpdateSoundTable);
-    tools->addSeparator();
+    for (const platform::CommandBand& band : m_table.menus()) {
+        QMenu* menu = menuBar()->addMenu(managerText(band.title));
+        for (const QString& tool : band.tools) {
+            if (tool == platform::kSeparator) {
+                menu->addSeparator();
+            } else if (QAction* action = command(tool)) {
+                menu->addAction(action);
+            } else if (tool == kPortMenuPlace) {
+                m_portMenu = menu->addMenu(text(kPortMenu));
+                m_portMenu->menuAction()->setObjectName(kPortMenuPlace);
+                m_portGroup = new QActionGroup(this);
+                FillPortMenu();
+            } else if (tool == kLanguageMenuPlace) {
+                m_languageMenu = menu->addMenu(text(kLanguageMenu));
+                m_languageMenu->menuAction()->setObjectName(kLanguageMenuPlace);
+                setTips(m_languageMenu->menuAction(), text(kLanguageTip));
+                m_languageGroup = new QActionGroup(this);
+                FillLanguageMenu();
+            }
+        }
+    }
     // The built-in languages of the connected module's version; none until a module told its version.
-    QAction* setLanguage = tools->addAction(text(kSetLanguage));
-    setLanguage->setObjectName(QStringLiteral("setLanguage"));
-    setTips(setLanguage, kSetLanguageTip);
-    m_setLanguageMenu = new QMenu(this);
-    m_setLanguageGroup = new QActionGroup(this);
-
-    QMenu* help = menuBar()->addMenu(text(kHelpMenu));
-    addCommand(help, QStringLiteral("about"), kAbout, kAboutTip, &CMainFrame::OnAbout);
+    if (m_table.bar(kSetLanguageBand).tools.contains(kBuiltinLanguagesPlace)) {
+        m_setLanguageMenu = new QMenu(this);
+        m_setLanguageGroup = new QActionGroup(this);
+    }
 }
 
 void CMainFrame::createToolBar()
 {
     QToolBar* bar = addToolBar(QString());
-    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setObjectName(kToolBarBand);
     bar->setMovable(false);
-    const auto add = [&](const char* name) { bar->addAction(command(QString::fromLatin1(name))); };
-    add("connect");
-    add("disconnect");
-    bar->addSeparator();
+    for (const QString& tool : m_table.bar(kToolBarBand).tools) {
+        if (tool == platform::kSeparator)
+            bar->addSeparator();
+        else if (QAction* action = command(tool))
+            bar->addAction(action);
+        else if (tool == kPortBoxPlace)
+            createPortBox(bar);
+        else if (tool == kProgressBarPlace)
+            createProgressBar(bar);
+    }
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(command(kSetLanguageBand)))) {
+        button->setMenu(m_setLanguageMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void CMainFrame::createPortBox(QToolBar* bar)
+{
     m_portBox = new QComboBox(bar);
-    m_portBox->setObjectName(QStringLiteral("portBox"));
+    m_portBox->setObjectName(kPortBoxPlace);
     m_portBox->setToolTip(m_portMenu->menuAction()->text().remove(u'&'));
     m_portBox->setFont(m_portMenu->font());
     m_portBox->setMinimumContentsLength(kPortBoxCharacters);
@@ -236,32 +178,12 @@ void CMainFrame::createToolBar()
     FillPortCombo();
     selectCurrentPort();
     connect(m_portBox, &QComboBox::activated, this, &CMainFrame::OnPortBoxSelected);
-    bar->addSeparator();
-    add("generateCode");
-    bar->addSeparator();
-    add("insertCommand");
-    add("addCommand");
-    add("removeCommand");
-    bar->addSeparator();
-    add("renameCommand");
-    add("trainCommand");
-    add("eraseTraining");
-    bar->addSeparator();
-    add("testGroup");
-    bar->addSeparator();
-    add("resetAll");
-    bar->addSeparator();
-    add("playSound");
-    add("updateSoundTable");
-    bar->addSeparator();
-    add("setLanguage");
-    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(command(QStringLiteral("setLanguage"))))) {
-        button->setMenu(m_setLanguageMenu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-    bar->addSeparator();
+}
+
+void CMainFrame::createProgressBar(QToolBar* bar)
+{
     m_progressBar = new QProgressBar(bar);
-    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setObjectName(kProgressBarPlace);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFont(m_portBox->font());
     const QFontMetrics metrics(m_portBox->font());
@@ -345,15 +267,15 @@ void CMainFrame::FillSetLanguageMenu()
     m_setLanguageMenu->clear();
     for (QAction* action : m_setLanguageGroup->actions())
         m_setLanguageGroup->removeAction(action);
-    const QStringList languages = BuiltinLanguages(m_versionId);
+    const QStringList languages = BuiltinLanguages(versionId());
     for (int i = 0; i < languages.size(); ++i) {
         QAction* action = m_setLanguageMenu->addAction(languages[i]);
         action->setCheckable(true);
-        action->setChecked(i == m_builtinLanguage);
+        action->setChecked(i == builtinLanguage());
         m_setLanguageGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, i] { OnSetLanguage(i); });
     }
-    command(QStringLiteral("setLanguage"))->setMenu(languages.isEmpty() ? nullptr : m_setLanguageMenu);
+    command(kSetLanguageBand)->setMenu(languages.isEmpty() ? nullptr : m_setLanguageMenu);
 }
 
 void CMainFrame::selectCurrentPort()
@@ -401,34 +323,14 @@ void CMainFrame::OnUILanguage(int index)
     close();
 }
 
-void CMainFrame::OnConnect()
+void CMainFrame::OnConnect() { m_commands.run(QStringLiteral("connect")); }
+
+void CMainFrame::OnDisconnect() { m_commands.connection().Disconnect(); }
+
+void CMainFrame::showModule()
 {
-    if (m_connected)
-        return;
-    bool connected = false;
-    int version = m_versionId;
-    int language = m_builtinLanguage;
-    // The settle time, the detection and the first exchanges take seconds: the window keeps painting.
-    runWhileDispatching([&] { connected = m_programData->ConnectModule(version, language); });
-    m_versionId = version;
-    if (!connected)
-        return;
-    m_builtinLanguage = language;
     m_groupView->FillGroups();
     FillSetLanguageMenu();
-    m_programData->StartReaders(m_groupView->selectedGroup());
-    m_connected = true;
-    UpdateUIState();
-}
-
-void CMainFrame::OnDisconnect()
-{
-    if (!m_connected)
-        return;
-    m_connected = false;
-    UpdateUIState();
-    // Each reader finishes the exchange it is in; leaving control mode takes two more.
-    runWhileDispatching([this] { m_programData->DisconnectModule(); });
 }
 
 void CMainFrame::OnGroupSelected()
@@ -490,108 +392,46 @@ void CMainFrame::OnReaderDone()
 
 ManagerWindowState CMainFrame::windowState() const
 {
-    return {m_connected, m_versionId, m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow()};
+    return {isConnected(), versionId(), m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow()};
 }
 
 void CMainFrame::UpdateUIState()
 {
-    const CommandEnabling e = ComputeEnabling(windowState(), m_programData->voiceData());
-    const auto set = [this](const char* name, bool enabled) {
-        command(QString::fromLatin1(name))->setEnabled(enabled);
-    };
-    set("connect", e.connect);
-    set("disconnect", e.disconnect);
-    m_portMenu->menuAction()->setEnabled(e.port);
-    m_portBox->setEnabled(e.port);
-    m_languageMenu->menuAction()->setEnabled(e.language);
-    // Code generation from templates is not built yet: its command stays disabled.
-    set("generateCode", false);
-    set("addCommand", e.addCommand);
-    set("insertCommand", e.insertCommand);
-    set("removeCommand", e.removeCommand);
-    set("renameCommand", e.renameCommand);
-    set("trainCommand", e.trainCommand);
-    set("eraseTraining", e.eraseTraining);
-    set("testGroup", e.testGroup);
-    set("resetAll", e.resetAll);
-    set("playSound", e.playSound);
-    set("updateSoundTable", e.updateSoundTable);
-    set("setLanguage", e.setLanguage);
+    const CommandEnabling facts = ComputeEnabling(windowState(), m_programData->voiceData());
+    for (const ManagerCommandRow& row : m_table.rows())
+        command(row.name)->setEnabled(row.rule(facts));
+    m_portMenu->menuAction()->setEnabled(facts.port);
+    m_portBox->setEnabled(facts.port);
+    m_languageMenu->menuAction()->setEnabled(facts.language);
 }
 
-void CMainFrame::OnAddCommand()
+int CMainFrame::selectedGroup() const { return m_groupView->selectedGroup(); }
+
+int CMainFrame::selectedCommandRow() const { return m_commandView->GetSelectedCommandRow(); }
+
+QString CMainFrame::commandLabel(int row) const
 {
-    const int row = m_commands->AddCommand(m_groupView->selectedGroup());
-    if (row >= 0)
-        m_pendingRow = row;
+    const QTreeWidgetItem* item = m_commandView->topLevelItem(row);
+    return item ? item->text(CVoiceCommandView::LabelColumn) : QString();
 }
 
-void CMainFrame::OnInsertCommand()
+void CMainFrame::editLabel(int row)
 {
-    const int row = m_commands->InsertCommand(m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow());
-    if (row >= 0)
-        m_pendingRow = row;
-}
-
-void CMainFrame::OnRemoveCommand()
-{
-    m_commands->RemoveCommand(m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow());
-}
-
-void CMainFrame::OnRenameCommand()
-{
-    const int row = m_commandView->GetSelectedCommandRow();
-    if (row < 0)
-        return;
     m_commandView->setFocus();
     m_commandView->EditLabel(row);
 }
 
-void CMainFrame::OnTrainCommand()
-{
-    const int row = m_commandView->GetSelectedCommandRow();
-    const int group = m_groupView->selectedGroup();
-    if (group < 0 || row < 0)
-        return;
-    const QString label = m_commandView->topLevelItem(row)->text(CVoiceCommandView::LabelColumn);
-    m_commands->TrainCommand(group, row, label, m_dialogs);
-}
-
-void CMainFrame::OnEraseTraining()
-{
-    m_commands->EraseTraining(m_groupView->selectedGroup(), m_commandView->GetSelectedCommandRow());
-}
-
-void CMainFrame::OnTestGroup() { m_commands->TestGroup(m_groupView->selectedGroup()); }
-
-void CMainFrame::OnResetAll() { m_commands->ResetAll(); }
-
-void CMainFrame::OnPlaySound()
-{
-    if (m_groupView->selectedGroup() == kSoundTableGroup)
-        m_commands->PlaySound(m_commandView->GetSelectedCommandRow());
-}
-
-void CMainFrame::OnUpdateSoundTable()
-{
-    QtSoundTableDialog dialog(m_ui, this);
-    UpdateSoundTable(m_ui, dialog, m_settings);
-}
+void CMainFrame::flashRow(int row, bool success) { m_commandView->FlashItem(row, success); }
 
 void CMainFrame::OnSetLanguage(int language)
 {
     // The radio mark moved with the click: it goes back unless the module takes the language.
     const QList<QAction*> items = m_setLanguageMenu->actions();
-    const bool set = m_commands->SetLanguage(m_versionId, language);
-    if (set)
-        m_builtinLanguage = language;
-    if (m_builtinLanguage >= 0 && m_builtinLanguage < items.size())
-        items[m_builtinLanguage]->setChecked(true);
+    m_commands.connection().SetBuiltinLanguage(m_commands.moduleCommands(), language);
+    const int current = builtinLanguage();
+    if (current >= 0 && current < items.size())
+        items[current]->setChecked(true);
 }
-
-void CMainFrame::OnGenerateCode() {}
-
-void CMainFrame::OnAbout() { m_dialogs.about(MakeAboutInfo()); }
 
 // The list's own label edit goes ahead unless Rename Command is disabled; the typed text reaches the
 // command only through the handler at its end.
@@ -604,7 +444,7 @@ bool CMainFrame::OnBeginLabelEdit(int row)
 void CMainFrame::OnEndLabelEdit(int row, const QString& label)
 {
     const int group = m_commandView->shownGroup();
-    m_commands->RenameCommand(group, row, label);
+    m_commands.moduleCommands().RenameCommand(group, row, label);
     // After the editor has closed: the row is selected again and shows the stored label, whatever was
     // typed.
     QMetaObject::invokeMethod(

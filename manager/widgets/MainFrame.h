@@ -1,17 +1,18 @@
 #pragma once
 
 // The manager's main window: menus, toolbar with the port box and the progress bar, status bar, and the
-// group and command lists side by side. It connects to and disconnects from the module and keeps the
-// port list current; the module's exchanges run off the user-interface thread while the window paints.
+// group and command lists side by side. It keeps the port list current; the module's exchanges run off the
+// user-interface thread while the window paints.
 
 #include "manager/app/AppModuleSettings.h"
 #include "manager/app/CommandEnabling.h"
-#include "manager/app/ModuleCommands.h"
+#include "manager/app/ManagerCommands.h"
+#include "manager/app/ManagerParts.h"
+#include "manager/app/ManagerView.h"
 #include "manager/model/CProgramData.h"
-#include "manager/widgets/ManagerDialogs.h"
 #include "manager/widgets/QtPromptWindow.h"
-#include "platform/widgets/QtUserInterface.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
@@ -24,18 +25,18 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QToolBar;
 
 namespace platform {
 class PortWatcher;
 }
 
-class CMainFrame : public QMainWindow, private CProgramNotify, private ProgressBar {
+// Builds its menus and toolbar from the command table and hands every triggered tool to the commands by
+// its name; what the commands need of the window they get through ManagerView.
+class CMainFrame : public QMainWindow, private CProgramNotify, private ProgressBar, private ManagerView {
     Q_OBJECT
 public:
-    // The timing is the pace of the link to the module (tests give a fast one). Tests also give the
-    // message boxes and the manager's dialogs; the window's own are shown otherwise.
-    explicit CMainFrame(CAppSettings& settings, QWidget* parent = nullptr, const LinkTiming& timing = {},
-                        platform::UserInterface* ui = nullptr, ManagerDialogs* dialogs = nullptr);
+    explicit CMainFrame(const ManagerParts& parts, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QComboBox* portBox() const { return m_portBox; }
@@ -47,11 +48,11 @@ public:
     CVoiceCommandView* commandView() const { return m_commandView; }
     QString commandPaneTitle() const;
     CProgramData& programData() { return *m_programData; }
-    bool isConnected() const { return m_connected; }
-    int versionId() const { return m_versionId; }
+    bool isConnected() const { return m_commands.connection().connected(); }
+    int versionId() const { return m_commands.connection().versionId(); }
     // The action of a command by its name ("connect", "addCommand", ...).
-    QAction* command(const QString& name) const;
-    int builtinLanguage() const { return m_builtinLanguage; }
+    QAction* command(const QString& name) const { return m_actions.value(name); }
+    int builtinLanguage() const { return m_commands.connection().builtinLanguage(); }
     int pendingRow() const { return m_pendingRow; }
     // What the enabling depends on, as the window stands.
     ManagerWindowState windowState() const;
@@ -62,17 +63,7 @@ public:
 public Q_SLOTS:
     void OnConnect();
     void OnDisconnect();
-    void OnAddCommand();
-    void OnInsertCommand();
-    void OnRemoveCommand();
-    void OnRenameCommand();
-    void OnTrainCommand();
-    void OnEraseTraining();
-    void OnTestGroup();
-    void OnResetAll();
-    void OnPlaySound();
     void OnSetLanguage(int language);
-    void OnAbout();
 
 Q_SIGNALS:
     // The window has closed; the event loop should end with this code.
@@ -82,8 +73,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
-    void OnUpdateSoundTable();
-    void OnGenerateCode();
     void OnReaderDone();
     void UpdateUIState();
 
@@ -92,10 +81,22 @@ private:
     void PostReaderDone() override;
     void setProgress(int total, int position) override;
 
-    QAction* addCommand(QMenu* menu, const QString& name, const char* text, const char* tip,
-                        void (CMainFrame::*slot)());
+    // ManagerView
+    int selectedGroup() const override;
+    int selectedCommandRow() const override;
+    QString commandLabel(int row) const override;
+    void editLabel(int row) override;
+    void setPendingRow(int row) override { m_pendingRow = row; }
+    void showModule() override;
+    void refreshEnabling() override { UpdateUIState(); }
+    void refreshLists() override { OnIdle(); }
+    void flashRow(int row, bool success) override;
+
+    void createActions();
     void createMenus();
     void createToolBar();
+    void createPortBox(QToolBar* bar);
+    void createProgressBar(QToolBar* bar);
     void createPanes();
     void FillPortMenu();
     void FillPortCombo();
@@ -111,14 +112,11 @@ private:
     void OnEndLabelEdit(int row, const QString& text);
 
     CAppSettings& m_settings;
+    const ManagerCommandTable& m_table;
     AppModuleSettings m_moduleSettings{m_settings};
-    // Owns the boxes and dialogs when no other window is active.
-    platform::QtUserInterface m_qtUi;
-    platform::UserInterface& m_ui;
-    QtManagerDialogs m_qtDialogs{m_qtUi, this};
-    ManagerDialogs& m_dialogs;
     std::unique_ptr<CProgramData> m_programData;
-    std::unique_ptr<ModuleCommands> m_commands;
+    ManagerCommands m_commands;
+    QHash<QString, QAction*> m_actions;
     QtPromptWindow m_prompt{this};
     QMenu* m_portMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
@@ -135,8 +133,5 @@ private:
     platform::PortWatcher* m_portWatcher = nullptr;
     QTimer m_idle;
     int m_exitCode = 0;
-    bool m_connected = false;
-    int m_versionId = -1;
-    int m_builtinLanguage = 0;
     int m_pendingRow = -1;
 };

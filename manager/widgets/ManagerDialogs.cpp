@@ -1,8 +1,7 @@
 #include "ManagerDialogs.h"
 
-#include "platform/UserInterface.h"
+#include "platform/widgets/QtUserInterface.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -154,19 +153,14 @@ CAboutDlg::CAboutDlg(const AboutInfo& info, platform::UserInterface& ui, QWidget
     layout->addLayout(buttons);
 }
 
-QWidget* QtManagerDialogs::owner() const
-{
-    return QApplication::activeWindow() ? QApplication::activeWindow()->window() : m_mainWindow;
-}
-
 TrainingEnd QtManagerDialogs::training(TrainingPhase& phase)
 {
-    CTrainingDlg dialog(phase, owner());
+    CTrainingDlg dialog(phase, m_ui.owner());
     return dialog.exec() == QDialog::Accepted ? TrainingEnd::Ok : TrainingEnd::Cancel;
 }
 
 void QtManagerDialogs::about(const AboutInfo& info)
 {
-    CAboutDlg dialog(info, m_ui, owner());
+    CAboutDlg dialog(info, m_ui, m_ui.owner());
     dialog.exec();
 }

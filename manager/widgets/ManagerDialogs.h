@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 
 namespace platform {
+class QtUserInterface;
 class UserInterface;
 }
 
@@ -37,16 +38,13 @@ public:
     CAboutDlg(const AboutInfo& info, platform::UserInterface& ui, QWidget* parent = nullptr);
 };
 
-// Runs the dialogs modally over the active window, else the main window.
+// Runs the dialogs modally over the window the user interface's boxes open over.
 class QtManagerDialogs : public ManagerDialogs {
 public:
-    QtManagerDialogs(platform::UserInterface& ui, QWidget* mainWindow) : m_ui(ui), m_mainWindow(mainWindow) {}
+    explicit QtManagerDialogs(platform::QtUserInterface& ui) : m_ui(ui) {}
     TrainingEnd training(TrainingPhase& phase) override;
     void about(const AboutInfo& info) override;
 
 private:
-    QWidget* owner() const;
-
-    platform::UserInterface& m_ui;
-    QWidget* m_mainWindow;
+    platform::QtUserInterface& m_ui;
 };

@@ -1,7 +1,9 @@
 #include "SoundTableDlg.h"
 
-#include <QApplication>
+#include "platform/widgets/QtUserInterface.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,7 +171,6 @@ void CSoundTableDlg::closeDialog(SoundTableClose how)
 
 SoundTableClose QtSoundTableDialog::run(const SoundTableSetup& setup)
 {
-    QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : m_parent;
-    CSoundTableDlg dialog(setup, m_ui, parent);
+    CSoundTableDlg dialog(setup, m_ui, m_ui.owner());
     return dialog.exec() == QDialog::Accepted ? SoundTableClose::Ok : SoundTableClose::Cancel;
 }

@@ -12,6 +12,7 @@ class QPushButton;
 class QTreeWidget;
 
 namespace platform {
+class QtUserInterface;
 class UserInterface;
 }
 
@@ -43,13 +44,12 @@ private:
     SoundTableUpdate m_update;
 };
 
-// Runs the dialog modally over the active window.
+// Runs the dialog modally over the window the user interface's boxes open over.
 class QtSoundTableDialog : public SoundTableDialog {
 public:
-    QtSoundTableDialog(platform::UserInterface& ui, QWidget* fallbackParent) : m_ui(ui), m_parent(fallbackParent) {}
+    explicit QtSoundTableDialog(platform::QtUserInterface& ui) : m_ui(ui) {}
     SoundTableClose run(const SoundTableSetup& setup) override;
 
 private:
-    platform::UserInterface& m_ui;
-    QWidget* m_parent;
+    platform::QtUserInterface& m_ui;
 };

@@ -14,6 +14,8 @@ class QtUserInterface : public UserInterface {
 public:
     // The window that owns the dialogs when no other window is active.
     void setMainWindow(QWidget* window);
+    // The window a dialog opens over: the active window, else the main window.
+    QWidget* owner() const;
 
     using UserInterface::message;
     MessageAnswer message(const MessageRequest& request) override;
@@ -24,7 +26,6 @@ public:
     bool openUrl(const QUrl& url) override;
 
 private:
-    QWidget* owner() const;
     template <typename F> auto onGuiThread(F&& function) -> decltype(function());
 
     QPointer<QWidget> m_mainWindow;

@@ -7,6 +7,7 @@
 #include "manager/widgets/VoiceCommandView.h"
 #include "manager/widgets/VoiceGroupsView.h"
 #include "support/ScriptedManagerDialogs.h"
+#include "support/TestMainFrame.h"
 
 #include <ModuleSimulator.h>
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ protected:
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        frame = std::make_unique<CMainFrame>(testSettings.settings, nullptr, linktest::fastTiming(), &ui, &dialogs);
+        window = std::make_unique<TestMainFrame>(testSettings.settings, linktest::fastTiming(), ui, dialogs);
+        frame = &window->frame();
         frame->show();
         frame->OnConnect();
         ASSERT_TRUE(frame->isConnected());
@@ -43,7 +45,8 @@ protected:
 
     void TearDown() override
     {
-        frame.reset();
+        frame = nullptr;
+        window.reset();
         simulator.stop();
     }
 
@@ -84,7 +87,8 @@ protected:
     sessiontest::TestSettings testSettings;
     platform::ScriptedUserInterface ui;
     ScriptedManagerDialogs dialogs;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<TestMainFrame> window;
+    CMainFrame* frame = nullptr;
 };
 
 TEST_F(MainFrameCommandsTest, AUserAddsRenamesTrainsTestsErasesRemovesAndResets)

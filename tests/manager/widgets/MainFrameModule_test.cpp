@@ -4,6 +4,7 @@
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/VoiceCommandView.h"
 #include "manager/widgets/VoiceGroupsView.h"
+#include "support/TestMainFrame.h"
 
 #include <ModuleSimulator.h>
 #include <gtest/gtest.h>
@@ -53,7 +54,8 @@ protected:
 
 TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
 {
-    CMainFrame frame(testSettings.settings, nullptr, linktest::fastTiming());
+    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    CMainFrame& frame = *window;
     frame.show();
     // The version read comes late; the window's timers still run meanwhile.
     simulator.addFault(Fault::delay('x', 100));
@@ -102,7 +104,8 @@ TEST_F(MainFrameModuleTest, DisconnectingClosesThePortAndAllowsANewConnection)
     modulesim::ModuleImage image = modulesim::ModuleImage::sample();
     image.versionId = 0;
     simulator.setImage(image);
-    CMainFrame frame(testSettings.settings, nullptr, linktest::fastTiming());
+    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
     // Without a sound table there is no sentence list; version 0 has four built-in languages.
@@ -134,7 +137,8 @@ TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheModul
     // The third read gets no answer; every read comes a little late.
     simulator.addFault(Fault::silence('p').after(2));
     simulator.addFault(Fault::delay('p', 30, -1));
-    CMainFrame frame(testSettings.settings, nullptr, linktest::fastTiming());
+    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
     frame.groupView()->setCurrentItem(frame.groupView()->topLevelItem(1));

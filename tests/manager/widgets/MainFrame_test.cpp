@@ -1,6 +1,7 @@
 #include "manager/app/AppFixture.h"
 #include "manager/app/ApplicationLoop.h"
 #include "manager/widgets/MainFrame.h"
+#include "support/TestMainFrame.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -78,7 +79,8 @@ TEST_F(MainFrameTest, ListsThePortsAndStoresTheChosenOne)
 {
     writeSetting(kComPortKey, path("ttyV10"));
     settings->LoadComPort();
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     QComboBox* box = frame.portBox();
     const QStringList& ports = settings->Ports();
     ASSERT_EQ(box->count(), ports.size());
@@ -108,7 +110,8 @@ TEST_F(MainFrameTest, ListsThePortsAndStoresTheChosenOne)
 TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
 {
     settings->SetComPort(path("ttyV2"));
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     addPort("ttyV1");
     frame.RescanPorts();
     EXPECT_GE(frame.portBox()->findText(path("ttyV1")), 0);
@@ -121,7 +124,8 @@ TEST_F(MainFrameTest, ThePortBoxSelectsExactlyTheCurrentPort)
 {
     // Only a longer name that begins with the current one is listed: nothing is selected.
     settings->SetComPort(path("ttyV1"));
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     ASSERT_GE(frame.portBox()->findText(path("ttyV10")), 0);
     EXPECT_EQ(frame.portBox()->currentIndex(), -1);
     for (QAction* action : frame.portMenu()->actions())
@@ -132,7 +136,8 @@ TEST_F(MainFrameTest, APortThatAppearsIsListedAboutASecondLater)
 {
     namePort("ttyV3");
     settings->SetComPort(path("ttyV2"));
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     ASSERT_EQ(frame.portBox()->findText(path("ttyV3")), -1);
 
     ASSERT_TRUE(write(path("ttyV3"), {}));
@@ -146,7 +151,8 @@ TEST_F(MainFrameTest, APortThatAppearsIsListedAboutASecondLater)
 
 TEST_F(MainFrameTest, ChoosingALanguageClosesTheWindowWithItsCode)
 {
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     QMenu* languages = frame.languageMenu();
     ASSERT_EQ(languages->actions().size(), 2);
     EXPECT_EQ(languages->actions()[0]->text(), "English");
@@ -163,7 +169,8 @@ TEST_F(MainFrameTest, ChoosingALanguageClosesTheWindowWithItsCode)
 
 TEST_F(MainFrameTest, ClosingTheWindowEndsTheProgramNormally)
 {
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     QSignalSpy closed(&frame, &CMainFrame::closed);
     frame.show();
     frame.close();
@@ -173,7 +180,8 @@ TEST_F(MainFrameTest, ClosingTheWindowEndsTheProgramNormally)
 
 TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)
 {
-    CMainFrame frame(*settings);
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
     // As hovering a menu item with a status tip and then leaving it does.
     QStatusTipEvent tip(QStringLiteral("Change user interface language"));
@@ -187,14 +195,18 @@ TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)
 TEST_F(MainFrameTest, ANewWindowShowsTheNewLanguage)
 {
     {
-        CMainFrame english(*settings);
+        TestMainFrame englishWindow(*settings);
+        CMainFrame& english = *englishWindow;
         EXPECT_EQ(fileMenu(english)->text(), "&File");
         EXPECT_TRUE(english.windowTitle().startsWith("Parlex GUI - v"));
     }
     ASSERT_TRUE(settings->SetUILanguage(1));
-    CMainFrame german(*settings);
+    TestMainFrame germanWindow(*settings);
+    CMainFrame& german = *germanWindow;
     EXPECT_EQ(fileMenu(german)->text(), "&Datei");
     EXPECT_EQ(german.languageMenu()->title(), "&Sprache");
+    // The command table's texts are translated as well.
+    EXPECT_EQ(german.command("exit")->text(), "&Beenden");
     EXPECT_TRUE(german.languageMenu()->actions()[1]->isChecked());
     ASSERT_TRUE(settings->SetUILanguage(0));
 }

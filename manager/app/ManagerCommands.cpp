@@ -1,0 +1,63 @@
+#include "ManagerCommands.h"
+
+#include "ManagerView.h"
+#include "SoundTableUpdate.h"
+#include "VersionInfo.h"
+#include "manager/model/CProgramData.h"
+#include "manager/session/UiThreadWait.h"
+
+void ModuleConnection::Connect()
+{
+    if (m_connected)
+        return;
+    bool connected = false;
+    int version = m_versionId;
+    int language = m_builtinLanguage;
+    // The settle time, the detection and the first exchanges take seconds: the window keeps painting.
+    runWhileDispatching([&] { connected = m_data.ConnectModule(version, language); });
+    m_versionId = version;
+    if (!connected)
+        return;
+    m_builtinLanguage = language;
+    m_view.showModule();
+    m_data.StartReaders(m_view.selectedGroup());
+    m_connected = true;
+    m_view.refreshEnabling();
+}
+
+void ModuleConnection::Disconnect()
+{
+    if (!m_connected)
+        return;
+    m_connected = false;
+    m_view.refreshEnabling();
+    // Each reader finishes the exchange it is in; leaving control mode takes two more.
+    runWhileDispatching([this] { m_data.DisconnectModule(); });
+}
+
+bool ModuleConnection::SetBuiltinLanguage(ModuleCommands& commands, int language)
+{
+    const bool set = commands.SetLanguage(m_versionId, language);
+    if (set)
+        m_builtinLanguage = language;
+    return set;
+}
+
+void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConnection& connection)
+{
+    registry.add(QStringLiteral("connect"), [&connection] { connection.Connect(); });
+    registry.add(QStringLiteral("disconnect"), [&connection] { connection.Disconnect(); });
+}
+
+ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view)
+    : m_dispatcher([&table = parts.commands](const QString& name) { return table.contains(name); }),
+      m_connection(data, view),
+      m_module(data, parts.ui,
+               ModuleCommands::View{[&view] { view.refreshEnabling(); }, [&view] { view.refreshLists(); },
+                                    [&view](int row, bool success) { view.flashRow(row, success); }})
+{
+    registerConnectionCommands(m_dispatcher, m_connection);
+    registerModuleCommands(m_dispatcher, m_module, view, parts.dialogs);
+    registerSoundTableCommand(m_dispatcher, parts.ui, parts.soundTable, parts.settings);
+    registerAboutCommand(m_dispatcher, parts.dialogs);
+}

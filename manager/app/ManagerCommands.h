@@ -1,0 +1,56 @@
+#pragma once
+
+// The main window's commands: the dispatcher every triggered tool goes through, with the handlers each
+// part of the manager registers in it, and the state of the module connection they share.
+
+#include "manager/app/ManagerParts.h"
+#include "manager/app/ModuleCommands.h"
+#include "platform/Commands.h"
+
+class CProgramData;
+class ManagerView;
+
+// Connects to the module and disconnects from it; the connect and disconnect commands.
+class ModuleConnection {
+public:
+    ModuleConnection(CProgramData& data, ManagerView& view) : m_data(data), m_view(view) {}
+
+    void Connect();
+    void Disconnect();
+    bool connected() const { return m_connected; }
+    // The connected module's version; -1 until a module told it.
+    int versionId() const { return m_versionId; }
+    int builtinLanguage() const { return m_builtinLanguage; }
+    // Sets the module's built-in language; true once the module took it.
+    bool SetBuiltinLanguage(ModuleCommands& commands, int language);
+
+private:
+    CProgramData& m_data;
+    ManagerView& m_view;
+    bool m_connected = false;
+    int m_versionId = -1;
+    int m_builtinLanguage = 0;
+};
+
+// Wires connect and disconnect.
+void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConnection& connection);
+
+class ManagerCommands {
+public:
+    ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view);
+
+    // Runs a command by its name; false when it has no handler (yet).
+    bool run(const QString& name) { return m_dispatcher.dispatch(name); }
+    // For the commands that are the window's own work (Exit).
+    platform::CommandRegistry& registry() { return m_dispatcher; }
+    bool hasHandler(const QString& name) const { return m_dispatcher.hasHandler(name); }
+
+    ModuleConnection& connection() { return m_connection; }
+    const ModuleConnection& connection() const { return m_connection; }
+    ModuleCommands& moduleCommands() { return m_module; }
+
+private:
+    platform::CommandDispatcher m_dispatcher;
+    ModuleConnection m_connection;
+    ModuleCommands m_module;
+};

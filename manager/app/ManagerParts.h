@@ -1,0 +1,25 @@
+#pragma once
+
+// Everything the manager's main window is made of besides its widgets, assembled in one place: the
+// program's main() and the test helper that builds windows for tests.
+
+#include "manager/app/ManagerCommandTable.h"
+
+class CAppSettings;
+class ManagerDialogs;
+class SoundTableDialog;
+struct LinkTiming;
+
+namespace platform {
+class UserInterface;
+}
+
+struct ManagerParts {
+    CAppSettings& settings;
+    // The pace of the link to the module (tests give a fast one).
+    const LinkTiming& timing;
+    platform::UserInterface& ui;
+    ManagerDialogs& dialogs;
+    SoundTableDialog& soundTable;
+    const ManagerCommandTable& commands;
+};
