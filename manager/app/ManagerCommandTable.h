@@ -17,10 +17,10 @@ using ManagerCommandRow = platform::CommandRow<ManagerRule>;
 inline constexpr char kMainFrameContext[] = "CMainFrame";
 
 // Places in the bands that the window fills itself.
-inline const QString kPortMenuPlace = QStringLiteral("port");              // the Port sub-menu
-inline const QString kLanguageMenuPlace = QStringLiteral("language");      // the Language sub-menu
-inline const QString kPortBoxPlace = QStringLiteral("portBox");            // the toolbar's port box
-inline const QString kProgressBarPlace = QStringLiteral("progressBar");    // the toolbar's progress bar
+inline const QString kPortMenuPlace = QStringLiteral("port");                      // the Port sub-menu
+inline const QString kLanguageMenuPlace = QStringLiteral("language");              // the Language sub-menu
+inline const QString kPortBoxPlace = QStringLiteral("portBox");                    // the toolbar's port box
+inline const QString kProgressBarPlace = QStringLiteral("progressBar");            // the toolbar's progress bar
 inline const QString kBuiltinLanguagesPlace = QStringLiteral("builtinLanguages");  // the module's languages
 
 // The bars: the toolbar, and the drop-down menu of Set Language.

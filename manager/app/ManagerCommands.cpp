@@ -6,7 +6,7 @@
 #include "manager/model/CProgramData.h"
 #include "manager/session/UiThreadWait.h"
 
-void ModuleConnection::Connect()
+void ModuleConnector::Connect()
 {
     if (m_connected)
         return;
@@ -25,7 +25,7 @@ void ModuleConnection::Connect()
     m_view.refreshEnabling();
 }
 
-void ModuleConnection::Disconnect()
+void ModuleConnector::Disconnect()
 {
     if (!m_connected)
         return;
@@ -35,7 +35,7 @@ void ModuleConnection::Disconnect()
     runWhileDispatching([this] { m_data.DisconnectModule(); });
 }
 
-bool ModuleConnection::SetBuiltinLanguage(ModuleCommands& commands, int language)
+bool ModuleConnector::SetBuiltinLanguage(ModuleCommands& commands, int language)
 {
     const bool set = commands.SetLanguage(m_versionId, language);
     if (set)
@@ -43,7 +43,7 @@ bool ModuleConnection::SetBuiltinLanguage(ModuleCommands& commands, int language
     return set;
 }
 
-void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConnection& connection)
+void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConnector& connection)
 {
     registry.add(QStringLiteral("connect"), [&connection] { connection.Connect(); });
     registry.add(QStringLiteral("disconnect"), [&connection] { connection.Disconnect(); });

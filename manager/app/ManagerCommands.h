@@ -11,9 +11,9 @@ class CProgramData;
 class ManagerView;
 
 // Connects to the module and disconnects from it; the connect and disconnect commands.
-class ModuleConnection {
+class ModuleConnector {
 public:
-    ModuleConnection(CProgramData& data, ManagerView& view) : m_data(data), m_view(view) {}
+    ModuleConnector(CProgramData& data, ManagerView& view) : m_data(data), m_view(view) {}
 
     void Connect();
     void Disconnect();
@@ -33,7 +33,7 @@ private:
 };
 
 // Wires connect and disconnect.
-void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConnection& connection);
+void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConnector& connection);
 
 class ManagerCommands {
 public:
@@ -45,12 +45,12 @@ public:
     platform::CommandRegistry& registry() { return m_dispatcher; }
     bool hasHandler(const QString& name) const { return m_dispatcher.hasHandler(name); }
 
-    ModuleConnection& connection() { return m_connection; }
-    const ModuleConnection& connection() const { return m_connection; }
+    ModuleConnector& connection() { return m_connection; }
+    const ModuleConnector& connection() const { return m_connection; }
     ModuleCommands& moduleCommands() { return m_module; }
 
 private:
     platform::CommandDispatcher m_dispatcher;
-    ModuleConnection m_connection;
+    ModuleConnector m_connection;
     ModuleCommands m_module;
 };

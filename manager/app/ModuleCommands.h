@@ -10,7 +10,7 @@ class ManagerView;
 namespace platform {
 class CommandRegistry;
 class UserInterface;
-}
+}  // namespace platform
 
 // The main window's commands that change or test the module's commands. Confirmations are asked on the
 // calling thread; the module exchanges run while the user-interface thread keeps painting and serving the

@@ -1,8 +1,8 @@
 #include "SoundTableUpdate.h"
 
 #include "CAppSettings.h"
-#include "platform/FileNames.h"
 #include "platform/Commands.h"
+#include "platform/FileNames.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 #include "platform/Windows1252.h"

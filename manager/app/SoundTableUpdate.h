@@ -16,7 +16,7 @@
 namespace platform {
 class CommandRegistry;
 class UserInterface;
-}
+}  // namespace platform
 
 // The two programs, looked for in the manager's program folder as NAME or NAME.exe.
 inline constexpr char kSoundTableProgram[] = "zordata";

@@ -12,7 +12,7 @@ class QPushButton;
 namespace platform {
 class QtUserInterface;
 class UserInterface;
-}
+}  // namespace platform
 
 // Command Training: one phase of training one command.
 class CTrainingDlg : public QDialog {

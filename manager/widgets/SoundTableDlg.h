@@ -14,7 +14,7 @@ class QTreeWidget;
 namespace platform {
 class QtUserInterface;
 class UserInterface;
-}
+}  // namespace platform
 
 class CSoundTableDlg : public QDialog, private SoundTableView {
     Q_OBJECT
