@@ -23,7 +23,7 @@ inline const QString kPortBoxPlace = QStringLiteral("portBox");                 
 inline const QString kProgressBarPlace = QStringLiteral("progressBar");            // the toolbar's progress bar
 inline const QString kBuiltinLanguagesPlace = QStringLiteral("builtinLanguages");  // the module's languages
 
-// The bars: the toolbar, and the drop-down menu of Set Language.
+// The bars: the toolbar, and the drop-down menu of Set Language, named after its command.
 inline const QString kToolBarBand = QStringLiteral("toolBar");
 inline const QString kSetLanguageBand = QStringLiteral("setLanguage");
 

@@ -137,11 +137,10 @@ void CMainFrame::createMenus()
             }
         }
     }
-    // The built-in languages of the connected module's version; none until a module told its version.
-    if (m_table.bar(kSetLanguageBand).tools.contains(kBuiltinLanguagesPlace)) {
-        m_setLanguageMenu = new QMenu(this);
-        m_setLanguageGroup = new QActionGroup(this);
-    }
+    // The Set Language drop-down: the built-in languages of the connected module's version; none until a
+    // module told its version.
+    m_setLanguageMenu = new QMenu(this);
+    m_setLanguageGroup = new QActionGroup(this);
 }
 
 void CMainFrame::createToolBar()
