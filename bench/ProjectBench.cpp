@@ -1,10 +1,10 @@
 // Times the project file and the sound list on a large project: Open with the list filled, Save, and a
 // full redraw of the rows. Targets on a 2-core machine: open under 1 s, save under 0.3 s.
 
-#include "builder/document/HousekeepingDialogs.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/widgets/SoundListView.h"
+#include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/WaveFixture.h"
 
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         view.resize(800, 600);
         view.show();
         ListHost host(view);
-        NullHousekeepingDialogs housekeeping;
+        ScriptedHousekeepingDialogs housekeeping;
         QElapsedTimer timer;
 
         timer.start();

@@ -20,29 +20,30 @@ int main(int argc, char** argv)
     // The window's own closing decides when the program ends (a cancelled close keeps it running).
     application.setQuitOnLastWindowClosed(false);
 
+    // The windows the builder asks through. The main window shows the application's state, so it comes
+    // after the application; the dialogs get it as their owner then.
     platform::QtUserInterface ui;
-    QtWindowDialogs dialogs(ui);
+    QtWindowDialogs windowDialogs(ui);
     QtSoundDialogs soundDialogs;
     QtEncodingDialogs encodingDialogs;
-    BuilderApplication builder(ui, dialogs, SettingsPlaces::forThisProgram());
-    builder.setSoundDialogs(soundDialogs, encodingDialogs);
-    QtBuildDialogs buildDialogs(ui);
-    builder.setBuildDialogs(buildDialogs);
-    QtHousekeepingDialogs housekeepingDialogs;
-    builder.setHousekeepingDialogs(housekeepingDialogs);
     QtCompressDialogs compressDialogs;
-    builder.setCompressDialogs(compressDialogs);
+    QtBuildDialogs buildDialogs(ui);
+    QtHousekeepingDialogs housekeepingDialogs;
+    QtDownloadWindow downloadWindow;
+    BuilderApplication builder({ui, windowDialogs, soundDialogs, encodingDialogs, compressDialogs, buildDialogs,
+                                housekeepingDialogs, downloadWindow},
+                               SettingsPlaces::forThisProgram());
+
     MainWindow window(builder.state());
     ui.setMainWindow(&window);
-    dialogs.setOwner(&window);
+    windowDialogs.setOwner(&window);
     soundDialogs.setOwner(&window);
     encodingDialogs.setOwner(&window);
+    compressDialogs.setOwner(&window);
     buildDialogs.setOwner(&window);
     housekeepingDialogs.setOwner(&window);
-    compressDialogs.setOwner(&window);
+    downloadWindow.setOwner(&window);
     builder.setView(window);
-    QtDownloadWindow downloadWindow(&window);
-    builder.boardCommands().setWindow(&downloadWindow);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 

@@ -17,7 +17,7 @@ struct CommandRow {
     QString menuText;  // with its "&" mark; empty for a tool whose caption is set at run time
     QString tip;       // the status-bar tip
     Rule rule{};
-    QString shortcut;     // in QKeySequence's portable text form; empty for none
+    QString shortcut;     // a QKeySequence::StandardKey's name or portable key text; empty for none
     QString buttonText;   // the toolbar button's text where it differs from the menu text
     QString buttonTip;    // the toolbar button's tip where it differs from the status-bar tip
 };

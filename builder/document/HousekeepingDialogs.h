@@ -34,16 +34,3 @@ public:
     virtual void hideProgressBar() = 0;
     virtual void closeProgress() = 0;
 };
-
-// For programs without a window: nothing is shown, and a sound whose source wave is missing is removed from
-// the open project (the file on disk keeps it until the project is saved).
-class NullHousekeepingDialogs : public HousekeepingDialogs {
-public:
-    WaveErrorChoice waveError(const QString&) override { return WaveErrorChoice::Delete; }
-    std::optional<CopyWavesChoice> copyWaves() override { return std::nullopt; }
-    void showProgress(const QString&, const QString&, int) override {}
-    void setProgressLabel(const QString&) override {}
-    void setProgressValue(int) override {}
-    void hideProgressBar() override {}
-    void closeProgress() override {}
-};

@@ -329,23 +329,23 @@ void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, Builder
                MessageIcon::Critical);
 }
 
-void registerProjectCommands(CommandRegistry& registry, const ProjectCommandContext& context)
+void registerProjectCommands(platform::CommandRegistry& registry, const ProjectCommandContext& context)
 {
     BuilderState& state = context.state;
     platform::UserInterface& ui = context.ui;
     const std::function<BuilderView&()> view = context.view;
-    const InstrumentListReset& resetInstruments = context.resetInstruments;
-    registry.add(QStringLiteral("New"),
-                 [&state, &ui, view, &resetInstruments] { NewProject(state, ui, view(), resetInstruments); });
-    const std::function<HousekeepingDialogs&()> dialogs = context.housekeeping;
-    registry.add(QStringLiteral("Open"), [&state, &ui, view, dialogs] {
+    registry.add(QStringLiteral("New"), [&state, &ui, view, resetInstruments = context.resetInstruments] {
+        NewProject(state, ui, view(), resetInstruments);
+    });
+    HousekeepingDialogs& dialogs = context.housekeeping;
+    registry.add(QStringLiteral("Open"), [&state, &ui, view, &dialogs] {
         QString path;
-        OpenProject(state, ui, view(), dialogs(), path);
+        OpenProject(state, ui, view(), dialogs, path);
     });
     registry.add(QStringLiteral("Save"), [&state, &ui, view] { SaveProject(state, ui, view(), false); });
     registry.add(QStringLiteral("Saveas"), [&state, &ui, view] { SaveProject(state, ui, view(), true); });
     for (int n = 1; n <= kRecentCount; ++n)
         registry.add(QStringLiteral("FileList") + QString::number(n),
-                     [&state, &ui, view, dialogs, n] { OpenRecentProject(state, ui, view(), dialogs(), n); });
-    registry.add(QStringLiteral("CopyWaves"), [&state, &ui, dialogs] { CopyWaveFiles(state, ui, dialogs()); });
+                     [&state, &ui, view, &dialogs, n] { OpenRecentProject(state, ui, view(), dialogs, n); });
+    registry.add(QStringLiteral("CopyWaves"), [&state, &ui, &dialogs] { CopyWaveFiles(state, ui, dialogs); });
 }

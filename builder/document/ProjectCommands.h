@@ -2,7 +2,7 @@
 
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
-#include "builder/document/CommandRegistry.h"
+#include "platform/Commands.h"
 
 #include <QString>
 #include <functional>
@@ -50,17 +50,16 @@ QString RecentProjectCaption(int n, const QString& path);
 // refused where it enters; this is the message to show then, else the empty text.
 QString UnwritablePathMessage(const QString& path);
 
-// What the File commands run with. The instrument reset is read each time New runs, so a subsystem may
-// set it after the commands were registered.
+// What the File commands run with.
 struct ProjectCommandContext {
     BuilderState& state;
     platform::UserInterface& ui;
     // The view at the time a command runs: the window is attached after the commands are registered.
     std::function<BuilderView&()> view;
-    const InstrumentListReset& resetInstruments;
-    // The dialogs of the check after loading and of Copy Wave Files, at the time a command runs.
-    std::function<HousekeepingDialogs&()> housekeeping;
+    InstrumentListReset resetInstruments;
+    // The dialogs of the check after loading and of Copy Wave Files.
+    HousekeepingDialogs& housekeeping;
 };
 
 // Wires New, Open, Save, Saveas, FileList1 to FileList5 and CopyWaves.
-void registerProjectCommands(CommandRegistry& registry, const ProjectCommandContext& context);
+void registerProjectCommands(platform::CommandRegistry& registry, const ProjectCommandContext& context);

@@ -335,7 +335,7 @@ void RemoveSounds(const SoundCommandContext& context)
     }
 }
 
-void registerSoundCommands(CommandRegistry& registry, const SoundCommandContext& context)
+void registerSoundCommands(platform::CommandRegistry& registry, const SoundCommandContext& context)
 {
     registry.add(QStringLiteral("Add"), [context] { AddWaveFiles(context, kFlagFalse); });
     registry.add(QStringLiteral("AddVoiceOver"), [context] { AddWaveFiles(context, kFlagTrue); });

@@ -2,8 +2,8 @@
 
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
-#include "builder/document/CommandRegistry.h"
 #include "builder/document/SoundDialogs.h"
+#include "platform/Commands.h"
 
 #include <QString>
 #include <functional>
@@ -70,4 +70,4 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
 void RemoveSounds(const SoundCommandContext& context);
 
 // Wires Add, AddVoiceOver, AddSentence and Remove. The context's references must outlive the registry.
-void registerSoundCommands(CommandRegistry& registry, const SoundCommandContext& context);
+void registerSoundCommands(platform::CommandRegistry& registry, const SoundCommandContext& context);

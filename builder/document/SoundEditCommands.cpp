@@ -102,7 +102,7 @@ void EditLabels(const SoundCommandContext& context)
     RenameDerivedFiles(state, view);
 }
 
-void registerSoundEditCommands(CommandRegistry& registry, const SoundCommandContext& context)
+void registerSoundEditCommands(platform::CommandRegistry& registry, const SoundCommandContext& context)
 {
     registry.add(QStringLiteral("Properties"), [context] { ShowSoundProperties(context); });
     registry.add(QStringLiteral("EditLabel"), [context] { EditLabels(context); });

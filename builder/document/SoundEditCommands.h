@@ -1,7 +1,7 @@
 #pragma once
 
-#include "builder/document/CommandRegistry.h"
 #include "builder/document/SoundCommands.h"
+#include "platform/Commands.h"
 
 // Per-sound edits of the selected sounds that need no encoder: the source file facts and the labels.
 
@@ -16,4 +16,4 @@ void EditLabels(const SoundCommandContext& context);
 bool EditSoundLabel(const SoundCommandContext& context, int index);
 
 // Wires Properties and EditLabel.
-void registerSoundEditCommands(CommandRegistry& registry, const SoundCommandContext& context);
+void registerSoundEditCommands(platform::CommandRegistry& registry, const SoundCommandContext& context);

@@ -393,7 +393,7 @@ void MoveSelectionDown(BuilderState& state, BuilderView& view)
     }
 }
 
-void registerSoundListCommands(CommandRegistry& registry, const SoundCommandContext& context)
+void registerSoundListCommands(platform::CommandRegistry& registry, const SoundCommandContext& context)
 {
     registry.add(QStringLiteral("Copy"), [context] { CopySounds(context); });
     registry.add(QStringLiteral("Cut"), [context] { CutSounds(context); });

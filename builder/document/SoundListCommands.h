@@ -1,8 +1,8 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
-#include "builder/document/CommandRegistry.h"
 #include "builder/document/SoundCommands.h"
+#include "platform/Commands.h"
 
 #include <QString>
 
@@ -45,4 +45,4 @@ void MoveSelectionDown(BuilderState& state, BuilderView& view);
 void SwapRows(BuilderView& view, int first, int second);
 
 // Wires Copy, Cut, Paste, Check, Uncheck, SortLabel, Select and AddSilences.
-void registerSoundListCommands(CommandRegistry& registry, const SoundCommandContext& context);
+void registerSoundListCommands(platform::CommandRegistry& registry, const SoundCommandContext& context);

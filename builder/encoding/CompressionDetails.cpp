@@ -161,7 +161,7 @@ void EditCompressionDetails(const CompressionDetailsContext& context)
         context.compressMarkedRows();
 }
 
-void registerCompressionDetails(CommandRegistry& registry, const CompressionDetailsContext& context)
+void registerCompressionDetails(platform::CommandRegistry& registry, const CompressionDetailsContext& context)
 {
     registry.add(QStringLiteral("EditDetails"), [context] { EditCompressionDetails(context); });
 }

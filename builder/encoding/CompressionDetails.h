@@ -1,7 +1,7 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
-#include "builder/document/CommandRegistry.h"
+#include "platform/Commands.h"
 
 #include <QString>
 #include <functional>
@@ -43,4 +43,4 @@ int AskVoiceOverEncoding(BuilderState& state, EncodingForms& forms, int index, F
 // Command "EditDetails".
 void EditCompressionDetails(const CompressionDetailsContext& context);
 
-void registerCompressionDetails(CommandRegistry& registry, const CompressionDetailsContext& context);
+void registerCompressionDetails(platform::CommandRegistry& registry, const CompressionDetailsContext& context);

@@ -124,7 +124,7 @@ void ShowStatsChecked(const EncodingCommandContext& context)
     context.dialogs.statistics(StatisticsText(context.state, context.view(), StatisticsOf::CheckMarked));
 }
 
-void registerEncodingCommands(CommandRegistry& registry, const EncodingCommandContext& context)
+void registerEncodingCommands(platform::CommandRegistry& registry, const EncodingCommandContext& context)
 {
     registry.add(QStringLiteral("Compress"), [context] { CompressSounds(context, CompressSelectedRows); });
     registry.add(QStringLiteral("EditVolume"), [context] { EditVolumes(context); });

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
-#include "builder/document/CommandRegistry.h"
 #include "builder/encoding/CompressBatch.h"
+#include "platform/Commands.h"
 
 #include <QString>
 #include <functional>
@@ -34,4 +34,4 @@ void ShowStatsSelected(const EncodingCommandContext& context);
 void ShowStatsChecked(const EncodingCommandContext& context);
 
 // Wires Compress, EditVolume, StatsSelected and StatsChecked.
-void registerEncodingCommands(CommandRegistry& registry, const EncodingCommandContext& context);
+void registerEncodingCommands(platform::CommandRegistry& registry, const EncodingCommandContext& context);

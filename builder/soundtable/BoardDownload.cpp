@@ -54,17 +54,6 @@ const QStringList kInstructions = {
     QStringLiteral("Select a checkmarked sound and press CTRL+R"),
 };
 
-class SilentDownloadWindow : public DownloadWindow {
-public:
-    void open(const QString&) override {}
-    void appendLine(const QString&) override {}
-    void setProgress(int) override {}
-    void setButton(const QString&) override {}
-    bool buttonPressed() override { return false; }
-    void waitForButton() override {}
-    void close() override {}
-};
-
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 // A name the response file cannot carry: it would end its quotes or its line.
@@ -383,19 +372,19 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::C
 }
 
 BoardCommands::BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
-                             QString binFolder)
-    : m_state(state), m_ui(ui), m_view(std::move(view)), m_binFolder(std::move(binFolder)), m_countDown(state),
-      m_noWindow(std::make_unique<SilentDownloadWindow>())
+                             DownloadWindow& window, QString binFolder)
+    : m_state(state), m_ui(ui), m_view(std::move(view)), m_window(window), m_binFolder(std::move(binFolder)),
+      m_countDown(state)
 {
 }
 
 BoardCommands::~BoardCommands() = default;
 
-void BoardCommands::registerIn(CommandRegistry& registry)
+void BoardCommands::registerIn(platform::CommandRegistry& registry)
 {
     registry.add(QStringLiteral("Download"), [this] {
-        BoardContext context{m_state,     m_ui,        m_window ? *m_window : *m_noWindow,       m_port,
-                             m_countDown, m_binFolder, [] { QCoreApplication::processEvents(); }};
+        BoardContext context{
+            m_state, m_ui, m_window, m_port, m_countDown, m_binFolder, [] { QCoreApplication::processEvents(); }};
         DownloadProject(context);
     });
     registry.add(QStringLiteral("PlayRs232"), [this] { PlayOnBoard(m_state, m_view(), m_port); });

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "builder/soundtable/BoardCountDown.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
-#include "builder/document/CommandRegistry.h"
+#include "builder/soundtable/BoardCountDown.h"
 #include "platform/CSerial.h"
+#include "platform/Commands.h"
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace platform {
 class UserInterface;
@@ -43,22 +42,20 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::C
 // The board commands of the builder with the port, window and count-down they share.
 class BoardCommands {
 public:
+    // `window` is the window the download shows.
     BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
-                  QString binFolder);
+                  DownloadWindow& window, QString binFolder);
     ~BoardCommands();
 
-    // The window the download shows; without one the download shows no window.
-    void setWindow(DownloadWindow* window) { m_window = window; }
     // Wires "Download" and "PlayRs232".
-    void registerIn(CommandRegistry& registry);
+    void registerIn(platform::CommandRegistry& registry);
 
 private:
     BuilderState& m_state;
     platform::UserInterface& m_ui;
     std::function<BuilderView&()> m_view;
+    DownloadWindow& m_window;
     QString m_binFolder;
     platform::CSerial m_port;
     RefreshTickCountDown m_countDown;
-    std::unique_ptr<DownloadWindow> m_noWindow;
-    DownloadWindow* m_window = nullptr;
 };

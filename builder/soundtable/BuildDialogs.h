@@ -66,16 +66,3 @@ public:
 inline const QString kBuildOptionsTitle = QStringLiteral("Build Options");
 // The log window's caption.
 inline const QString kBuildLogTitle = QStringLiteral("Build Project");
-
-// Dialogs for a builder without windows: Build Options is cancelled, so no build runs.
-class NullBuildDialogs : public BuildDialogs {
-public:
-    BuildOptionsResult buildOptions(const BuildOptionsInput& input) override
-    {
-        return {BuildDialogButton::Cancel, input.values};
-    }
-    void openBuildLog(const QString&) override {}
-    void appendBuildLog(const QString&) override {}
-    void waitForBuildLogOk() override {}
-    void closeBuildLog() override {}
-};

@@ -356,8 +356,8 @@ void BuildProject(BuilderState& state, platform::UserInterface& ui, BuildDialogs
     BuildCommand(state, ui, dialogs, compressSounds).run();
 }
 
-void registerBuildCommands(CommandRegistry& registry, const BuildCommandContext& context)
+void registerBuildCommands(platform::CommandRegistry& registry, const BuildCommandContext& context)
 {
     registry.add(QStringLiteral("Build"),
-                 [context] { BuildProject(context.state, context.ui, context.dialogs(), context.compressSounds); });
+                 [context] { BuildProject(context.state, context.ui, context.dialogs, context.compressSounds); });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "builder/document/BuilderState.h"
 #include "builder/soundtable/BuildDialogs.h"
 #include "builder/soundtable/BuildRun.h"
-#include "builder/document/BuilderState.h"
-#include "builder/document/CommandRegistry.h"
+#include "platform/Commands.h"
 
 #include <QString>
 #include <functional>
@@ -37,14 +37,13 @@ void BuildProject(BuilderState& state, platform::UserInterface& ui, BuildDialogs
 struct BuildCommandContext {
     BuilderState& state;
     platform::UserInterface& ui;
-    // The dialogs at the time the command runs: the windows are attached after the commands are registered.
-    std::function<BuildDialogs&()> dialogs;
-    // Read each time the command runs, so the encoding commands may set it later.
-    const CompressSoundsCall& compressSounds;
+    BuildDialogs& dialogs;
+    // The encoding commands' batch.
+    CompressSoundsCall compressSounds;
 };
 
 // Wires "Build".
-void registerBuildCommands(CommandRegistry& registry, const BuildCommandContext& context);
+void registerBuildCommands(platform::CommandRegistry& registry, const BuildCommandContext& context);
 
 inline const QString kBuildErrorTitle = QStringLiteral("Build Error");
 inline const QString kCompressionMethodsTitle = QStringLiteral("Compression Methods");

@@ -1,13 +1,14 @@
 #include "builder/window/BuilderApplication.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/ProjectCommands.h"
 #include "builder/document/SoundCommands.h"
 #include "builder/document/SoundEditCommands.h"
 #include "builder/document/SoundListCommands.h"
 #include "builder/encoding/CompressionDetails.h"
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingCommands.h"
-#include "builder/encoding/EncodingForms.h"
+#include "builder/soundtable/BuildProject.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/DescriptionText.h"
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QStandardPaths>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -44,25 +46,33 @@ QString BuilderApplication::instanceKey()
     return key.isEmpty() ? kDefaultInstanceKey : key;
 }
 
-BuilderApplication::BuilderApplication(platform::UserInterface& ui, WindowDialogs& dialogs, SettingsPlaces places,
-                                       QObject* parent)
-    : QObject(parent), m_ui(ui), m_dialogs(dialogs), m_places(std::move(places)), m_dispatcher(m_state),
-      m_board(
-          m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, ProgramBinFolder(m_places.programFolder))
+BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces places, QObject* parent)
+    : QObject(parent), m_parts(parts), m_places(std::move(places)),
+      m_gate(m_state, [this] { return m_view->textBoxFocused(); }), m_dispatcher(isBuilderCommand, &m_gate),
+      m_encodingForms(parts.encoding),
+      m_board(m_state, parts.ui, m_currentView, parts.download, ProgramBinFolder(m_places.programFolder))
 {
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
     connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
-    m_dispatcher.setTextBoxFocused([this] { return m_view->textBoxFocused(); });
     m_tick.setWiredQuery([this](const QString& name) { return isWired(name); });
 
+    // No subsystem gives a new project an instrument list of its own: New empties it.
     registerProjectCommands(m_dispatcher,
-                            {m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, m_resetInstruments,
-                             [this]() -> HousekeepingDialogs& { return *m_housekeepingDialogs; }});
+                            {m_state, parts.ui, m_currentView, InstrumentListReset(), parts.housekeeping});
+    const SoundCommandContext sound{m_state, parts.ui, m_currentView, parts.sound, m_encodingForms};
+    registerSoundCommands(m_dispatcher, sound);
+    registerSoundListCommands(m_dispatcher, sound);
+    registerSoundEditCommands(m_dispatcher, sound);
+    // The bin folder is looked up each time a batch runs.
+    const EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString()};
+    registerEncodingCommands(m_dispatcher, encoding);
+    registerCompressionDetails(m_dispatcher, {m_state, parts.ui, m_currentView, m_encodingForms,
+                                              [encoding] { CompressSounds(encoding, CompressMarkedRows); }});
     registerBuildCommands(m_dispatcher,
-                          {m_state, m_ui, [this]() -> BuildDialogs& { return *m_buildDialogs; }, m_compressSounds});
-    registerWindowCommands();
+                          {m_state, parts.ui, parts.build, [encoding](int flags) { CompressSounds(encoding, flags); }});
     m_board.registerIn(m_dispatcher);
+    registerWindowCommands();
 }
 
 void BuilderApplication::setView(BuilderView& view)
@@ -73,35 +83,6 @@ void BuilderApplication::setView(BuilderView& view)
 
 BuilderApplication::~BuilderApplication() = default;
 
-void BuilderApplication::setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs)
-{
-    m_encodingForms = std::make_unique<EncodingForms>(encodingDialogs);
-    const SoundCommandContext context{m_state, m_ui, [this]() -> BuilderView& { return *m_view; }, dialogs,
-                                      *m_encodingForms};
-    registerSoundCommands(m_dispatcher, context);
-    registerSoundListCommands(m_dispatcher, context);
-    registerSoundEditCommands(m_dispatcher, context);
-    m_moveSelection = [this](int direction) {
-        if (direction < 0)
-            MoveSelectionUp(m_state, *m_view);
-        else
-            MoveSelectionDown(m_state, *m_view);
-    };
-    m_resetCompressionDialog = [this] { m_encodingForms->ResetCompressionDialog(); };
-}
-
-void BuilderApplication::setCompressDialogs(CompressDialogs& dialogs)
-{
-    // The bin folder is looked up each time a batch runs.
-    const EncodingCommandContext encoding{m_state, dialogs, [this]() -> BuilderView& { return *m_view; }, QString()};
-    registerEncodingCommands(m_dispatcher, encoding);
-    m_compressSounds = [encoding](int flags) { CompressSounds(encoding, flags); };
-    // Edit Compression Details asks through the compression forms, which the sound dialogs set up first.
-    if (m_encodingForms)
-        registerCompressionDetails(m_dispatcher, {m_state, m_ui, encoding.view, *m_encodingForms,
-                                                  [encoding] { CompressSounds(encoding, CompressMarkedRows); }});
-}
-
 void BuilderApplication::registerWindowCommands()
 {
     m_dispatcher.add(QStringLiteral("Options"), [this] { showOptions(); });
@@ -111,16 +92,16 @@ void BuilderApplication::registerWindowCommands()
         m_dispatcher.add(tool, [this, tool] { setViewMode(tool); });
     m_dispatcher.add(QStringLiteral("WaveEditor"), [this] { RunWeditor(QString()); });
     m_dispatcher.add(QStringLiteral("HelpContents"), [this] { RunHelp(); });
-    m_dispatcher.add(QStringLiteral("WebMain"), [this] { OpenUrl(m_ui, kWebSite); });
-    m_dispatcher.add(QStringLiteral("About"), [this] { m_dialogs.about(); });
+    m_dispatcher.add(QStringLiteral("WebMain"), [this] { OpenUrl(m_parts.ui, kWebSite); });
+    m_dispatcher.add(QStringLiteral("About"), [this] { m_parts.window.about(); });
 }
 
 void BuilderApplication::disableUnwiredCommands()
 {
     // Until a project is open the window looks as after a tick without one; commands whose actions have
     // not been wired yet stay disabled for good.
-    for (const CommandInfo& command : commandTable()) {
-        if (!isWired(command.name) || command.rule != EnableRule::Always)
+    for (const BuilderCommand& command : builderCommands().rows()) {
+        if (!isWired(command.name) || command.rule.enable != EnableRule::Always)
             m_view->setToolEnabled(command.name, false);
     }
 }
@@ -170,8 +151,7 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
 
     setViewMode(QStringLiteral("ViewSize"));
     m_view->showCentered();
-    if (m_resetCompressionDialog)
-        m_resetCompressionDialog();
+    m_encodingForms.ResetCompressionDialog();
     m_state.SoundList.clear();
     m_state.SoundClipboard.clear();
     m_view->rebuildSoundList();
@@ -181,7 +161,7 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     QString project = commandLineProject(line, currentFolder);
     if (!project.isEmpty()) {
         try {
-            OpenProject(m_state, m_ui, *m_view, *m_housekeepingDialogs, project);
+            OpenProject(m_state, m_parts.ui, *m_view, m_parts.housekeeping, project);
         } catch (...) {
         }
     }
@@ -201,7 +181,7 @@ bool BuilderApplication::requestClose()
     const bool ownBusy = !isSet(m_state.CommandBusy);
     if (ownBusy)
         m_state.CommandBusy = kFlagTrue;
-    const bool cancelled = AskSaveChanges(m_state, m_ui, *m_view);
+    const bool cancelled = AskSaveChanges(m_state, m_parts.ui, *m_view);
     // The exit keys are kept whether or not the close goes on.
     QString error;
     if (!WriteExitSettings(m_state, m_places.settingsFile, &error))
@@ -230,7 +210,7 @@ void BuilderApplication::forwardedMessage(qint64 senderProcessId, const QString&
         m_view->bringToFront();
         QString project = forwardedProject(message);
         if (!project.isEmpty())
-            OpenProject(m_state, m_ui, *m_view, *m_housekeepingDialogs, project);
+            OpenProject(m_state, m_parts.ui, *m_view, m_parts.housekeeping, project);
     }
     m_state.CommandBusy = kFlagFalse;
 }
@@ -263,9 +243,9 @@ void BuilderApplication::RunWeditor(const QString& file) { ::RunWeditor(m_state.
 void BuilderApplication::RunHelp()
 {
     const QString path = QDir(m_places.programFolder).filePath(kHelpFileName);
-    if (!QFileInfo::exists(path) || !m_ui.openUrl(QUrl::fromLocalFile(path)))
-        m_ui.message(kProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
-                     platform::MessageIcon::Exclamation);
+    if (!QFileInfo::exists(path) || !m_parts.ui.openUrl(QUrl::fromLocalFile(path)))
+        m_parts.ui.message(kProgramTitle, QStringLiteral("The help file '%1' could not be opened.").arg(path),
+                           platform::MessageIcon::Exclamation);
 }
 
 void BuilderApplication::showOptions()
@@ -279,12 +259,12 @@ void BuilderApplication::showOptions()
     input.comDevices = settings.ComDevices;
     input.programFolder = m_places.programFolder;
     input.registryFile = m_places.registryFile;
-    const OptionsDialogResult result = m_dialogs.options(input);
+    const OptionsDialogResult result = m_parts.window.options(input);
     if (result.button != DialogButton::Ok)
         return;
     QString error;
     if (!WriteOptionsSettings(m_state.Settings, result.values, m_places.settingsFile, &error))
-        m_ui.message(kOptionsTitle, error, platform::MessageIcon::Critical);
+        m_parts.ui.message(kOptionsTitle, error, platform::MessageIcon::Critical);
 }
 
 void BuilderApplication::descriptionFocusChanged(bool focused)
@@ -315,9 +295,12 @@ void BuilderApplication::soundCheckClicked(int index, bool checked)
 
 void BuilderApplication::moveSelection(int direction)
 {
-    if (isSet(m_state.CommandBusy) || !m_moveSelection)
+    if (isSet(m_state.CommandBusy))
         return;
-    m_moveSelection(direction);
+    if (direction < 0)
+        MoveSelectionUp(m_state, *m_view);
+    else
+        MoveSelectionDown(m_state, *m_view);
 }
 
 void BuilderApplication::listDoubleClicked()

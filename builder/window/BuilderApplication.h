@@ -1,32 +1,43 @@
 #pragma once
 
-#include "builder/soundtable/BoardDownload.h"
-#include "builder/soundtable/BuildDialogs.h"
-#include "builder/soundtable/BuildProject.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
-#include "builder/document/HousekeepingDialogs.h"
-#include "builder/document/ProjectCommands.h"
-#include "builder/window/CommandDispatcher.h"
+#include "builder/encoding/EncodingForms.h"
+#include "builder/soundtable/BoardDownload.h"
+#include "builder/window/DispatchGate.h"
 #include "builder/window/RefreshTick.h"
 #include "builder/window/settings/BuilderSettings.h"
+#include "platform/Commands.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
-class EncodingDialogs;
-class EncodingForms;
-class SoundDialogs;
+class BuildDialogs;
 class CompressDialogs;
+class DownloadWindow;
+class EncodingDialogs;
+class HousekeepingDialogs;
+class SoundDialogs;
 class WindowDialogs;
 
 namespace platform {
 class SingleInstance;
 class UserInterface;
 }  // namespace platform
+
+// What the builder asks the user through: the program gives its Qt windows, tests their scripted doubles.
+struct BuilderParts {
+    platform::UserInterface& ui;
+    WindowDialogs& window;
+    SoundDialogs& sound;
+    EncodingDialogs& encoding;
+    CompressDialogs& compress;
+    BuildDialogs& build;
+    HousekeepingDialogs& housekeeping;
+    DownloadWindow& download;
+};
 
 // The builder without its window: the state, the commands and their dispatch, the refresh tick, the
 // start-up and the shut-down. The main window shows what this object tells its view and hands every user
@@ -43,9 +54,9 @@ public:
 
     static constexpr int kRefreshMilliseconds = 300;
 
-    // Every subsystem registers its commands here. Until a view is set the builder shows nothing.
-    BuilderApplication(platform::UserInterface& ui, WindowDialogs& dialogs, SettingsPlaces places,
-                       QObject* parent = nullptr);
+    // Every subsystem registers its commands here, in one fixed order. Until a view is set the builder shows
+    // nothing. The parts must outlive the application.
+    BuilderApplication(const BuilderParts& parts, SettingsPlaces places, QObject* parent = nullptr);
     ~BuilderApplication() override;
 
     // The program-wide state; the view reads the sounds from it.
@@ -64,7 +75,7 @@ public:
 
     // Runs a command by its tool name, as a click on it does. False when it was dropped or is not wired.
     bool runCommand(const QString& name) { return m_dispatcher.dispatch(name); }
-    CommandRegistry& commands() { return m_dispatcher; }
+    platform::CommandRegistry& commands() { return m_dispatcher; }
     bool isWired(const QString& name) const { return m_dispatcher.hasHandler(name); }
 
     // Events of the window.
@@ -80,31 +91,8 @@ public:
     void refresh();
 
     QTimer& refreshTimer() { return m_refreshTimer; }
-    // The board download and play commands; the window gives them the download window.
-    BoardCommands& boardCommands() { return m_board; }
-
-    // Moving the selected sounds one place up (-1) or down (+1); the sound list commands provide it.
-    void setSelectionMover(std::function<void(int direction)> mover) { m_moveSelection = std::move(mover); }
-    // Loads the compression settings dialog and resets it to its defaults, at its step of the start-up; the
-    // encoding commands provide it.
-    void setCompressionDialogReset(std::function<void()> reset) { m_resetCompressionDialog = std::move(reset); }
-    // The prompts of adding and removing sounds and the encoding dialogs: wires Add, AddVoiceOver,
-    // AddSentence and Remove, the sound list's editing commands and moves, Properties and EditLabel, and
-    // the compression dialog's reset at start-up.
-    void setSoundDialogs(SoundDialogs& dialogs, EncodingDialogs& encodingDialogs);
-    // The compression and voice-over dialogs with their kept values; null until the dialogs are set.
-    EncodingForms* encodingForms() { return m_encodingForms.get(); }
-    // The encoding batch's log window, the volume dialog and the statistics: wires Compress, EditVolume,
-    // StatsSelected and StatsChecked, and EditDetails once the sound dialogs are set.
-    void setCompressDialogs(CompressDialogs& dialogs);
-    // A new project's instrument list; the encoding commands provide the library's standard set.
-    void setInstrumentListReset(InstrumentListReset reset) { m_resetInstruments = std::move(reset); }
-    // The encoding batch the build runs over check-marked sounds that are not current.
-    void setCompressSounds(CompressSoundsCall compress) { m_compressSounds = std::move(compress); }
-    // The Build command's dialogs and log window; until set, Build Options is cancelled.
-    void setBuildDialogs(BuildDialogs& dialogs) { m_buildDialogs = &dialogs; }
-    // The check after loading a project and Copy Wave Files ask through these; set before start-up.
-    void setHousekeepingDialogs(HousekeepingDialogs& dialogs) { m_housekeepingDialogs = &dialogs; }
+    // The compression and voice-over dialogs with their kept values.
+    EncodingForms& encodingForms() { return m_encodingForms; }
 
     // Starts the wave editor on a file, or without one for the empty text.
     void RunWeditor(const QString& file);
@@ -121,25 +109,18 @@ private:
     void exit();
 
     BuilderState m_state;
-    platform::UserInterface& m_ui;
-    WindowDialogs& m_dialogs;
+    BuilderParts m_parts;
     NullBuilderView m_noView;
     BuilderView* m_view = &m_noView;
+    // The view at the time a command runs: the window is attached after the commands are registered.
+    std::function<BuilderView&()> m_currentView = [this]() -> BuilderView& { return *m_view; };
     SettingsPlaces m_places;
-    CommandDispatcher m_dispatcher;
+    BuilderDispatchGate m_gate;
+    platform::CommandDispatcher m_dispatcher;
     RefreshTick m_tick;
     QTimer m_refreshTimer;  // tmrRefresh
     platform::SingleInstance* m_instance = nullptr;
+    EncodingForms m_encodingForms;
     BoardCommands m_board;
-
-    std::function<void(int)> m_moveSelection;
-    std::function<void()> m_resetCompressionDialog;
-    InstrumentListReset m_resetInstruments;
-    std::unique_ptr<EncodingForms> m_encodingForms;
-    CompressSoundsCall m_compressSounds;
-    NullBuildDialogs m_noBuildDialogs;
-    BuildDialogs* m_buildDialogs = &m_noBuildDialogs;
-    NullHousekeepingDialogs m_noHousekeepingDialogs;
-    HousekeepingDialogs* m_housekeepingDialogs = &m_noHousekeepingDialogs;
     bool m_exitRunning = false;
 };

@@ -1,156 +1,128 @@
 #include "builder/window/CommandTable.h"
 
-#include <QHash>
+#include <vector>
 
 namespace {
 
 using R = EnableRule;
+using G = ActionGuard;
 
 QString s(const char* text) { return QString::fromLatin1(text); }
 
-std::vector<CommandInfo> makeTable()
+// A null text stays null: the row has none.
+BuilderCommand row(const char* name, const char* menuText, const char* tip, BuilderRule rule,
+                   const char* shortcut = nullptr, const char* buttonText = nullptr, const char* buttonTip = nullptr)
 {
-    std::vector<CommandInfo> table = {
-        {s("New"), s("&New"), s("Create a new project"), R::Always},
-        {s("Open"), s("&Open ..."), s("Open an existing project"), R::Always},
-        {s("Save"), s("&Save"), s("Save current project"), R::Open},
-        {s("Saveas"), s("Save &as..."), s("Save current project with a different name"), R::Open},
-        {s("Options"), s("O&ptions"), s("Set tool options including paths"), R::Always},
-        {s("CopyWaves"), s("Copy Wave Files"), s("Copy all source wave files to a folder"), R::Open},
-    };
-    for (int n = 1; n <= 5; ++n)
-        table.push_back({s("FileList") + QString::number(n), QString(), s("Load the selected project"), R::Always});
-    const std::vector<CommandInfo> rest = {
-        {s("Exit"), s("&Exit"), s("Close Phonaset"), R::Always},
-        {s("Add"), s("&Add Wav file"), s("Add wave file(s) to project"), R::Open},
-        {s("AddSentence"), s("Add Sen&tence"), s("Add a new sentence to project"), R::Open},
-        {s("Cut"), s("Cut"), s("Cut selected files to clipboard"), R::OpenNoTextFocus},
-        {s("Copy"), s("Copy"), s("Copy selected files to clipboard"), R::OpenNoTextFocus},
-        {s("Paste"), s("Paste"), s("Insert selected files from clipboard"), R::OpenPaste},
-        {s("Remove"), s("&Remove"), s("Remove selected file(s) from project"), R::Open},
-        {s("Select"), s("&Select all files"), s("Select all files"), R::Open},
-        {s("Edit"), s("&Edit Wave File"), s("Edit the selected file with external .wav editor"), R::OpenWavEditor},
-        {s("EditDetails"), s("Edit Compression &Details"), s("Edit compression details for selected files"), R::Open},
-        {s("EditVolume"), s("Edit &Output Volume"), s("Edit output volume for selected file(s)"), R::Open},
-        {s("EditLabel"), s("Edit &Label"), s("Edit labels for selected files"), R::Open},
-        {s("SortLabel"), s("Sort by Label"), s("Sort files alphabetically by label"), R::Open},
-        {s("AddSilences"), s("Add Standard Silences"), QString(), R::Open},
-        {s("ViewSize"), s("View Compressed Size"), QString(), R::Always},
-        {s("ViewRate"), s("View Compressed Rate"), QString(), R::Always},
-        {s("ViewDuration"), s("View Compressed Duration"), QString(), R::Always},
-        {s("Compress"), s("&Compress"), s("Compress selected files"), R::Open},
-        {s("StatsSelected"), s("Info - Selected Sounds"), s("Display statistics of selected files"), R::Open},
-        {s("StatsChecked"), s("Info - Checkmarked Sounds"), s("Display statistics of checkmarked files"), R::Open},
-        {s("Play"), s("&Play Original"), s("Play the selected original file(s)"), R::Open},
-        {s("PlayCompressed"), s("Play Compressed"), s("Play selected compressed file(s)"), R::Open},
-        {s("PlayRs232"), s("Play RS232 Command"), s("Play Using RS232 Command to Demo/Eval Board"), R::OpenBoardReady},
-        {s("Check"), s("Mark as Checked"), s("Select file(s) to include in build"), R::Open},
-        {s("Uncheck"), s("Mark as Unchecked"), s("Deselect file(s) to include in build"), R::Open},
-        {s("Build"), s("&Build"), s("Build current project"), R::Open},
-        {s("Download"), s("Download"), s("Download completed project to demo/eval board"), R::OpenBuilt},
-        {s("WaveEditor"), s("&Wave editor"), s("Run external .wav editor"), R::WavEditor},
-        {s("HelpContents"), s("&Help Contents"), s("Help contents"), R::Always},
-        {s("WebMain"), s("Vexmoor &web site..."), s("Go to Vexmoor web site (needs Internet connection)"), R::Always},
-        {s("About"), s("&About..."), QString(), R::Always},
-        {s("AddMidi"), s("Add &Midi File"), s("Add an existing MIDI (.MID) file to project"), R::Open},
-        {s("AddVoiceOver"), s("Add &VoiceOver File"),
-         s("Voice over sounds are speech or sound effects played by the music player"), R::Open},
-        {s("Instruments"), s("&Instruments"), s("Edit List of Instruments"), R::Open},
-        {s("ViewLogFile"), s("View &Log File"), s("Runs Notepad to View the Log File"), R::OpenTextViewer},
-        {s("ViewEncodedFile"), s("View &Encoded File"), s("Runs Notepad to view the encoded Midi File"),
-         R::OpenTextViewer},
-        {s("SyncAuto"), s("&Auto Generate Sync"), s("Automatically create sync data"), R::Open},
-        {s("SyncEdit"), s("&Edit Sync "), s("Edit sync data"), R::Open},
-        {s("SyncDemo"), s("&Run Sync Demo"), s("Demonstrate sync data"), R::Open},
-        {s("SyncDelete"), s("&Delete Sync"), s("Delete sync data file(s) for selected sound(s)"), R::Open},
-        {s("Properties"), s("Properties"), QString(), R::Open},
-    };
-    table.insert(table.end(), rest.begin(), rest.end());
-    for (CommandInfo& command : table) {
-        if (command.name == QLatin1String("Cut") || command.name == QLatin1String("Copy")
-            || command.name == QLatin1String("Paste") || command.name == QLatin1String("Remove"))
-            command.guard = ActionGuard::OutsideTextBoxes;
-        else if (command.name == QLatin1String("PlayRs232"))
-            command.guard = ActionGuard::BoardReady;
-    }
-    return table;
+    return {s(name), s(menuText), s(tip), rule, s(shortcut), s(buttonText), s(buttonTip)};
 }
 
-QStringList split(const char* tools) { return QString::fromLatin1(tools).split(u' ', Qt::SkipEmptyParts); }
+std::vector<BuilderCommand> makeRows()
+{
+    // Shortcuts name the desktop's standard keys; a description box keeps the editing keys for its text.
+    std::vector<BuilderCommand> rows = {
+        row("New", "&New", "Create a new project", {R::Always}, "New"),
+        row("Open", "&Open ...", "Open an existing project", {R::Always}, "Open"),
+        row("Save", "&Save", "Save current project", {R::Open}, "Save"),
+        row("Saveas", "Save &as...", "Save current project with a different name", {R::Open}, "SaveAs"),
+        row("Options", "O&ptions", "Set tool options including paths", {R::Always}),
+        row("CopyWaves", "Copy Wave Files", "Copy all source wave files to a folder", {R::Open}),
+    };
+    for (int n = 1; n <= 5; ++n) {
+        // Their captions are the recent projects, set at run time.
+        BuilderCommand recent = row("FileList", nullptr, "Load the selected project", {R::Always});
+        recent.name += QString::number(n);
+        rows.push_back(recent);
+    }
+    const std::vector<BuilderCommand> rest = {
+        row("Exit", "&Exit", "Close Phonaset", {R::Always}, "Quit"),
+        row("Add", "&Add Wav file", "Add wave file(s) to project", {R::Open}, nullptr, "Add Wave file"),
+        row("AddSentence", "Add Sen&tence", "Add a new sentence to project", {R::Open}, nullptr, "Add Sentence"),
+        row("Cut", "Cut", "Cut selected files to clipboard", {R::OpenNoTextFocus, G::OutsideTextBoxes}, "Cut"),
+        row("Copy", "Copy", "Copy selected files to clipboard", {R::OpenNoTextFocus, G::OutsideTextBoxes}, "Copy"),
+        row("Paste", "Paste", "Insert selected files from clipboard", {R::OpenPaste, G::OutsideTextBoxes}, "Paste"),
+        row("Remove", "&Remove", "Remove selected file(s) from project", {R::Open, G::OutsideTextBoxes}, "Delete"),
+        row("Select", "&Select all files", "Select all files", {R::Open}, "SelectAll"),
+        row("Edit", "&Edit Wave File", "Edit the selected file with external .wav editor", {R::OpenWavEditor}, nullptr,
+            "Edit Wave File"),
+        row("EditDetails", "Edit Compression &Details", "Edit compression details for selected files", {R::Open},
+            nullptr, "Edit Compression Details"),
+        row("EditVolume", "Edit &Output Volume", "Edit output volume for selected file(s)", {R::Open}),
+        row("EditLabel", "Edit &Label", "Edit labels for selected files", {R::Open}, nullptr, "Edit Label"),
+        row("SortLabel", "Sort by Label", "Sort files alphabetically by label", {R::Open}),
+        row("AddSilences", "Add Standard Silences", nullptr, {R::Open}),
+        row("ViewSize", "View Compressed Size", nullptr, {R::Always}),
+        row("ViewRate", "View Compressed Rate", nullptr, {R::Always}),
+        row("ViewDuration", "View Compressed Duration", nullptr, {R::Always}),
+        row("Compress", "&Compress", "Compress selected files", {R::Open}),
+        row("StatsSelected", "Info - Selected Sounds", "Display statistics of selected files", {R::Open}),
+        row("StatsChecked", "Info - Checkmarked Sounds", "Display statistics of checkmarked files", {R::Open}),
+        row("Play", "&Play Original", "Play the selected original file(s)", {R::Open}),
+        row("PlayCompressed", "Play Compressed", "Play selected compressed file(s)", {R::Open}),
+        row("PlayRs232", "Play RS232 Command", "Play Using RS232 Command to Demo/Eval Board",
+            {R::OpenBoardReady, G::BoardReady}),
+        row("Check", "Mark as Checked", "Select file(s) to include in build", {R::Open}),
+        row("Uncheck", "Mark as Unchecked", "Deselect file(s) to include in build", {R::Open}),
+        row("Build", "&Build", "Build current project", {R::Open}),
+        row("Download", "Download", "Download completed project to demo/eval board", {R::OpenBuilt}, nullptr, nullptr,
+            "Download to KVC4X Demo/Eval Board"),
+        row("WaveEditor", "&Wave editor", "Run external .wav editor", {R::WavEditor}),
+        row("HelpContents", "&Help Contents", "Help contents", {R::Always}, "HelpContents"),
+        row("WebMain", "Vexmoor &web site...", "Go to Vexmoor web site (needs Internet connection)", {R::Always}),
+        row("About", "&About...", nullptr, {R::Always}),
+        row("AddMidi", "Add &Midi File", "Add an existing MIDI (.MID) file to project", {R::Open}),
+        row("AddVoiceOver", "Add &VoiceOver File",
+            "Voice over sounds are speech or sound effects played by the music player", {R::Open}),
+        row("Instruments", "&Instruments", "Edit List of Instruments", {R::Open}),
+        row("ViewLogFile", "View &Log File", "Runs Notepad to View the Log File", {R::OpenTextViewer}),
+        row("ViewEncodedFile", "View &Encoded File", "Runs Notepad to view the encoded Midi File", {R::OpenTextViewer}),
+        row("SyncAuto", "&Auto Generate Sync", "Automatically create sync data", {R::Open}),
+        row("SyncEdit", "&Edit Sync ", "Edit sync data", {R::Open}),
+        row("SyncDemo", "&Run Sync Demo", "Demonstrate sync data", {R::Open}),
+        row("SyncDelete", "&Delete Sync", "Delete sync data file(s) for selected sound(s)", {R::Open}),
+        row("Properties", "Properties", nullptr, {R::Open}),
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
+}
+
+std::vector<platform::CommandBand> makeMenus()
+{
+    using platform::bandTools;
+    return {
+        {s("miFile"), s("&File"),
+         bandTools("New | Open | Save Saveas | Options | CopyWaves | FileList1 FileList2 FileList3 FileList4 "
+                   "FileList5 | Exit")},
+        {s("miEditing"), s("&Edit"),
+         bandTools("Add AddSentence Cut Copy Paste Remove | Select | Edit EditDetails EditVolume EditLabel | "
+                   "SortLabel AddSilences")},
+        {s("miView"), s("&View"), bandTools("ViewSize ViewRate ViewDuration")},
+        {s("miCompress"), s("&Compress"), bandTools("Compress | StatsSelected StatsChecked")},
+        {s("miPlay"), s("&Play"), bandTools("Play PlayCompressed PlayRs232")},
+        {s("miProject"), s("&Build"), bandTools("Check Uncheck | Build Download")},
+        {s("miTools"), s("&Tools"), bandTools("WaveEditor")},
+        {s("miHelp"), s("&Help"), bandTools("HelpContents | WebMain | About")},
+        {s("miMusic"), s("&Music"), bandTools("AddMidi AddVoiceOver Instruments ViewLogFile ViewEncodedFile")},
+        {s("miLipsync"), s("&Lipsync"), bandTools("SyncAuto SyncEdit SyncDemo SyncDelete")},
+    };
+}
+
+std::vector<platform::CommandBand> makeBars()
+{
+    using platform::bandTools;
+    return {
+        {kToolbarBand, s("Project toolbar"),
+         bandTools("New Open Save | Add AddSentence Cut Copy Paste Remove Select | Edit EditLabel EditDetails "
+                   "EditVolume | Play PlayCompressed | Compress | Build Download")},
+        {kPopupBand, QString(),
+         bandTools("Add Cut Copy Paste Remove | Play Select PlayCompressed PlayRs232 | Edit EditDetails EditVolume "
+                   "EditLabel | Compress Properties")},
+    };
+}
 
 }  // namespace
 
-const std::vector<CommandInfo>& commandTable()
+const BuilderCommandTable& builderCommands()
 {
-    static const std::vector<CommandInfo> table = makeTable();
+    static const BuilderCommandTable table(makeRows(), makeMenus(), makeBars());
     return table;
-}
-
-const CommandInfo* findCommand(const QString& name)
-{
-    static const QHash<QString, const CommandInfo*> byName = [] {
-        QHash<QString, const CommandInfo*> map;
-        for (const CommandInfo& command : commandTable())
-            map.insert(command.name, &command);
-        return map;
-    }();
-    return byName.value(name, nullptr);
-}
-
-const std::vector<CommandBand>& menuBands()
-{
-    static const std::vector<CommandBand> bands = {
-        {s("miFile"), s("&File"),
-         split("New | Open | Save Saveas | Options | CopyWaves | FileList1 FileList2 FileList3 FileList4 FileList5 | "
-               "Exit")},
-        {s("miEditing"), s("&Edit"),
-         split("Add AddSentence Cut Copy Paste Remove | Select | Edit EditDetails EditVolume EditLabel | "
-               "SortLabel AddSilences")},
-        {s("miView"), s("&View"), split("ViewSize ViewRate ViewDuration")},
-        {s("miCompress"), s("&Compress"), split("Compress | StatsSelected StatsChecked")},
-        {s("miPlay"), s("&Play"), split("Play PlayCompressed PlayRs232")},
-        {s("miProject"), s("&Build"), split("Check Uncheck | Build Download")},
-        {s("miTools"), s("&Tools"), split("WaveEditor")},
-        {s("miHelp"), s("&Help"), split("HelpContents | WebMain | About")},
-        {s("miMusic"), s("&Music"), split("AddMidi AddVoiceOver Instruments ViewLogFile ViewEncodedFile")},
-        {s("miLipsync"), s("&Lipsync"), split("SyncAuto SyncEdit SyncDemo SyncDelete")},
-    };
-    return bands;
-}
-
-const CommandBand& toolbarBand()
-{
-    static const CommandBand band = {
-        s("tbMain"), s("Project toolbar"),
-        split("New Open Save | Add AddSentence Cut Copy Paste Remove Select | Edit EditLabel EditDetails EditVolume | "
-              "Play PlayCompressed | Compress | Build Download")};
-    return band;
-}
-
-const CommandBand& popupBand()
-{
-    static const CommandBand band = {s("miPopup"), QString(),
-                                     split("Add Cut Copy Paste Remove | Play Select PlayCompressed PlayRs232 | Edit "
-                                           "EditDetails EditVolume EditLabel | "
-                                           "Compress Properties")};
-    return band;
-}
-
-QString toolbarText(const QString& name)
-{
-    static const QHash<QString, QString> texts = {
-        {s("Add"), s("Add Wave file")},
-        {s("AddSentence"), s("Add Sentence")},
-        {s("Edit"), s("Edit Wave File")},
-        {s("EditLabel"), s("Edit Label")},
-        {s("EditDetails"), s("Edit Compression Details")},
-    };
-    return texts.value(name);
-}
-
-QString toolbarTip(const QString& name)
-{
-    if (name == QLatin1String("Download"))
-        return s("Download to KVC4X Demo/Eval Board");
-    return QString();
 }

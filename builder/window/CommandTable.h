@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Commands.h"
+
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 // The builder's commands: every tool of the menus, the toolbar and the pop-up menu, found by its name.
 // A command shown in several places is one command; the window makes one action per name.
@@ -30,37 +31,20 @@ enum class ActionGuard {
     BoardReady,
 };
 
-struct CommandInfo {
-    QString name;
-    QString caption;      // menu caption; empty for the recent-project tools, set at run time
-    QString description;  // status tip
-    EnableRule rule;
+struct BuilderRule {
+    EnableRule enable = EnableRule::Always;
     ActionGuard guard = ActionGuard::None;
 };
 
-// The command table in the order of the menus.
-const std::vector<CommandInfo>& commandTable();
-// The command of exactly this name (letter case included), or null.
-const CommandInfo* findCommand(const QString& name);
+using BuilderCommand = platform::CommandRow<BuilderRule>;
+using BuilderCommandTable = platform::CommandTable<BuilderRule>;
 
-// A band of tools: a menu, the toolbar or the pop-up menu. A "|" item is a separator.
-struct CommandBand {
-    QString name;   // "miFile", "tbMain", ...
-    QString title;  // "&File", "Project toolbar", ...
-    QStringList tools;
-};
+// The command table in the order of the menus, with the menu bar's menus and the two bars below.
+const BuilderCommandTable& builderCommands();
 
-inline const QString kSeparator = QStringLiteral("|");
-
-// The menu bar's bands, in the order of their titles.
-const std::vector<CommandBand>& menuBands();
-const CommandBand& toolbarBand();
-const CommandBand& popupBand();
-
-// The text of a toolbar button where it differs from the menu caption, else the empty text.
-QString toolbarText(const QString& name);
-// The toolbar's tooltip of a command where it differs from its description, else the empty text.
-QString toolbarTip(const QString& name);
+// The bars of the table.
+inline const QString kToolbarBand = QStringLiteral("tbMain");
+inline const QString kPopupBand = QStringLiteral("miPopup");
 
 // The three view tools, a radio group; the first is checked at start-up.
 inline const QStringList kViewTools = {QStringLiteral("ViewSize"), QStringLiteral("ViewRate"),

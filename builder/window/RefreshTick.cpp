@@ -95,8 +95,8 @@ void RefreshTick::enableCommands(const BuilderState& state, BuilderView& view)
     inputs.buildOutOfDate = isSet(state.BuildOutOfDate);
     inputs.wavEditorSet = !state.Settings.WavEditor.isEmpty();
     inputs.textViewerSet = !state.Settings.TextViewerPath.isEmpty();
-    for (const CommandInfo& command : commandTable()) {
-        if (std::optional<bool> enabled = tickEnabling(command.rule, inputs))
+    for (const BuilderCommand& command : builderCommands().rows()) {
+        if (std::optional<bool> enabled = tickEnabling(command.rule.enable, inputs))
             view.setToolEnabled(command.name, *enabled && (!m_isWired || m_isWired(command.name)));
     }
     if (inputs.projectOpen) {

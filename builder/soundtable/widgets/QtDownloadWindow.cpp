@@ -61,6 +61,8 @@ QtDownloadWindow::~QtDownloadWindow()
         delete m_dialog;
 }
 
+void QtDownloadWindow::setOwner(QWidget* owner) { m_dialog->setParent(owner, m_dialog->windowFlags()); }
+
 void QtDownloadWindow::open(const QString& firstLine)
 {
     m_dialog->setWindowTitle(QStringLiteral("Download"));

@@ -16,6 +16,9 @@ public:
     explicit QtDownloadWindow(QWidget* owner = nullptr);
     ~QtDownloadWindow() override;
 
+    // The window it shows over, when it did not exist yet at construction.
+    void setOwner(QWidget* owner);
+
     void open(const QString& firstLine) override;
     void appendLine(const QString& line) override;
     void setProgress(int percent) override;

@@ -7,6 +7,8 @@
 #include "builder/window/CommandTable.h"
 #include "builder/window/DescriptionText.h"
 #include "builder/window/MainLayout.h"
+#include "platform/Commands.h"
+#include "platform/widgets/CommandKeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -214,20 +216,20 @@ void MainWindow::createControls()
 
 void MainWindow::createCommands()
 {
-    for (const CommandInfo& command : commandTable()) {
-        auto* action = new QAction(command.caption, this);
+    const BuilderCommandTable& table = builderCommands();
+    for (const BuilderCommand& command : table.rows()) {
+        auto* action = new QAction(command.menuText, this);
         action->setObjectName(command.name);
-        action->setStatusTip(command.description);
-        // Tooltips show on the toolbar only; the menus show the description in the status bar.
-        QString tip = toolbarTip(command.name);
+        action->setStatusTip(command.tip);
+        // Tooltips show on the toolbar only; the menus show the tip in the status bar.
+        QString tip = command.buttonTip;
         if (tip.isEmpty())
-            tip =
-                command.description.isEmpty() ? QString(command.caption).remove(QLatin1Char('&')) : command.description;
+            tip = command.tip.isEmpty() ? QString(command.menuText).remove(QLatin1Char('&')) : command.tip;
         action->setToolTip(tip);
-        const QString buttonText = toolbarText(command.name);
-        if (!buttonText.isEmpty())
-            action->setIconText(buttonText);
+        if (!command.buttonText.isEmpty())
+            action->setIconText(command.buttonText);
         action->setIcon(toolIcon(command.name));
+        action->setShortcuts(platform::commandKeys(command.shortcut));
         connect(action, &QAction::triggered, this, [this, name = command.name] {
             if (m_application)
                 m_application->runCommand(name);
@@ -248,26 +250,9 @@ void MainWindow::createCommands()
         m_viewGroup->addAction(action);
     }
 
-    // The desktop's usual keys; a description box keeps the editing keys for its text.
-    static const QList<QPair<QString, QKeySequence::StandardKey>> kShortcuts = {
-        {QStringLiteral("New"), QKeySequence::New},
-        {QStringLiteral("Open"), QKeySequence::Open},
-        {QStringLiteral("Save"), QKeySequence::Save},
-        {QStringLiteral("Saveas"), QKeySequence::SaveAs},
-        {QStringLiteral("Exit"), QKeySequence::Quit},
-        {QStringLiteral("Cut"), QKeySequence::Cut},
-        {QStringLiteral("Copy"), QKeySequence::Copy},
-        {QStringLiteral("Paste"), QKeySequence::Paste},
-        {QStringLiteral("Remove"), QKeySequence::Delete},
-        {QStringLiteral("Select"), QKeySequence::SelectAll},
-        {QStringLiteral("HelpContents"), QKeySequence::HelpContents},
-    };
-    for (const auto& [tool, key] : kShortcuts)
-        m_actions.value(tool)->setShortcuts(key);
-
     auto fillBand = [this](QWidget* band, const QStringList& tools) {
         for (const QString& tool : tools) {
-            if (tool == kSeparator) {
+            if (tool == platform::kSeparator) {
                 auto* separator = new QAction(band);
                 separator->setSeparator(true);
                 band->addAction(separator);
@@ -278,26 +263,28 @@ void MainWindow::createCommands()
     };
 
     menuBar()->setObjectName(QStringLiteral("MenuBar"));
-    for (const CommandBand& band : menuBands()) {
+    for (const platform::CommandBand& band : table.menus()) {
         QMenu* menu = menuBar()->addMenu(band.title);
         menu->setObjectName(band.name);
         fillBand(menu, band.tools);
     }
 
-    m_toolbar = new QToolBar(toolbarBand().title, this);
-    m_toolbar->setObjectName(toolbarBand().name);
+    const platform::CommandBand toolbar = table.bar(kToolbarBand);
+    m_toolbar = new QToolBar(toolbar.title, this);
+    m_toolbar->setObjectName(toolbar.name);
     // The toolbar cannot be customised, moved or hidden.
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    fillBand(m_toolbar, toolbarBand().tools);
+    fillBand(m_toolbar, toolbar.tools);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
+    const platform::CommandBand popup = table.bar(kPopupBand);
     m_popup = new QMenu(this);
-    m_popup->setObjectName(popupBand().name);
-    fillBand(m_popup, popupBand().tools);
+    m_popup->setObjectName(popup.name);
+    fillBand(m_popup, popup.tools);
 }
 
 void MainWindow::restoreChecks()

@@ -85,7 +85,7 @@ TEST_F(EncodingCommandsTest, EditVolumeRecreatesTheSimulationOfCurrentSounds)
     EXPECT_TRUE(QFile::exists(state.SoundList[current].SimName));
 }
 
-class RecordingRegistry : public CommandRegistry {
+class RecordingRegistry : public platform::CommandRegistry {
 public:
     bool add(const QString& name, Handler handler) override
     {

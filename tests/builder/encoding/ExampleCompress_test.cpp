@@ -2,11 +2,8 @@
 #include "builder/document/SoundListRows.h"
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingFixture.h"
-#include "builder/window/BuilderApplication.h"
 #include "support/BuilderTestPlaces.h"
-#include "support/ScriptedHousekeepingDialogs.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,31 +23,25 @@ protected:
             ASSERT_TRUE(
                 QFile::copy(examples + QStringLiteral("/waves/") + wave, path(QStringLiteral("waves/") + wave)));
         m_places = builderPlacesIn(m_settingsFolder);
-        m_application = std::make_unique<BuilderApplication>(m_ui, m_windowDialogs, m_places);
-        m_application->setCompressDialogs(m_dialogs);
-        m_application->setView(view);
+        m_builder = std::make_unique<TestBuilder>(m_places);
         QString project = path(QStringLiteral("Demo.vtp"));
-        ASSERT_TRUE(OpenProject(m_application->state(), m_ui, view, m_housekeeping, project));
-        view.rows = m_application->state().SoundList.upperBound() + 1;
+        ASSERT_TRUE(OpenProject(app(), m_builder->ui, m_builder->view, m_builder->housekeepingDialogs, project));
+        m_builder->view.rows = app().SoundList.upperBound() + 1;
     }
 
-    BuilderState& app() { return m_application->state(); }
+    BuilderState& app() { return m_builder->application.state(); }
 
     QTemporaryDir m_settingsFolder;
     SettingsPlaces m_places;
-    platform::ScriptedUserInterface m_ui;
-    ScriptedHousekeepingDialogs m_housekeeping;
-    ScriptedWindowDialogs m_windowDialogs;
-    ScriptedCompressDialogs m_dialogs;
-    std::unique_ptr<BuilderApplication> m_application;
+    std::unique_ptr<TestBuilder> m_builder;
     ScopedEnv m_bin{kBinFolderVariable, QByteArray()};
 };
 
 TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelectedSounds)
 {
     qputenv(kBinFolderVariable, bin.toLocal8Bit());
-    view.selected = {1, 2, 3, 4};
-    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Compress")));
+    m_builder->view.selected = {1, 2, 3, 4};
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Compress")));
 
     EXPECT_EQ(files(QStringLiteral("Demo_cmp")), QStringList({"1_1.mca", "2_1.mca", "3_1.mca"}));
     EXPECT_EQ(files(QStringLiteral("Demo_sim")),
@@ -60,17 +51,17 @@ TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelec
         EXPECT_EQ(SizeColumnText(app(), i, SizeView::Size), QString::number(app().SoundList[i].CmpSize) + " bytes");
         EXPECT_GT(app().SoundList[i].CmpSize, 0);
     }
-    EXPECT_EQ(m_dialogs.window.lines().last(), QStringLiteral("3 file(s) encoded."));
+    EXPECT_EQ(m_builder->compressDialogs.window.lines().last(), QStringLiteral("3 file(s) encoded."));
     EXPECT_FALSE(isSet(app().CommandBusy));
 
     // A failing encoder leaves its sound not current and the others as they were.
     ScopedEnv fail("FAKE_CODEC_FAIL", "kzenc");
-    view.selected = {2};
-    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Compress")));
+    m_builder->view.selected = {2};
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Compress")));
     EXPECT_FALSE(isSet(app().SoundList[2].CmpCurrent));
     EXPECT_EQ(app().SoundList[2].Version, 2);
     EXPECT_TRUE(isSet(app().SoundList[1].CmpCurrent));
-    EXPECT_EQ(m_dialogs.window.lines(),
+    EXPECT_EQ(m_builder->compressDialogs.window.lines(),
               QStringList({"Compressing file " + app().SoundList[2].SrcName + "...", "   ...making temporary raw file",
                            "   ...resampling ", "   ...compressing ", "   ...decompressing to simulation file",
                            "Cleaning up old files...", "0 file(s) encoded."}));

@@ -1,10 +1,6 @@
 #include "builder/soundtable/IntelHex.h"
-#include "builder/window/BuilderApplication.h"
 #include "support/BuilderTestPlaces.h"
-#include "support/RecordingView.h"
-#include "support/ScriptedDownloadWindow.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <BoardSimulator.h>
 #include <QDir>
@@ -37,13 +33,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(places.programFolder + QStringLiteral("/bin")));
         ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/hexmake"),
                                 places.programFolder + QStringLiteral("/bin/hexmake")));
-        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, places);
-        m_application->setView(m_view);
-        m_application->boardCommands().setWindow(&m_window);
-        ASSERT_TRUE(m_application->startUp({}, m_folder.path(), QUuid::createUuid().toString()));
+        m_builder = std::make_unique<TestBuilder>(places);
+        ASSERT_TRUE(m_builder->application.startUp({}, m_folder.path(), QUuid::createUuid().toString()));
         ASSERT_TRUE(m_board.start());
 
-        BuilderState& state = m_application->state();
+        BuilderState& state = m_builder->application.state();
         state.ProjectPath = m_folder.filePath(QStringLiteral("demo.vtp"));
         ASSERT_TRUE(writeFile(m_folder.filePath(QStringLiteral("DEMO.mco")), QByteArray(3000, '\x3C')));
         state.Settings.KT7Path = m_folder.filePath(QStringLiteral("kt7"));
@@ -57,19 +51,15 @@ protected:
 
     QTemporaryDir m_folder;
     QString m_savedFolder;
-    platform::ScriptedUserInterface m_ui;
-    ScriptedWindowDialogs m_dialogs;
-    RecordingView m_view;
-    ScriptedDownloadWindow m_window;
     BoardSimulator m_board{BoardModel::of(2, 1, 0xDA)};
-    std::unique_ptr<BuilderApplication> m_application;
+    std::unique_ptr<TestBuilder> m_builder;
 };
 
 TEST_F(BoardCommandsTest, DownloadProgramsTheBoardAndPlayThenAsksItForASound)
 {
-    BuilderState& state = m_application->state();
-    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Download")));
-    EXPECT_TRUE(m_ui.messages().empty());
+    BuilderState& state = m_builder->application.state();
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Download")));
+    EXPECT_TRUE(m_builder->ui.messages().empty());
     ASSERT_TRUE(isSet(state.BoardLoaded));
     QByteArray image;
     const qint32 highest = LoadIntelHex(m_folder.filePath(QStringLiteral("DEMO.hex")), image).highest;
@@ -77,13 +67,13 @@ TEST_F(BoardCommandsTest, DownloadProgramsTheBoardAndPlayThenAsksItForASound)
     EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + highest + 1, image.constBegin(),
                            [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
 
-    m_application->refresh();
-    EXPECT_TRUE(m_view.toolEnabled[QStringLiteral("PlayRs232")]);
+    m_builder->application.refresh();
+    EXPECT_TRUE(m_builder->view.toolEnabled[QStringLiteral("PlayRs232")]);
     state.SoundList.append(SoundEntry{});
     state.SoundList[1].Checked = kFlagTrue;
-    m_view.selected = {1};
+    m_builder->view.selected = {1};
     m_board.clearLog();
-    ASSERT_TRUE(m_application->runCommand(QStringLiteral("PlayRs232")));
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("PlayRs232")));
     ASSERT_TRUE(m_board.waitForReceived(7, 5000));
     const std::vector<std::uint8_t> sent = m_board.received();
     EXPECT_EQ(std::string(sent.begin(), sent.end()), "SND0001");
@@ -92,11 +82,11 @@ TEST_F(BoardCommandsTest, DownloadProgramsTheBoardAndPlayThenAsksItForASound)
 TEST_F(BoardCommandsTest, TheRefreshTicksEndAWaitForABoardThatStaysSilent)
 {
     m_board.addFault(Fault{Fault::Kind::Silence, 0x01});
-    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Download")));
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages().front().text, QStringLiteral("Error during download!"));
-    EXPECT_EQ(m_application->state().TimeoutTicks, 0);
-    EXPECT_FALSE(isSet(m_application->state().BoardLoaded));
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Download")));
+    ASSERT_EQ(m_builder->ui.messages().size(), 1u);
+    EXPECT_EQ(m_builder->ui.messages().front().text, QStringLiteral("Error during download!"));
+    EXPECT_EQ(m_builder->application.state().TimeoutTicks, 0);
+    EXPECT_FALSE(isSet(m_builder->application.state().BoardLoaded));
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
-#include "builder/window/BuilderApplication.h"
+#include "builder/encoding/CompressBatch.h"
 #include "support/BuilderTestPlaces.h"
-#include "support/RecordingView.h"
 #include "support/ScopedEnv.h"
-#include "support/ScriptedBuildDialogs.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,20 +18,16 @@ TEST(BuildCommand, BuildRunsUnderTheBusyFlagWithTheDialogsAndTheBatchTheProgramG
     QDir(folder.path()).mkpath(QStringLiteral("bin"));
     QFile::link(QStringLiteral(PHON_FAKES_DIR "/objmake"), folder.filePath(QStringLiteral("bin/objmake")));
     ScopedEnv bin("PHONASET4_BIN", folder.filePath(QStringLiteral("bin")).toUtf8());
-    platform::ScriptedUserInterface ui;
-    ScriptedWindowDialogs windowDialogs;
-    ScriptedBuildDialogs buildDialogs;
-    RecordingView view;
-    BuilderApplication application(ui, windowDialogs, builderPlacesIn(folder));
-    application.setView(view);
-    application.setBuildDialogs(buildDialogs);
-    QList<int> batches;
-    application.setCompressSounds([&batches](int flags) { batches << flags; });
+    TestBuilder builder(builderPlacesIn(folder));
+    platform::ScriptedUserInterface& ui = builder.ui;
+    ScriptedBuildDialogs& buildDialogs = builder.buildDialogs;
+    BuilderApplication& application = builder.application;
 
     BuilderState& state = application.state();
     state.ProjectPath = folder.filePath(QStringLiteral("demo.vtp"));
     SoundEntry sound;
     sound.LabelName = QStringLiteral("HELLO");
+    sound.SrcName = folder.filePath(QStringLiteral("hello.wav"));
     sound.Checked = kFlagTrue;
     state.SoundList.append(sound);
 
@@ -45,7 +38,11 @@ TEST(BuildCommand, BuildRunsUnderTheBusyFlagWithTheDialogsAndTheBatchTheProgramG
     ui.answerMessage(platform::MessageAnswer::No);
     EXPECT_TRUE(application.runCommand(QStringLiteral("Build")));
     EXPECT_TRUE(busyInDialog);
-    EXPECT_EQ(batches, QList<int>{10});
+    // One batch of the encoding commands, over the check-marked sound that is not current.
+    const ScriptedCompressWindow& batch = builder.compressDialogs.window;
+    EXPECT_EQ(batch.events.count(QStringLiteral("open ") + kCompressCaption), 1);
+    ASSERT_FALSE(batch.lines().isEmpty());
+    EXPECT_EQ(batch.lines().first(), QStringLiteral("Compressing file ") + sound.SrcName + QStringLiteral("..."));
     EXPECT_EQ(buildDialogs.events.last(), QStringLiteral("close"));
     EXPECT_FALSE(isSet(state.CommandBusy));
 }

@@ -1,13 +1,12 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/ProjectFile.h"
+#include "builder/encoding/EncodingDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/Version.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "platform/IniFile.h"
 #include "support/BuilderTestPlaces.h"
-#include "support/RecordingView.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,9 +27,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_places = builderPlacesIn(m_folder);
-        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, m_places);
-        m_application->setView(m_view);
         m_view.onClose = [this] { m_closed = m_application->requestClose(); };
     }
 
@@ -66,11 +62,12 @@ protected:
 
     QTemporaryDir m_folder;
     QString m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    SettingsPlaces m_places;
-    platform::ScriptedUserInterface m_ui;
-    ScriptedWindowDialogs m_dialogs;
-    RecordingView m_view;
-    std::unique_ptr<BuilderApplication> m_application;
+    SettingsPlaces m_places = builderPlacesIn(m_folder);
+    TestBuilder m_builder{m_places};
+    platform::ScriptedUserInterface& m_ui = m_builder.ui;
+    ScriptedWindowDialogs& m_dialogs = m_builder.windowDialogs;
+    RecordingView& m_view = m_builder.view;
+    BuilderApplication* m_application = &m_builder.application;
     bool m_closed = false;
 };
 
@@ -83,18 +80,21 @@ TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
                  + project.toUtf8() + "\r\nRecentFile2=" + m_folder.filePath("gone.vtp").toUtf8() + "\r\n");
     recent.close();
 
+    // The compression dialog is reset after the window is shown and before the project is opened, while
+    // commands are still dropped: the first event to see its defaults back follows showCentered.
+    m_application->encodingForms().compression.methodIndex = -1;
+    qsizetype resetSeenAt = -1;
+    bool resetInOrder = false;
     QStringList busyAt;
-    m_view.onEvent = [this, &busyAt](const QString& event) {
+    m_view.onEvent = [this, &busyAt, &resetSeenAt, &resetInOrder](const QString& event) {
         if (isSet(state().CommandBusy))
             busyAt << event;
+        if (resetSeenAt < 0 && m_application->encodingForms().compression == CompressionSettings{}) {
+            resetSeenAt = m_view.events.size() - 1;
+            resetInOrder = m_view.shown && state().ProjectPath.isEmpty() && isSet(state().CommandBusy)
+                           && !state().Settings.LastProjectDir.isEmpty();
+        }
     };
-    // The compression dialog is reset after the window is shown and before the project is opened, while
-    // commands are still dropped.
-    bool resetInOrder = false;
-    m_application->setCompressionDialogReset([this, &resetInOrder] {
-        resetInOrder = m_view.shown && state().ProjectPath.isEmpty() && isSet(state().CommandBusy)
-                       && !state().Settings.LastProjectDir.isEmpty();
-    });
     EXPECT_TRUE(m_application->runCommand(QStringLiteral("About")));
     state().SoundList.append(SoundEntry{});
     state().SoundClipboard.append(SoundEntry{});
@@ -130,6 +130,8 @@ TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
     EXPECT_EQ(events, expected);
     EXPECT_EQ(busyAt, m_view.events);  // every step ran with commands dropped
     EXPECT_TRUE(resetInOrder);
+    ASSERT_GT(resetSeenAt, 0);
+    EXPECT_EQ(m_view.events[resetSeenAt - 1], QStringLiteral("showCentered"));
 
     EXPECT_EQ(state().VersionText, BuilderVersionText());
     EXPECT_EQ(m_view.toolCaptions.at(QStringLiteral("Tips")), state().VersionText);
@@ -185,16 +187,14 @@ TEST_F(BuilderApplicationTest, ACommandLineThatNamesNoProjectIsIgnored)
 {
     writeProject(QStringLiteral("demo.txt"), QString());
     for (const char* argument : {"demo.txt", "missing.vtp"}) {
-        RecordingView view;
-        BuilderApplication application(m_ui, m_dialogs, m_places);
-        application.setView(view);
-        const BuilderState& state = application.state();
-        ASSERT_TRUE(application.startUp({QString::fromLatin1(argument)}, m_folder.path(),
-                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        TestBuilder builder(m_places);
+        const BuilderState& state = builder.state();
+        ASSERT_TRUE(builder.application.startUp({QString::fromLatin1(argument)}, m_folder.path(),
+                                                QUuid::createUuid().toString(QUuid::WithoutBraces)));
         EXPECT_TRUE(state.ProjectPath.isEmpty()) << argument;
-        EXPECT_EQ(view.rebuilds, 1) << argument;
+        EXPECT_EQ(builder.view.rebuilds, 1) << argument;
+        EXPECT_TRUE(builder.ui.calls().empty()) << argument;
     }
-    EXPECT_TRUE(m_ui.calls().empty());
 }
 
 TEST_F(BuilderApplicationTest, ASecondInstanceHandsOverItsCommandLineAndEndsWithoutTouchingAnything)
@@ -202,16 +202,14 @@ TEST_F(BuilderApplicationTest, ASecondInstanceHandsOverItsCommandLineAndEndsWith
     ASSERT_TRUE(startUp());
     writeProject(QStringLiteral("Sent.vtp"), QStringLiteral("sent"));
 
-    RecordingView view;
     SettingsPlaces places = m_places;
     places.settingsFile = m_folder.filePath(QStringLiteral("second.ini"));
-    BuilderApplication second(m_ui, m_dialogs, places);
-    second.setView(view);
-    EXPECT_FALSE(second.startUp({QStringLiteral("Sent.vtp")}, m_folder.path(), m_key));
-    EXPECT_TRUE(view.events.isEmpty());
-    EXPECT_FALSE(view.shown);
+    TestBuilder second(places);
+    EXPECT_FALSE(second.application.startUp({QStringLiteral("Sent.vtp")}, m_folder.path(), m_key));
+    EXPECT_TRUE(second.view.events.isEmpty());
+    EXPECT_FALSE(second.view.shown);
     EXPECT_FALSE(QFile::exists(places.settingsFile));
-    EXPECT_FALSE(second.refreshTimer().isActive());
+    EXPECT_FALSE(second.application.refreshTimer().isActive());
     // A message from this very process is the running instance's own: it is not acted on.
     QCoreApplication::processEvents();
     EXPECT_EQ(m_view.broughtToFront, 0);

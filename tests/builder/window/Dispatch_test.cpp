@@ -1,8 +1,9 @@
 #include "builder/document/BuilderState.h"
-#include "builder/window/CommandDispatcher.h"
 #include "builder/window/CommandTable.h"
+#include "builder/window/DispatchGate.h"
 #include "builder/window/Enabling.h"
 #include "builder/window/RefreshTick.h"
+#include "platform/Commands.h"
 #include "support/RecordingView.h"
 
 #include <QFile>
@@ -19,10 +20,17 @@ namespace {
 
 // --- Dispatch --------------------------------------------------------------------------------------
 
-TEST(Dispatch, RunsTheCommandOfExactlyThatName)
-{
+// The builder's dispatcher: the table's names behind the builder's gate.
+class Dispatch : public ::testing::Test {
+protected:
     BuilderState state;
-    CommandDispatcher dispatcher(state);
+    bool textFocus = false;
+    BuilderDispatchGate gate{state, [this] { return textFocus; }};
+    platform::CommandDispatcher dispatcher{isBuilderCommand, &gate};
+};
+
+TEST_F(Dispatch, RunsTheCommandOfExactlyThatName)
+{
     QStringList ran;
     for (const char* name : {"Save", "Build", "About"})
         ASSERT_TRUE(dispatcher.add(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); }));
@@ -37,19 +45,15 @@ TEST(Dispatch, RunsTheCommandOfExactlyThatName)
     EXPECT_FALSE(isSet(state.CommandBusy));
 }
 
-TEST(Dispatch, RefusesActionsForNamesOutsideTheTable)
+TEST_F(Dispatch, RefusesActionsForNamesOutsideTheTable)
 {
-    BuilderState state;
-    CommandDispatcher dispatcher(state);
     EXPECT_FALSE(dispatcher.add(QStringLiteral("save"), [] {}));
     EXPECT_FALSE(dispatcher.add(QStringLiteral("Format"), [] {}));
     EXPECT_FALSE(dispatcher.hasHandler(QStringLiteral("save")));
 }
 
-TEST(Dispatch, ACommandClickedWhileAnotherRunsIsDroppedNotQueued)
+TEST_F(Dispatch, ACommandClickedWhileAnotherRunsIsDroppedNotQueued)
 {
-    BuilderState state;
-    CommandDispatcher dispatcher(state);
     int compressRuns = 0;
     int buildRuns = 0;
     bool busyInside = false;
@@ -73,10 +77,8 @@ TEST(Dispatch, ACommandClickedWhileAnotherRunsIsDroppedNotQueued)
     EXPECT_EQ(buildRuns, 1);
 }
 
-TEST(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
+TEST_F(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
 {
-    BuilderState state;
-    CommandDispatcher dispatcher(state);
     int runs = 0;
     dispatcher.add(QStringLiteral("New"), [&] { ++runs; });
     state.CommandBusy = kFlagTrue;
@@ -85,12 +87,9 @@ TEST(Dispatch, DropsEveryCommandWhileTheStartUpOrAForwardedPathIsHandled)
     EXPECT_TRUE(isSet(state.CommandBusy));  // the guard is the owner's to clear
 }
 
-TEST(Dispatch, CutCopyPasteAndRemoveDoNothingWhileATextBoxHasTheFocus)
+TEST_F(Dispatch, CutCopyPasteAndRemoveDoNothingWhileATextBoxHasTheFocus)
 {
-    BuilderState state;
-    CommandDispatcher dispatcher(state);
-    bool textFocus = true;
-    dispatcher.setTextBoxFocused([&textFocus] { return textFocus; });
+    textFocus = true;
     QStringList ran;
     for (const char* name : {"Cut", "Copy", "Paste", "Remove", "Select", "Save"})
         dispatcher.add(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
@@ -107,10 +106,8 @@ TEST(Dispatch, CutCopyPasteAndRemoveDoNothingWhileATextBoxHasTheFocus)
     EXPECT_EQ(ran.size(), 4);
 }
 
-TEST(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
+TEST_F(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
 {
-    BuilderState state;
-    CommandDispatcher dispatcher(state);
     int plays = 0;
     dispatcher.add(QStringLiteral("PlayRs232"), [&plays] { ++plays; });
     struct Row {
@@ -128,10 +125,8 @@ TEST(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
     }
 }
 
-TEST(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
+TEST_F(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
 {
-    BuilderState state;
-    CommandDispatcher dispatcher(state);
     dispatcher.add(QStringLiteral("Build"), [] { throw std::runtime_error("failed"); });
     EXPECT_THROW(dispatcher.dispatch(QStringLiteral("Build")), std::runtime_error);
     EXPECT_FALSE(isSet(state.CommandBusy));
@@ -142,24 +137,25 @@ TEST(Dispatch, TheBusyFlagFallsEvenWhenAnActionFails)
 TEST(CommandTable, EveryToolOfEveryBandIsACommandOfTheTable)
 {
     QSet<QString> placed;
-    auto check = [&placed](const CommandBand& band) {
+    const BuilderCommandTable& table = builderCommands();
+    auto check = [&placed, &table](const platform::CommandBand& band) {
         for (const QString& tool : band.tools) {
-            if (tool == kSeparator)
+            if (tool == platform::kSeparator)
                 continue;
-            EXPECT_NE(findCommand(tool), nullptr) << qPrintable(band.name) << ": " << qPrintable(tool);
+            EXPECT_NE(table.find(tool), nullptr) << qPrintable(band.name) << ": " << qPrintable(tool);
             placed.insert(tool);
         }
     };
-    for (const CommandBand& band : menuBands())
+    for (const platform::CommandBand& band : table.menus())
         check(band);
-    check(toolbarBand());
-    check(popupBand());
-    for (const CommandInfo& command : commandTable())
+    check(table.bar(kToolbarBand));
+    check(table.bar(kPopupBand));
+    for (const BuilderCommand& command : table.rows())
         EXPECT_TRUE(placed.contains(command.name)) << qPrintable(command.name) << " is shown nowhere";
-    EXPECT_EQ(commandTable().size(), std::size_t(52));
-    EXPECT_EQ(menuBands().size(), std::size_t(10));
-    EXPECT_EQ(menuBands().front().title, QStringLiteral("&File"));
-    EXPECT_EQ(menuBands().back().title, QStringLiteral("&Lipsync"));
+    EXPECT_EQ(table.rows().size(), std::size_t(52));
+    EXPECT_EQ(table.menus().size(), std::size_t(10));
+    EXPECT_EQ(table.menus().front().title, QStringLiteral("&File"));
+    EXPECT_EQ(table.menus().back().title, QStringLiteral("&Lipsync"));
 }
 
 // --- Enabling matrix ---------------------------------------------------------------------------------
@@ -247,9 +243,9 @@ TEST(Enabling, EachCommandFollowsItsRuleForTheProjectState)
 
     for (const EnablingRow& row : rows) {
         for (const auto& [name, expected] : row.expected) {
-            const CommandInfo* command = findCommand(name);
+            const BuilderCommand* command = builderCommands().find(name);
             ASSERT_NE(command, nullptr) << qPrintable(name);
-            EXPECT_EQ(tickEnabling(command->rule, row.inputs), expected) << row.name << ": " << qPrintable(name);
+            EXPECT_EQ(tickEnabling(command->rule.enable, row.inputs), expected) << row.name << ": " << qPrintable(name);
         }
     }
 }

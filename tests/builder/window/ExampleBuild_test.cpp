@@ -1,15 +1,8 @@
-#include "builder/soundtable/IntelHex.h"
 #include "builder/document/ProjectCommands.h"
-#include "builder/window/BuilderApplication.h"
+#include "builder/soundtable/IntelHex.h"
 #include "support/BuilderTestPlaces.h"
-#include "support/RecordingView.h"
 #include "support/ScopedEnv.h"
-#include "support/ScriptedBuildDialogs.h"
-#include "support/ScriptedCompressDialogs.h"
-#include "support/ScriptedDownloadWindow.h"
-#include "support/ScriptedHousekeepingDialogs.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <BoardSimulator.h>
 #include <QDir>
@@ -49,54 +42,44 @@ protected:
                                     m_root.filePath(QStringLiteral("bin/")) + QLatin1String(name)));
         m_current = QDir::currentPath();
 
-        m_application = std::make_unique<BuilderApplication>(m_ui, m_windowDialogs, builderPlacesIn(m_folder));
-        m_application->setView(m_view);
-        m_application->setBuildDialogs(m_buildDialogs);
-        m_application->setCompressDialogs(m_compressDialogs);
-        m_application->boardCommands().setWindow(&m_downloadWindow);
+        m_builder = std::make_unique<TestBuilder>(builderPlacesIn(m_folder));
         // Started as the user starts it: its refresh timer counts the board's waits.
-        ASSERT_TRUE(m_application->startUp({}, m_folder.path(), QUuid::createUuid().toString()));
-        BuilderState& state = m_application->state();
+        ASSERT_TRUE(m_builder->application.startUp({}, m_folder.path(), QUuid::createUuid().toString()));
+        BuilderState& state = m_builder->application.state();
         state.VersionText = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
         QString project = m_root.filePath(QStringLiteral("Demo.vtp"));
-        ASSERT_TRUE(OpenProject(state, m_ui, m_view, m_housekeeping, project));
-        m_ui.clear();
+        ASSERT_TRUE(OpenProject(state, m_builder->ui, m_builder->view, m_builder->housekeepingDialogs, project));
+        m_builder->ui.clear();
     }
     void TearDown() override { QDir::setCurrent(m_current); }
 
     // Build with the options as they are, answering Yes to compressing the sounds first.
     void build()
     {
-        m_buildDialogs.answerOptions(BuildDialogButton::Ok);
-        m_ui.answerMessage(platform::MessageAnswer::Yes);
-        EXPECT_TRUE(m_application->runCommand(QStringLiteral("Build")));
+        m_builder->buildDialogs.answerOptions(BuildDialogButton::Ok);
+        m_builder->ui.answerMessage(platform::MessageAnswer::Yes);
+        EXPECT_TRUE(m_builder->application.runCommand(QStringLiteral("Build")));
     }
 
     QTemporaryDir m_folder;
     QDir m_root;
     ScopedEnv m_bin{"PHONASET4_BIN", m_folder.filePath(QStringLiteral("bin")).toUtf8()};
     QString m_current;
-    platform::ScriptedUserInterface m_ui;
-    ScriptedWindowDialogs m_windowDialogs;
-    ScriptedBuildDialogs m_buildDialogs;
-    ScriptedCompressDialogs m_compressDialogs;
-    ScriptedDownloadWindow m_downloadWindow;
-    RecordingView m_view;
-    ScriptedHousekeepingDialogs m_housekeeping;
-    std::unique_ptr<BuilderApplication> m_application;
+    std::unique_ptr<TestBuilder> m_builder;
 };
 
 TEST_F(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
 {
-    BuilderState& state = m_application->state();
+    BuilderState& state = m_builder->application.state();
     build();
 
-    ASSERT_FALSE(m_ui.messages().empty());
-    EXPECT_TRUE(
-        m_ui.messages()[0].text.startsWith(QStringLiteral("Error: some check-marked sounds are not compressed")));
+    ASSERT_FALSE(m_builder->ui.messages().empty());
+    EXPECT_TRUE(m_builder->ui.messages()[0].text.startsWith(
+        QStringLiteral("Error: some check-marked sounds are not compressed")));
     for (const SoundEntry& sound : state.SoundList)
         EXPECT_TRUE(sound.Type == SoundSentence || isSet(sound.CmpCurrent)) << sound.LabelName.toStdString();
-    EXPECT_EQ(m_buildDialogs.log.last(), QStringLiteral("Done!")) << m_buildDialogs.log.join(u'|').toStdString();
+    EXPECT_EQ(m_builder->buildDialogs.log.last(), QStringLiteral("Done!"))
+        << m_builder->buildDialogs.log.join(u'|').toStdString();
     const QString source = readText(m_root.filePath(QStringLiteral("DEMO.MCA")));
     for (const char* text : {"SNDTBL_DEMO:", "KZ_HELLO:", "KZ_WELCOME:", "KZ_GOODBYE:", "sen_GREETING:"})
         EXPECT_TRUE(source.contains(QLatin1String(text))) << text;
@@ -111,7 +94,7 @@ TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard)
 {
     boardsim::BoardSimulator board{boardsim::BoardModel::of(2, 1, 0xDA)};
     ASSERT_TRUE(board.start());
-    BuilderState& state = m_application->state();
+    BuilderState& state = m_builder->application.state();
     state.Settings.KT7Path = m_root.filePath(QStringLiteral("kt7"));
     ASSERT_TRUE(m_root.mkpath(QStringLiteral("kt7/bin/ph4")));
     QFile evalPlay(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"));
@@ -123,12 +106,12 @@ TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard)
 
     build();
     ASSERT_EQ(state.BuildOutOfDate, kFlagFalse);
-    m_ui.clear();
-    m_application->refresh();
-    ASSERT_TRUE(m_view.toolEnabled[QStringLiteral("Download")]);
-    ASSERT_TRUE(m_application->runCommand(QStringLiteral("Download")));
+    m_builder->ui.clear();
+    m_builder->application.refresh();
+    ASSERT_TRUE(m_builder->view.toolEnabled[QStringLiteral("Download")]);
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Download")));
 
-    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.messages().front().text.toStdString();
+    EXPECT_TRUE(m_builder->ui.messages().empty()) << m_builder->ui.messages().front().text.toStdString();
     EXPECT_TRUE(isSet(state.BoardLoaded));
     QByteArray image;
     const HexLoadResult hex = LoadIntelHex(m_root.filePath(QStringLiteral("DEMO.hex")), image);

@@ -1,34 +1,14 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/SoundListRows.h"
-#include "builder/window/BuilderApplication.h"
 #include "support/BuilderTestPlaces.h"
-#include "support/RecordingView.h"
-#include "support/ScriptedEncodingDialogs.h"
-#include "support/ScriptedSoundDialogs.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 #include "support/WaveFixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Builder {
-    explicit Builder(const QTemporaryDir& folder) : application(ui, windowDialogs, builderPlacesIn(folder))
-    {
-        application.setSoundDialogs(soundDialogs, encodingDialogs);
-        application.setView(view);
-    }
-
-    platform::ScriptedUserInterface ui;
-    ScriptedWindowDialogs windowDialogs;
-    ScriptedSoundDialogs soundDialogs;
-    ScriptedEncodingDialogs encodingDialogs;
-    RecordingView view;
-    BuilderApplication application;
-};
 
 // A user creates a project, adds waves and a sentence, removes one, saves, and the file reads back the same.
 TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
@@ -42,7 +22,7 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
         ASSERT_TRUE(writeWave(waves.last()));
     }
 
-    Builder builder(folder);
+    TestBuilder builder(builderPlacesIn(folder));
     for (const char* tool : {"Add", "AddVoiceOver", "AddSentence", "Remove"})
         EXPECT_TRUE(builder.application.isWired(QLatin1String(tool))) << tool;
     builder.ui.answerOpenFiles({project});
@@ -77,7 +57,7 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
     EXPECT_FALSE(isSet(state.ProjectModified));
 
-    Builder reader(folder);
+    TestBuilder reader(builderPlacesIn(folder));
     reader.ui.answerOpenFiles({project});
     ASSERT_TRUE(reader.application.runCommand(QStringLiteral("Open")));
     const BuilderState& read = reader.application.state();
@@ -113,7 +93,7 @@ TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
     const QString wave = folder.filePath(QStringLiteral("word.wav"));
     ASSERT_TRUE(writeWave(wave));
 
-    Builder builder(folder);
+    TestBuilder builder(builderPlacesIn(folder));
     for (const char* tool :
          {"Copy", "Cut", "Paste", "Check", "Uncheck", "SortLabel", "Select", "AddSilences", "Properties", "EditLabel"})
         EXPECT_TRUE(builder.application.isWired(QLatin1String(tool))) << tool;
@@ -140,7 +120,7 @@ TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
     EXPECT_EQ(state.SoundList[1].Handle, 30);
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
 
-    Builder reader(folder);
+    TestBuilder reader(builderPlacesIn(folder));
     reader.ui.answerOpenFiles({second});
     ASSERT_TRUE(reader.application.runCommand(QStringLiteral("Open")));
     const BuilderState& read = reader.application.state();

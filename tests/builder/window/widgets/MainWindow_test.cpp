@@ -8,8 +8,7 @@
 #include "builder/window/widgets/MainWindow.h"
 #include "support/BuilderTestPlaces.h"
 #include "support/ScriptedHousekeepingDialogs.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,10 +41,11 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         m_places = builderPlacesIn(m_folder);
-        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, m_places);
+        m_builder = std::make_unique<TestBuilder>(m_places);
+        m_application = &m_builder->application;
         m_window = std::make_unique<MainWindow>(m_application->state());
         m_application->setView(*m_window);
-        m_window->setApplication(m_application.get());
+        m_window->setApplication(m_application);
     }
 
     void TearDown() override
@@ -54,7 +54,7 @@ protected:
         state().ProjectModified = kFlagFalse;
         state().CommandBusy = kFlagFalse;
         m_window.reset();
-        m_application.reset();
+        m_builder.reset();
     }
 
     bool load(const QStringList& arguments = {})
@@ -98,10 +98,9 @@ protected:
     QTemporaryDir m_folder;
     SettingsPlaces m_places;
     BuilderState& state() { return m_application->state(); }
-    platform::ScriptedUserInterface m_ui;
-    ScriptedWindowDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<BuilderApplication> m_application;
+    std::unique_ptr<TestBuilder> m_builder;
+    BuilderApplication* m_application = nullptr;
 };
 
 TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
@@ -135,7 +134,7 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
         QStringList shown;
         for (QAction* action : actions) {
             if (action->isSeparator()) {
-                shown << kSeparator;
+                shown << platform::kSeparator;
                 continue;
             }
             shown << action->objectName();
@@ -143,7 +142,8 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
         }
         EXPECT_EQ(shown, tools) << qPrintable(band);
     };
-    for (const CommandBand& band : menuBands()) {
+    const BuilderCommandTable& table = builderCommands();
+    for (const platform::CommandBand& band : table.menus()) {
         QMenu* menu = m_window->menuBar()->findChild<QMenu*>(band.name);
         ASSERT_NE(menu, nullptr) << qPrintable(band.name);
         EXPECT_EQ(menu->title(), band.title);
@@ -151,10 +151,10 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
     }
     QToolBar* toolbar = m_window->findChild<QToolBar*>(QStringLiteral("tbMain"));
     ASSERT_NE(toolbar, nullptr);
-    checkBand(toolbar->actions(), toolbarBand().tools, QStringLiteral("tbMain"));
-    checkBand(m_window->popupMenu()->actions(), popupBand().tools, QStringLiteral("miPopup"));
+    checkBand(toolbar->actions(), table.bar(kToolbarBand).tools, QStringLiteral("tbMain"));
+    checkBand(m_window->popupMenu()->actions(), table.bar(kPopupBand).tools, QStringLiteral("miPopup"));
 
-    for (const CommandInfo& command : commandTable()) {
+    for (const BuilderCommand& command : table.rows()) {
         QAction* action = m_window->action(command.name);
         ASSERT_NE(action, nullptr) << qPrintable(command.name);
         EXPECT_EQ(action->objectName(), command.name);
@@ -174,8 +174,8 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
 
 TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureThatLooksDisabledWhenItIs)
 {
-    for (const QString& tool : toolbarBand().tools) {
-        if (tool == kSeparator)
+    for (const QString& tool : builderCommands().bar(kToolbarBand).tools) {
+        if (tool == platform::kSeparator)
             continue;
         const QIcon icon = m_window->action(tool)->icon();
         const QImage normal = icon.pixmap(24, 24).toImage();
@@ -197,10 +197,10 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     state().BuildOutOfDate = kFlagFalse;
     tick();
-    for (const char* name : {"Cut", "SyncAuto", "Properties"})
+    for (const char* name : {"PlayCompressed", "SyncAuto", "Instruments"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    // The commands of the build and the board are wired.
-    for (const char* name : {"Build", "Download"})
+    // The commands of the sound list, the build and the board are wired.
+    for (const char* name : {"Cut", "Properties", "Build", "Download"})
         EXPECT_TRUE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(m_application->runCommand(QStringLiteral("SyncAuto")));
 
@@ -270,22 +270,32 @@ TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
 TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
 {
     ASSERT_TRUE(load());
-    showSounds({{"A", ""}, {"B", ""}});
-    QList<int> moves;
-    m_application->setSelectionMover([&moves](int direction) { moves << direction; });
+    showSounds({{"A", ""}, {"B", ""}, {"C", ""}});
     SoundListView* list = m_window->fileList();
+    list->setRowSelected(2, true);
+    // The labels in list order after each key.
+    QStringList orders;
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(list, key, modifiers);
+        QString order;
+        for (const SoundEntry& sound : state().SoundList)
+            order += sound.LabelName;
+        orders << order;
+    };
 
-    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
-    QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(moves, (QList<int>{-1, 1}));
+    press(Qt::Key_Up, Qt::ControlModifier);
+    press(Qt::Key_Down, Qt::ControlModifier);
+    press(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    press(Qt::Key_Up, Qt::NoModifier);
+    EXPECT_EQ(orders, (QStringList{"BAC", "ABC", "ABC", "ABC", "ABC"}));
 
     // Not while a command runs: it may hold indexes into the list.
     state().CommandBusy = kFlagTrue;
-    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(moves, (QList<int>{-1, 1}));
+    list->clearSelection();
+    list->setRowSelected(2, true);
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(orders.last(), QStringLiteral("ABC"));
 }
 
 TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCommand)
@@ -432,7 +442,7 @@ TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
         file.close();
         QString opened = path;
         ScriptedHousekeepingDialogs housekeeping;
-        ASSERT_TRUE(OpenProject(state(), m_ui, *m_window, housekeeping, opened));
+        ASSERT_TRUE(OpenProject(state(), m_builder->ui, *m_window, housekeeping, opened));
         tick();  // the rebuilt list has no selection
         m_window->fileList()->setRowSelected(1, true);
         tick();
@@ -446,7 +456,7 @@ TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
         EXPECT_EQ(saved.records.Description, QString::fromLatin1(c.soundBox ? "About!" : c.saved));
         EXPECT_EQ(saved.records.Sounds[1].Comment, QString::fromLatin1(c.soundBox ? c.saved : "HI SIL!"));
     }
-    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_TRUE(m_builder->ui.messages().empty());
 }
 
 TEST_F(MainWindowTest, TheKeyboardWorksOnTheTextWhileADescriptionBoxHasTheFocus)
@@ -495,9 +505,9 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
         QAction* action = m_window->action(QString::fromLatin1(tool));
         EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(key)) << tool;
     }
-    for (const CommandInfo& command : commandTable()) {
-        if (!command.caption.isEmpty()) {
-            EXPECT_EQ(m_window->action(command.name)->text(), command.caption);
+    for (const BuilderCommand& command : builderCommands().rows()) {
+        if (!command.menuText.isEmpty()) {
+            EXPECT_EQ(m_window->action(command.name)->text(), command.menuText);
         }
     }
 
@@ -533,7 +543,7 @@ TEST_F(MainWindowTest, TheUserGuideBesideTheProgramNamesEveryKeyOfTheCommands)
     QFile guide(QStringLiteral(PHON_BUILDER_DIR "/Phonaset4.html"));
     ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(guide.readAll());
-    for (const CommandInfo& command : commandTable()) {
+    for (const BuilderCommand& command : builderCommands().rows()) {
         const QKeySequence key = m_window->action(command.name)->shortcut();  // the first of its keys
         if (!key.isEmpty()) {
             EXPECT_TRUE(text.contains(QStringLiteral("<kbd>") + key.toString(QKeySequence::PortableText)))
@@ -605,12 +615,12 @@ TEST_F(MainWindowTest, TheWindowStaysWhenTheCloseIsRefusedAndGoesOnExit)
     state().ProjectModified = kFlagTrue;
     QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
 
-    m_ui.answerMessage(MessageAnswer::Cancel);
+    m_builder->ui.answerMessage(MessageAnswer::Cancel);
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(unloaded.count(), 0);
-    ASSERT_EQ(m_ui.messages().size(), std::size_t(1));
-    EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
+    ASSERT_EQ(m_builder->ui.messages().size(), std::size_t(1));
+    EXPECT_EQ(m_builder->ui.messages()[0].title, QStringLiteral("Project modified"));
 
     // A running command keeps the window open.
     state().ProjectModified = kFlagFalse;

@@ -7,8 +7,7 @@
 #include "platform/RegistryStandIn.h"
 #include "platform/SingleInstance.h"
 #include "support/ScopedEnv.h"
-#include "support/ScriptedUserInterface.h"
-#include "support/ScriptedWindowDialogs.h"
+#include "support/TestBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -199,10 +198,11 @@ protected:
         places.settingsFile = m_settings;
         places.programFolder = m_folder.path();
         places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_application = std::make_unique<BuilderApplication>(m_ui, m_dialogs, places);
+        m_builder = std::make_unique<TestBuilder>(places);
+        m_application = &m_builder->application;
         m_window = std::make_unique<MainWindow>(m_application->state());
         m_application->setView(*m_window);
-        m_window->setApplication(m_application.get());
+        m_window->setApplication(m_application);
         ASSERT_TRUE(m_application->startUp({}, m_folder.path(), m_key));
     }
 
@@ -211,14 +211,13 @@ protected:
         state().ProjectModified = kFlagFalse;
         state().CommandBusy = kFlagFalse;
         m_window.reset();
-        m_application.reset();
+        m_builder.reset();
     }
 
     BuilderState& state() { return m_application->state(); }
-    platform::ScriptedUserInterface m_ui;
-    ScriptedWindowDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<BuilderApplication> m_application;
+    std::unique_ptr<TestBuilder> m_builder;
+    BuilderApplication* m_application = nullptr;
 };
 
 TEST_F(ForwardingTest, TheRunningInstanceOpensAForwardedProject)
@@ -266,7 +265,7 @@ TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
     }
     QTest::qWait(300);
     EXPECT_TRUE(state().ProjectPath.isEmpty());
-    EXPECT_TRUE(m_ui.calls().empty());
+    EXPECT_TRUE(m_builder->ui.calls().empty());
 }
 
 TEST_F(ForwardingTest, AProjectForwardedWhileACommandRunsIsDropped)
