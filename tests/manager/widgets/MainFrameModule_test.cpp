@@ -77,7 +77,8 @@ TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandRow(frame, 0).value(1) == "HELLO_ROBOT"; }));
     // A list refresh that finds a record held by a reader waits for the next idle refresh.
     EXPECT_TRUE(QTest::qWaitFor([&] { return commandRow(frame, 1) == QStringList{"T", "Robot", "N/A", "OK"}; }));
-    EXPECT_EQ(frame.groupView()->topLevelItem(20)->text(CVoiceGroupsView::CommandsColumn), "6");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame.groupView()->topLevelItem(20)->text(CVoiceGroupsView::CommandsColumn) == "6"; }));
     EXPECT_TRUE(frame.groupView()->topLevelItem(16)->font(1).bold());
     EXPECT_FALSE(frame.groupView()->topLevelItem(2)->font(1).bold());
     EXPECT_EQ(frame.setLanguageMenu()->actions().size(), 6);
