@@ -11,16 +11,25 @@ namespace platform {
 // nothing at all.
 struct Error {
     QString message;
+    // The box's title where the step knows it better than its caller (the wave check's "Wrong file name");
+    // empty leaves it to the caller.
+    QString title;
+    // Which of its failures a step met, where its caller handles them differently (0 when it does not).
+    int code = 0;
 };
 
 inline Error fail(QString message) { return Error{std::move(message)}; }
+inline Error fail(QString title, QString message, int code = 0)
+{
+    return Error{std::move(message), std::move(title), code};
+}
 
 // A step's value or its error.
 template <typename T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
-    Result(Error error) : m_error(std::move(error.message)) {}
+    Result(Error error) : m_error(std::move(error)) {}
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -35,11 +44,12 @@ public:
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
 
     // Empty when the step succeeded.
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_error.message; }
+    const Error& failure() const { return m_error; }
 
 private:
     std::optional<T> m_value;
-    QString m_error;
+    Error m_error;
 };
 
 // A step that has no value to give: done, or an error.
@@ -47,15 +57,16 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_failed(true), m_error(std::move(error.message)) {}
+    Result(Error error) : m_failed(true), m_error(std::move(error)) {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_error.message; }
+    const Error& failure() const { return m_error; }
 
 private:
     bool m_failed = false;
-    QString m_error;
+    Error m_error;
 };
 
 using Status = Result<void>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -79,6 +81,15 @@ public:
                           MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1)
     {
         return message(MessageRequest{title, text, icon, buttons, defaultButton});
+    }
+
+    // A step's error in a box, under the title the step gave it or else `title`; nothing for an error
+    // without a text (the step had nothing to tell, such as a file that is simply not there).
+    void showError(const Error& error, const QString& title, MessageIcon icon = MessageIcon::Critical,
+                   MessageButtons buttons = MessageButtons::Ok)
+    {
+        if (!error.message.isEmpty())
+            message(error.title.isEmpty() ? title : error.title, error.message, icon, buttons);
     }
 };
 

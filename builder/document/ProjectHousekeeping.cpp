@@ -41,8 +41,11 @@ bool takeSource(BuilderState& state, platform::UserInterface& ui, SoundEntry& so
     Flag found = kFlagFalse;
     qint32 rate = 0;
     qint32 samples = 0;
-    if (!CheckWaveFile(ui, path, found, rate, samples, toFlag(sound.Type == SoundVoiceOver)))
+    const platform::Status check = CheckWaveFile(path, found, rate, samples, toFlag(sound.Type == SoundVoiceOver));
+    if (!check) {
+        ShowWaveCheckError(ui, check);
         return false;
+    }
     sound.SrcName = path;
     sound.SrcSampleRate = rate;
     sound.SrcSize = samples;
@@ -80,7 +83,10 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         Flag found = kFlagFalse;
         qint32 rate = 0;
         qint32 samples = 0;
-        if (CheckWaveFile(ui, sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver))) {
+        const platform::Status check =
+            CheckWaveFile(sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver));
+        ShowWaveCheckError(ui, check);
+        if (check) {
             if (rate != sound.SrcSampleRate) {
                 sound.SrcSampleRate = rate;
                 markChanged(state, sound);

@@ -3,7 +3,6 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
-#include "platform/UserInterface.h"
 
 #include <QtEndian>
 #include <limits>
@@ -25,10 +24,10 @@ bool isSentenceIndex(const BuilderState& state, int index)
     return index >= 1 && index <= state.SoundList.upperBound();
 }
 
-void showSentenceError(platform::UserInterface& ui, const QString& text)
-{
-    ui.message(kSentenceErrorTitle, text, platform::MessageIcon::Critical);
-}
+platform::Error sentenceError(const QString& text) { return platform::fail(kSentenceErrorTitle, text); }
+
+// A failure with nothing to tell.
+platform::Error quietFailure() { return platform::fail(QString()); }
 
 QStringList tokenize(const QString& definition)
 {
@@ -73,7 +72,7 @@ qint32 SilenceUnits(qint32 milliseconds)
 
 void InsertToken(QStringList& list, int position, const QString& text) { list.insert(position, text); }
 
-bool CheckSilenceToken(const BuilderState& state, platform::UserInterface& ui, const QString& token, int sentence)
+platform::Status CheckSilenceToken(const BuilderState& state, const QString& token, int sentence)
 {
     bool valid = token.size() > 1;
     for (qsizetype i = 1; valid && i < token.size(); ++i)
@@ -82,14 +81,13 @@ bool CheckSilenceToken(const BuilderState& state, platform::UserInterface& ui, c
     if (valid)
         token.mid(1).toInt(&valid);
     if (!valid)
-        showSentenceError(ui, QStringLiteral("Error: illegal silence value in sentence ")
-                                  + DisplayLabel(state, sentence) + QStringLiteral(":") + kCrLf
-                                  + QStringLiteral(" --> ") + token);
-    return valid;
+        return sentenceError(QStringLiteral("Error: illegal silence value in sentence ") + DisplayLabel(state, sentence)
+                             + QStringLiteral(":") + kCrLf + QStringLiteral(" --> ") + token);
+    return {};
 }
 
-int ResolveSentenceLabel(const BuilderState& state, platform::UserInterface& ui, const QString& token, int sentence,
-                         qint16& rate, SentenceMode mode)
+platform::Result<int> ResolveSentenceLabel(const BuilderState& state, const QString& token, int sentence,
+                                           qint16& rate, SentenceMode mode)
 {
     int candidate = 0;
     int matches = 0;
@@ -136,57 +134,54 @@ int ResolveSentenceLabel(const BuilderState& state, platform::UserInterface& ui,
             error = QStringLiteral("a sound to be included in build is not check-marked, in sentence");
         }
     }
-    showSentenceError(ui, QStringLiteral("Error: ") + error + QLatin1Char(' ') + DisplayLabel(state, sentence)
-                              + QStringLiteral(":") + kCrLf + QStringLiteral(" --> ") + token);
-    return 0;
+    return sentenceError(QStringLiteral("Error: ") + error + QLatin1Char(' ') + DisplayLabel(state, sentence)
+                         + QStringLiteral(":") + kCrLf + QStringLiteral(" --> ") + token);
 }
 
-bool ExpandSentence(BuilderState& state, platform::UserInterface& ui, QStringList& expanded, int index,
-                    SentenceMode mode)
+platform::Result<QStringList> ExpandSentence(BuilderState& state, int index, SentenceMode mode)
 {
-    expanded.clear();
     // The index is checked before anything of the sound is read.
     if (!isSentenceIndex(state, index))
-        return false;
+        return quietFailure();
     SoundEntry& sentence = state.SoundList[index];
-    if (isSet(sentence.Visited)) {
-        showSentenceError(
-            ui, QStringLiteral("Error: recursive sentence definition or sentence used more than once in sentence ")
-                    + DisplayLabel(state, index));
-        return false;
-    }
+    if (isSet(sentence.Visited))
+        return sentenceError(
+            QStringLiteral("Error: recursive sentence definition or sentence used more than once in sentence ")
+            + DisplayLabel(state, index));
     sentence.Visited = kFlagTrue;
     if (sentence.Type != SoundSentence)
-        return false;
+        return quietFailure();
 
-    expanded = tokenize(sentence.Comment);
+    QStringList expanded = tokenize(sentence.Comment);
     int i = 0;
     while (i < expanded.size()) {
         const QString token = expanded.at(i);
         if (token.startsWith(u'$')) {
-            if (!CheckSilenceToken(state, ui, token, index))
-                return false;
+            if (const platform::Status silence = CheckSilenceToken(state, token, index); !silence)
+                return silence.failure();
             expanded[i] = QLatin1Char('$') + QString::number(SilenceUnits(token.mid(1).toInt()));
             ++i;
             continue;
         }
-        const int sound = ResolveSentenceLabel(state, ui, token, index, state.SentenceRate, mode);
-        if (sound == 0)
-            return false;
+        const platform::Result<int> resolved = ResolveSentenceLabel(state, token, index, state.SentenceRate, mode);
+        if (!resolved)
+            return resolved.failure();
+        const int sound = *resolved;
         if (state.SoundList[sound].Type != SoundSentence) {
             expanded[i] = QString::number(sound);
             ++i;
             continue;
         }
-        QStringList nested;
-        if (!ExpandSentence(state, ui, nested, sound, mode))
-            return false;
+        const platform::Result<QStringList> inner = ExpandSentence(state, sound, mode);
+        if (!inner)
+            return inner.failure();
+        const QStringList& nested = *inner;
         expanded[i] = QString();
         for (int k = 0; k < nested.size(); ++k)
             InsertToken(expanded, i + 1 + k, nested.at(k));
         i += 1 + int(nested.size());
     }
-    return true;
+    return expanded;
 }
 
 qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFile& output, SentenceMode mode)
@@ -247,30 +242,30 @@ qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFil
     return 0;
 }
 
-bool BuildSentenceWave(BuilderState& state, platform::UserInterface& ui, const QString& path, int index,
-                       SentenceMode mode)
+platform::Status BuildSentenceWave(BuilderState& state, const QString& path, int index, SentenceMode mode)
 {
     ResetSentenceState(state);
-    QStringList expanded;
-    if (!ExpandSentence(state, ui, expanded, index, mode))
-        return false;
+    const platform::Result<QStringList> expansion = ExpandSentence(state, index, mode);
+    if (!expansion)
+        return expansion.failure();
+    const QStringList& expanded = *expansion;
     if (state.SentenceRate == 0)
         state.SentenceRate = kDefaultPreviewRate;
     for (const QString& entry : expanded) {
         if (entry.startsWith(u'$') && entry.mid(1).toLongLong() > kMaxPreviewSilenceUnits)
-            return false;
+            return quietFailure();
     }
 
     QFile::remove(path);
     QFile output(path);
     if (!output.open(QIODevice::WriteOnly))
-        return false;
+        return quietFailure();
     const quint32 rate = isRateMode(mode) ? quint32(state.SentenceRate) : quint32(kSourcePreviewRate);
     const WaveFileHeader header = WaveFileHeader::monoPcm16(rate);
     ChunkHeader data;
     std::copy_n("data", 4, data.ChunkId);
     if (output.write(header.encode() + data.encode()) != WaveFileHeader::kSizeOnDisk + ChunkHeader::kSizeOnDisk)
-        return false;
+        return quietFailure();
 
     for (const QString& entry : expanded)
         AppendSentenceToken(state, entry, output, mode);
@@ -279,12 +274,14 @@ bool BuildSentenceWave(BuilderState& state, platform::UserInterface& ui, const Q
     char field[4];
     qToLittleEndian(quint32(length - 8), field);
     if (!output.seek(4) || output.write(field, 4) != 4)
-        return false;
+        return quietFailure();
     qToLittleEndian(quint32(length - 44), field);
     if (!output.seek(40) || output.write(field, 4) != 4)
-        return false;
+        return quietFailure();
     output.close();
-    return output.error() == QFileDevice::NoError;
+    if (output.error() != QFileDevice::NoError)
+        return quietFailure();
+    return {};
 }
 
 QStringList CollectSentenceComments(const BuilderState& state, int index)

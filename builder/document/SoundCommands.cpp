@@ -55,19 +55,18 @@ void unselectAll(BuilderView& view)
 
 }  // namespace
 
-bool TakeNextHandle(BuilderState& state, platform::UserInterface& ui, qint32& handle)
+platform::Result<qint32> TakeNextHandle(BuilderState& state)
 {
-    if (state.NextHandle == std::numeric_limits<qint16>::max()) {
-        ui.message(kProgramTitle, kNoHandleText, MessageIcon::Exclamation);
-        return false;
-    }
-    handle = state.NextHandle++;
-    return true;
+    if (state.NextHandle == std::numeric_limits<qint16>::max())
+        return platform::fail(kNoHandleText);
+    return qint32(state.NextHandle++);
 }
 
-bool SetLabel(BuilderState& state, platform::UserInterface& ui, const QString& text, int index, bool ask)
+namespace {
+
+// How many sounds other than `index` hold the label, and the first of them.
+std::pair<int, int> otherHolders(const SoundArray& sounds, const QString& text, int index)
 {
-    SoundArray& sounds = state.SoundList;
     int others = 0;
     int first = 0;
     for (int i = 1; i <= sounds.upperBound(); ++i) {
@@ -76,21 +75,32 @@ bool SetLabel(BuilderState& state, platform::UserInterface& ui, const QString& t
             ++others;
         }
     }
+    return {others, first};
+}
+
+}  // namespace
+
+bool ConfirmSharedLabel(const BuilderState& state, platform::UserInterface& ui, const QString& text, int index)
+{
+    return otherHolders(state.SoundList, text, index).first == 0
+           || ui.message(kProgramTitle, kDuplicateLabelText, MessageIcon::Exclamation, MessageButtons::OkCancel)
+                  != MessageAnswer::Cancel;
+}
+
+void SetLabel(BuilderState& state, const QString& text, int index)
+{
+    SoundArray& sounds = state.SoundList;
+    const auto [others, first] = otherHolders(sounds, text, index);
     SoundEntry& sound = sounds[index];
     if (others == 0) {
         sound.LabelName = text;
         sound.SubLabel = 0;
-        return true;
+        return;
     }
-    if (ask
-        && ui.message(kProgramTitle, kDuplicateLabelText, MessageIcon::Exclamation, MessageButtons::OkCancel)
-               == MessageAnswer::Cancel)
-        return false;
     if (others == 1)
         sounds[first].SubLabel = 1;
     sound.LabelName = text;
     sound.SubLabel = qint16(others + 1);
-    return true;
 }
 
 void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel)
@@ -161,19 +171,24 @@ bool AddNewSentence(const SoundCommandContext& context, const QString& label, co
     if (chosen.isEmpty())
         return false;
 
-    SoundEntry record;
-    if (!TakeNextHandle(state, context.ui, record.Handle))
+    const platform::Result<qint32> handle = TakeNextHandle(state);
+    if (!handle) {
+        context.ui.showError(handle.failure(), kProgramTitle, MessageIcon::Exclamation);
         return false;
+    }
+    SoundEntry record;
+    record.Handle = *handle;
     record.Type = SoundSentence;
     record.SrcDateTime = QDateTime::currentDateTime();
     record.CmpType = kSentenceMethod;
     record.Comment = sentence;
     state.SoundList.append(record);
     const int n = state.SoundList.upperBound();
-    if (!SetLabel(state, context.ui, chosen, n, true)) {
+    if (!ConfirmSharedLabel(state, context.ui, chosen, n)) {
         state.SoundList.remove(n);
         return false;
     }
+    SetLabel(state, chosen, n);
     state.SoundList[n].Checked = FirstOfItsLabel(state, n);
 
     BuilderView& view = context.view();
@@ -193,12 +208,19 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
     Flag found = kFlagFalse;
     qint32 rate = 0;
     qint32 samples = 0;
-    if (!CheckWaveFile(context.ui, path, found, rate, samples, voiceOver))
+    const platform::Status check = CheckWaveFile(path, found, rate, samples, voiceOver);
+    if (!check) {
+        ShowWaveCheckError(context.ui, check);
         return false;
+    }
 
-    SoundEntry record;
-    if (!TakeNextHandle(state, context.ui, record.Handle))
+    const platform::Result<qint32> handle = TakeNextHandle(state);
+    if (!handle) {
+        context.ui.showError(handle.failure(), kProgramTitle, MessageIcon::Exclamation);
         return false;
+    }
+    SoundEntry record;
+    record.Handle = *handle;
     record.Type = isSet(voiceOver) ? SoundVoiceOver : SoundSpeech;
     record.SrcName = path;
     record.SrcDateTime = SourceFileTime(path);
@@ -226,7 +248,7 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
 
     state.SoundList.append(record);
     const int n = state.SoundList.upperBound();
-    SetLabel(state, context.ui, label, n, false);
+    SetLabel(state, label, n);
     state.SoundList[n].Checked = FirstOfItsLabel(state, n);
     RenameDerivedFiles(state);
     return true;

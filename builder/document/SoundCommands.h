@@ -4,6 +4,7 @@
 #include "builder/document/BuilderView.h"
 #include "builder/document/SoundDialogs.h"
 #include "platform/Commands.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <functional>
@@ -39,13 +40,15 @@ struct SoundCommandContext {
 // The label prompt's help text for wave files and sentences.
 extern const QString kSoundLabelHelp;
 
-// Gives `handle` the next free Handle and moves `NextHandle` on. When the 16-bit counter has no Handle
-// left, says so and returns false: a larger Handle would make the project unreadable.
-bool TakeNextHandle(BuilderState& state, platform::UserInterface& ui, qint32& handle);
+// The next free Handle, moving `NextHandle` on. When the 16-bit counter has no Handle left, the error
+// says so: a larger Handle would make the project unreadable.
+platform::Result<qint32> TakeNextHandle(BuilderState& state);
 
-// Gives sound `index` the label with its place among equal labels. Asks before joining an existing label
-// when `ask`; false only when the user refused.
-bool SetLabel(BuilderState& state, platform::UserInterface& ui, const QString& text, int index, bool ask);
+// Gives sound `index` the label with its place among equal labels.
+void SetLabel(BuilderState& state, const QString& text, int index);
+// Asks before sound `index` joins the label `text` that another sound holds; false when the user refused,
+// true without a question when no other sound holds it.
+bool ConfirmSharedLabel(const BuilderState& state, platform::UserInterface& ui, const QString& text, int index);
 // Renumbers the other sounds of label `text` when sound `index`, which held it with `subLabel`, leaves it.
 void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel);
 // Removes sound `index`; later sounds move up one place.

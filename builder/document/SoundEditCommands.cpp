@@ -72,10 +72,11 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
         if (text == oldLabel)
             return true;
         const int oldSubLabel = state.SoundList[index].SubLabel;
-        if (!SetLabel(state, context.ui, text, index, true)) {
+        if (!ConfirmSharedLabel(state, context.ui, text, index)) {
             input.text = text;
             continue;
         }
+        SetLabel(state, text, index);
         ReleaseLabel(state, index, oldLabel, oldSubLabel);
         // The label's sound already chosen for the build stays chosen.
         SoundEntry& sound = state.SoundList[index];

@@ -156,10 +156,12 @@ bool InsertSound(const SoundCommandContext& context, int clipIndex, int position
     BuilderState& state = context.state;
     SoundEntry& record = state.SoundClipboard[clipIndex];
     if (handleInUse(state, record.Handle)) {
-        qint32 handle = 0;
-        if (!TakeNextHandle(state, context.ui, handle))
+        const platform::Result<qint32> handle = TakeNextHandle(state);
+        if (!handle) {
+            context.ui.showError(handle.failure(), kProgramTitle, platform::MessageIcon::Exclamation);
             return false;
-        record.Handle = handle;
+        }
+        record.Handle = *handle;
         record.Version = 0;
         record.Checked = kFlagFalse;
         record.CmpCurrent = kFlagFalse;
@@ -200,7 +202,7 @@ bool InsertSound(const SoundCommandContext& context, int clipIndex, int position
     }
 
     state.SoundList.insert(position, pasted);
-    SetLabel(state, context.ui, pasted.LabelName, position, false);
+    SetLabel(state, pasted.LabelName, position);
     return true;
 }
 

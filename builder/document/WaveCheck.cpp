@@ -36,43 +36,42 @@ QString wrongFormatText(const QString& fileName, const WaveFileHeader& header, b
     return text + QStringLiteral("   Channels: 1") + kCrLf + QStringLiteral("   Bit per sample: 16") + kCrLf;
 }
 
-bool fileError(platform::UserInterface& ui, const QString& description)
-{
-    ui.message(kFileErrorTitle, description, MessageIcon::Critical);
-    return false;
-}
+platform::Error fileError(const QString& description) { return platform::fail(kFileErrorTitle, description); }
 
 }  // namespace
 
-bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found, qint32& sampleRate, qint32& samples,
-                   Flag voiceOver)
+void ShowWaveCheckError(platform::UserInterface& ui, const platform::Status& check)
+{
+    if (!check)
+        ui.showError(check.failure(), kFileErrorTitle, MessageIcon::Critical);
+}
+
+platform::Status CheckWaveFile(const QString& path, Flag& found, qint32& sampleRate, qint32& samples, Flag voiceOver)
 {
     found = kFlagFalse;
     sampleRate = 0;
     samples = 0;
     if (!FileExists(path))
-        return false;
+        return platform::fail(QString());
     found = kFlagTrue;
 
     const QString fileName = SplitPath(path, QStringLiteral("011"));
     if (fileName.startsWith(QLatin1Char('-'))) {
         // The outside encoders would take such a name for an option.
-        ui.message(kWrongNameTitle, wrongNameText(), MessageIcon::Critical);
-        return false;
+        return platform::fail(kWrongNameTitle, wrongNameText());
     }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fileError(ui, file.errorString());
+        return fileError(file.errorString());
     WaveFileHeader header;
     if (!header.decode(file.read(WaveFileHeader::kSizeOnDisk)))
-        return fileError(ui, QStringLiteral("The file '%1' is too short to be a wave file.").arg(fileName));
+        return fileError(QStringLiteral("The file '%1' is too short to be a wave file.").arg(fileName));
     sampleRate = qint32(header.SampleRate);
 
     if (!((isSet(voiceOver) || header.SampleRate == 22050) && header.Channels == 1 && header.BitsPerSample == 16)) {
         file.close();
-        ui.message(kWrongFormatTitle, wrongFormatText(fileName, header, isSet(voiceOver)), MessageIcon::Critical);
-        return false;
+        return platform::fail(kWrongFormatTitle, wrongFormatText(fileName, header, isSet(voiceOver)));
     }
 
     // Chunk sizes are unsigned and an odd-sized chunk is followed by a pad byte (the RIFF rule); the walk
@@ -84,21 +83,21 @@ bool CheckWaveFile(platform::UserInterface& ui, const QString& path, Flag& found
     qint64 position = 20 + fmtSize + (fmtSize & 1);
     while (position + ChunkHeader::kSizeOnDisk <= fileSize) {
         if (!file.seek(position))
-            return fileError(ui, file.errorString());
+            return fileError(file.errorString());
         ChunkHeader chunk;
         if (!chunk.decode(file.read(ChunkHeader::kSizeOnDisk)))
-            return fileError(ui, file.errorString());
+            return fileError(file.errorString());
         if (chunk.is("data")) {
             // Bytes / 2, halves to even.
             quint64 half = chunk.ChunkSize / 2;
             if ((chunk.ChunkSize & 1) && (half & 1))
                 ++half;
             if (half > quint64(std::numeric_limits<qint32>::max()))
-                return fileError(ui, QStringLiteral("The data chunk of '%1' is too large.").arg(fileName));
+                return fileError(QStringLiteral("The data chunk of '%1' is too large.").arg(fileName));
             samples = qint32(half);
-            return true;
+            return {};
         }
         position += ChunkHeader::kSizeOnDisk + qint64(chunk.ChunkSize) + (chunk.ChunkSize & 1);
     }
-    return fileError(ui, QStringLiteral("The file '%1' has no \"data\" chunk.").arg(fileName));
+    return fileError(QStringLiteral("The file '%1' has no \"data\" chunk.").arg(fileName));
 }

@@ -7,7 +7,6 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/encoding/EncoderFiles.h"
-#include "platform/UserInterface.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -127,21 +126,17 @@ void writeHeader(const BuilderState& state, const BuildRun& run, const std::vect
 
 }  // namespace
 
-BuildWriteResult WriteBinaryOutputs(BuilderState& state, BuildRun& run, platform::UserInterface& ui)
+platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
 {
     const bool pointerTable = isSet(state.Build.PointerTable);
     const bool sizePrefix = isSet(state.Build.SizePrefix);
     const QString binaryName = run.name + u".bin"_s;
     const QString encodedFolder = ProjectFolders::EncodedFolder(state);
 
-    auto fail = [&](const QString& line) {
-        run.appendLog(line);
-        return BuildWriteResult::Failed;
-    };
-    auto cannotCreate = [&](const QString& shownPath) {
-        ui.message(u"Build Error"_s, u"Error: unable to create output file "_s + shownPath,
-                   platform::MessageIcon::Critical);
-        return BuildWriteResult::Failed;
+    auto fail = [](const QString& line) { return BuildError(line, kBuildLogged); };
+    // The user reads the log before its window goes, unlike after the linkable module's writers.
+    auto cannotCreate = [](const QString& shownPath) {
+        return BuildError(u"Error: unable to create output file "_s + shownPath);
     };
 
     run.appendLog(u"    creating "_s + run.name + u".BIN ..."_s);
@@ -218,5 +213,5 @@ BuildWriteResult WriteBinaryOutputs(BuilderState& state, BuildRun& run, platform
         if (!out.close())
             return fail(u"Error: unable to write "_s + path + u": "_s + out.error());
     }
-    return BuildWriteResult::Written;
+    return {};
 }

@@ -3,10 +3,7 @@
 #include "builder/soundtable/BuildRun.h"
 
 struct BuilderState;
-namespace platform {
-class UserInterface;
-}
 
 // The binary sound table: one file with every checked sound, one file per sound, and the include and
-// header files. Written, or Failed with the reason logged or shown.
-BuildWriteResult WriteBinaryOutputs(BuilderState& state, BuildRun& run, platform::UserInterface& ui);
+// header files. An error's code is a `BuildFailure`.
+platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run);

@@ -71,6 +71,7 @@ public:
         : m_state(state), m_ui(ui), m_dialogs(dialogs), m_compressSounds(compressSounds), m_run(MakeBuildRun(state))
     {
         m_run.appendLog = [this](const QString& line) { m_dialogs.appendBuildLog(line); };
+        m_run.reportError = [this](const platform::Error& error) { ShowBuildWriteError(m_ui, m_run, error); };
     }
 
     void run()
@@ -199,27 +200,24 @@ private:
             if (!isSet(sound.Checked) || sound.Type != SoundSentence)
                 continue;
             ResetSentenceState(m_state);
-            QStringList expanded;
-            if (!ExpandSentence(m_state, m_ui, expanded, i, SentenceMode::Build))
+            const platform::Result<QStringList> expanded = ExpandSentence(m_state, i, SentenceMode::Build);
+            if (!expanded) {
+                m_ui.showError(expanded.failure(), kSentenceErrorTitle);
                 return false;
+            }
         }
         return true;
     }
 
     // Handles a writer's result; false when the build ends there.
-    bool written(BuildWriteResult result, const QString& path)
+    bool written(const platform::Status& result)
     {
-        switch (result) {
-        case BuildWriteResult::Written:
+        if (result)
             return true;
-        case BuildWriteResult::CannotCreate:
-            buildError(QStringLiteral("Error: unable to create output file ") + path);
-            break;
-        case BuildWriteResult::Failed:
-            // The reason may stand only in the log: the user reads it before the window goes.
+        ShowBuildWriteError(m_ui, m_run, result.failure());
+        // The reason may stand only in the log: the user reads it before the window goes.
+        if (result.failure().code != kBuildCannotCreate)
             m_dialogs.waitForBuildLogOk();
-            break;
-        }
         DeleteTempFiles(m_run.binFolder);
         m_dialogs.closeBuildLog();
         return false;
@@ -227,7 +225,7 @@ private:
 
     bool writeBinary()
     {
-        return written(WriteBinaryOutputs(m_state, m_run, m_ui), m_run.name + QStringLiteral(".bin"));
+        return written(WriteBinaryOutputs(m_state, m_run));
     }
 
     bool writeLinkable(const QString& objectMaker)
@@ -238,7 +236,7 @@ private:
 
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCA")));
         yieldToEventLoop();
-        if (!written(WriteSoundTableSource(m_state, m_run, m_ui, tempSource), tempSource))
+        if (!written(WriteSoundTableSource(m_state, m_run, tempSource)))
             return false;
         copyOut(tempSource, outputs + QStringLiteral(".MCA"));
 
@@ -254,11 +252,11 @@ private:
         // The include and header writers log their own lines.
         yieldToEventLoop();
         const QString include = outputs + QStringLiteral(".INC");
-        if (!written(WriteSoundTableInclude(m_state, m_run, m_ui, include), include))
+        if (!written(WriteSoundTableInclude(m_state, m_run, include)))
             return false;
         yieldToEventLoop();
         const QString header = outputs + QStringLiteral(".H");
-        return written(WriteSoundTableHeader(m_state, m_run, m_ui, header), header);
+        return written(WriteSoundTableHeader(m_state, m_run, header));
     }
 
     bool copyOut(const QString& from, const QString& to)
@@ -278,6 +276,15 @@ private:
 };
 
 }  // namespace
+
+void ShowBuildWriteError(platform::UserInterface& ui, BuildRun& run, const platform::Error& error)
+{
+    if (error.code == kBuildLogged)
+        run.appendLog(error.message);
+    else
+        ui.showError(error, kBuildErrorTitle, MessageIcon::Critical,
+                     error.code == kBuildRefusedOkCancel ? MessageButtons::OkCancel : MessageButtons::Ok);
+}
 
 QString ProjectSymbolName(const QString& name)
 {

@@ -30,6 +30,9 @@ BuildRun MakeBuildRun(const BuilderState& state);
 // worth telling.
 std::optional<QString> CompressionMethodsReport(const BuildRun& run, bool binaryOutput);
 
+// How the Build command tells a writer's error: a box (see `BuildFailure`), or a line of the run's log.
+void ShowBuildWriteError(platform::UserInterface& ui, BuildRun& run, const platform::Error& error);
+
 // The Build command: options, checks, the sound table's files and the object maker's run.
 void BuildProject(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs,
                   const CompressSoundsCall& compressSounds);

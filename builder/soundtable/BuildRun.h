@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -22,13 +24,23 @@ struct BuildRun {
     bool HasMidi = false;
     qint32 LoopLabelCounter = 0;
 
+    // An error a writer goes on after (a sound whose data cannot be copied): the driver shows it at once.
+    std::function<void(const platform::Error&)> reportError = [](const platform::Error&) {};
+
     // `AppendBuildLog`: adds one line to the log the user watches (the window repaints).
     std::function<void(const QString&)> appendLog = [](const QString&) {};
 };
 
-// How a writer of the build's outputs ended.
-enum class BuildWriteResult {
-    Written,
-    CannotCreate,  // the output file could not be created; the driver shows its error box
-    Failed,        // the writer has already shown or logged why
+// How a writer of the build's outputs failed: the code of its error, whose text the driver shows.
+enum BuildFailure : int {
+    kBuildRefused = 1,      // a box under the error's title; the user then reads the log before its window goes
+    kBuildRefusedOkCancel,  // the same box with OK and Cancel, whose answer changes nothing
+    kBuildCannotCreate,     // an output file could not be created: a box, and the build ends at once
+    kBuildLogged,           // a line of the log, which the user reads before its window goes
 };
+
+// A writer's error with the "Build Error" title its box has.
+inline platform::Error BuildError(const QString& text, BuildFailure code = kBuildRefused)
+{
+    return platform::fail(QStringLiteral("Build Error"), text, code);
+}

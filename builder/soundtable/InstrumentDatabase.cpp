@@ -4,7 +4,6 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "platform/LineEnd.h"
-#include "platform/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +18,6 @@ const QString kDatabase = QStringLiteral("_tmp.mca");
 const QString kBankLog = QStringLiteral("_tmp.log");
 const QString kLogIndent = QStringLiteral("        ");
 
-bool databaseFailed(platform::UserInterface& ui, const QString& text,
-                    platform::MessageButtons buttons = platform::MessageButtons::Ok)
-{
-    ui.message(QStringLiteral("Build Error"), text, platform::MessageIcon::Critical, buttons);
-    return false;
-}
 
 // A path written into a list file as "path" on a line of its own.
 bool fitsListLine(const QString& path)
@@ -59,7 +52,7 @@ bool WriteInstrumentUsage(const BuilderState& state, const QString& path)
     return WriteTextLines(path, usage);
 }
 
-bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserInterface& ui, TextLineWriter& out)
+platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, TextLineWriter& out)
 {
     const QDir bin(run.binFolder);
     QDir::setCurrent(run.binFolder);
@@ -70,8 +63,8 @@ bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserI
 
     run.appendLog(QStringLiteral("    creating instrument database ..."));
     if (state.InstrumentList.isEmpty())
-        return databaseFailed(
-            ui, QStringLiteral("Error: No instruments selected.  Select instruments using Music\\Instruments menu."));
+        return BuildError(
+            QStringLiteral("Error: No instruments selected.  Select instruments using Music\\Instruments menu."));
 
     QStringList instruments;
     for (const InstrumentEntry& instrument : state.InstrumentList) {
@@ -80,28 +73,27 @@ bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserI
         QString path = instrument.Path;
         if (isSet(instrument.Standard)) {
             if (!FolderExists(state.Settings.KT7Path))
-                return databaseFailed(ui,
-                                      QStringLiteral("Error: cannot find Trellic path. You need to use ") + kCrLf
-                                          + QStringLiteral("the \\File\\options menu to set the Trellic path."),
-                                      platform::MessageButtons::OkCancel);
+                return BuildError(QStringLiteral("Error: cannot find Trellic path. You need to use ") + kCrLf
+                                      + QStringLiteral("the \\File\\options menu to set the Trellic path."),
+                                  kBuildRefusedOkCancel);
             // A project written on Windows names the instrument's sub-folder with a backslash.
             path = QDir(state.Settings.KT7Path)
                        .filePath(QStringLiteral("data/music/instruments/")
                                  + QString(instrument.Path).replace(QLatin1Char('\\'), QLatin1Char('/')));
         }
         if (!FileExists(path))
-            return databaseFailed(ui, QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
+            return BuildError(QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
         if (!fitsListLine(path))
-            return databaseFailed(ui,
+            return BuildError(
                                   QStringLiteral("Error: this instrument file name cannot be passed to the bank maker:")
                                       + kCrLf + path);
         instruments << QLatin1Char('"') + path + QLatin1Char('"');
     }
     if (!WriteTextLines(bin.filePath(kInstrumentList), instruments))
-        return databaseFailed(ui, QStringLiteral("Error: unable to make combined instrument database"));
+        return BuildError(QStringLiteral("Error: unable to make combined instrument database"));
 
     if (!WriteInstrumentUsage(state, bin.filePath(kUsageFile)))
-        return databaseFailed(ui, QStringLiteral("Error: could not create master instrument usage list.") + kCrLf
+        return BuildError(QStringLiteral("Error: could not create master instrument usage list.") + kCrLf
                                       + QStringLiteral("Possible missing or corrupted log file for a MIDI sound."));
     WriteTextLines(bin.filePath(kUsageList), {kUsageFile});
 
@@ -119,7 +111,7 @@ bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserI
     const std::optional<QStringList> database = ReadTextLines(bin.filePath(kDatabase));
     const std::optional<QStringList> log = ReadTextLines(bin.filePath(kBankLog));
     if (!database || !log)
-        return databaseFailed(ui, QStringLiteral("Error: unable to make combined instrument database"));
+        return BuildError(QStringLiteral("Error: unable to make combined instrument database"));
 
     for (int i = 0; i < log->size(); ++i) {
         const QString& line = (*log)[i];
@@ -137,5 +129,5 @@ bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserI
 
     out.line();
     out.lines(*database);
-    return true;
+    return {};
 }

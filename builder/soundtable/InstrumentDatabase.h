@@ -6,9 +6,6 @@
 
 struct BuilderState;
 class TextLineWriter;
-namespace platform {
-class UserInterface;
-}
 
 // The instrument usage of the check-marked MIDI sounds for the bank maker: from each sound's encoding
 // log, every "INST" line of the note scanner's section with the line after it. False when a sound's log
@@ -16,5 +13,5 @@ class UserInterface;
 bool WriteInstrumentUsage(const BuilderState& state, const QString& path);
 
 // Makes the instrument database of the project's MIDI sounds with the outside bank maker in the bin
-// folder and appends it to the source, which it ends. False after a "Build Error" box.
-bool WriteInstrumentDatabase(BuilderState& state, BuildRun& run, platform::UserInterface& ui, TextLineWriter& out);
+// folder and appends it to the source, which it ends. Fails with the text of a "Build Error" box.
+platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, TextLineWriter& out);

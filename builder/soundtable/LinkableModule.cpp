@@ -7,7 +7,6 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/Sentences.h"
-#include "platform/UserInterface.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +14,6 @@
 
 namespace {
 
-const QString kBuildErrorTitle = QStringLiteral("Build Error");
 // A silence's count is one signed word of the entry.
 constexpr qint32 kLongestSilenceUnits = 32767;
 
@@ -49,20 +47,16 @@ QString soundSymbol(const SoundEntry& sound)
 
 // The project file is plain text that can be edited by hand: a label goes into the generated texts only
 // when it is a plain symbol, so it cannot carry a directive or a linker option with it.
-bool labelsFitSymbols(const BuilderState& state, platform::UserInterface& ui, const std::vector<int>& items)
+platform::Status labelsFitSymbols(const BuilderState& state, const std::vector<int>& items)
 {
     for (int index : items) {
         const QString& label = state.SoundList[index].LabelName;
-        if (label.isEmpty() || !IsValidLabel(label)) {
-            ui.message(kBuildErrorTitle,
-                       QStringLiteral("Error: the label of sound %1 is not valid: a label holds only letters, digits "
-                                      "and \"_\".")
-                           .arg(DisplayLabel(state, index)),
-                       platform::MessageIcon::Critical);
-            return false;
-        }
+        if (label.isEmpty() || !IsValidLabel(label))
+            return BuildError(QStringLiteral("Error: the label of sound %1 is not valid: a label holds only letters, "
+                                             "digits and \"_\".")
+                                  .arg(DisplayLabel(state, index)));
     }
-    return true;
+    return {};
 }
 
 // The checked MIDI and voice-over sounds also tell the source what it carries, whatever the run was told.
@@ -74,15 +68,20 @@ void noteSoundKinds(const BuilderState& state, BuildRun& run, const std::vector<
     }
 }
 
-BuildWriteResult writeFailed(BuildRun& run, const QString& path, const TextLineWriter& out)
+platform::Error writeFailed(const QString& path, const TextLineWriter& out)
 {
-    run.appendLog(QStringLiteral("Error: unable to write %1: %2").arg(QDir::toNativeSeparators(path), out.error()));
-    return BuildWriteResult::Failed;
+    return BuildError(QStringLiteral("Error: unable to write %1: %2").arg(QDir::toNativeSeparators(path), out.error()),
+                      kBuildLogged);
+}
+
+platform::Error cannotCreate(const QString& path)
+{
+    return BuildError(QStringLiteral("Error: unable to create output file ") + path, kBuildCannotCreate);
 }
 
 // The table entry of a checked item: its kind byte and address for each sound it plays, then the end
-// byte. False after a message (a sentence that does not expand for the build).
-bool emitTableEntry(BuilderState& state, platform::UserInterface& ui, int index, TextLineWriter& out)
+// byte. Fails for a sentence that does not expand for the build.
+platform::Status emitTableEntry(BuilderState& state, int index, TextLineWriter& out)
 {
     const SoundEntry& sound = state.SoundList[index];
     out.line(QStringLiteral("sen_%1:").arg(sound.LabelName));
@@ -99,23 +98,19 @@ bool emitTableEntry(BuilderState& state, platform::UserInterface& ui, int index,
         out.line(QStringLiteral("    .dcd VOM_") + sound.LabelName);
         break;
     case SoundSentence: {
-        QStringList tokens;
         ResetSentenceState(state);
-        if (!ExpandSentence(state, ui, tokens, index, SentenceMode::Build))
-            return false;
-        for (const QString& token : tokens) {
+        const platform::Result<QStringList> tokens = ExpandSentence(state, index, SentenceMode::Build);
+        if (!tokens)
+            return tokens.failure();
+        for (const QString& token : *tokens) {
             if (token.isEmpty())
                 continue;
             if (token.startsWith(QLatin1Char('$'))) {
                 const qint64 units = token.mid(1).toLongLong();
-                if (units > kLongestSilenceUnits) {
-                    ui.message(kBuildErrorTitle,
-                               QStringLiteral("Error: a silence of sentence %1 is longer than %2 ms!")
-                                   .arg(DisplayLabel(state, index))
-                                   .arg(kLongestSilenceUnits * 8),
-                               platform::MessageIcon::Critical);
-                    return false;
-                }
+                if (units > kLongestSilenceUnits)
+                    return BuildError(QStringLiteral("Error: a silence of sentence %1 is longer than %2 ms!")
+                                          .arg(DisplayLabel(state, index))
+                                          .arg(kLongestSilenceUnits * 8));
                 out.line(QStringLiteral("    .dcb 0"));
                 out.line(QStringLiteral("    .dcw %1  ; sil %2 msec").arg(units).arg(units * 8));
             } else {
@@ -129,22 +124,21 @@ bool emitTableEntry(BuilderState& state, platform::UserInterface& ui, int index,
         break;
     }
     out.line(QStringLiteral("    .dcb 255"));
-    return true;
+    return {};
 }
 
 // A numbered line of the include or header file, with the sound's explanatory texts beside it.
 }  // namespace
 
-BuildWriteResult WriteSoundTableSource(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
-                                       const QString& path)
+platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const QString& path)
 {
     const std::vector<int> items = checkedItems(state);
-    if (!labelsFitSymbols(state, ui, items))
-        return BuildWriteResult::Failed;
+    if (platform::Status labels = labelsFitSymbols(state, items); !labels)
+        return labels;
     noteSoundKinds(state, run, items);
     TextLineWriter out;
     if (!out.open(path))
-        return BuildWriteResult::CannotCreate;
+        return cannotCreate(path);
 
     const BuildSettings& build = state.Build;
     const QString& sym = run.symbol;
@@ -219,19 +213,27 @@ BuildWriteResult WriteSoundTableSource(BuilderState& state, BuildRun& run, platf
         out.line(QStringLiteral("    .dcw MIDTBL_%1   ; near pointer to MIDI instrument database").arg(sym));
     out.line();
     for (int index : items)
-        if (!emitTableEntry(state, ui, index, out))
-            return BuildWriteResult::Failed;
+        if (platform::Status entry = emitTableEntry(state, index, out); !entry)
+            return entry;
 
-    SourceWriting writing{state, run, ui, out};
+    SourceWriting writing{state, run, out};
     int failedSounds = 0;
+    // A sound whose data cannot be copied is told at once; the others are still written.
+    const auto count = [&](const platform::Status& block) {
+        if (block)
+            return;
+        run.appendLog(block.error());
+        run.reportError(block.failure());
+        ++failedSounds;
+    };
     // Every speech sound gets a segment of its own, however many there are.
     int segment = 0;
     for (int index : items) {
         const qint16 type = state.SoundList[index].Type;
         if (type == SoundSpeech)
-            failedSounds += EmitSpeechSound(writing, index, segment++) ? 0 : 1;
+            count(EmitSpeechSound(writing, index, segment++));
         else if (type == SoundMidi)
-            failedSounds += EmitMidiSound(writing, index) ? 0 : 1;
+            count(EmitMidiSound(writing, index));
     }
     if (isAbsoluteData(state)) {
         out.lines(
@@ -249,39 +251,38 @@ BuildWriteResult WriteSoundTableSource(BuilderState& state, BuildRun& run, platf
         out.line();
         for (int index : items)
             if (state.SoundList[index].Type == SoundVoiceOver)
-                failedSounds += EmitVoiceOverSound(writing, index) ? 0 : 1;
+                count(EmitVoiceOverSound(writing, index));
     }
     // An object module made from partial data would look like a good build.
     if (failedSounds > 0) {
-        run.appendLog(QStringLiteral("Error: the data of %1 sound(s) could not be written; nothing is assembled.")
-                          .arg(failedSounds));
         out.close();
-        return BuildWriteResult::Failed;
+        return BuildError(
+            QStringLiteral("Error: the data of %1 sound(s) could not be written; nothing is assembled.").arg(failedSounds),
+            kBuildLogged);
     }
     if (run.HasMidi) {
-        if (!WriteInstrumentDatabase(state, run, ui, out)) {
+        if (platform::Status database = WriteInstrumentDatabase(state, run, out); !database) {
             out.close();
-            return BuildWriteResult::Failed;
+            return database;
         }
     } else {
         out.lines({QString(), QStringLiteral(".end")});
     }
     if (!out.close())
-        return writeFailed(run, path, out);
-    return BuildWriteResult::Written;
+        return writeFailed(path, out);
+    return {};
 }
 
-BuildWriteResult WriteSoundTableInclude(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
-                                        const QString& path)
+platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, const QString& path)
 {
     run.appendLog(QStringLiteral("    creating %1.INC ...").arg(run.name));
     const std::vector<int> items = checkedItems(state);
-    if (!labelsFitSymbols(state, ui, items))
-        return BuildWriteResult::Failed;
+    if (platform::Status labels = labelsFitSymbols(state, items); !labels)
+        return labels;
     noteSoundKinds(state, run, items);
     TextLineWriter out;
     if (!out.open(path))
-        return BuildWriteResult::CannotCreate;
+        return cannotCreate(path);
 
     const BuildSettings& build = state.Build;
     const QString table = QStringLiteral("SNDTBL_") + run.symbol;
@@ -327,21 +328,20 @@ BuildWriteResult WriteSoundTableInclude(BuilderState& state, BuildRun& run, plat
     }
     out.line();
     if (!out.close())
-        return writeFailed(run, path, out);
-    return BuildWriteResult::Written;
+        return writeFailed(path, out);
+    return {};
 }
 
-BuildWriteResult WriteSoundTableHeader(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
-                                       const QString& path)
+platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const QString& path)
 {
     run.appendLog(QStringLiteral("    creating %1.H ...").arg(run.name));
     const std::vector<int> items = checkedItems(state);
-    if (!labelsFitSymbols(state, ui, items))
-        return BuildWriteResult::Failed;
+    if (platform::Status labels = labelsFitSymbols(state, items); !labels)
+        return labels;
     noteSoundKinds(state, run, items);
     TextLineWriter out;
     if (!out.open(path))
-        return BuildWriteResult::CannotCreate;
+        return cannotCreate(path);
 
     const BuildSettings& build = state.Build;
     const QString table = QStringLiteral("SNDTBL_") + run.symbol;
@@ -389,6 +389,6 @@ BuildWriteResult WriteSoundTableHeader(BuilderState& state, BuildRun& run, platf
     }
     out.line();
     if (!out.close())
-        return writeFailed(run, path, out);
-    return BuildWriteResult::Written;
+        return writeFailed(path, out);
+    return {};
 }

@@ -5,15 +5,10 @@
 #include <QString>
 
 struct BuilderState;
-namespace platform {
-class UserInterface;
-}
 
 // The linkable sound-table module: the assembly source the object maker assembles, and the include and
-// header files the application's own sources use. Each writes one file at `path`.
-BuildWriteResult WriteSoundTableSource(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
-                                       const QString& path);
-BuildWriteResult WriteSoundTableInclude(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
-                                        const QString& path);
-BuildWriteResult WriteSoundTableHeader(BuilderState& state, BuildRun& run, platform::UserInterface& ui,
-                                       const QString& path);
+// header files the application's own sources use. Each writes one file at `path`; an error's code is a
+// `BuildFailure`.
+platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const QString& path);
+platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, const QString& path);
+platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const QString& path);

@@ -5,7 +5,6 @@
 #include "builder/document/Helpers.h"
 #include "builder/encoding/CompressionMethods.h"
 #include "builder/encoding/EncoderFiles.h"
-#include "platform/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +29,9 @@ QString constPlacement(const BuilderState& state, const QString& segment)
     return QStringLiteral(".lnkcmd '-S CONST(%1>%2)'").arg(segment, state.Build.LinkAddressBottom);
 }
 
-void soundFailed(SourceWriting& writing, int index)
+platform::Error soundFailed(const SourceWriting& writing, int index)
 {
-    const QString text = QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index));
-    writing.run.appendLog(text);
-    writing.ui.message(QStringLiteral("Build Error"), text, platform::MessageIcon::Critical);
+    return BuildError(QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index)));
 }
 
 // The index of the first line holding the label line, or -1.
@@ -113,21 +110,19 @@ QString NumberLoopLabels(const QString& line, qint32& counter)
     return numbered.replace(reference, kLoop + QString::number(counter));
 }
 
-bool EmitSpeechSound(SourceWriting& writing, int index, int segment)
+platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
 {
     const SoundEntry& sound = writing.state.SoundList[index];
     TextLineWriter& out = writing.out;
     // The volume-scaled copy is made in memory: the work file would only be written and read back.
     const std::optional<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, lipSyncEntries(sound));
     if (!scaled) {
-        soundFailed(writing, index);
-        return false;
+        return soundFailed(writing, index);
     }
     const QStringList lines = TextLinesOf(*scaled);
     const int start = labelLineIndex(lines);
     if (start < 0) {
-        soundFailed(writing, index);
-        return false;
+        return soundFailed(writing, index);
     }
     if (isConst(writing.state)) {
         const QString name = QStringLiteral("SegKZ_%1").arg(segment);
@@ -153,18 +148,17 @@ bool EmitSpeechSound(SourceWriting& writing, int index, int segment)
         out.line(line);
     }
     out.line();
-    return true;
+    return {};
 }
 
-bool EmitMidiSound(SourceWriting& writing, int index)
+platform::Status EmitMidiSound(SourceWriting& writing, int index)
 {
     const SoundEntry& sound = writing.state.SoundList[index];
     TextLineWriter& out = writing.out;
     const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
     const int start = lines ? labelLineIndex(*lines) : -1;
     if (start < 0) {
-        soundFailed(writing, index);
-        return false;
+        return soundFailed(writing, index);
     }
     if (isConst(writing.state)) {
         const QString name = QStringLiteral("SegMID_") + sound.LabelName;
@@ -183,17 +177,16 @@ bool EmitMidiSound(SourceWriting& writing, int index)
         out.line((*lines)[i]);
     }
     out.line();
-    return true;
+    return {};
 }
 
-bool EmitVoiceOverSound(SourceWriting& writing, int index)
+platform::Status EmitVoiceOverSound(SourceWriting& writing, int index)
 {
     const SoundEntry& sound = writing.state.SoundList[index];
     TextLineWriter& out = writing.out;
     const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
     if (!lines) {
-        soundFailed(writing, index);
-        return false;
+        return soundFailed(writing, index);
     }
     out.line();
     out.line(QStringLiteral("    .RSEG SegVOM_%1, const").arg(sound.LabelName));
@@ -206,8 +199,7 @@ bool EmitVoiceOverSound(SourceWriting& writing, int index)
         if ((*lines)[i].contains(QLatin1String(".align"), Qt::CaseInsensitive))
             out.line((*lines)[i]);
     if (i == lines->size()) {
-        soundFailed(writing, index);
-        return false;
+        return soundFailed(writing, index);
     }
     const QString symbol = QStringLiteral("VOM_") + sound.LabelName;
     out.line();
@@ -222,5 +214,5 @@ bool EmitVoiceOverSound(SourceWriting& writing, int index)
         out.line(line);
     }
     out.line();
-    return true;
+    return {};
 }

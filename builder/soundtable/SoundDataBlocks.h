@@ -8,27 +8,23 @@
 struct BuilderState;
 struct BuildSettings;
 class TextLineWriter;
-namespace platform {
-class UserInterface;
-}
 
 // The data blocks of the sound-table source: each copies one sound's encoded file (the encoders' assembly
-// text) under the sound's symbol. A sound that cannot be copied gets the "Build Error" box and a log
-// line, and its emitter returns false; what was written for it before stays in the source.
+// text) under the sound's symbol. A sound that cannot be copied fails with the text of its "Build Error"
+// box and log line; what was written for it before stays in the source.
 
 struct SourceWriting {
     BuilderState& state;
     BuildRun& run;
-    platform::UserInterface& ui;
     TextLineWriter& out;
 };
 
 // A speech sound, through a volume-factored copy in the bin folder, in segment "SegKZ_" & segment
 // (CONST builds). Collects the "_USE_" method tags into the run and the build settings.
-bool EmitSpeechSound(SourceWriting& writing, int index, int segment);
-bool EmitMidiSound(SourceWriting& writing, int index);
+platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment);
+platform::Status EmitMidiSound(SourceWriting& writing, int index);
 // A voice-over sound; its loop labels are numbered on from the run's `LoopLabelCounter`.
-bool EmitVoiceOverSound(SourceWriting& writing, int index);
+platform::Status EmitVoiceOverSound(SourceWriting& writing, int index);
 
 // Sets the flags of the method tag that follows "_USE_" in the line, if any.
 void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& settings);

@@ -52,7 +52,7 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
         const SoundEntry& sound = state.SoundList[i];
         Flag found = 0;
         qint32 rate = 0, samples = 0;
-        EXPECT_TRUE(CheckWaveFile(ui, sound.SrcName, found, rate, samples, kFlagFalse)) << sound.SrcName.toStdString();
+        EXPECT_TRUE(CheckWaveFile(sound.SrcName, found, rate, samples, kFlagFalse).ok()) << sound.SrcName.toStdString();
         EXPECT_EQ(rate, sound.SrcSampleRate);
         EXPECT_EQ(samples, sound.SrcSize);
     }

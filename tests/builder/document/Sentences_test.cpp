@@ -1,15 +1,13 @@
 #include "builder/document/Sentences.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
-#include "support/ScriptedUserInterface.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <vector>
 
-using platform::MessageIcon;
-using platform::ScriptedUserInterface;
 
 namespace {
 
@@ -44,20 +42,23 @@ protected:
     bool expand(int index, SentenceMode mode, QStringList& out)
     {
         ResetSentenceState(state);
-        return ExpandSentence(state, ui, out, index, mode);
+        const platform::Result<QStringList> expanded = ExpandSentence(state, index, mode);
+        out = expanded.valueOr({});
+        if (!expanded.error().isEmpty())
+            errors.push_back(expanded.failure());
+        return expanded.ok();
     }
+    // The text of the one error the expansions since the last clear() had to tell.
     QString onlyMessage()
     {
-        const auto messages = ui.messages();
-        if (messages.size() != 1)
-            return QStringLiteral("<%1 messages>").arg(messages.size());
-        EXPECT_EQ(messages[0].title, QStringLiteral("Sentence Error"));
-        EXPECT_EQ(messages[0].icon, MessageIcon::Critical);
-        return messages[0].text;
+        if (errors.size() != 1)
+            return QStringLiteral("<%1 messages>").arg(errors.size());
+        EXPECT_EQ(errors[0].title, QStringLiteral("Sentence Error"));
+        return errors[0].message;
     }
 
     BuilderState state;
-    ScriptedUserInterface ui;
+    std::vector<platform::Error> errors;
 };
 
 TEST_F(SentenceTest, SilenceLengthsBecomeUnitsOfEightMillisecondsRoundedHalfToEven)
@@ -75,14 +76,14 @@ TEST_F(SentenceTest, SilenceLengthsBecomeUnitsOfEightMillisecondsRoundedHalfToEv
         EXPECT_TRUE(expand(s, SentenceMode::Build, out)) << row.token;
         EXPECT_EQ(out, QStringList{QString::fromLatin1(row.entry)}) << row.token;
     }
-    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SentenceTest, IllegalSilencesAreRefusedWithTheToken)
 {
     for (const char* token : {"$", "$1a", "$-5", "$2147483648"}) {
         state.SoundList.clear();
-        ui.clear();
+        errors.clear();
         const int s = sentence(QStringLiteral("SEN"), QStringLiteral("x ") + QString::fromLatin1(token));
         add({QStringLiteral("x")});
         QStringList out;
@@ -142,7 +143,7 @@ TEST_F(SentenceTest, LabelsThatCannotBeUsedAreRefusedWithTheirReason)
     };
     for (const auto& row : rows) {
         state.SoundList.clear();
-        ui.clear();
+        errors.clear();
         const int s = sentence(QStringLiteral("S"), QStringLiteral("$8 W"));
         for (const SoundFixture& sound : row.sounds)
             add(sound);
@@ -208,7 +209,7 @@ TEST_F(SentenceTest, RecursionAndReuseStopUntilTheStateIsReset)
     EXPECT_FALSE(expand(a, SentenceMode::Build, out));
     EXPECT_EQ(onlyMessage(), message);
 
-    ui.clear();
+    errors.clear();
     state.SoundList[b].Comment = QStringLiteral("A");
     EXPECT_FALSE(expand(a, SentenceMode::Build, out));
     EXPECT_EQ(onlyMessage(), QStringLiteral("Error: recursive sentence definition or sentence used more than "
@@ -227,7 +228,7 @@ TEST_F(SentenceTest, IndexesOutsideTheListOrNotSentencesFailWithoutAMessage)
     QStringList out;
     for (int index : {0, -1, 3, 1000, speech})
         EXPECT_FALSE(expand(index, SentenceMode::Build, out)) << index;
-    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(CollectSentenceComments(state, 99), QStringList{QString()});
 }
 
@@ -269,7 +270,7 @@ protected:
     QByteArray preview(int index, SentenceMode mode)
     {
         const QString path = folder.filePath(QStringLiteral("tmp_.wav"));
-        if (!BuildSentenceWave(state, ui, path, index, mode))
+        if (!BuildSentenceWave(state, path, index, mode))
             return QByteArray("<failed>");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));

@@ -65,7 +65,7 @@ protected:
         sound.SrcName = QStringLiteral("/waves/") + label + QStringLiteral(".wav");
         m_state.SoundList.append(sound);
         const int index = m_state.SoundList.upperBound();
-        SetLabel(m_state, m_ui, label, index, false);
+        SetLabel(m_state, label, index);
         m_view.rows = index + 1;
         return index;
     }

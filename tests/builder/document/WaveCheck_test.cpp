@@ -84,7 +84,10 @@ protected:
         o.found = 7;
         o.rate = 7;
         o.samples = 7;
-        o.accepted = CheckWaveFile(m_ui, path, o.found, o.rate, o.samples, toFlag(voiceOver));
+        const platform::Status checked = CheckWaveFile(path, o.found, o.rate, o.samples, toFlag(voiceOver));
+        o.accepted = checked.ok();
+        // Shown as the commands that check a wave show it.
+        ShowWaveCheckError(m_ui, checked);
         return o;
     }
 
@@ -212,4 +215,50 @@ TEST_F(WaveCheck, BrokenFilesGiveTheFileErrorBox)
         EXPECT_EQ(boxes[0].icon, MessageIcon::Critical) << c.name;
         EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.text))) << c.name << ": " << boxes[0].text.toStdString();
     }
+}
+
+// The check's errors alone, as any caller receives them: the title and text of each refusal, and no text
+// for a missing file.
+TEST_F(WaveCheck, RefusalsAreErrorValuesWithTheirBoxTitles)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;  // null: the file is not written
+        const char* title;
+        const char* text;  // the error's text starts with it
+    };
+    const std::vector<Case> cases = {
+        {"missing", QStringLiteral("none.wav"), QByteArray(), "", ""},
+        {"dash", QStringLiteral("-x.wav"), waveBytes({}), "Wrong file name",
+         "The file name you selected starts with '-', this is not allowed.\r\n"},
+        {"16000 Hz speech", QStringLiteral("slow.wav"), waveBytes({1, 16000, 16, 16, {{"data", "ab"}}}),
+         "Wrong Wav file format", "The file 'slow.wav' does not have the right format:\r\n   Channels: 1\r\n"},
+        {"short", QStringLiteral("short.wav"), QByteArray("RIFF"), "File error",
+         "The file 'short.wav' is too short to be a wave file."},
+        {"no data", QStringLiteral("nodata.wav"), waveBytes({1, 22050, 16, 16, {{"LIST", "abcd"}}}), "File error",
+         "The file 'nodata.wav' has no \"data\" chunk."},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.bytes.isNull() ? m_dir.filePath(c.file) : write(c.file, c.bytes);
+        Flag found = kFlagFalse;
+        qint32 rate = 0;
+        qint32 samples = 0;
+        const platform::Status checked = CheckWaveFile(path, found, rate, samples, kFlagFalse);
+        EXPECT_FALSE(checked.ok()) << c.name;
+        EXPECT_EQ(checked.failure().title, QString::fromUtf8(c.title)) << c.name;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(checked.error().left(text.size()), text) << c.name << ": " << checked.error().toStdString();
+        EXPECT_EQ(checked.error().isEmpty(), c.bytes.isNull()) << c.name;
+    }
+    Flag found = kFlagFalse;
+    qint32 rate = 0;
+    qint32 samples = 0;
+    const platform::Status good =
+        CheckWaveFile(write(QStringLiteral("good.wav"), waveBytes({1, 22050, 16, 16, {{"data", "abcd"}}})), found, rate,
+                      samples, kFlagFalse);
+    EXPECT_TRUE(good.ok());
+    EXPECT_TRUE(good.error().isEmpty());
+    EXPECT_EQ(samples, 2);
+    EXPECT_TRUE(m_ui.calls().empty());
 }

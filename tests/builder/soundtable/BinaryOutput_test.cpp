@@ -1,3 +1,5 @@
+#include "SoundTableProject.h"
+
 #include "builder/soundtable/BinaryOutput.h"
 
 #include "builder/document/BuilderState.h"
@@ -100,7 +102,7 @@ TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
     addSound(u"SKIPPED"_s, 5, encodedText(3, 1), false);
     addSound(u"WORLD"_s, 6, encodedText(20, 100, "_USE_KZL_"));
 
-    ASSERT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Written);
+    ASSERT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Written);
 
     QByteArray expected = bytes({2, 0, 8, 0, 0, 21, 0, 0}) + bytes({10, 0, 0}) + counting(10, 1) + bytes({20, 0, 0})
                           + counting(20, 100) + bytes({0, 0, 0});
@@ -146,7 +148,7 @@ TEST_F(BinaryOutputTest, WithoutOptionsTheFileIsTheDataAndEquatesAreOffsets)
     // A stale per-sound file of a sound that is built again is replaced.
     writeFile(encodedPath(u"6_1.kzb"_s), "stale contents that are longer than the sound");
 
-    ASSERT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Written);
+    ASSERT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Written);
 
     EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), counting(10, 1) + counting(20, 100));
     EXPECT_EQ(readFile(encodedPath(u"6_1.kzb"_s)), counting(20, 100));
@@ -167,7 +169,7 @@ TEST_F(BinaryOutputTest, DataLinesAndExplanatoryTexts)
     addSound(u"HELLO"_s, 4, encoded);
     state.SoundList[1].Comment = u"# greets the user\r\n#second # text"_s;
 
-    ASSERT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Written);
+    ASSERT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Written);
 
     // Halves round to even; a value with no number counts as 0.
     EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), bytes({12, 34, 56, 7, 0, 2, 4, 0}));
@@ -203,7 +205,7 @@ TEST_F(BinaryOutputTest, FailuresEndTheBuildWithoutATable)
         if (!c.encoded.isNull())
             writeFile(encodedPath(u"5_1.mca"_s), c.encoded);
 
-        EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+        EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
         EXPECT_FALSE(QFile::exists(folder.filePath(u"MY PROJECT.bin"_s)));
         ASSERT_FALSE(log.isEmpty());
         EXPECT_TRUE(log.last().startsWith(c.logLine)) << log.last().toStdString();
@@ -215,7 +217,7 @@ TEST_F(BinaryOutputTest, AnUnwritableBinaryFileIsReportedAsTheBuildReportsIt)
     addSound(u"HELLO"_s, 4, encodedText(3, 1));
     run.projectFolder = folder.filePath(u"no such folder"_s);
 
-    EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+    EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, u"Build Error"_s);
     EXPECT_EQ(ui.messages()[0].text, u"Error: unable to create output file MY PROJECT.bin"_s);
@@ -230,7 +232,7 @@ TEST_F(BinaryOutputTest, LimitsOfTheTableFormatAreRefused)
         state.SoundList[i].LabelName = u"S"_s + QString::number(i);
         state.SoundList[i].Checked = kFlagTrue;
     }
-    EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+    EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
     EXPECT_EQ(log.last(), u"Error: the lookup table cannot hold more than 65535 sounds!"_s);
     EXPECT_FALSE(QFile::exists(folder.filePath(u"MY PROJECT.bin"_s)));
 
@@ -238,7 +240,7 @@ TEST_F(BinaryOutputTest, LimitsOfTheTableFormatAreRefused)
     state.SoundList.resize(0);
     log.clear();
     addSound(u"A -DEBUG"_s, 4, encodedText(3, 1));
-    EXPECT_EQ(WriteBinaryOutputs(state, run, ui), BuildWriteResult::Failed);
+    EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
     EXPECT_EQ(log.last(), u"Error: \"A -DEBUG\" is not a valid label!"_s);
 }
 

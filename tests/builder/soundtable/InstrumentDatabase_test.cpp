@@ -39,7 +39,7 @@ protected:
         p.state.InstrumentList.append({path, toFlag(checked), toFlag(standard)});
     }
 
-    BuildWriteResult build() { return WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))); }
+    WriteEnd build() { return p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))); }
 
     QString onlyMessage()
     {
@@ -99,7 +99,7 @@ TEST_F(InstrumentDatabase, RunsTheBankMakerAndEndsTheSourceWithItsDatabase)
     addInstrument(QStringLiteral("/not/used.zon"), false, false);
     addInstrument(p.project(QStringLiteral("my flute.zon")));
 
-    ASSERT_EQ(build(), BuildWriteResult::Written);
+    ASSERT_EQ(build(), WriteEnd::Written);
     EXPECT_TRUE(p.ui.messages().empty());
     EXPECT_EQ(readText(argsFile), QStringLiteral("_tmp.lst\n_tmp\nMIDTBL_DEMO\n-u\n_tmp.use\n"));
     EXPECT_EQ(readCrLfText(p.bin(QStringLiteral("_tmp.lst"))),
@@ -149,7 +149,7 @@ TEST_P(DatabaseFailures, EndTheSourceWithABox)
     c.setUp(p);
     ScopedEnv fail("BANKMAKE_FAIL", c.failBankMaker ? QByteArray("1") : QByteArray());
 
-    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
     EXPECT_EQ(p.ui.messages()[0].text, c.message(p));

@@ -90,10 +90,10 @@ TEST_P(LinkableModuleGolden, WritesTheSourceIncludeAndHeaderFiles)
     const QString source = p.bin(QStringLiteral("TEMP.MCA"));
     const QString include = p.project(c.projectName + QStringLiteral(".INC"));
     const QString header = p.project(c.projectName + QStringLiteral(".H"));
-    ASSERT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, source), BuildWriteResult::Written)
+    ASSERT_EQ(p.told(WriteSoundTableSource(p.state, p.run, source)), WriteEnd::Written)
         << p.log.join('\n').toStdString();
-    ASSERT_EQ(WriteSoundTableInclude(p.state, p.run, p.ui, include), BuildWriteResult::Written);
-    ASSERT_EQ(WriteSoundTableHeader(p.state, p.run, p.ui, header), BuildWriteResult::Written);
+    ASSERT_EQ(p.told(WriteSoundTableInclude(p.state, p.run, include)), WriteEnd::Written);
+    ASSERT_EQ(p.told(WriteSoundTableHeader(p.state, p.run, header)), WriteEnd::Written);
     EXPECT_TRUE(p.ui.messages().empty());
     const QString name = QString::fromLatin1(c.name);
     compareWithGolden(source, name + QStringLiteral(".MCA"));

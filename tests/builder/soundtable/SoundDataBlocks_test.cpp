@@ -78,8 +78,8 @@ class SpeechData : public ::testing::Test {
 protected:
     QString build()
     {
-        EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))),
-                  BuildWriteResult::Written);
+        EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))),
+                  WriteEnd::Written);
         return readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
     }
 
@@ -139,7 +139,7 @@ TEST_P(BrokenSoundData, FailsTheBuildAfterTheOtherSounds)
         QFile::remove(broken.CmpName);
     p.addSound(SoundSpeech, QStringLiteral("LATER"), SoundTableProject::speechData());
 
-    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     const QString error = QStringLiteral("Error: unable to process sound 'BROKEN (2)'!");
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
@@ -167,13 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A label edited by hand in the project file must not bring its own text into the generated files.
 TEST(HandEditedLabels, AreRefusedByEveryWriter)
 {
-    using Writer = BuildWriteResult (*)(BuilderState&, BuildRun&, platform::UserInterface&, const QString&);
+    using Writer = platform::Status (*)(BuilderState&, BuildRun&, const QString&);
     for (Writer writer : {&WriteSoundTableSource, &WriteSoundTableInclude, &WriteSoundTableHeader}) {
         for (const QString& label : {QStringLiteral("A>0)'\r\n.lnkcmd '-X"), QStringLiteral("TWO WORDS"), QString()}) {
             SoundTableProject p;
             p.addSound(SoundSpeech, label, SoundTableProject::speechData());
             const QString path = p.project(QStringLiteral("OUT"));
-            EXPECT_EQ(writer(p.state, p.run, p.ui, path), BuildWriteResult::Failed);
+            EXPECT_EQ(p.told(writer(p.state, p.run, path)), WriteEnd::Failed);
             ASSERT_EQ(p.ui.messages().size(), 1u);
             EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
             EXPECT_FALSE(QFile::exists(path));
@@ -183,12 +183,15 @@ TEST(HandEditedLabels, AreRefusedByEveryWriter)
 
 TEST(OutputFiles, ThatCannotBeCreatedAreReported)
 {
-    using Writer = BuildWriteResult (*)(BuilderState&, BuildRun&, platform::UserInterface&, const QString&);
+    using Writer = platform::Status (*)(BuilderState&, BuildRun&, const QString&);
     for (Writer writer : {&WriteSoundTableSource, &WriteSoundTableInclude, &WriteSoundTableHeader}) {
         SoundTableProject p;
         p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
-        EXPECT_EQ(writer(p.state, p.run, p.ui, p.project(QStringLiteral("no such folder/OUT"))),
-                  BuildWriteResult::CannotCreate);
+        const QString path = p.project(QStringLiteral("no such folder/OUT"));
+        const platform::Status written = writer(p.state, p.run, path);
+        EXPECT_EQ(p.told(written), WriteEnd::CannotCreate);
+        EXPECT_EQ(written.failure().title, QStringLiteral("Build Error"));
+        EXPECT_EQ(written.error(), QStringLiteral("Error: unable to create output file ") + path);
     }
 }
 
@@ -197,7 +200,7 @@ TEST(OutputFiles, RefuseACharacterWindowsTextCannotHold)
     SoundTableProject p;
     p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).SrcName =
         QStringLiteral("/waves/łódź.wav");
-    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_FALSE(p.log.isEmpty());
     EXPECT_TRUE(p.log.last().startsWith(QStringLiteral("Error: unable to write "))) << p.log.last().toStdString();
 }
@@ -207,7 +210,7 @@ TEST(SentenceEntries, RefuseASilenceLongerThanTheCountHolds)
     SoundTableProject p;
     p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
     p.addSound(SoundSentence, QStringLiteral("LONG")).Comment = QStringLiteral("A $262144");
-    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("Error: a silence of sentence 'LONG' is longer than 262136 ms!"));
 }
@@ -217,7 +220,7 @@ TEST(SentenceEntries, StopAtASentenceThatNoLongerExpandsForTheBuild)
     SoundTableProject p;
     p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).Checked = kFlagFalse;
     p.addSound(SoundSentence, QStringLiteral("SAY")).Comment = QStringLiteral("A");
-    EXPECT_EQ(WriteSoundTableSource(p.state, p.run, p.ui, p.bin(QStringLiteral("TEMP.MCA"))), BuildWriteResult::Failed);
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Sentence Error"));
 }

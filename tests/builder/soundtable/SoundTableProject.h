@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/soundtable/BuildProject.h"
 #include "builder/soundtable/BuildRun.h"
 #include "builder/document/BuilderState.h"
 #include "support/ScriptedUserInterface.h"
@@ -9,6 +10,19 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// How a writer ended. Its error is told as the Build command tells it, in a box or a log line, but for an
+// output file that could not be created: the command names that file itself.
+enum class WriteEnd { Written, CannotCreate, Failed };
+inline WriteEnd toldAsTheBuild(platform::UserInterface& ui, BuildRun& run, const platform::Status& result)
+{
+    if (result)
+        return WriteEnd::Written;
+    if (result.failure().code == kBuildCannotCreate)
+        return WriteEnd::CannotCreate;
+    ShowBuildWriteError(ui, run, result.failure());
+    return WriteEnd::Failed;
+}
 
 // A project folder and a bin folder (with the stand-in bank maker) in a test's own folder, a state to put
 // sounds into and the run of one build, with its log kept.
@@ -27,6 +41,7 @@ public:
         run.projectFolder = root.filePath(QStringLiteral("project"));
         run.binFolder = root.filePath(QStringLiteral("bin"));
         run.appendLog = [this](const QString& line) { log << line; };
+        run.reportError = [this](const platform::Error& error) { ShowBuildWriteError(ui, run, error); };
     }
 
     QString project(const QString& name) const { return m_folder.filePath(QStringLiteral("project/") + name); }
@@ -84,6 +99,8 @@ public:
                 QStringLiteral("; codec _USE_") + tag,
                 QStringLiteral("    .end")};
     }
+
+    WriteEnd told(const platform::Status& result) { return toldAsTheBuild(ui, run, result); }
 
     BuilderState state;
     BuildRun run;
