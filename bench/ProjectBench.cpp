@@ -136,11 +136,11 @@ int main(int argc, char** argv)
         const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
                                                             QStringLiteral("benchmark"), path, kVersion);
         QFile file(path);
-        if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size()) {
-            std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(written.error));
+        if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(*written) != written->size()) {
+            std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(written.error()));
             return 1;
         }
-        std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(written.bytes.size()));
+        std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(written->size()));
     }
 
     Timing open, save, refresh, parse, select;

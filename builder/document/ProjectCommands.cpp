@@ -168,7 +168,7 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     // back to where it was, as it was.
     const ProjectWriteResult written =
         WriteProjectFile(state.Build, sounds, state.InstrumentList, state.ProjectDescription, path, state.VersionText);
-    QString error = written.error;
+    QString error = written.error();
     if (written.ok()) {
         const QString oldPath = state.ProjectPath;
         const bool moved = path != oldPath;
@@ -181,7 +181,7 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
         // Written beside the old file and renamed into place, so a failed or interrupted save leaves the
         // old file whole.
         QSaveFile file(state.ProjectPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(*written) != written->size() || !file.commit())
             error = file.errorString();
         if (!error.isEmpty() && moved) {
             state.ProjectPath = oldPath;
@@ -236,24 +236,24 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     // The file is read into fresh records; the open project is replaced only when all of it was read, so
     // a half-read project can never be saved over a good file.
     ProjectReadResult read = ReadProjectFile(bytes, path, state.VersionText);
-    if (read.versionMismatch) {
+    if (ReadOtherVersion(read)) {
         busy.release();
         ui.message(kProjectErrorTitle, kVersionWarning, MessageIcon::Critical);
         busy.resume();
     }
     if (!read.ok()) {
         busy.release();
-        ui.message(kLoadTitle, kLoadError + kCrLf + read.error, MessageIcon::Critical);
+        ui.message(kLoadTitle, kLoadError + kCrLf + read.error(), MessageIcon::Critical);
         return false;
     }
 
     state.ProjectPath = path;
     AddRecentProject(state, view, path);
-    state.Build = read.records.Build;
-    state.NextHandle = read.records.NextHandle;
-    state.SoundList = std::move(read.records.Sounds);
-    state.InstrumentList = std::move(read.records.Instruments);
-    state.ProjectDescription = read.records.Description;
+    state.Build = read->records.Build;
+    state.NextHandle = read->records.NextHandle;
+    state.SoundList = std::move(read->records.Sounds);
+    state.InstrumentList = std::move(read->records.Instruments);
+    state.ProjectDescription = read->records.Description;
     view.showProjectDescription(state.ProjectDescription);
     // Only now: showing the description marks the project modified.
     state.ProjectModified = kFlagFalse;

@@ -655,13 +655,11 @@ QString FormatProjectSingle(float value)
 
 ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projectPath, const QString& versionText)
 {
-    ProjectReadResult result;
+    ProjectRead result;
     const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) {
-        result.error = QStringLiteral("Line %1: the file holds binary data; it is not a project file.")
-                           .arg(bytes.left(nul).count('\n') + 1);
-        return result;
-    }
+    if (nul >= 0)
+        return platform::fail(QStringLiteral("Line %1: the file holds binary data; it is not a project file.")
+                                  .arg(bytes.left(nul).count('\n') + 1));
     ProjectRecords& records = result.records;
     try {
         LineReader lines(platform::decodeWindows1252(bytes));
@@ -700,7 +698,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
                                             "project file."),
                              1);
     } catch (const LoadFailure& failure) {
-        result.error = failure.message;
+        return platform::Error{failure.message, QString(), result.versionMismatch ? kProjectOfOtherVersion : 0};
     }
     return result;
 }
@@ -709,7 +707,6 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const InstrumentArray& instruments, const QString& description,
                                     const QString& projectPath, const QString& versionText)
 {
-    ProjectWriteResult result;
     ProjectWriter out(projectPath);
     try {
         out.setContext(QStringLiteral("The version text"));
@@ -738,9 +735,8 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
         out.setContext(QStringLiteral("The project description"));
         out.line(kDescription);
         out.quoted("[Description]"_L1, description);
-        result.bytes = out.take();
+        return out.take();
     } catch (const SaveFailure& failure) {
-        result.error = failure.message;
+        return platform::fail(failure.message);
     }
-    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,21 +19,26 @@ struct ProjectRecords {
     qint16 NextHandle = 1;
 };
 
-struct ProjectReadResult {
+struct ProjectRead {
     ProjectRecords records;
     // The [Copyright] value named another version: the caller warns, and no sound read is current.
     bool versionMismatch = false;
-    // Empty when the whole file was read; else what is shown after "Error loading the project!".
-    QString error;
-    bool ok() const { return error.isEmpty(); }
 };
 
-struct ProjectWriteResult {
-    QByteArray bytes;
-    // Empty when the bytes were made; else what is shown after "Error saving the project!".
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
+// The code of a read's error when the [Copyright] value read before the failure named another version:
+// the caller warns before it tells the error.
+constexpr int kProjectOfOtherVersion = 1;
+
+// A read's error is what is shown after "Error loading the project!".
+using ProjectReadResult = platform::Result<ProjectRead>;
+// The file's bytes; an error is what is shown after "Error saving the project!".
+using ProjectWriteResult = platform::Result<QByteArray>;
+
+// True when the read, whole or failed, met a [Copyright] value of another version.
+inline bool ReadOtherVersion(const ProjectReadResult& read)
+{
+    return read ? read->versionMismatch : read.failure().code == kProjectOfOtherVersion;
+}
 
 // Reads a project file. `projectPath` is the path of the file being read (for the project-relative paths);
 // `versionText` is the builder's own `VersionText`. A file with none of the sections, or with a value the

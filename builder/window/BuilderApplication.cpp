@@ -157,14 +157,11 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     m_view->rebuildSoundList();
     m_view->setCaption(kProgramTitle);
 
-    // The command-line project; any failure leaves the builder started without it.
+    // The command-line project: a project that cannot be loaded has its boxes shown, as from the Open command,
+    // and leaves the builder started without it.
     QString project = commandLineProject(line, currentFolder);
-    if (!project.isEmpty()) {
-        try {
-            OpenProject(m_state, m_parts.ui, *m_view, m_parts.housekeeping, project);
-        } catch (...) {
-        }
-    }
+    if (!project.isEmpty())
+        OpenProject(m_state, m_parts.ui, *m_view, m_parts.housekeeping, project);
 
     m_state.BuildOutOfDate = kFlagTrue;
     m_state.BoardLoaded = kFlagFalse;

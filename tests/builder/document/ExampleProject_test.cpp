@@ -27,7 +27,9 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
     ASSERT_TRUE(QDir(example.path()).mkdir(QStringLiteral("waves")));
     const QString project = example.filePath(QStringLiteral("Demo.vtp"));
     ASSERT_TRUE(QFile::copy(original, project));
-    for (const SoundEntry& sound : ReadProjectFile(bytes, project, version).records.Sounds) {
+    const ProjectReadResult stored = ReadProjectFile(bytes, project, version);
+    ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
+    for (const SoundEntry& sound : stored->records.Sounds) {
         if (sound.SrcName.isEmpty())
             continue;
         const QString name = QFileInfo(sound.SrcName).fileName();

@@ -128,8 +128,8 @@ TEST_F(ProjectCommands, SaveWritesTheFileAndClearsModified)
     EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
     const ProjectReadResult back = ReadProjectFile(readFile(m_state.ProjectPath), m_state.ProjectPath, kVersion);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back.records.Sounds.upperBound(), 2);
-    EXPECT_EQ(back.records.Description, QStringLiteral("first"));
+    EXPECT_EQ(back->records.Sounds.upperBound(), 2);
+    EXPECT_EQ(back->records.Description, QStringLiteral("first"));
     EXPECT_EQ(m_state.Settings.RecentProjects[1], m_state.ProjectPath);
     EXPECT_EQ(m_host.depth, 0);  // the pointer is restored
 }
@@ -213,7 +213,7 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
     forty.SrcDateTime = SourceFileTime(forty.SrcName);
     const ProjectWriteResult written =
         WriteProjectFile(other.Build, other.SoundList, other.InstrumentList, QStringLiteral("desc"), file, kVersion);
-    writeFile(file, written.bytes);
+    writeFile(file, (*written));
 
     openFirstProject();
     m_state.SoundClipboard.append(sound(9, QStringLiteral("CLIP")));
@@ -421,8 +421,8 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
 
     const ProjectReadResult back = ReadProjectFile(readFile(file), file, kVersion);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back.records.Description, m_state.ProjectDescription);
-    EXPECT_EQ(back.records.Instruments.upperBound(), 1);
+    EXPECT_EQ(back->records.Description, m_state.ProjectDescription);
+    EXPECT_EQ(back->records.Instruments.upperBound(), 1);
 }
 
 TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)

@@ -163,8 +163,8 @@ QByteArray write(const ProjectRecords& records)
 {
     const ProjectWriteResult written = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
                                                         records.Description, kProjectPath, kVersion);
-    EXPECT_TRUE(written.ok()) << written.error.toStdString();
-    return written.bytes;
+    EXPECT_TRUE(written.ok()) << written.error().toStdString();
+    return (*written);
 }
 
 }  // namespace
@@ -172,9 +172,9 @@ QByteArray write(const ProjectRecords& records)
 TEST(ProjectFile, WindowsFormReadsIntoTheRecords)
 {
     const ProjectReadResult result = read(windowsProject());
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_FALSE(result.versionMismatch);  // revision 3 of version 4.0 is the same release
-    const ProjectRecords& r = result.records;
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_FALSE(result->versionMismatch);  // revision 3 of version 4.0 is the same release
+    const ProjectRecords& r = result->records;
     ASSERT_EQ(r.Sounds.upperBound(), 2);
     const SoundEntry& cafe = r.Sounds[1];
     EXPECT_EQ(cafe.SrcName, QStringLiteral("/home/ann/voice/waves/caf\u00e9.wav"));
@@ -199,7 +199,7 @@ TEST(ProjectFile, WindowsFormIsWrittenBackByteForByte)
     ASSERT_TRUE(result.ok());
     // Written by this builder, the file carries its own version; all else is the same.
     const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kVersion.toLatin1());
-    const QByteArray written = write(result.records);
+    const QByteArray written = write(result->records);
     EXPECT_EQ(written, expected);
     if (written != expected) {
         const QList<QByteArray> got = written.split('\n'), want = expected.split('\n');
@@ -246,9 +246,9 @@ TEST(ProjectFile, TextsSurviveARoundTrip)
         records.Sounds.append(sound);
         records.Description = text;
         const ProjectReadResult back = read(write(records));
-        ASSERT_TRUE(back.ok()) << back.error.toStdString();
-        EXPECT_EQ(back.records.Sounds[1].Comment, text);
-        EXPECT_EQ(back.records.Description, text);
+        ASSERT_TRUE(back.ok()) << back.error().toStdString();
+        EXPECT_EQ(back->records.Sounds[1].Comment, text);
+        EXPECT_EQ(back->records.Description, text);
     }
 }
 
@@ -268,11 +268,11 @@ TEST(ProjectFile, MissingKeysAndUnknownKeys)
          "Handle",   "4",          "Shade",        "Handle",       "LabelName", "\"A\"",        "CmpType",
          "\"KZ-1\"", "[EndSound]", "[Instrument]", "Weird",        "Path",      "\".\\z.zon\"", "[EndInstrument]"});
     const ProjectReadResult result = read(bytes);
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     // "Colour" skips exactly the line "NumReserve"; an empty AddressSpace becomes CONST.
-    EXPECT_EQ(result.records.Build.NumReserve, 1);
-    EXPECT_EQ(result.records.Build.AddressSpace, QStringLiteral("CONST"));
-    const SoundEntry& sound = result.records.Sounds[1];
+    EXPECT_EQ(result->records.Build.NumReserve, 1);
+    EXPECT_EQ(result->records.Build.AddressSpace, QStringLiteral("CONST"));
+    const SoundEntry& sound = result->records.Sounds[1];
     EXPECT_EQ(sound.Handle, 4);  // "Shade" skipped the second "Handle"
     EXPECT_EQ(sound.LabelName, QStringLiteral("A"));
     EXPECT_EQ(sound.CmpRate, 8000);
@@ -280,8 +280,8 @@ TEST(ProjectFile, MissingKeysAndUnknownKeys)
     EXPECT_EQ(sound.Volume, 0);
     EXPECT_FALSE(sound.SrcDateTime.isValid());
     // In [Instrument] an unknown line is passed over alone.
-    EXPECT_EQ(result.records.Instruments[1].Path, QStringLiteral("/home/ann/voice/z.zon"));
-    EXPECT_EQ(result.records.Description, QString());
+    EXPECT_EQ(result->records.Instruments[1].Path, QStringLiteral("/home/ann/voice/z.zon"));
+    EXPECT_EQ(result->records.Description, QString());
 }
 
 // A key read into and written from the wrong field would still round-trip, so each key is checked alone:
@@ -367,10 +367,10 @@ TEST(ProjectFile, EachKeyHasItsOwnField)
         const QByteArray section = c.section;
         const ProjectReadResult result =
             read(crlf({("[" + section + "]").constData(), c.key, c.value, ("[End" + section + "]").constData()}));
-        ASSERT_TRUE(result.ok()) << c.key << ": " << result.error.toStdString();
-        EXPECT_TRUE(c.holds(result.records)) << c.section << " " << c.key;
+        ASSERT_TRUE(result.ok()) << c.key << ": " << result.error().toStdString();
+        EXPECT_TRUE(c.holds(result->records)) << c.section << " " << c.key;
         const QByteArray line = crlf({c.key, c.value});
-        EXPECT_TRUE(write(result.records).contains("\r\n" + line)) << c.section << " " << c.key;
+        EXPECT_TRUE(write(result->records).contains("\r\n" + line)) << c.section << " " << c.key;
     }
 }
 
@@ -380,8 +380,38 @@ TEST(ProjectFile, OtherVersionMakesEverySoundNotCurrent)
         crlf({"[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\"", "[Sound]", "CmpCurrent", "#TRUE#", "[EndSound]"});
     const ProjectReadResult result = read(bytes);
     ASSERT_TRUE(result.ok());
-    EXPECT_TRUE(result.versionMismatch);
-    EXPECT_EQ(result.records.Sounds[1].CmpCurrent, kFlagFalse);
+    EXPECT_TRUE(result->versionMismatch);
+    EXPECT_EQ(result->records.Sounds[1].CmpCurrent, kFlagFalse);
+}
+
+// The warning about another version comes before a read's error, so the error keeps whether it was met.
+TEST(ProjectFile, AFailedReadTellsWhetherItMetAnotherVersion)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        bool otherVersion;
+    } cases[] = {
+        {"same version, whole", crlf({"[Copyright]", "\"Phonaset 4 (4.0.3) 2026 Vexmoor\"", "[Sound]", "[EndSound]"}),
+         true, false},
+        {"other version, whole", crlf({"[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\"", "[Sound]", "[EndSound]"}),
+         true, true},
+        {"other version, damaged after it",
+         crlf({"[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\"", "[Sound]", "LabelName", "SAY\"HI", "[EndSound]"}),
+         false, true},
+        {"same version, damaged after it",
+         crlf({"[Copyright]", "\"Phonaset 4 (4.0.3) 2026 Vexmoor\"", "[Sound]", "LabelName", "SAY\"HI", "[EndSound]"}),
+         false, false},
+        {"damaged before the version", crlf({"[EndSound]", "[Copyright]", "\"Phonaset 4 (4.1.0) 2027 Vexmoor\""}),
+         false, false},
+    };
+    for (const auto& c : cases) {
+        const ProjectReadResult result = read(c.bytes);
+        EXPECT_EQ(result.ok(), c.ok) << c.name << ": " << result.error().toStdString();
+        EXPECT_EQ(ReadOtherVersion(result), c.otherVersion) << c.name;
+        EXPECT_EQ(result.error().isEmpty(), c.ok) << c.name;
+    }
 }
 
 TEST(ProjectFile, VersionCheckComparesMajorAndMinor)
@@ -433,7 +463,7 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
     for (const Case& c : cases) {
         const ProjectReadResult result = read(c.bytes);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error().contains(QString::fromUtf8(c.error))) << c.name << ": " << result.error().toStdString();
     }
 }
 
@@ -444,7 +474,7 @@ TEST(ProjectFile, TooManySoundsIsAnError)
     for (int i = 0; i < 32768; ++i)
         bytes += one;
     const ProjectReadResult result = read(bytes);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("more than 32767 sounds"))) << result.error.toStdString();
+    EXPECT_TRUE(result.error().contains(QStringLiteral("more than 32767 sounds"))) << result.error().toStdString();
 }
 
 TEST(ProjectFile, NumbersAndFlagsInOtherForms)
@@ -452,8 +482,8 @@ TEST(ProjectFile, NumbersAndFlagsInOtherForms)
     const QByteArray bytes = crlf({"[Sound]", "Handle", " 12 , rest", "Checked", "1", "CmpCurrent", "0", "CmpSeconds",
                                    "0.25", "CmpBPS", "-.5", "Version", "2.5", "SrcSize", "3.5", "[EndSound]"});
     const ProjectReadResult result = read(bytes);
-    ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    const SoundEntry& s = result.records.Sounds[1];
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    const SoundEntry& s = result->records.Sounds[1];
     EXPECT_EQ(s.Handle, 12);
     EXPECT_EQ(s.Checked, kFlagTrue);
     EXPECT_EQ(s.CmpCurrent, kFlagFalse);
@@ -469,7 +499,7 @@ TEST(ProjectFile, LineFeedOnlyFilesRead)
     bytes.replace("\r\n", "\n");
     const ProjectReadResult result = read(bytes);
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.records.Sounds[1].Comment,
+    EXPECT_EQ(result->records.Sounds[1].Comment,
               QStringLiteral("Say \"caf\u00e9\" \u20ac 5\r\n\r\nsecond \u201cline\u201d"));
 }
 
@@ -499,9 +529,9 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
         c.change(records);
         const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
                                                            records.Description, kProjectPath, kVersion);
-        EXPECT_TRUE(result.bytes.isEmpty()) << c.name;
-        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.error)))
-            << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE((*result).isEmpty()) << c.name;
+        EXPECT_TRUE(result.error().startsWith(QString::fromUtf8(c.error)))
+            << c.name << ": " << result.error().toStdString();
     }
 }
 
@@ -572,7 +602,7 @@ TEST(ProjectFile, DamagedFilesNeverCrash)
         const ProjectReadResult result = read(bytes);
         if (!result.ok()) {
             ++errors;
-            EXPECT_TRUE(result.error.startsWith(QStringLiteral("Line "))) << result.error.toStdString();
+            EXPECT_TRUE(result.error().startsWith(QStringLiteral("Line "))) << result.error().toStdString();
         }
     }
     EXPECT_GT(errors, 0);

@@ -83,10 +83,10 @@ TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const ProjectReadResult read = ReadProjectFile(file.readAll(), path, kVersion);
-        ASSERT_TRUE(read.ok()) << read.error.toStdString();
-        const int sounds = read.records.Sounds.upperBound();
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        const int sounds = read->records.Sounds.upperBound();
         EXPECT_TRUE(sounds == 3000 || sounds == 3001) << sounds;
-        const QString comment = read.records.Sounds[sounds].Comment;
+        const QString comment = read->records.Sounds[sounds].Comment;
         EXPECT_TRUE(comment.startsWith(QStringLiteral("round")) || comment == QStringLiteral("first"));
         rewritten += comment.startsWith(QStringLiteral("round"));
     }

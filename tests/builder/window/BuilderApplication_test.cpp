@@ -42,10 +42,10 @@ protected:
         const QString path = m_folder.filePath(name);
         const ProjectWriteResult written =
             WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{}, description, path, BuilderVersionText());
-        EXPECT_TRUE(written.ok()) << qPrintable(written.error);
+        EXPECT_TRUE(written.ok()) << qPrintable(written.error());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(written.bytes);
+        file.write((*written));
         return path;
     }
 

@@ -67,10 +67,10 @@ protected:
         const QString path = m_folder.filePath(name);
         const ProjectWriteResult written =
             WriteProjectFile(BuildSettings{}, SoundArray{}, InstrumentArray{}, description, path, state().VersionText);
-        EXPECT_TRUE(written.ok()) << qPrintable(written.error);
+        EXPECT_TRUE(written.ok()) << qPrintable(written.error());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(written.bytes);
+        file.write((*written));
         return path;
     }
 
@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
         ASSERT_TRUE(written.ok());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(written.bytes);
+        file.write((*written));
         file.close();
         QString opened = path;
         ScriptedHousekeepingDialogs housekeeping;
@@ -453,8 +453,8 @@ TEST_F(MainWindowTest, TheSavedFileHoldsWhatTheDescriptionBoxesShow)
         const ProjectReadResult saved = ReadProjectFile(file.readAll(), path, state().VersionText);
         file.close();
         ASSERT_TRUE(saved.ok());
-        EXPECT_EQ(saved.records.Description, QString::fromLatin1(c.soundBox ? "About!" : c.saved));
-        EXPECT_EQ(saved.records.Sounds[1].Comment, QString::fromLatin1(c.soundBox ? c.saved : "HI SIL!"));
+        EXPECT_EQ(saved->records.Description, QString::fromLatin1(c.soundBox ? "About!" : c.saved));
+        EXPECT_EQ(saved->records.Sounds[1].Comment, QString::fromLatin1(c.soundBox ? c.saved : "HI SIL!"));
     }
     EXPECT_TRUE(m_builder->ui.messages().empty());
 }

@@ -88,7 +88,7 @@ protected:
                                                             QStringLiteral("forwarded"), path, BuilderVersionText());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(written.bytes);
+        file.write((*written));
         return path;
     }
 
