@@ -38,13 +38,13 @@ QList<HeaderLabel> ParseHeaderLabels(const QStringList& lines)
     return labels;
 }
 
-std::optional<QList<HeaderLabel>> ReadHeaderLabels(const QString& path)
+platform::Result<QList<HeaderLabel>> ReadHeaderLabels(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return platform::fail(file.errorString());
     const QString text = platform::decodeWindows1252(file.readAll());
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return platform::fail(file.errorString());
     return ParseHeaderLabels(text.split(QLatin1Char('\n')));
 }

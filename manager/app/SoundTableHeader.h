@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 // One "#define" of the header the sound-table program writes: a sentence's label and its number.
 struct HeaderLabel {
@@ -18,5 +18,6 @@ struct HeaderLabel {
 // value, give none.
 QList<HeaderLabel> ParseHeaderLabels(const QStringList& lines);
 
-// The header's labels; nothing when the file cannot be read. The text is Windows-1252 with CR LF or LF.
-std::optional<QList<HeaderLabel>> ReadHeaderLabels(const QString& path);
+// The header's labels, or the system's reason when the file cannot be read. The text is Windows-1252 with
+// CR LF or LF.
+platform::Result<QList<HeaderLabel>> ReadHeaderLabels(const QString& path);

@@ -82,14 +82,14 @@ void SoundTableUpdate::Refresh()
     if (IsRunning())
         return;
     m_canceled = false;
-    m_systemError.clear();
     m_view.setButtons({});
     RemoveTempFiles();
-    MakeTempBase();
-    const bool built = BuildSoundTable();
+    // Without a temporary name the build fails when it needs one; the reason is this one then.
+    const platform::Status temp = MakeTempBase();
+    const platform::Status built = BuildSoundTable();
     if (!built && !m_canceled)
-        ShowFailure(Operation::Build);
-    m_view.setButtons({built, true, true, built ? SoundTableFocus::Download : SoundTableFocus::Cancel});
+        ShowFailure(Operation::Build, built.error().isEmpty() ? temp.error() : built.error());
+    m_view.setButtons({built.ok(), true, true, built ? SoundTableFocus::Download : SoundTableFocus::Cancel});
 }
 
 void SoundTableUpdate::Download(bool slowTransfers)
@@ -97,15 +97,15 @@ void SoundTableUpdate::Download(bool slowTransfers)
     if (IsRunning() || m_hexPath.isEmpty())
         return;
     m_canceled = false;
-    m_systemError.clear();
     m_view.setButtons({});
-    if (DownloadSoundTable(slowTransfers)) {
+    const platform::Status downloaded = DownloadSoundTable(slowTransfers);
+    if (downloaded) {
         RemoveTempFiles();
         m_view.closeDialog(SoundTableClose::Ok);
         return;
     }
     if (!m_canceled)
-        ShowFailure(Operation::Download);
+        ShowFailure(Operation::Download, downloaded.error());
     m_view.setButtons({true, true, true, SoundTableFocus::Download});
 }
 
@@ -129,7 +129,7 @@ void SoundTableUpdate::OpenInBuilder()
     m_ui.openUrl(QUrl::fromLocalFile(m_setup.projectPath));
 }
 
-bool SoundTableUpdate::BuildSoundTable()
+platform::Status SoundTableUpdate::BuildSoundTable()
 {
     m_hexPath.clear();
     const QString projectName = QFileInfo(m_setup.projectPath).fileName();
@@ -143,58 +143,59 @@ bool SoundTableUpdate::BuildSoundTable()
     const QString objectPath = platform::FindFileAnyCase(stem + QLatin1String(kObjectExtension));
     if (!QFileInfo(project).isFile() || objectPath.isEmpty() || modified(objectPath) < modified(project)) {
         m_view.setStatus(tr(kOutdated));
-        return false;
+        return platform::fail(QString());
     }
     QString headerPath = platform::FindFileAnyCase(stem + QLatin1String(kHeaderExtension));
     if (headerPath.isEmpty())
         headerPath = stem + QLatin1String(kHeaderExtension);
-    if (!WriteResponseFile(headerPath, objectPath))
-        return false;
+    if (platform::Status response = WriteResponseFile(headerPath, objectPath); !response)
+        return response;
 
-    if (!RunProgram(kSoundTableProgram, {QLatin1Char('@') + m_tempBase + QLatin1String(kResponseExtension)}))
-        return false;
+    if (platform::Status ran =
+            RunProgram(kSoundTableProgram, {QLatin1Char('@') + m_tempBase + QLatin1String(kResponseExtension)});
+        !ran)
+        return ran;
 
     const QString hexPath = m_tempBase + QLatin1String(kHexExtension);
     if (!QFileInfo(objectPath).isFile() || !QFileInfo(hexPath).isFile() || modified(hexPath) < modified(objectPath)) {
         m_view.setStatus(tr(kNoOutput));
-        return false;
+        return platform::fail(QString());
     }
-    const std::optional<QList<HeaderLabel>> labels = ReadHeaderLabels(m_tempBase + QLatin1String(kHeaderExtension));
+    const platform::Result<QList<HeaderLabel>> labels = ReadHeaderLabels(m_tempBase + QLatin1String(kHeaderExtension));
     if (!labels) {
         m_view.setStatus(tr(kCouldNotOpen));
-        return false;
+        return platform::fail(QString());
     }
     m_view.setLabels(*labels);
     m_view.setStatus(tr(kBuilt));
     m_hexPath = hexPath;
-    return true;
+    return {};
 }
 
-bool SoundTableUpdate::DownloadSoundTable(bool slowTransfers)
+platform::Status SoundTableUpdate::DownloadSoundTable(bool slowTransfers)
 {
     m_view.setHeader(tr(kDownloadingHeader).arg(m_setup.port));
     m_view.setStatus(tr(kConnection));
     QStringList arguments{QStringLiteral("-p"), m_setup.port, QStringLiteral("-c"), m_hexPath};
     if (slowTransfers)
         arguments << QStringLiteral("-nofast");
-    if (!RunProgram(kLoaderProgram, arguments))
-        return false;
+    if (platform::Status ran = RunProgram(kLoaderProgram, arguments); !ran)
+        return ran;
     m_view.setStatus(tr(kDownloaded));
-    return true;
+    return {};
 }
 
-bool SoundTableUpdate::MakeTempBase()
+platform::Status SoundTableUpdate::MakeTempBase()
 {
     QTemporaryFile file(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kTempPrefix) + QStringLiteral("XXXXXX")
                         + QLatin1String(kTempExtension));
     file.setAutoRemove(false);
     if (!file.open()) {
         m_tempBase.clear();
-        m_systemError = file.errorString();
-        return false;
+        return platform::fail(file.errorString());
     }
     m_tempBase = file.fileName().chopped(qsizetype(sizeof kTempExtension) - 1);
-    return true;
+    return {};
 }
 
 void SoundTableUpdate::RemoveTempFiles()
@@ -209,23 +210,23 @@ void SoundTableUpdate::RemoveTempFiles()
         folder.remove(file);
 }
 
-bool SoundTableUpdate::WriteResponseFile(const QString& headerPath, const QString& objectPath)
+platform::Status SoundTableUpdate::WriteResponseFile(const QString& headerPath, const QString& objectPath)
 {
     if (m_tempBase.isEmpty()) {
         m_view.setStatus(tr(kCouldNotRun));
-        return false;
+        return platform::fail(QString());
     }
     // The file's lines are the program's arguments: a quote or a line break in a path would split or end
     // one, and a character Windows-1252 lacks would name another file.
     for (const QString& path : {m_tempBase, headerPath, objectPath}) {
         if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) {
             m_view.setStatus(tr(kPathRefused).arg(path));
-            return false;
+            return platform::fail(QString());
         }
         qsizetype bad = 0;
         if (!platform::encodeWindows1252(path, &bad)) {
             m_view.setStatus(tr(kPathNotEncodable).arg(path, path.mid(bad, path.at(bad).isHighSurrogate() ? 2 : 1)));
-            return false;
+            return platform::fail(QString());
         }
     }
     const QString text = QStringLiteral("-o ") + m_tempBase + kCrLf + QLatin1Char('"') + headerPath + QLatin1Char('"')
@@ -233,14 +234,14 @@ bool SoundTableUpdate::WriteResponseFile(const QString& headerPath, const QStrin
     QFile file(m_tempBase + QLatin1String(kResponseExtension));
     const QByteArray bytes = *platform::encodeWindows1252(text);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        m_systemError = file.errorString();
+        const QString reason = file.errorString();
         m_view.setStatus(tr(kCouldNotRun));
-        return false;
+        return platform::fail(reason);
     }
-    return true;
+    return {};
 }
 
-bool SoundTableUpdate::RunProgram(const char* name, const QStringList& arguments)
+platform::Status SoundTableUpdate::RunProgram(const char* name, const QStringList& arguments)
 {
     // The program may write to the same terminal; what we wrote so far comes first.
     std::fflush(nullptr);
@@ -252,25 +253,26 @@ bool SoundTableUpdate::RunProgram(const char* name, const QStringList& arguments
             m_view.setStatus(text);
     });
     m_process.reset();
+    if (result.succeeded())
+        return {};
     switch (result.end) {
     case ProgramResult::End::NotStarted:
     case ProgramResult::End::Crashed:
-        m_systemError = result.errorText;
-        break;
+        return platform::fail(result.errorText);
     case ProgramResult::End::Canceled:
         m_canceled = true;
         break;
     case ProgramResult::End::Exited:
         break;
     }
-    return result.succeeded();
+    return platform::fail(QString());
 }
 
-void SoundTableUpdate::ShowFailure(Operation operation)
+void SoundTableUpdate::ShowFailure(Operation operation, const QString& systemError)
 {
     QString text = tr(operation == Operation::Build ? kBuildFailed : kDownloadFailed);
-    if (!m_systemError.isEmpty())
-        text += tr(kSystemError) + m_systemError;
+    if (!systemError.isEmpty())
+        text += tr(kSystemError) + systemError;
     if (operation == Operation::Download)
         text += tr(kTryAgain);
     m_ui.message(tr(kErrorTitle), text, platform::MessageIcon::Critical, platform::MessageButtons::Ok);

@@ -7,6 +7,7 @@
 
 #include "manager/app/CChildProcess.h"
 #include "manager/app/SoundTableHeader.h"
+#include "platform/Result.h"
 
 #include <QList>
 #include <QString>
@@ -74,8 +75,10 @@ public:
     // Opens the project in the builder through the desktop's handler for project files.
     void OpenInBuilder();
 
-    bool BuildSoundTable();
-    bool DownloadSoundTable(bool slowTransfers);
+    // Each fails with the system's reason, shown below the failure message, or without one (the status
+    // line tells what went wrong).
+    platform::Status BuildSoundTable();
+    platform::Status DownloadSoundTable(bool slowTransfers);
 
     bool IsRunning() const { return m_process != nullptr; }
     // The temporary files of a build are this path plus an extension; empty before the first build.
@@ -89,11 +92,11 @@ private:
         Download
     };
 
-    bool MakeTempBase();
+    platform::Status MakeTempBase();
     void RemoveTempFiles();
-    bool WriteResponseFile(const QString& headerPath, const QString& objectPath);
-    bool RunProgram(const char* name, const QStringList& arguments);
-    void ShowFailure(Operation operation);
+    platform::Status WriteResponseFile(const QString& headerPath, const QString& objectPath);
+    platform::Status RunProgram(const char* name, const QStringList& arguments);
+    void ShowFailure(Operation operation, const QString& systemError);
 
     SoundTableSetup m_setup;
     SoundTableView& m_view;
@@ -102,8 +105,6 @@ private:
     QString m_hexPath;
     std::unique_ptr<CChildProcess> m_process;
     bool m_canceled = false;
-    // The system's reason for the last failure, shown below the failure message; empty when there is none.
-    QString m_systemError;
 };
 
 // The manager's dialogs as the Update Sound Table command sees them.

@@ -91,7 +91,9 @@ TEST(HeaderLabelsTest, ReadsAFileInOrderWithEitherLineEnd)
     const auto labels = ReadHeaderLabels(path);
     ASSERT_TRUE(labels);
     EXPECT_EQ(*labels, (QList<HeaderLabel>{{"2", "SND_B"}, {"1", "SND_A"}, {"3", QString::fromUtf8("SND_ÉTÉ")}}));
-    EXPECT_FALSE(ReadHeaderLabels(dir.filePath("missing.h")));
+    const auto missing = ReadHeaderLabels(dir.filePath("missing.h"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().isEmpty());
 }
 
 }  // namespace
