@@ -18,7 +18,7 @@ struct Error {
     int code = 0;
 };
 
-inline Error fail(QString message) { return Error{std::move(message)}; }
+inline Error fail(QString message) { return Error{std::move(message), QString(), 0}; }
 inline Error fail(QString title, QString message, int code = 0)
 {
     return Error{std::move(message), std::move(title), code};

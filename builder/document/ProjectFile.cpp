@@ -166,10 +166,8 @@ const ProjectField<Record>* findField(const ProjectField<Record> (&fields)[N], c
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
-struct LoadFailure {
-    QString message;
-};
-
+// Reads lines until the first failure, which it keeps; from then on the file counts as ended, so every
+// loop over it stops and the reader's caller returns the failure.
 class LineReader {
 public:
     explicit LineReader(const QString& text) : m_text(text)
@@ -189,32 +187,40 @@ public:
         }
     }
 
-    bool atEnd() const { return m_next >= m_lines.size(); }
+    bool atEnd() const { return failed() || m_next >= m_lines.size(); }
+    bool failed() const { return !m_failure.isEmpty(); }
+    const QString& failure() const { return m_failure; }
 
-    // The next line; `what` names what was expected when the file has ended.
+    // The next line, empty after a failure; `what` names what was expected when the file has ended.
     QStringView readLine(const QString& what)
     {
-        if (atEnd())
+        if (atEnd()) {
             fail(QStringLiteral("the file ends before %1.").arg(what), int(m_lines.size()));
+            return {};
+        }
         m_current = m_next++;
         return m_lines[m_current];
     }
 
-    // The value line after a key line.
+    // The value line after a key line, empty after a failure.
     QStringView readValueLine(const QString& key)
     {
-        if (atEnd())
+        if (atEnd()) {
             fail(QStringLiteral("the file ends before the value of %1.").arg(key), int(m_lines.size()));
+            return {};
+        }
         m_current = m_next++;
         return m_lines[m_current];
     }
 
     int lineNumber() const { return int(m_current) + 1; }
 
-    [[noreturn]] void fail(const QString& text) const { fail(text, lineNumber()); }
-    [[noreturn]] static void fail(const QString& text, int line)
+    // Only the first failure counts: what is read after it is never used.
+    void fail(const QString& text) { fail(text, lineNumber()); }
+    void fail(const QString& text, int line)
     {
-        throw LoadFailure{QStringLiteral("Line %1: %2").arg(line).arg(text)};
+        if (!failed())
+            m_failure = QStringLiteral("Line %1: %2").arg(line).arg(text);
     }
 
 private:
@@ -222,6 +228,7 @@ private:
     std::vector<QStringView> m_lines;
     std::size_t m_next = 0;
     std::size_t m_current = 0;
+    QString m_failure;
 };
 
 // One item of a value line: leading blanks skipped; a quoted item runs to the next quote, any other to
@@ -275,8 +282,10 @@ public:
             return kFlagFalse;
         bool ok = false;
         const double number = m_item.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        if (!ok || !std::isfinite(number)) {
             notA(QStringLiteral("#TRUE# or #FALSE#"));
+            return kFlagFalse;
+        }
         return toFlag(number != 0);
     }
 
@@ -286,14 +295,18 @@ public:
             return 0;
         bool ok = false;
         const double number = m_item.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        if (!ok || !std::isfinite(number)) {
             notA(QStringLiteral("a whole number"));
+            return 0;
+        }
         const double rounded = std::nearbyint(number);  // halves to even
-        if (rounded < double(lowest) || rounded > double(highest))
+        if (rounded < double(lowest) || rounded > double(highest)) {
             m_lines.fail(QStringLiteral("the value %1 of %2 is out of range (%3 to %4).")
                              .arg(m_item, m_key)
                              .arg(lowest)
                              .arg(highest));
+            return 0;
+        }
         return qint64(rounded);
     }
     qint16 int16() const { return qint16(whole(-32768, 32767)); }
@@ -308,10 +321,14 @@ public:
             return 0;
         bool ok = false;
         const double number = m_item.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        if (!ok || !std::isfinite(number)) {
             notA(QStringLiteral("a number"));
-        if (std::fabs(number) > double(FLT_MAX))
+            return 0;
+        }
+        if (std::fabs(number) > double(FLT_MAX)) {
             m_lines.fail(QStringLiteral("the value %1 of %2 is out of range.").arg(m_item, m_key));
+            return 0;
+        }
         return float(number);
     }
 
@@ -322,21 +339,25 @@ public:
         static const QRegularExpression kDateForm(
             QStringLiteral("^#(?:(\\d{4})-(\\d{1,2})-(\\d{1,2}))? ?(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?#$"));
         const QRegularExpressionMatch match = kDateForm.match(m_item);
-        if (!match.hasMatch() || (match.capturedView(1).isEmpty() && match.capturedView(4).isEmpty()))
+        if (!match.hasMatch() || (match.capturedView(1).isEmpty() && match.capturedView(4).isEmpty())) {
             notA(QStringLiteral("a date"));
+            return QDateTime();
+        }
         QDate date(1899, 12, 30);  // a time alone stands on the date of day zero
         if (!match.capturedView(1).isEmpty())
             date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
         QTime time(0, 0);
         if (!match.capturedView(4).isEmpty())
             time = QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
-        if (!date.isValid() || !time.isValid())
+        if (!date.isValid() || !time.isValid()) {
             notA(QStringLiteral("a date"));
+            return QDateTime();
+        }
         return QDateTime(date, time);
     }
 
 private:
-    [[noreturn]] void notA(const QString& what) const
+    void notA(const QString& what) const
     {
         m_lines.fail(QStringLiteral("the value \"%1\" of %2 is not %3.").arg(m_item, m_key, what));
     }
@@ -398,11 +419,13 @@ void readSection(LineReader& lines, const QString& section, const QString& endLi
     const QString what = QStringLiteral("%1 (a %2 section is not closed)").arg(endLine, section);
     for (;;) {
         const QStringView line = lines.readLine(what);
-        if (line == endLine)
+        if (lines.failed() || line == endLine)
             return;
-        if (isSectionLine(line))
+        if (isSectionLine(line)) {
             lines.fail(
                 QStringLiteral("%1 stands inside a %2 section, before %3.").arg(line.toString(), section, endLine));
+            return;
+        }
         onKey(line.toString());
     }
 }
@@ -472,10 +495,7 @@ void readInstrument(LineReader& lines, InstrumentEntry& instrument, const QStrin
 // ---------------------------------------------------------------------------------------------------
 // Writing
 
-struct SaveFailure {
-    QString message;
-};
-
+// Writes until the first value a project file cannot hold, which it keeps.
 class ProjectWriter {
 public:
     explicit ProjectWriter(const QString& projectPath) : m_projectPath(projectPath) {}
@@ -496,10 +516,12 @@ public:
 
     void text(QLatin1String key, const QString& value)
     {
-        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-            throw SaveFailure{QStringLiteral("%1: the value of %2 holds a double quote or a line break, "
-                                             "which a project file line cannot hold.")
-                                  .arg(m_context, key)};
+        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+            fail(QStringLiteral("%1: the value of %2 holds a double quote or a line break, which a project file "
+                                "line cannot hold.")
+                     .arg(m_context, key));
+            return;
+        }
         m_key = key;
         line(QLatin1Char('"') + value + QLatin1Char('"'));
     }
@@ -544,6 +566,8 @@ public:
     }
 
     QByteArray take() { return std::move(m_bytes); }
+    // Empty while every value could be written.
+    const QString& failure() const { return m_failure; }
 
 private:
     void append(const QString& text)
@@ -552,14 +576,22 @@ private:
         const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &bad);
         if (!bytes) {
             const QChar c = text[bad];
-            throw SaveFailure{QStringLiteral("%1: the value of %2 holds the character \"%3\" (U+%4), which "
-                                             "the project file's code page (Windows-1252) cannot hold.")
-                                  .arg(m_context, m_key, QString(c),
-                                       QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper())};
+            fail(QStringLiteral("%1: the value of %2 holds the character \"%3\" (U+%4), which the project file's "
+                                "code page (Windows-1252) cannot hold.")
+                     .arg(m_context, m_key, QString(c),
+                          QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+            return;
         }
         m_bytes.append(*bytes);
     }
 
+    void fail(const QString& text)
+    {
+        if (m_failure.isEmpty())
+            m_failure = text;
+    }
+
+    QString m_failure;
     QString m_projectPath;
     QString m_context;
     QLatin1String m_key;
@@ -661,45 +693,42 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
         return platform::fail(QStringLiteral("Line %1: the file holds binary data; it is not a project file.")
                                   .arg(bytes.left(nul).count('\n') + 1));
     ProjectRecords& records = result.records;
-    try {
-        LineReader lines(platform::decodeWindows1252(bytes));
-        bool anySection = false;
-        while (!lines.atEnd()) {
-            const QStringView line = lines.readLine(QString());
-            anySection = anySection || isSectionLine(line);
-            if (line == kCopyright) {
-                const QString value = ValueReader(lines, QStringLiteral("[Copyright]")).text();
-                if (!ProjectVersionMatches(value, versionText))
-                    result.versionMismatch = true;
-            } else if (line == kDescription) {
-                records.Description = readQuotedText(lines, lines.readLine(QStringLiteral("the project description")));
-            } else if (line == kMisc) {
-                readMisc(lines, records.Build);
-            } else if (line == kInstrument) {
-                if (records.Instruments.upperBound() >= kMaxItems)
-                    lines.fail(QStringLiteral("the project has more than %1 instruments.").arg(kMaxItems));
-                records.Instruments.append(InstrumentEntry{});
-                readInstrument(lines, records.Instruments[records.Instruments.upperBound()], projectPath);
-            } else if (line == kSound) {
-                if (records.Sounds.upperBound() >= kMaxItems)
-                    lines.fail(QStringLiteral("the project has more than %1 sounds.").arg(kMaxItems));
-                records.Sounds.append(SoundEntry{});
-                readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch,
-                          projectPath);
-            } else if (line == kEndSound || line == kEndMisc || line == kEndInstrument) {
-                // The section's first line was damaged: reading on would drop the section unnoticed.
-                lines.fail(QStringLiteral("%1 stands without the line that opens its section.").arg(line.toString()));
-            }
-            // Any other line at the top level is passed over.
+    LineReader lines(platform::decodeWindows1252(bytes));
+    bool anySection = false;
+    while (!lines.atEnd()) {
+        const QStringView line = lines.readLine(QString());
+        anySection = anySection || isSectionLine(line);
+        if (line == kCopyright) {
+            const QString value = ValueReader(lines, QStringLiteral("[Copyright]")).text();
+            if (!lines.failed() && !ProjectVersionMatches(value, versionText))
+                result.versionMismatch = true;
+        } else if (line == kDescription) {
+            records.Description = readQuotedText(lines, lines.readLine(QStringLiteral("the project description")));
+        } else if (line == kMisc) {
+            readMisc(lines, records.Build);
+        } else if (line == kInstrument) {
+            if (records.Instruments.upperBound() >= kMaxItems)
+                lines.fail(QStringLiteral("the project has more than %1 instruments.").arg(kMaxItems));
+            records.Instruments.append(InstrumentEntry{});
+            readInstrument(lines, records.Instruments[records.Instruments.upperBound()], projectPath);
+        } else if (line == kSound) {
+            if (records.Sounds.upperBound() >= kMaxItems)
+                lines.fail(QStringLiteral("the project has more than %1 sounds.").arg(kMaxItems));
+            records.Sounds.append(SoundEntry{});
+            readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch,
+                      projectPath);
+        } else if (line == kEndSound || line == kEndMisc || line == kEndInstrument) {
+            // The section's first line was damaged: reading on would drop the section unnoticed.
+            lines.fail(QStringLiteral("%1 stands without the line that opens its section.").arg(line.toString()));
         }
-        // Opened as an empty project, any other file would be overwritten by the next Save.
-        if (!anySection)
-            LineReader::fail(QStringLiteral("the file holds none of a project file's sections; it is not a "
-                                            "project file."),
-                             1);
-    } catch (const LoadFailure& failure) {
-        return platform::Error{failure.message, QString(), result.versionMismatch ? kProjectOfOtherVersion : 0};
+        // Any other line at the top level is passed over.
     }
+    // Opened as an empty project, any other file would be overwritten by the next Save.
+    if (!anySection)
+        lines.fail(QStringLiteral("the file holds none of a project file's sections; it is not a project file."),
+                   1);
+    if (lines.failed())
+        return platform::Error{lines.failure(), QString(), result.versionMismatch ? kProjectOfOtherVersion : 0};
     return result;
 }
 
@@ -708,35 +737,33 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const QString& projectPath, const QString& versionText)
 {
     ProjectWriter out(projectPath);
-    try {
-        out.setContext(QStringLiteral("The version text"));
-        out.line(kCopyright);
-        out.text("[Copyright]"_L1, versionText);
+    out.setContext(QStringLiteral("The version text"));
+    out.line(kCopyright);
+    out.text("[Copyright]"_L1, versionText);
 
-        out.setContext(QStringLiteral("The build options"));
-        out.line(kMisc);
-        writeFields(out, kMiscFields, build);
-        out.line(kEndMisc);
+    out.setContext(QStringLiteral("The build options"));
+    out.line(kMisc);
+    writeFields(out, kMiscFields, build);
+    out.line(kEndMisc);
 
-        for (int i = 1; i <= sounds.upperBound(); ++i) {
-            out.setContext(soundContext(sounds[i], i));
-            out.line(kSound);
-            writeFields(out, kSoundFields, sounds[i]);
-            out.line(kEndSound);
-        }
-
-        for (int i = 1; i <= instruments.upperBound(); ++i) {
-            out.setContext(QStringLiteral("Instrument %1").arg(i));
-            out.line(kInstrument);
-            writeFields(out, kInstrumentFields, instruments[i]);
-            out.line(kEndInstrument);
-        }
-
-        out.setContext(QStringLiteral("The project description"));
-        out.line(kDescription);
-        out.quoted("[Description]"_L1, description);
-        return out.take();
-    } catch (const SaveFailure& failure) {
-        return platform::fail(failure.message);
+    for (int i = 1; i <= sounds.upperBound(); ++i) {
+        out.setContext(soundContext(sounds[i], i));
+        out.line(kSound);
+        writeFields(out, kSoundFields, sounds[i]);
+        out.line(kEndSound);
     }
+
+    for (int i = 1; i <= instruments.upperBound(); ++i) {
+        out.setContext(QStringLiteral("Instrument %1").arg(i));
+        out.line(kInstrument);
+        writeFields(out, kInstrumentFields, instruments[i]);
+        out.line(kEndInstrument);
+    }
+
+    out.setContext(QStringLiteral("The project description"));
+    out.line(kDescription);
+    out.quoted("[Description]"_L1, description);
+    if (!out.failure().isEmpty())
+        return platform::fail(out.failure());
+    return out.take();
 }
