@@ -1,5 +1,5 @@
 #include "builder/soundtable/widgets/QtBuildDialogs.h"
-#include "builder/soundtable/widgets/QtDownloadWindow.h"
+#include "builder/soundtable/widgets/DownloadWindow.h"
 #include "builder/document/widgets/QtHousekeepingDialogs.h"
 #include "builder/document/widgets/SoundPrompts.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     QtCompressDialogs compressDialogs;
     QtBuildDialogs buildDialogs(ui);
     QtHousekeepingDialogs housekeepingDialogs;
-    QtDownloadWindow downloadWindow;
+    platform::QtLongOperation downloadWindow(DownloadWindowConfig());
     BuilderApplication builder({ui, windowDialogs, soundDialogs, encodingDialogs, compressDialogs, buildDialogs,
                                 housekeepingDialogs, downloadWindow},
                                SettingsPlaces::forThisProgram());

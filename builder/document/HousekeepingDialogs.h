@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LongOperation.h"
+
 #include <QString>
 #include <optional>
 
@@ -27,10 +29,7 @@ public:
     // "Copy Wave Files"; nothing when cancelled.
     virtual std::optional<CopyWavesChoice> copyWaves() = 0;
 
-    // The "Progress" window, shown without blocking while a long check runs.
-    virtual void showProgress(const QString& caption, const QString& label, int maximum) = 0;
-    virtual void setProgressLabel(const QString& label) = 0;
-    virtual void setProgressValue(int value) = 0;
-    virtual void hideProgressBar() = 0;
-    virtual void closeProgress() = 0;
+    // The "Progress" window, shown without blocking while a long check runs: its log is one status line,
+    // and its bar goes when the amount of work is not known.
+    virtual platform::LongOperationMonitor& checkProgress() = 0;
 };

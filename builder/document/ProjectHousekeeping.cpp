@@ -8,7 +8,6 @@
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,16 +63,17 @@ QString waveErrorText(const QString& source)
 
 // The source waves: an accepted wave updates what changed; a missing or refused one is looked for in the
 // folder the user browsed to before, else the user repairs or deletes the sound.
+// `progressMaximum` is the number of sounds when the check shows its progress, else 0.
 void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs,
-                      bool showingProgress)
+                      int progressMaximum)
 {
     QString browseFolder;
     bool deleteAll = false;
     int i = 1;
     while (i <= state.SoundList.upperBound()) {
-        if (showingProgress) {
-            dialogs.setProgressValue(i);
-            QCoreApplication::processEvents();
+        if (progressMaximum > 0) {
+            dialogs.checkProgress().setProgress(i, progressMaximum);
+            dialogs.checkProgress().yield();
         }
         SoundEntry& sound = state.SoundList[i];
         if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver) {
@@ -195,22 +195,26 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
                        HousekeepingDialogs& dialogs)
 {
     const bool showingProgress = state.SoundList.upperBound() > kProgressThreshold;
-    if (showingProgress)
-        dialogs.showProgress(u"Checking Project Files"_s, u"Checking Source Wave Files"_s,
-                             state.SoundList.upperBound());
+    const int progressMaximum = showingProgress ? state.SoundList.upperBound() : 0;
+    platform::LongOperationMonitor& progress = dialogs.checkProgress();
+    if (showingProgress) {
+        progress.start(u"Checking Project Files"_s);
+        progress.appendLogLine(u"Checking Source Wave Files"_s);
+        progress.setProgress(0, progressMaximum);
+    }
     const Flag modifiedBefore = state.ProjectModified;
     state.ProjectModified = kFlagFalse;
 
-    checkSourceWaves(state, ui, dialogs, showingProgress);
+    checkSourceWaves(state, ui, dialogs, progressMaximum);
 
     if (showingProgress)
-        dialogs.setProgressLabel(u"Checking Compressed and Simulation files"_s);
+        progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
     checkDerivedFiles(state);
 
     if (showingProgress) {
-        dialogs.setProgressLabel(u"Cleaning up unused files. Please wait..."_s);
-        dialogs.hideProgressBar();
-        QCoreApplication::processEvents();
+        progress.appendLogLine(u"Cleaning up unused files. Please wait..."_s);
+        progress.setProgress(0, 0);
+        progress.yield();
     }
     // A check that removed or repaired sounds leaves their files for the save to clean up: until the user
     // saves, the project file on disk still uses them.
@@ -219,7 +223,7 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
         CleanUnusedFiles(state);
     state.ProjectModified = toFlag(checkChangedProject || isSet(modifiedBefore));
     if (showingProgress)
-        dialogs.closeProgress();
+        progress.dismiss();
     Q_UNUSED(view);
 }
 

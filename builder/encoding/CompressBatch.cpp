@@ -46,27 +46,13 @@ QString PrunedLog(const QString& text)
     return kPrunedMark + text.mid(lineBreak);
 }
 
-void CompressLog::appendLogLine(const QString& line)
-{
-    m_text += line + kCrLf;
-    m_window.showLog(m_text);
-}
-
-void CompressLog::prune()
-{
-    const QString pruned = PrunedLog(m_text);
-    if (pruned.size() == m_text.size())
-        return;
-    m_text = pruned;
-    m_window.showLog(m_text);
-}
-
 int CompressSounds(CompressBatchContext& context, int flags)
 {
     BuilderState& state = context.state;
     state.AbortRequested = kFlagFalse;
-    context.window.open(kCompressCaption);
-    CompressLog log(context.window);
+    platform::LongOperationMonitor& log = context.window;
+    log.start(kCompressCaption);
+    log.yield();
     EncodingContext encoding{state, context.view, log, context.binFolder};
 
     int encoded = 0;
@@ -85,7 +71,7 @@ int CompressSounds(CompressBatchContext& context, int flags)
                 tried = false;
             if (tried && isSet(state.SoundList[i].CmpCurrent))
                 ++encoded;
-            log.prune();
+            log.setProgress(i, state.SoundList.upperBound());
         }
         if (AbortPending(encoding)) {
             aborted = true;
@@ -99,10 +85,10 @@ int CompressSounds(CompressBatchContext& context, int flags)
         RenameDerivedFiles(state, context.view);
         log.appendLogLine(QString::number(encoded) + QStringLiteral(" file(s) encoded."));
         log.operationEnded();
-        context.window.waitForOk();
+        log.waitForButton();
     }
     DeleteTempFiles(context.binFolder);
-    context.window.close();
+    log.dismiss();
     return encoded;
 }
 

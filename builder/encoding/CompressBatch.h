@@ -9,50 +9,13 @@
 
 class BuilderView;
 
-// The batch log window `frmCompress` as a batch sees it. The window's abort button sets the flag that
-// abortRequested() reports; Escape presses it.
-class CompressLogWindow {
-public:
-    virtual ~CompressLogWindow() = default;
-
-    // Loads the window with an empty log in red and shows it without blocking, owned by the main window.
-    virtual void open(const QString& caption) = 0;
-    // The whole log, lines ending in CR LF; the newest line is made visible and the box repainted at once.
-    virtual void showLog(const QString& text) = 0;
-    virtual bool abortRequested() const = 0;
-    // The batch is done: the log turns green, OK is enabled and the abort button disabled.
-    virtual void batchEnded() = 0;
-    // Yields to the event loop until the user pressed OK.
-    virtual void waitForOk() = 0;
-    // Unloads the window.
-    virtual void close() = 0;
-};
-
 inline const QString kCompressCaption = QStringLiteral("Compressing");
 inline const QString kPrunedMark = QStringLiteral("[HISTORY PRUNED]");
 
 // A log longer than 8192 characters keeps only what follows the first line break at or after character
-// 4096, behind the pruned mark; any other log is returned as it is.
+// 4096, behind the pruned mark; any other log is returned as it is. The batch's window applies it at each
+// progress step, which the batch reports after each sound it takes; its lines end in CR LF.
 QString PrunedLog(const QString& text);
-
-// The log of one batch: `AppendLogLine` adds a line and the window shows the whole text.
-class CompressLog : public platform::LongOperationMonitor {
-public:
-    explicit CompressLog(CompressLogWindow& window) : m_window(window) {}
-
-    void setProgress(int, int) override {}
-    void appendLogLine(const QString& line) override;
-    bool abortRequested() const override { return m_window.abortRequested(); }
-    void operationEnded() override { m_window.batchEnded(); }
-
-    // Applies the pruning rule; called after each sound a batch takes.
-    void prune();
-    const QString& text() const { return m_text; }
-
-private:
-    CompressLogWindow& m_window;
-    QString m_text;
-};
 
 // Selection bits of `CompressSounds`: a sound is taken only when every set bit's condition holds.
 enum CompressFlag {
@@ -68,7 +31,7 @@ using SoundEncoder = std::function<void(EncodingContext& context, int index)>;
 struct CompressBatchContext {
     BuilderState& state;
     BuilderView& view;
-    CompressLogWindow& window;
+    platform::LongOperationMonitor& window;  // the batch log window `frmCompress`
     QString binFolder;
     SoundEncoder encodeMidiSound;
     SoundEncoder encodeVoiceOverSound;

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-class CompressLogWindow;
+namespace platform {
+class LongOperationMonitor;
+}
 
 // The encoding subsystem's windows, as logic sees them: plain values in, the values and the closing
 // button out. The Qt implementation is in builder/encoding/widgets; tests answer them from a script.
@@ -42,7 +44,7 @@ public:
     // `frmInfo` with the statistics text, modal.
     virtual void statistics(const QString& text) = 0;
     // `frmCompress`, the log window of the encoding batches.
-    virtual CompressLogWindow& compressWindow() = 0;
+    virtual platform::LongOperationMonitor& compressWindow() = 0;
     // `frmReSim`: shown without waiting (when it is not yet), its changing line set to `line`.
     virtual void showResimulation(const QString& line) = 0;
     virtual void closeResimulation() = 0;

@@ -1,13 +1,11 @@
 #include "builder/soundtable/BoardDownload.h"
 
 #include "builder/soundtable/BoardLoader.h"
-#include "builder/soundtable/DownloadWindow.h"
 #include "builder/soundtable/IntelHex.h"
 #include "builder/document/Helpers.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +15,7 @@
 namespace {
 
 const QString kResponseFile = QStringLiteral("temp_.cfl");
+const QString kWindowCaption = QStringLiteral("Download");
 const QString kWindowFirstLine = QStringLiteral("Linking project %1.HEX ...");
 const QString kMustBeBuilt = QStringLiteral("Error: to use the download feature, the project must be built");
 const QString kNoObjectModule =
@@ -171,14 +170,15 @@ private:
             }
         }
 
-        c.window.open(kWindowFirstLine.arg(name));
-        c.yield();
+        c.window.start(kWindowCaption);
+        c.window.appendLogLine(kWindowFirstLine.arg(name));
+        c.window.yield();
 
         QFile response(m_projectFolder + QLatin1Char('/') + kResponseFile);
         if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || response.write((lines.join(kCrLf) + kCrLf).toLocal8Bit()) < 0 || !response.flush()) {
             error(QStringLiteral("Error: unable to create temp linker file temp_.cfl"));
-            c.window.close();
+            c.window.dismiss();
             return false;
         }
         response.close();
@@ -188,28 +188,28 @@ private:
         ShellCommand command{linker, {QStringLiteral("@") + kResponseFile}, imageRoute ? QString() : log};
         if (!RunShellCommand(command, s.Settings.DosWindows)) {
             error(kLinkError + log);
-            c.window.close();
+            c.window.dismiss();
             return false;
         }
         if (c.window.buttonPressed()) {
-            c.window.close();
+            c.window.dismiss();
             return false;
         }
         const QString hexPath = m_projectFolder + QLatin1Char('/') + hexName;
         if (!FileExists(hexPath)) {
             error(kLinkError + log);
-            c.window.close();
+            c.window.dismiss();
             return false;
         }
 
         const HexLoadResult loaded = LoadIntelHex(hexPath, m_image);
         if (!loaded.error.isEmpty()) {
             error(loaded.error);
-            c.window.close();
+            c.window.dismiss();
             return false;
         }
         if (c.window.buttonPressed() || !loaded.hasData) {
-            c.window.close();
+            c.window.dismiss();
             return false;
         }
         m_highest = loaded.highest;
@@ -223,7 +223,7 @@ private:
         c.port.CloseLink();
         if (!text.isEmpty())
             error(text);
-        c.window.close();
+        c.window.dismiss();
     }
 
     void program()
@@ -236,15 +236,15 @@ private:
             port.CloseLink();
             error(QStringLiteral("Error: unable to open com port ") + QString::number(s.Settings.ComPort)
                   + QStringLiteral(".") + kCrLf + QStringLiteral("Port may be in use by another application."));
-            c.window.close();
+            c.window.dismiss();
             return;
         }
 
-        BoardLoader loader(port, c.countDown, c.yield);
+        BoardLoader loader(port, c.countDown, [this] { c.window.yield(); });
         const bool greeted = loader.handshake([this] { return c.window.buttonPressed(); },
                                               [this] {
                                                   for (const QString& line : kPressProgramLines)
-                                                      c.window.appendLine(line);
+                                                      c.window.appendLogLine(line);
                                               });
         if (!greeted)
             return stop();
@@ -252,8 +252,8 @@ private:
         const BoardVersion version = loader.QueryBoardVersion();
         if (version.major == 0)
             return stop(kDownloadFailed);
-        c.window.appendLine(QStringLiteral("Target located, Version %1.%2").arg(version.major).arg(version.minor));
-        c.yield();
+        c.window.appendLogLine(QStringLiteral("Target located, Version %1.%2").arg(version.major).arg(version.minor));
+        c.window.yield();
         if (c.window.buttonPressed())
             return stop();
 
@@ -266,7 +266,7 @@ private:
         }
         const FlashPlan plan = planFlash(version, flashId);
         if (!plan.line.isEmpty())
-            c.window.appendLine(plan.line);
+            c.window.appendLogLine(plan.line);
 
         if (m_highest >= plan.FlashLimit) {
             return stop(QStringLiteral("Error: Data exceeds code flash size by %1 bytes.")
@@ -288,7 +288,7 @@ private:
                                                   "states. ")
                                  + kCrLf + alternative,
                              platform::MessageIcon::Information);
-                c.window.close();
+                c.window.dismiss();
                 return;
             }
             if (version.major == 4 && m_highest >= kZeroWaitRamLimit) {
@@ -301,18 +301,18 @@ private:
                                        .arg(m_highest + 1 - kZeroWaitRamLimit)
                                  + kCrLf + alternative,
                              platform::MessageIcon::Information);
-                c.window.close();
+                c.window.dismiss();
                 return;
             }
             if (version.major == 4)
-                c.window.appendLine(QStringLiteral("*** Using Zero Wait State SRAM! ***"));
+                c.window.appendLogLine(QStringLiteral("*** Using Zero Wait State SRAM! ***"));
         }
 
-        c.window.appendLine(QStringLiteral("Downloading %1 bytes...").arg(m_highest + 1));
+        c.window.appendLogLine(QStringLiteral("Downloading %1 bytes...").arg(m_highest + 1));
         if (!ProgramFlash(loader, c.window, m_image, m_pages, plan))
             return stop(c.window.buttonPressed() ? QString() : kCommunicationError);
         s.BoardLoaded = kFlagTrue;
-        c.window.appendLine(QStringLiteral("Verifying %1 bytes...").arg(m_highest + 1));
+        c.window.appendLogLine(QStringLiteral("Verifying %1 bytes...").arg(m_highest + 1));
         c.window.setButton(QStringLiteral("Skip"));
 
         if (!VerifyFlash(loader, c.window, m_image, m_pages)) {
@@ -327,10 +327,10 @@ private:
         port.CloseLink();
         QFile::remove(m_projectFolder + QLatin1Char('/') + kResponseFile);
         for (const QString& line : kInstructions)
-            c.window.appendLine(line);
+            c.window.appendLogLine(line);
         c.window.setButton(QStringLiteral("&OK"));
         c.window.waitForButton();
-        c.window.close();
+        c.window.dismiss();
     }
 
     BoardContext& c;
@@ -372,7 +372,7 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::C
 }
 
 BoardCommands::BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
-                             DownloadWindow& window, QString binFolder)
+                             platform::LongOperationMonitor& window, QString binFolder)
     : m_state(state), m_ui(ui), m_view(std::move(view)), m_window(window), m_binFolder(std::move(binFolder)),
       m_countDown(state)
 {
@@ -383,8 +383,7 @@ BoardCommands::~BoardCommands() = default;
 void BoardCommands::registerIn(platform::CommandRegistry& registry)
 {
     registry.add(QStringLiteral("Download"), [this] {
-        BoardContext context{
-            m_state, m_ui, m_window, m_port, m_countDown, m_binFolder, [] { QCoreApplication::processEvents(); }};
+        BoardContext context{m_state, m_ui, m_window, m_port, m_countDown, m_binFolder};
         DownloadProject(context);
     });
     registry.add(QStringLiteral("PlayRs232"), [this] { PlayOnBoard(m_state, m_view(), m_port); });

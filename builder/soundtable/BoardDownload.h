@@ -5,6 +5,7 @@
 #include "builder/soundtable/BoardCountDown.h"
 #include "platform/CSerial.h"
 #include "platform/Commands.h"
+#include "platform/LongOperation.h"
 
 #include <QString>
 #include <functional>
@@ -12,7 +13,6 @@
 namespace platform {
 class UserInterface;
 }
-class DownloadWindow;
 
 // The title of every error box of the download.
 inline const QString kDownloadErrorTitle = QStringLiteral("Download Error");
@@ -22,12 +22,12 @@ inline const QString kDownloadErrorTitle = QStringLiteral("Download Error");
 struct BoardContext {
     BuilderState& state;
     platform::UserInterface& ui;
-    DownloadWindow& window;
+    // The window "Download Project": its log, its progress from 0 to 100 and its one button, whose caption
+    // says what a press does ("Cancel", "Skip", "&OK"). The download yields through it.
+    platform::LongOperationMonitor& window;
     platform::CSerial& port;
     BoardCountDown& countDown;
     QString binFolder;  // the program's folder of outside programs, where the HEX maker is
-    // Lets the event loop run once while the download waits.
-    std::function<void()> yield;
 };
 
 // Command "Download": links the test application with the project's object module into a HEX image, then
@@ -44,7 +44,7 @@ class BoardCommands {
 public:
     // `window` is the window the download shows.
     BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
-                  DownloadWindow& window, QString binFolder);
+                  platform::LongOperationMonitor& window, QString binFolder);
     ~BoardCommands();
 
     // Wires "Download" and "PlayRs232".
@@ -54,7 +54,7 @@ private:
     BuilderState& m_state;
     platform::UserInterface& m_ui;
     std::function<BuilderView&()> m_view;
-    DownloadWindow& m_window;
+    platform::LongOperationMonitor& m_window;
     QString m_binFolder;
     platform::CSerial m_port;
     RefreshTickCountDown m_countDown;

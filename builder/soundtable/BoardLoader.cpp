@@ -1,6 +1,6 @@
 #include "builder/soundtable/BoardLoader.h"
 
-#include "builder/soundtable/DownloadWindow.h"
+#include "platform/LongOperation.h"
 #include "platform/CSerial.h"
 
 #include <algorithm>
@@ -288,15 +288,15 @@ bool BoardLoader::ReadFlashPage(qint32 address, char* buffer)
     });
 }
 
-bool ProgramFlash(BoardLoader& loader, DownloadWindow& window, const QByteArray& image, int pages,
+bool ProgramFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages,
                   const FlashPlan& plan)
 {
-    window.setProgress(0);
+    window.setProgress(0, 100);
     if (plan.chipErase) {
-        window.appendLine(QStringLiteral("Erasing code flash ..."));
+        window.appendLogLine(QStringLiteral("Erasing code flash ..."));
         if (!loader.EraseFlashChip())
             return false;
-        window.appendLine(QStringLiteral("Erasing complete"));
+        window.appendLogLine(QStringLiteral("Erasing complete"));
     }
     const QByteArray blank(kFlashPageSize, char(0xFF));
     for (int page = 0; page < pages; ++page) {
@@ -306,18 +306,18 @@ bool ProgramFlash(BoardLoader& loader, DownloadWindow& window, const QByteArray&
         const char* data = image.constData() + address;
         if (memcmp(data, blank.constData(), kFlashPageSize) != 0 && !loader.WriteFlashPage(address, data))
             return false;
-        window.setProgress(page * 100 / pages);
+        window.setProgress(page * 100 / pages, 100);
         loader.yield();
         if (window.buttonPressed())
             return false;
     }
-    window.setProgress(100);
+    window.setProgress(100, 100);
     return true;
 }
 
-bool VerifyFlash(BoardLoader& loader, DownloadWindow& window, const QByteArray& image, int pages)
+bool VerifyFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages)
 {
-    window.setProgress(0);
+    window.setProgress(0, 100);
     char buffer[kFlashPageSize];
     for (int page = 0; page < pages; ++page) {
         const qint32 address = page * kFlashPageSize;
@@ -325,11 +325,11 @@ bool VerifyFlash(BoardLoader& loader, DownloadWindow& window, const QByteArray& 
             return false;
         if (memcmp(buffer, image.constData() + address, kFlashPageSize) != 0)
             return false;
-        window.setProgress(page * 100 / pages);
+        window.setProgress(page * 100 / pages, 100);
         loader.yield();
         if (window.buttonPressed())
             return false;
     }
-    window.setProgress(100);
+    window.setProgress(100, 100);
     return true;
 }

@@ -10,8 +10,8 @@
 
 namespace platform {
 class CSerial;
-}
-class DownloadWindow;
+class LongOperationMonitor;
+}  // namespace platform
 
 // The loader firmware of the demo/eval board, spoken over an open serial port. Every reply ends in "A"; a
 // wait runs the count-down and yields between polls of the port.
@@ -82,8 +82,8 @@ private:
 
 // Writes `pages` pages of `image` from address 0, erasing first as the plan says. False when a command
 // failed or the window's button was pressed.
-bool ProgramFlash(BoardLoader& loader, DownloadWindow& window, const QByteArray& image, int pages,
+bool ProgramFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages,
                   const FlashPlan& plan);
 // Reads `pages` pages back and compares them with `image`. False at the first page that differs or cannot be
 // read, or when the window's button was pressed.
-bool VerifyFlash(BoardLoader& loader, DownloadWindow& window, const QByteArray& image, int pages);
+bool VerifyFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LongOperation.h"
+
 #include <QString>
 
 // The Build command's windows, as logic sees them: the Build Options dialog (plain values in, the values and
@@ -52,14 +54,9 @@ public:
     // inside; the Help button shows its help window.
     virtual BuildOptionsResult buildOptions(const BuildOptionsInput& input) = 0;
 
-    // The log window "Build Project", shown without blocking the main window. Opening it again replaces
-    // its text with `firstText`.
-    virtual void openBuildLog(const QString& firstText) = 0;
-    // `AppendBuildLog`: one more line, and the window repaints.
-    virtual void appendBuildLog(const QString& line) = 0;
-    // Shows the window's OK button and waits, with the event loop running, until it is pressed.
-    virtual void waitForBuildLogOk() = 0;
-    virtual void closeBuildLog() = 0;
+    // The log window "Build Project", shown without blocking the main window; its OK button shows only
+    // while the build waits for it.
+    virtual platform::LongOperationMonitor& buildLog() = 0;
 };
 
 // The dialog's caption.

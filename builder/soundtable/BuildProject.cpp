@@ -11,7 +11,6 @@
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -26,8 +25,6 @@ const QString kTempObject = QStringLiteral("TEMP.MCO");
 const QStringList kOutputExtensions = {QStringLiteral(".MCA"), QStringLiteral(".MCO"), QStringLiteral(".INC"),
                                        QStringLiteral(".H"), QStringLiteral(".BIN")};
 const QString kBinaryOutputTitle = QStringLiteral("Binary Output Error");
-
-void yieldToEventLoop() { QCoreApplication::processEvents(); }
 
 QString creatingLine(const BuildRun& run, const QString& extension)
 {
@@ -68,9 +65,10 @@ class BuildCommand {
 public:
     BuildCommand(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs,
                  const CompressSoundsCall& compressSounds)
-        : m_state(state), m_ui(ui), m_dialogs(dialogs), m_compressSounds(compressSounds), m_run(MakeBuildRun(state))
+        : m_state(state), m_ui(ui), m_dialogs(dialogs), m_log(dialogs.buildLog()), m_compressSounds(compressSounds),
+          m_run(MakeBuildRun(state))
     {
-        m_run.appendLog = [this](const QString& line) { m_dialogs.appendBuildLog(line); };
+        m_run.log = &m_log;
         m_run.reportError = [this](const platform::Error& error) { ShowBuildWriteError(m_ui, m_run, error); };
     }
 
@@ -85,9 +83,9 @@ public:
         }
         if (!RunBuildOptions(m_state, m_ui, m_dialogs, m_run.name))
             return;
-        yieldToEventLoop();
+        m_log.yield();
         if (!passChecks()) {
-            m_dialogs.closeBuildLog();
+            m_log.dismiss();
             return;
         }
         // Only a build that goes ahead replaces what an earlier one left.
@@ -97,14 +95,20 @@ public:
         if (!written)
             return;
         m_run.appendLog(QStringLiteral("Done!"));
-        m_dialogs.waitForBuildLogOk();
+        waitForOk();
         if (const std::optional<QString> report = CompressionMethodsReport(m_run, binary))
             m_ui.message(kCompressionMethodsTitle, *report, MessageIcon::Information);
         DeleteTempFiles(m_run.binFolder);
-        m_dialogs.closeBuildLog();
+        m_log.dismiss();
     }
 
 private:
+    void waitForOk()
+    {
+        m_log.operationEnded();
+        m_log.waitForButton();
+    }
+
     void buildError(const QString& text) { m_ui.message(kBuildErrorTitle, text, MessageIcon::Critical); }
 
     // Every check before anything is written; false when the build is refused (its message shown).
@@ -113,7 +117,8 @@ private:
         int ready = 0;
         for (;;) {
             QDir::setCurrent(m_run.binFolder);
-            m_dialogs.openBuildLog(QStringLiteral("Building project ") + m_run.name + QStringLiteral("..."));
+            m_log.start(kBuildLogTitle);
+            m_log.appendLogLine(QStringLiteral("Building project ") + m_run.name + QStringLiteral("..."));
             m_state.BoardLoaded = kFlagFalse;
             m_state.BuildOutOfDate = kFlagTrue;
             m_state.Build.UseKZL = kFlagFalse;
@@ -217,9 +222,9 @@ private:
         ShowBuildWriteError(m_ui, m_run, result.failure());
         // The reason may stand only in the log: the user reads it before the window goes.
         if (result.failure().code != kBuildCannotCreate)
-            m_dialogs.waitForBuildLogOk();
+            waitForOk();
         DeleteTempFiles(m_run.binFolder);
-        m_dialogs.closeBuildLog();
+        m_log.dismiss();
         return false;
     }
 
@@ -235,13 +240,13 @@ private:
         const QString outputs = m_run.projectFolder + QLatin1Char('/') + m_run.name;
 
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCA")));
-        yieldToEventLoop();
+        m_log.yield();
         if (!written(WriteSoundTableSource(m_state, m_run, tempSource)))
             return false;
         copyOut(tempSource, outputs + QStringLiteral(".MCA"));
 
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCO")));
-        yieldToEventLoop();
+        m_log.yield();
         QDir::setCurrent(m_run.binFolder);
         RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows);
         if (!FileExists(tempObject))
@@ -250,11 +255,11 @@ private:
             m_state.BuildOutOfDate = kFlagFalse;
 
         // The include and header writers log their own lines.
-        yieldToEventLoop();
+        m_log.yield();
         const QString include = outputs + QStringLiteral(".INC");
         if (!written(WriteSoundTableInclude(m_state, m_run, include)))
             return false;
-        yieldToEventLoop();
+        m_log.yield();
         const QString header = outputs + QStringLiteral(".H");
         return written(WriteSoundTableHeader(m_state, m_run, header));
     }
@@ -271,6 +276,7 @@ private:
     BuilderState& m_state;
     platform::UserInterface& m_ui;
     BuildDialogs& m_dialogs;
+    platform::LongOperationMonitor& m_log;
     const CompressSoundsCall& m_compressSounds;
     BuildRun m_run;
 };

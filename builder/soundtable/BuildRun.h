@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/LongOperation.h"
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 // What one Build command knows while it runs: the names it writes with, the markers the data writers met
 // and the log the user watches. The build driver makes a fresh one for every build and hands it to the
@@ -26,9 +26,15 @@ struct BuildRun {
 
     // An error a writer goes on after (a sound whose data cannot be copied): the driver shows it at once.
     std::function<void(const platform::Error&)> reportError = [](const platform::Error&) {};
+    // The build's window, where the user watches its log; none for a run without one.
+    platform::LongOperationMonitor* log = nullptr;
 
     // `AppendBuildLog`: adds one line to the log the user watches (the window repaints).
-    std::function<void(const QString&)> appendLog = [](const QString&) {};
+    void appendLog(const QString& line) const
+    {
+        if (log)
+            log->appendLogLine(line);
+    }
 };
 
 // How a writer of the build's outputs failed: the code of its error, whose text the driver shows.

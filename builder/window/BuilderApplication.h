@@ -16,13 +16,13 @@
 
 class BuildDialogs;
 class CompressDialogs;
-class DownloadWindow;
 class EncodingDialogs;
 class HousekeepingDialogs;
 class SoundDialogs;
 class WindowDialogs;
 
 namespace platform {
+class LongOperationMonitor;
 class SingleInstance;
 class UserInterface;
 }  // namespace platform
@@ -36,7 +36,7 @@ struct BuilderParts {
     CompressDialogs& compress;
     BuildDialogs& build;
     HousekeepingDialogs& housekeeping;
-    DownloadWindow& download;
+    platform::LongOperationMonitor& download;  // the window "Download Project"
 };
 
 // The builder without its window: the state, the commands and their dispatch, the refresh tick, the

@@ -1,81 +1,228 @@
 #include "platform/widgets/LongOperationWindow.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
-namespace {
+LongOperationWindow::LongOperationWindow(QWidget* parent) : LongOperationWindow(LongOperationWindowConfig{}, parent) {}
 
-const QString kAbortText = QStringLiteral("&Abort");
-const QString kCloseText = QStringLiteral("&Close");
-
-}  // namespace
-
-LongOperationWindow::LongOperationWindow(QWidget* parent)
-    : QDialog(parent), m_log(new QPlainTextEdit(this)), m_progress(new QProgressBar(this)),
-      m_abort(new QPushButton(kAbortText, this)), m_close(new QPushButton(kCloseText, this))
+LongOperationWindow::LongOperationWindow(LongOperationWindowConfig config, QWidget* parent)
+    : QDialog(parent), m_config(std::move(config))
 {
-    m_log->setObjectName(QStringLiteral("log"));
-    m_log->setReadOnly(true);
-    m_progress->setObjectName(QStringLiteral("progress"));
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_abort->setObjectName(QStringLiteral("abort"));
-    m_abort->setAutoDefault(false);
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setDefault(true);
-    m_close->setEnabled(false);
+    using ButtonRule = LongOperationWindowConfig::ButtonRule;
+    if (!m_config.objectName.isEmpty())
+        setObjectName(m_config.objectName);
+    if (!m_config.caption.isEmpty())
+        setWindowTitle(m_config.caption);
+    if (!m_config.closeBox)
+        setWindowFlags((m_config.toolWindow ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_close);
-    buttons->addWidget(m_abort);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_log);
-    layout->addWidget(m_progress);
-    layout->addLayout(buttons);
+    if (m_config.logIsLabel) {
+        m_logLabel = new QLabel(this);
+        if (m_config.logFramed)
+            m_logLabel->setFrameShape(QFrame::Box);
+        m_logLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (m_config.logSelectable)
+            m_logLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    } else {
+        m_logEdit = new QPlainTextEdit(this);
+        m_logEdit->setReadOnly(true);
+        if (m_config.logScrollBarAlwaysOn)
+            m_logEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    logBox()->setObjectName(m_config.logName);
+    if (m_config.logMinimumSize.isValid())
+        logBox()->setMinimumSize(m_config.logMinimumSize);
+    layout->addWidget(logBox());
 
-    connect(m_abort, &QPushButton::clicked, this, &LongOperationWindow::requestAbort);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    if (!m_config.progressName.isEmpty()) {
+        m_progress = new QProgressBar(this);
+        m_progress->setObjectName(m_config.progressName);
+        m_progress->setRange(0, m_config.progressMaximum);
+        m_progress->setValue(0);
+        if (m_config.progressHiddenUntilStart)
+            m_progress->hide();
+        layout->addWidget(m_progress);
+    }
+
+    // Without a button, a hidden one stands in so that every rule below stays simple.
+    m_button = new QPushButton(m_config.buttonText, this);
+    m_button->setObjectName(m_config.buttonName);
+    m_button->setDefault(true);
+    if (m_config.buttonRule == ButtonRule::AtEnd && !m_config.buttonText.isEmpty())
+        m_button->setEnabled(false);
+    else
+        m_button->hide();
+    connect(m_button, &QPushButton::clicked, this, &LongOperationWindow::pressButton);
+
+    if (!m_config.abortText.isEmpty()) {
+        m_abort = new QPushButton(m_config.abortText, this);
+        m_abort->setObjectName(m_config.abortName);
+        if (!m_config.abortTip.isEmpty())
+            m_abort->setToolTip(m_config.abortTip);
+        m_abort->setAutoDefault(false);
+        connect(m_abort, &QPushButton::clicked, this, &LongOperationWindow::requestAbort);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(m_button);
+        buttons->addWidget(m_abort);
+        layout->addLayout(buttons);
+    } else if (!m_config.buttonText.isEmpty()) {
+        layout->addWidget(m_button, 0, Qt::AlignHCenter);
+    }
+    if (m_config.fixedSize)
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    setLogColour(m_config.runningColour);
+}
+
+QWidget* LongOperationWindow::logBox() const
+{
+    return m_logLabel ? static_cast<QWidget*>(m_logLabel) : static_cast<QWidget*>(m_logEdit);
+}
+
+void LongOperationWindow::start(const QString& caption)
+{
+    using ButtonRule = LongOperationWindowConfig::ButtonRule;
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+    m_text.clear();
+    m_lineCount = 0;
+    m_abortRequested = false;
+    m_pressed = false;
+    m_ended = false;
+    showLog();
+    setLogColour(m_config.runningColour);
+    if (m_progress) {
+        m_progress->setValue(0);
+        m_progress->show();
+    }
+    if (m_config.buttonText.isEmpty()) {
+        show();
+        raise();
+        return;
+    }
+    if (m_abort)
+        m_abort->setEnabled(true);
+    m_button->setText(m_config.buttonText);
+    switch (m_config.buttonRule) {
+    case ButtonRule::AtEnd:
+        m_button->setEnabled(false);
+        break;
+    case ButtonRule::WhileWaiting:
+        m_button->hide();
+        break;
+    case ButtonRule::Always:
+        m_button->show();
+        m_button->setEnabled(true);
+        break;
+    }
+    if (m_config.centreOverOwner) {
+        adjustSize();
+        if (QWidget* owner = parentWidget())
+            move(owner->geometry().center() - rect().center());
+    }
+    show();
+    raise();
+    if (m_config.buttonRule == ButtonRule::Always)
+        m_button->setFocus();
 }
 
 void LongOperationWindow::setProgress(int value, int maximum)
 {
-    maximum = std::max(maximum, 0);
-    m_progress->setRange(0, maximum);
-    m_progress->setValue(std::clamp(value, 0, maximum));
+    if (m_progress) {
+        maximum = std::max(maximum, 0);
+        m_progress->setRange(0, maximum);
+        m_progress->setValue(std::clamp(value, 0, maximum));
+        if (m_config.progressHiddenWhenUnknown)
+            m_progress->setVisible(maximum > 0);
+    }
+    if (m_config.pruneLog) {
+        const QString pruned = m_config.pruneLog(m_text);
+        if (pruned != m_text) {
+            m_text = pruned;
+            showLog();
+        }
+    }
 }
 
 void LongOperationWindow::appendLogLine(const QString& line)
 {
-    m_log->appendPlainText(line);
-    m_log->moveCursor(QTextCursor::End);
-    m_log->ensureCursorVisible();
+    if (m_config.logShowsLastLineOnly)
+        m_text = line;
+    else if (m_config.lineBreakEndsEachLine)
+        m_text += line + m_config.lineBreak;
+    else
+        m_text += (m_lineCount > 0 ? m_config.lineBreak : QString()) + line;
+    ++m_lineCount;
+    if (m_logEdit && !m_config.lineBreakEndsEachLine && !m_config.logShowsLastLineOnly) {
+        // A block per line: the box grows without laying out the whole log again.
+        m_logEdit->appendPlainText(line);
+        m_logEdit->moveCursor(QTextCursor::End);
+        m_logEdit->ensureCursorVisible();
+        return;
+    }
+    showLog();
 }
 
 bool LongOperationWindow::abortRequested() const { return m_abortRequested; }
 
 void LongOperationWindow::operationEnded()
 {
+    using ButtonRule = LongOperationWindowConfig::ButtonRule;
     m_ended = true;
-    m_abort->setEnabled(false);
-    m_close->setEnabled(true);
-    m_close->setFocus();
+    setLogColour(m_config.endedColour);
+    if (m_abort)
+        m_abort->setEnabled(false);
+    if (m_config.buttonRule == ButtonRule::AtEnd) {
+        m_button->setEnabled(true);
+        m_button->setFocus();
+    }
 }
 
-bool LongOperationWindow::hasEnded() const { return m_ended; }
+void LongOperationWindow::yield() { QCoreApplication::processEvents(); }
 
-QString LongOperationWindow::logText() const { return m_log->toPlainText(); }
+void LongOperationWindow::setButton(const QString& caption)
+{
+    m_button->setText(caption);
+    m_pressed = false;
+    m_button->setFocus();
+}
 
-QPushButton* LongOperationWindow::abortButton() const { return m_abort; }
+void LongOperationWindow::waitForButton()
+{
+    if (m_config.buttonRule == LongOperationWindowConfig::ButtonRule::WhileWaiting) {
+        m_pressed = false;
+        m_button->show();
+        m_button->setEnabled(true);
+        m_button->setFocus();
+    }
+    if (!m_pressed && isVisible()) {
+        QEventLoop loop;
+        connect(this, &LongOperationWindow::buttonWasPressed, &loop, &QEventLoop::quit);
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (m_config.buttonRule == LongOperationWindowConfig::ButtonRule::WhileWaiting)
+        m_button->hide();
+}
 
-QPushButton* LongOperationWindow::closeButton() const { return m_close; }
+void LongOperationWindow::dismiss()
+{
+    hide();
+    if (QWidget* owner = parentWidget())
+        owner->activateWindow();
+}
 
 void LongOperationWindow::waitUntilClosed()
 {
@@ -88,11 +235,24 @@ void LongOperationWindow::waitUntilClosed()
 
 void LongOperationWindow::reject()
 {
-    // While the operation runs, the window stays: the operation ends itself at its next check.
-    if (m_ended)
-        QDialog::reject();
-    else
-        requestAbort();
+    using EscapeRule = LongOperationWindowConfig::EscapeRule;
+    switch (m_config.escapeRule) {
+    case EscapeRule::AbortThenClose:
+        // While the operation runs, the window stays: the operation ends itself at its next check.
+        if (m_ended)
+            QDialog::reject();
+        else
+            requestAbort();
+        break;
+    case EscapeRule::Abort:
+        if (m_abort && m_abort->isEnabled())
+            m_abort->click();
+        break;
+    case EscapeRule::PressButton:
+        if (m_button->isVisible())
+            pressButton();
+        break;
+    }
 }
 
 void LongOperationWindow::requestAbort()
@@ -101,6 +261,95 @@ void LongOperationWindow::requestAbort()
         return;
     m_abortRequested = true;
     Q_EMIT userAskedToAbort();
+}
+
+void LongOperationWindow::pressButton()
+{
+    m_pressed = true;
+    Q_EMIT buttonWasPressed();
+    if (m_config.buttonClosesWindow)
+        accept();
+}
+
+void LongOperationWindow::showLog()
+{
+    if (m_logLabel) {
+        m_logLabel->setText(m_text);
+        m_logLabel->repaint();
+        return;
+    }
+    m_logEdit->setPlainText(m_text);
+    m_logEdit->moveCursor(QTextCursor::End);
+    m_logEdit->ensureCursorVisible();
+    m_logEdit->repaint();
+}
+
+void LongOperationWindow::setLogColour(const std::optional<QColor>& colour)
+{
+    if (!colour)
+        return;
+    QPalette palette = logBox()->palette();
+    palette.setColor(QPalette::Text, *colour);
+    logBox()->setPalette(palette);
+}
+
+QtLongOperation::QtLongOperation(LongOperationWindowConfig config, QWidget* owner)
+    : m_config(std::move(config)), m_owner(owner)
+{
+}
+
+QtLongOperation::~QtLongOperation() { delete m_window; }
+
+void QtLongOperation::start(const QString& caption)
+{
+    delete m_window;
+    m_window = new LongOperationWindow(m_config, m_owner);
+    m_window->start(caption);
+}
+
+void QtLongOperation::setProgress(int value, int maximum)
+{
+    if (m_window)
+        m_window->setProgress(value, maximum);
+}
+
+void QtLongOperation::appendLogLine(const QString& line)
+{
+    if (m_window)
+        m_window->appendLogLine(line);
+}
+
+bool QtLongOperation::abortRequested() const { return m_window && m_window->abortRequested(); }
+
+void QtLongOperation::operationEnded()
+{
+    if (m_window)
+        m_window->operationEnded();
+}
+
+void QtLongOperation::yield() { QCoreApplication::processEvents(); }
+
+void QtLongOperation::setButton(const QString& caption)
+{
+    if (m_window)
+        m_window->setButton(caption);
+}
+
+bool QtLongOperation::buttonPressed() { return m_window && m_window->buttonPressed(); }
+
+void QtLongOperation::waitForButton()
+{
+    if (m_window)
+        m_window->waitForButton();
+}
+
+void QtLongOperation::dismiss()
+{
+    if (!m_window)
+        return;
+    delete m_window;
+    if (m_owner)
+        m_owner->activateWindow();
 }
 
 }  // namespace platform

@@ -2,6 +2,13 @@
 
 namespace platform {
 
+void RecordingLongOperation::start(const QString& caption)
+{
+    m_captions.append(caption);
+    m_open = true;
+    m_pressed = false;
+}
+
 void RecordingLongOperation::setProgress(int value, int maximum)
 {
     noteReport();
@@ -21,6 +28,34 @@ bool RecordingLongOperation::abortRequested() const
 }
 
 void RecordingLongOperation::operationEnded() { ++m_endCount; }
+
+void RecordingLongOperation::yield() { ++m_yields; }
+
+void RecordingLongOperation::setButton(const QString& caption)
+{
+    m_buttonCaptions.append(caption);
+    m_pressed = false;
+}
+
+bool RecordingLongOperation::buttonPressed()
+{
+    ++m_buttonPolls;
+    if (!m_pressed && pressWhen && pressWhen(*this))
+        m_pressed = true;
+    return m_pressed;
+}
+
+void RecordingLongOperation::waitForButton()
+{
+    ++m_buttonWaits;
+    m_pressed = true;
+}
+
+void RecordingLongOperation::dismiss()
+{
+    ++m_dismissals;
+    m_open = false;
+}
 
 void RecordingLongOperation::requestAbort() { m_abortFromCheck = 1; }
 

@@ -10,7 +10,7 @@
 // The Build command's dialogs answered from a script. Each Build Options answer is the closing button and
 // a change the user makes to the values shown; a dialog with no scripted answer is cancelled and counted.
 // The log window keeps its text and writes down what happened to it, in order: "open", "wait", "close".
-class ScriptedBuildDialogs : public BuildDialogs {
+class ScriptedBuildDialogs : public BuildDialogs, private platform::LongOperationMonitor {
 public:
     using Edit = std::function<void(BuildOptionsValues&)>;
 
@@ -32,19 +32,7 @@ public:
         return result;
     }
 
-    void openBuildLog(const QString& firstText) override
-    {
-        log = QStringList{firstText};
-        events << QStringLiteral("open");
-    }
-    void appendBuildLog(const QString& line) override { log << line; }
-    void waitForBuildLogOk() override
-    {
-        events << QStringLiteral("wait");
-        if (onWait)
-            onWait();
-    }
-    void closeBuildLog() override { events << QStringLiteral("close"); }
+    platform::LongOperationMonitor& buildLog() override { return *this; }
 
     std::vector<BuildOptionsInput> optionsRequests;
     int unanswered = 0;
@@ -53,6 +41,26 @@ public:
     std::function<void()> onWait;
 
 private:
+    void start(const QString&) override
+    {
+        log.clear();
+        events << QStringLiteral("open");
+    }
+    void appendLogLine(const QString& line) override { log << line; }
+    void setProgress(int, int) override {}
+    bool abortRequested() const override { return false; }
+    void operationEnded() override {}
+    void yield() override {}
+    void setButton(const QString&) override {}
+    bool buttonPressed() override { return false; }
+    void waitForButton() override
+    {
+        events << QStringLiteral("wait");
+        if (onWait)
+            onWait();
+    }
+    void dismiss() override { events << QStringLiteral("close"); }
+
     struct Answer {
         BuildDialogButton button;
         Edit edit;

@@ -8,38 +8,43 @@
 #include <functional>
 #include <vector>
 
-// The batch log window without a window: it keeps the log it was shown, writes down every call, and
-// answers the abort checks from a flag the test (or `onLog`) sets.
-class ScriptedCompressWindow : public CompressLogWindow {
+// The batch log window without a window: it keeps the log as the window shows it (lines ending in CR LF,
+// pruned at each progress step), writes down every call, and answers the abort checks from a flag the test
+// (or `onLog`) sets.
+class ScriptedCompressWindow : public platform::LongOperationMonitor {
 public:
     QStringList events;     // "open <caption>", "batchEnded", "waitForOk", "close"
     QString log;            // the text last shown
     QStringList shownLogs;  // every text shown, in order
     bool abort = false;     // what abortRequested() answers
     int abortChecks = 0;
+    int yields = 0;
     // Called with each text shown, so a test can press Abort at a given line.
     std::function<void(const QString& text)> onLog;
 
-    void open(const QString& caption) override
+    void start(const QString& caption) override
     {
         log.clear();
         events << QStringLiteral("open ") + caption;
     }
-    void showLog(const QString& text) override
+    void appendLogLine(const QString& line) override { show(log + line + QStringLiteral("\r\n")); }
+    void setProgress(int, int) override
     {
-        log = text;
-        shownLogs << text;
-        if (onLog)
-            onLog(text);
+        const QString pruned = PrunedLog(log);
+        if (pruned.size() != log.size())
+            show(pruned);
     }
     bool abortRequested() const override
     {
         ++const_cast<ScriptedCompressWindow*>(this)->abortChecks;
         return abort;
     }
-    void batchEnded() override { events << QStringLiteral("batchEnded"); }
-    void waitForOk() override { events << QStringLiteral("waitForOk"); }
-    void close() override { events << QStringLiteral("close"); }
+    void operationEnded() override { events << QStringLiteral("batchEnded"); }
+    void yield() override { ++yields; }
+    void setButton(const QString&) override {}
+    bool buttonPressed() override { return false; }
+    void waitForButton() override { events << QStringLiteral("waitForOk"); }
+    void dismiss() override { events << QStringLiteral("close"); }
 
     // The log's lines without their line ends.
     QStringList lines() const
@@ -48,6 +53,15 @@ public:
         if (!result.isEmpty() && result.last().isEmpty())
             result.removeLast();
         return result;
+    }
+
+private:
+    void show(const QString& text)
+    {
+        log = text;
+        shownLogs << text;
+        if (onLog)
+            onLog(text);
     }
 };
 
@@ -69,7 +83,7 @@ public:
         return result;
     }
     void statistics(const QString& text) override { statisticsTexts << text; }
-    CompressLogWindow& compressWindow() override { return window; }
+    platform::LongOperationMonitor& compressWindow() override { return window; }
     void showResimulation(const QString& line) override { resimulationLines << line; }
     void closeResimulation() override { ++resimulationCloses; }
 

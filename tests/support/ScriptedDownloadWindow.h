@@ -1,7 +1,8 @@
 #pragma once
 
-#include "builder/soundtable/DownloadWindow.h"
+#include "platform/LongOperation.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <functional>
@@ -9,19 +10,24 @@
 
 // The download window without a window: records every line, progress value and button caption, and
 // presses its button when the test's condition holds (checked each time the download polls the button).
-// The final OK is pressed at once.
-class ScriptedDownloadWindow : public DownloadWindow {
+// The final OK is pressed at once. Its button starts as "Cancel", as the window's does.
+class ScriptedDownloadWindow : public platform::LongOperationMonitor {
 public:
-    void open(const QString& firstLine) override
+    void start(const QString& caption) override
     {
         ++opened;
         isOpen = true;
-        lines = {firstLine};
+        title = caption;
+        lines.clear();
         captions = {QStringLiteral("Cancel")};
         m_pressed = false;
     }
-    void appendLine(const QString& line) override { lines << line; }
-    void setProgress(int percent) override { progress.push_back(percent); }
+    void appendLogLine(const QString& line) override { lines << line; }
+    void setProgress(int percent, int) override { progress.push_back(percent); }
+    bool abortRequested() const override { return false; }
+    void operationEnded() override {}
+    // The download's waits let the simulators' events run, as the window's do.
+    void yield() override { QCoreApplication::processEvents(); }
     void setButton(const QString& caption) override
     {
         captions << caption;
@@ -35,7 +41,7 @@ public:
         return m_pressed;
     }
     void waitForButton() override { ++waits; }
-    void close() override
+    void dismiss() override
     {
         ++closed;
         isOpen = false;
@@ -46,6 +52,7 @@ public:
     // Checked at each poll of the button until it first answers true.
     std::function<bool(const ScriptedDownloadWindow&)> pressWhen;
 
+    QString title;
     QStringList lines;
     QStringList captions;
     std::vector<int> progress;

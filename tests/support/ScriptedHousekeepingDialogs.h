@@ -36,28 +36,67 @@ public:
         return choice;
     }
 
-    void showProgress(const QString& caption, const QString& label, int maximum) override
-    {
-        progress.append(QStringLiteral("show ") + caption + QStringLiteral(" / ") + label + QStringLiteral(" / ")
-                        + QString::number(maximum));
-        progressShown = true;
-    }
-    void setProgressLabel(const QString& label) override { progress.append(QStringLiteral("label ") + label); }
-    void setProgressValue(int value) override { lastProgressValue = value; }
-    void hideProgressBar() override { progress.append(QStringLiteral("hide bar")); }
-    void closeProgress() override
-    {
-        progress.append(QStringLiteral("close"));
-        progressShown = false;
-    }
+    platform::LongOperationMonitor& checkProgress() override { return m_progressWindow; }
 
     QStringList waveErrorMessages;
     QStringList progress;
     bool progressShown = false;
     int lastProgressValue = 0;
+    int progressYields = 0;
     int unanswered = 0;
 
 private:
+    // Records the check's window as lines of `progress`: "show <caption> / <status> / <maximum>" for its
+    // opening (its caption, first status line and range), "label <status>", "hide bar" when the amount of
+    // work becomes unknown, "close".
+    class ProgressWindow : public platform::LongOperationMonitor {
+    public:
+        explicit ProgressWindow(ScriptedHousekeepingDialogs& owner) : m_owner(owner) {}
+        void start(const QString& caption) override
+        {
+            m_caption = caption;
+            m_opening = true;
+            m_owner.progressShown = true;
+        }
+        void appendLogLine(const QString& line) override
+        {
+            if (m_opening)
+                m_status = line;
+            else
+                m_owner.progress.append(QStringLiteral("label ") + line);
+        }
+        void setProgress(int value, int maximum) override
+        {
+            if (m_opening) {
+                m_owner.progress.append(QStringLiteral("show ") + m_caption + QStringLiteral(" / ") + m_status
+                                        + QStringLiteral(" / ") + QString::number(maximum));
+                m_opening = false;
+            } else if (maximum == 0) {
+                m_owner.progress.append(QStringLiteral("hide bar"));
+            } else {
+                m_owner.lastProgressValue = value;
+            }
+        }
+        bool abortRequested() const override { return false; }
+        void operationEnded() override {}
+        void yield() override { ++m_owner.progressYields; }
+        void setButton(const QString&) override {}
+        bool buttonPressed() override { return false; }
+        void waitForButton() override {}
+        void dismiss() override
+        {
+            m_owner.progress.append(QStringLiteral("close"));
+            m_owner.progressShown = false;
+        }
+
+    private:
+        ScriptedHousekeepingDialogs& m_owner;
+        QString m_caption;
+        QString m_status;
+        bool m_opening = false;
+    };
+    ProgressWindow m_progressWindow{*this};
+
     std::deque<WaveErrorChoice> m_waveErrors;
     std::deque<CopyWavesChoice> m_copyWaves;
 };

@@ -79,7 +79,7 @@ private:
 
 }  // namespace
 
-QtHousekeepingDialogs::~QtHousekeepingDialogs() { delete m_progress; }
+QtHousekeepingDialogs::QtHousekeepingDialogs() : m_progress(HousekeepingProgressConfig()) {}
 
 WaveErrorChoice QtHousekeepingDialogs::waveError(const QString& message)
 {
@@ -121,42 +121,20 @@ std::optional<CopyWavesChoice> QtHousekeepingDialogs::copyWaves()
     return CopyWavesChoice{subfolder->text(), updatePaths->isChecked()};
 }
 
-void QtHousekeepingDialogs::showProgress(const QString& caption, const QString& label, int maximum)
+platform::LongOperationWindowConfig HousekeepingProgressConfig()
 {
-    delete m_progress;
-    auto* window = new QDialog(m_owner);
-    auto* layout = new QVBoxLayout(window);
-    m_progressLabel = new QLabel(label);
-    m_progressLabel->setObjectName(u"Label1"_s);
-    m_progressLabel->setMinimumWidth(320);
-    m_progressBar = new QProgressBar;
-    m_progressBar->setObjectName(u"ProgressBar1"_s);
-    m_progressBar->setRange(0, maximum);
-    m_progressBar->setValue(0);
-    layout->addWidget(m_progressLabel);
-    layout->addWidget(m_progressBar);
-    window->setWindowTitle(caption);
-    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_progress = window;
-    window->show();
+    platform::LongOperationWindowConfig config;
+    config.closeBox = false;
+    config.toolWindow = true;
+    config.logIsLabel = true;
+    config.logFramed = false;
+    config.logShowsLastLineOnly = true;
+    config.logName = u"Label1"_s;
+    config.logMinimumSize = QSize(320, 0);
+    config.progressName = u"ProgressBar1"_s;
+    config.progressHiddenWhenUnknown = true;
+    config.abortText.clear();
+    config.buttonText.clear();
+    config.buttonRule = platform::LongOperationWindowConfig::ButtonRule::WhileWaiting;
+    return config;
 }
-
-void QtHousekeepingDialogs::setProgressLabel(const QString& label)
-{
-    if (m_progress)
-        m_progressLabel->setText(label);
-}
-
-void QtHousekeepingDialogs::setProgressValue(int value)
-{
-    if (m_progress)
-        m_progressBar->setValue(value);
-}
-
-void QtHousekeepingDialogs::hideProgressBar()
-{
-    if (m_progress)
-        m_progressBar->hide();
-}
-
-void QtHousekeepingDialogs::closeProgress() { delete m_progress; }

@@ -1,33 +1,33 @@
 #pragma once
 
 #include "builder/document/HousekeepingDialogs.h"
+#include "platform/widgets/LongOperationWindow.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
-class QProgressBar;
-
 // The housekeeping dialogs as Qt shows them, modal over their owner (the main window, once it exists).
 class QtHousekeepingDialogs : public HousekeepingDialogs {
 public:
-    QtHousekeepingDialogs() = default;
-    ~QtHousekeepingDialogs() override;
+    QtHousekeepingDialogs();
 
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    void setOwner(QWidget* owner)
+    {
+        m_owner = owner;
+        m_progress.setOwner(owner);
+    }
 
     WaveErrorChoice waveError(const QString& message) override;
     std::optional<CopyWavesChoice> copyWaves() override;
 
-    void showProgress(const QString& caption, const QString& label, int maximum) override;
-    void setProgressLabel(const QString& label) override;
-    void setProgressValue(int value) override;
-    void hideProgressBar() override;
-    void closeProgress() override;
+    platform::LongOperationMonitor& checkProgress() override { return m_progress; }
+    // The "Progress" window while a check shows it, else null.
+    platform::LongOperationWindow* progressWindow() const { return m_progress.window(); }
 
 private:
     QPointer<QWidget> m_owner;
-    QPointer<QWidget> m_progress;
-    QLabel* m_progressLabel = nullptr;
-    QProgressBar* m_progressBar = nullptr;
+    platform::QtLongOperation m_progress;
 };
+
+// The "Progress" window of a long project check: a status line above a progress bar, no buttons.
+platform::LongOperationWindowConfig HousekeepingProgressConfig();

@@ -2,6 +2,7 @@
 
 #include "builder/encoding/widgets/CompressWindow.h"
 #include "builder/encoding/widgets/VolumeDialog.h"
+#include "platform/LineEnd.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -16,39 +17,37 @@ namespace {
 const QString kResimulationText =
     QStringLiteral("One or more sounds had their volumes changed.  New simulation files are being created.  ");
 constexpr qreal kInfoPointSize = 9.75;
+const QColor kActiveColour(255, 0, 0);
+const QColor kDoneColour(0, 128, 0);
+constexpr int kLogWidth = 520;
+constexpr int kLogHeight = 300;
 
 }  // namespace
 
-void QtCompressLogWindow::open(const QString& caption)
+platform::LongOperationWindowConfig CompressWindowConfig()
 {
-    close();
-    m_window = new CompressWindow(m_owner);
-    m_window->setWindowTitle(caption);
-    m_window->show();
-    QCoreApplication::processEvents();
+    platform::LongOperationWindowConfig config;
+    config.objectName = QStringLiteral("frmCompress");
+    config.closeBox = false;
+    config.fixedSize = true;
+    config.logName = QStringLiteral("txtCompress");
+    config.logMinimumSize = QSize(kLogWidth, kLogHeight);
+    config.logScrollBarAlwaysOn = true;
+    config.lineBreak = kCrLf;
+    config.lineBreakEndsEachLine = true;
+    config.pruneLog = PrunedLog;
+    config.runningColour = kActiveColour;
+    config.endedColour = kDoneColour;
+    config.progressName.clear();
+    config.abortText = QStringLiteral("&Abort Request");
+    config.abortName = QStringLiteral("cmdCancel");
+    config.abortTip = QStringLiteral("Interrupt compression at next possible opportunity");
+    config.buttonText = QStringLiteral("&OK");
+    config.buttonName = QStringLiteral("cmdOK");
+    config.buttonClosesWindow = false;
+    config.escapeRule = platform::LongOperationWindowConfig::EscapeRule::Abort;
+    return config;
 }
-
-void QtCompressLogWindow::showLog(const QString& text)
-{
-    if (m_window)
-        m_window->showLog(text);
-}
-
-bool QtCompressLogWindow::abortRequested() const { return m_window && m_window->abortRequested(); }
-
-void QtCompressLogWindow::batchEnded()
-{
-    if (m_window)
-        m_window->batchEnded();
-}
-
-void QtCompressLogWindow::waitForOk()
-{
-    if (m_window)
-        m_window->waitForOk();
-}
-
-void QtCompressLogWindow::close() { delete m_window; }
 
 void QtCompressDialogs::setOwner(QWidget* owner)
 {

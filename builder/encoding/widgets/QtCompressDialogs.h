@@ -9,26 +9,6 @@
 
 class QLabel;
 
-// The batch log window as Qt shows it: made when a batch opens it, destroyed when the batch closes it.
-class QtCompressLogWindow : public CompressLogWindow {
-public:
-    void setOwner(QWidget* owner) { m_owner = owner; }
-
-    void open(const QString& caption) override;
-    void showLog(const QString& text) override;
-    bool abortRequested() const override;
-    void batchEnded() override;
-    void waitForOk() override;
-    void close() override;
-
-    // The window while a batch has it open, else null.
-    CompressWindow* window() const { return m_window; }
-
-private:
-    QPointer<QWidget> m_owner;
-    QPointer<CompressWindow> m_window;
-};
-
 // The encoding dialogs as Qt shows them, modal over their owner (the main window, once it exists).
 class QtCompressDialogs : public CompressDialogs {
 public:
@@ -36,13 +16,15 @@ public:
 
     VolumeDialogResult volume(const VolumeDialogInput& input) override;
     void statistics(const QString& text) override;
-    CompressLogWindow& compressWindow() override { return m_compress; }
+    platform::LongOperationMonitor& compressWindow() override { return m_compress; }
+    // The batch log window while a batch has it open, else null.
+    platform::LongOperationWindow* compressLogWindow() const { return m_compress.window(); }
     void showResimulation(const QString& line) override;
     void closeResimulation() override;
 
 private:
     QPointer<QWidget> m_owner;
-    QtCompressLogWindow m_compress;
+    platform::QtLongOperation m_compress{CompressWindowConfig()};
     QPointer<QDialog> m_resimulation;
     QLabel* m_resimulationLine = nullptr;
 };

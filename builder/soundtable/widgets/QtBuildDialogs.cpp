@@ -2,8 +2,9 @@
 
 #include "builder/soundtable/widgets/BuildLogWindow.h"
 #include "builder/soundtable/widgets/BuildOptionsDialog.h"
+#include "platform/LineEnd.h"
 
-QtBuildDialogs::QtBuildDialogs(platform::UserInterface& ui) : m_ui(ui) {}
+QtBuildDialogs::QtBuildDialogs(platform::UserInterface& ui) : m_ui(ui), m_log(BuildLogWindowConfig()) {}
 
 QtBuildDialogs::~QtBuildDialogs() = default;
 
@@ -14,25 +15,23 @@ BuildOptionsResult QtBuildDialogs::buildOptions(const BuildOptionsInput& input)
     return {ok ? BuildDialogButton::Ok : BuildDialogButton::Cancel, dialog.values()};
 }
 
-void QtBuildDialogs::openBuildLog(const QString& firstText)
+platform::LongOperationWindowConfig BuildLogWindowConfig()
 {
-    if (!m_log)
-        m_log = std::make_unique<BuildLogWindow>(m_owner);
-    m_log->setLog(firstText);
-    m_log->show();
-    m_log->raise();
+    platform::LongOperationWindowConfig config;
+    config.objectName = QStringLiteral("frmBuild");
+    config.caption = kBuildLogTitle;
+    // No close box: the window goes when the build is over.
+    config.closeBox = false;
+    config.logIsLabel = true;
+    config.logName = QStringLiteral("Label1");
+    config.logMinimumSize = QSize(420, 240);
+    config.lineBreak = kCrLf;
+    config.progressName.clear();
+    config.abortText.clear();
+    config.buttonText = QStringLiteral("&OK");
+    config.buttonName = QStringLiteral("cmdOK");
+    config.buttonRule = platform::LongOperationWindowConfig::ButtonRule::WhileWaiting;
+    config.buttonClosesWindow = false;
+    config.escapeRule = platform::LongOperationWindowConfig::EscapeRule::PressButton;
+    return config;
 }
-
-void QtBuildDialogs::appendBuildLog(const QString& line)
-{
-    if (m_log)
-        m_log->appendLine(line);
-}
-
-void QtBuildDialogs::waitForBuildLogOk()
-{
-    if (m_log)
-        m_log->waitForOk();
-}
-
-void QtBuildDialogs::closeBuildLog() { m_log.reset(); }

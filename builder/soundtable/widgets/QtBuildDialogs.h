@@ -1,12 +1,10 @@
 #pragma once
 
 #include "builder/soundtable/BuildDialogs.h"
+#include "platform/widgets/LongOperationWindow.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <memory>
-
-class BuildLogWindow;
 
 namespace platform {
 class UserInterface;
@@ -18,19 +16,20 @@ public:
     explicit QtBuildDialogs(platform::UserInterface& ui);
     ~QtBuildDialogs() override;
 
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    void setOwner(QWidget* owner)
+    {
+        m_owner = owner;
+        m_log.setOwner(owner);
+    }
 
     BuildOptionsResult buildOptions(const BuildOptionsInput& input) override;
-    void openBuildLog(const QString& firstText) override;
-    void appendBuildLog(const QString& line) override;
-    void waitForBuildLogOk() override;
-    void closeBuildLog() override;
+    platform::LongOperationMonitor& buildLog() override { return m_log; }
 
-    // The log window while a build has it open.
-    BuildLogWindow* logWindow() const { return m_log.get(); }
+    // The log window while a build has it open, else null.
+    platform::LongOperationWindow* logWindow() const { return m_log.window(); }
 
 private:
     platform::UserInterface& m_ui;
     QPointer<QWidget> m_owner;
-    std::unique_ptr<BuildLogWindow> m_log;
+    platform::QtLongOperation m_log;
 };

@@ -3,6 +3,7 @@
 #include "builder/soundtable/BinaryOutput.h"
 
 #include "builder/document/BuilderState.h"
+#include "support/RecordingLongOperation.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ protected:
         run.name = u"MY PROJECT"_s;
         run.symbol = u"MY_PROJECT"_s;
         run.projectFolder = folder.path();
-        run.appendLog = [this](const QString& line) { log.append(line); };
+        run.log = &monitor;
     }
 
     QString encodedPath(const QString& name) const { return folder.filePath(u"My Project_cmp/"_s + name); }
@@ -75,7 +76,8 @@ protected:
     BuilderState state;
     BuildRun run;
     platform::ScriptedUserInterface ui;
-    QStringList log;
+    platform::RecordingLongOperation monitor;
+    const QStringList& log = monitor.lines();
 };
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -198,7 +200,7 @@ TEST_F(BinaryOutputTest, FailuresEndTheBuildWithoutATable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.SoundList.resize(0);
-        log.clear();
+        monitor = platform::RecordingLongOperation{};
         addSound(u"HELLO"_s, 4, encodedText(3, 1));
         addSound(u"BROKEN"_s, 5, c.encoded);
         QFile::remove(encodedPath(u"5_1.mca"_s));
@@ -238,7 +240,7 @@ TEST_F(BinaryOutputTest, LimitsOfTheTableFormatAreRefused)
 
     // A label edited by hand into something that is no symbol never reaches the generated files.
     state.SoundList.resize(0);
-    log.clear();
+    monitor = platform::RecordingLongOperation{};
     addSound(u"A -DEBUG"_s, 4, encodedText(3, 1));
     EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
     EXPECT_EQ(log.last(), u"Error: \"A -DEBUG\" is not a valid label!"_s);

@@ -132,7 +132,7 @@ public:
 
     void download()
     {
-        BoardContext context{state, ui, window, port, countDown, binFolder, [] { QCoreApplication::processEvents(); }};
+        BoardContext context{state, ui, window, port, countDown, binFolder};
         DownloadProject(context);
     }
 

@@ -3,6 +3,7 @@
 #include "builder/soundtable/BuildProject.h"
 #include "builder/soundtable/BuildRun.h"
 #include "builder/document/BuilderState.h"
+#include "support/RecordingLongOperation.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ public:
         run.symbol = symbol;
         run.projectFolder = root.filePath(QStringLiteral("project"));
         run.binFolder = root.filePath(QStringLiteral("bin"));
-        run.appendLog = [this](const QString& line) { log << line; };
+        run.log = &monitor;
         run.reportError = [this](const platform::Error& error) { ShowBuildWriteError(ui, run, error); };
     }
 
@@ -105,7 +106,8 @@ public:
     BuilderState state;
     BuildRun run;
     platform::ScriptedUserInterface ui;
-    QStringList log;
+    platform::RecordingLongOperation monitor;
+    const QStringList& log = monitor.lines();
 
 private:
     QTemporaryDir m_folder;

@@ -29,7 +29,7 @@ int runSteps(LongOperationMonitor& monitor, int steps, const std::function<void(
         done = step;
         if (between)
             between(step);
-        QCoreApplication::processEvents();
+        monitor.yield();
         if (monitor.abortRequested())
             break;
     }
@@ -59,7 +59,7 @@ TEST_F(LongOperationWindowTest, ShowsLinesAndProgressAsTheyCome)
     ASSERT_NE(log(), nullptr);
     ASSERT_NE(progress(), nullptr);
     EXPECT_TRUE(m_window.abortButton()->isEnabled());
-    EXPECT_FALSE(m_window.closeButton()->isEnabled());
+    EXPECT_FALSE(m_window.button()->isEnabled());
 
     m_window.appendLogLine(QStringLiteral("first"));
     m_window.appendLogLine(QString());
@@ -115,7 +115,7 @@ TEST_F(LongOperationWindowTest, AbortClickIsSeenByTheRunningOperation)
     EXPECT_EQ(progress()->value(), 3);
     EXPECT_TRUE(m_window.hasEnded());
     EXPECT_FALSE(m_window.abortButton()->isEnabled());
-    EXPECT_TRUE(m_window.closeButton()->isEnabled());
+    EXPECT_TRUE(m_window.button()->isEnabled());
 }
 
 TEST_F(LongOperationWindowTest, OperationWithoutAbortRunsToItsEnd)
@@ -142,14 +142,14 @@ TEST_F(LongOperationWindowTest, OnlyTheEndLetsTheWindowClose)
 {
     QSignalSpy finished(&m_window, &QDialog::finished);
     QSignalSpy asked(&m_window, &LongOperationWindow::userAskedToAbort);
-    QTest::mouseClick(m_window.closeButton(), Qt::LeftButton);
+    QTest::mouseClick(m_window.button(), Qt::LeftButton);
     EXPECT_TRUE(m_window.isVisible());
 
     m_window.operationEnded();
     QTest::mouseClick(m_window.abortButton(), Qt::LeftButton);
     EXPECT_FALSE(m_window.abortRequested());
     EXPECT_EQ(asked.count(), 0);
-    QTest::mouseClick(m_window.closeButton(), Qt::LeftButton);
+    QTest::mouseClick(m_window.button(), Qt::LeftButton);
     EXPECT_FALSE(m_window.isVisible());
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
@@ -166,7 +166,7 @@ TEST_F(LongOperationWindowTest, EscapeClosesTheWindowAfterTheEnd)
 TEST_F(LongOperationWindowTest, WaitUntilClosedReturnsWhenTheUserCloses)
 {
     runSteps(m_window, 2);
-    QTimer::singleShot(0, &m_window, [&] { QTest::mouseClick(m_window.closeButton(), Qt::LeftButton); });
+    QTimer::singleShot(0, &m_window, [&] { QTest::mouseClick(m_window.button(), Qt::LeftButton); });
     m_window.waitUntilClosed();
     EXPECT_FALSE(m_window.isVisible());
     // A window that is not shown has nothing to wait for.
@@ -185,4 +185,5 @@ TEST(RecordingLongOperation, StandsInForTheWindow)
     EXPECT_EQ(recorder.abortChecks(), 2);
     EXPECT_EQ(recorder.endCount(), 1);
     EXPECT_EQ(recorder.reportsAfterEnd(), 0);
+    EXPECT_EQ(recorder.yields(), 2);
 }

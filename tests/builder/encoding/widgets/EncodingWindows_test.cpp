@@ -1,9 +1,9 @@
-#include "builder/encoding/widgets/CompressWindow.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/encoding/widgets/VolumeDialog.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -12,44 +12,93 @@
 
 namespace {
 
+// The window's state, as the batch's window names it: "Active" while the batch runs, "Cancel" after the
+// abort button, "OK" after OK.
+QString state(platform::LongOperationWindow* window)
+{
+    if (window->buttonPressed())
+        return QStringLiteral("OK");
+    return window->abortRequested() ? QStringLiteral("Cancel") : QStringLiteral("Active");
+}
+
+QPlainTextEdit* logBox(platform::LongOperationWindow* window)
+{
+    return window->findChild<QPlainTextEdit*>(QStringLiteral("txtCompress"));
+}
+
 TEST(CompressWindow, AbortIsRequestedByItsButtonOrEscapeUntilTheBatchEnds)
 {
-    QtCompressLogWindow log;
-    log.open(QStringLiteral("Compressing"));
-    CompressWindow* window = log.window();
+    QtCompressDialogs dialogs;
+    platform::LongOperationMonitor& log = dialogs.compressWindow();
+    log.start(QStringLiteral("Compressing"));
+    platform::LongOperationWindow* window = dialogs.compressLogWindow();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmCompress"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Compressing"));
-    EXPECT_EQ(window->state(), QStringLiteral("Active"));
-    EXPECT_FALSE(window->okButton()->isEnabled());
-    EXPECT_EQ(window->logBox()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(state(window), QStringLiteral("Active"));
+    EXPECT_FALSE(window->button()->isEnabled());
+    EXPECT_EQ(window->button()->objectName(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(window->button()->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(window->abortButton()->objectName(), QStringLiteral("cmdCancel"));
+    EXPECT_EQ(window->abortButton()->text(), QStringLiteral("&Abort Request"));
+    EXPECT_EQ(window->abortButton()->toolTip(), QStringLiteral("Interrupt compression at next possible opportunity"));
+    EXPECT_EQ(window->findChild<QProgressBar*>(), nullptr);
+    ASSERT_NE(logBox(window), nullptr);
+    EXPECT_EQ(logBox(window)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(logBox(window)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_GE(logBox(window)->width(), 520);
 
-    log.showLog(QStringLiteral("one\r\ntwo\r\n"));
-    EXPECT_EQ(window->logBox()->toPlainText(), QStringLiteral("one\ntwo\n"));
+    log.appendLogLine(QStringLiteral("one"));
+    log.appendLogLine(QStringLiteral("two"));
+    EXPECT_EQ(window->logText(), QStringLiteral("one\r\ntwo\r\n"));
+    EXPECT_EQ(logBox(window)->toPlainText(), QStringLiteral("one\ntwo\n"));
     EXPECT_FALSE(log.abortRequested());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(log.abortRequested());
-    EXPECT_EQ(window->state(), QStringLiteral("Cancel"));
+    EXPECT_EQ(state(window), QStringLiteral("Cancel"));
     EXPECT_TRUE(window->isVisible());
-    log.close();
-    EXPECT_EQ(log.window(), nullptr);
+    log.dismiss();
+    EXPECT_EQ(dialogs.compressLogWindow(), nullptr);
 }
 
 TEST(CompressWindow, TheEndOfTheBatchWaitsForOk)
 {
-    QtCompressLogWindow log;
-    log.open(QStringLiteral("Compressing"));
-    CompressWindow* window = log.window();
-    log.batchEnded();
-    EXPECT_EQ(window->logBox()->palette().color(QPalette::Text), QColor(0, 128, 0));
-    EXPECT_TRUE(window->okButton()->isEnabled());
+    QtCompressDialogs dialogs;
+    platform::LongOperationMonitor& log = dialogs.compressWindow();
+    log.start(QStringLiteral("Compressing"));
+    platform::LongOperationWindow* window = dialogs.compressLogWindow();
+    log.operationEnded();
+    EXPECT_EQ(logBox(window)->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_TRUE(window->button()->isEnabled());
     EXPECT_FALSE(window->abortButton()->isEnabled());
     QTest::keyClick(window, Qt::Key_Escape);  // no abort once the batch has ended
     EXPECT_FALSE(log.abortRequested());
+    EXPECT_TRUE(window->isVisible());
 
-    QTimer::singleShot(0, window->okButton(), [window] { QTest::mouseClick(window->okButton(), Qt::LeftButton); });
-    log.waitForOk();
-    EXPECT_EQ(window->state(), QStringLiteral("OK"));
-    log.close();
+    QTimer::singleShot(0, window->button(), [window] { QTest::mouseClick(window->button(), Qt::LeftButton); });
+    log.waitForButton();
+    EXPECT_EQ(state(window), QStringLiteral("OK"));
+    EXPECT_TRUE(window->isVisible());  // OK ends the wait; the batch closes the window
+    log.dismiss();
+}
+
+// A long log is cut at each progress step, the batch's report after each sound, and not between.
+TEST(CompressWindow, TheLogIsPrunedAtEachStep)
+{
+    QtCompressDialogs dialogs;
+    platform::LongOperationMonitor& log = dialogs.compressWindow();
+    log.start(QStringLiteral("Compressing"));
+    platform::LongOperationWindow* window = dialogs.compressLogWindow();
+    const QString line(99, QLatin1Char('x'));
+    for (int i = 0; i < 90; ++i)
+        log.appendLogLine(line);
+    const QString whole = window->logText();
+    ASSERT_GT(whole.size(), 8192);
+    log.setProgress(1, 2);
+    EXPECT_EQ(window->logText(), PrunedLog(whole));
+    EXPECT_TRUE(window->logText().startsWith(kPrunedMark + QStringLiteral("\r\n")));
+    EXPECT_EQ(logBox(window)->toPlainText(), QString(window->logText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    log.dismiss();
 }
 
 class VolumeDialogTest : public ::testing::Test {

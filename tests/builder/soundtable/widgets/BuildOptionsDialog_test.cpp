@@ -1,4 +1,3 @@
-#include "builder/soundtable/widgets/BuildLogWindow.h"
 #include "builder/soundtable/widgets/BuildOptionsDialog.h"
 #include "builder/soundtable/widgets/QtBuildDialogs.h"
 #include "support/ScriptedUserInterface.h"
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -117,32 +117,65 @@ TEST(BuildLogWindowTest, TheLogGrowsAndOkEndsTheWait)
 {
     platform::ScriptedUserInterface ui;
     QtBuildDialogs dialogs(ui);
-    dialogs.openBuildLog(QStringLiteral("Building project DEMO..."));
-    dialogs.appendBuildLog(QStringLiteral("    creating DEMO.MCA ..."));
-    BuildLogWindow* window = dialogs.logWindow();
+    platform::LongOperationMonitor& log = dialogs.buildLog();
+    log.start(QStringLiteral("Build Project"));
+    log.appendLogLine(QStringLiteral("Building project DEMO..."));
+    log.appendLogLine(QStringLiteral("    creating DEMO.MCA ..."));
+    platform::LongOperationWindow* window = dialogs.logWindow();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmBuild"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Build Project"));
-    EXPECT_EQ(window->log(), QStringLiteral("Building project DEMO...\r\n    creating DEMO.MCA ..."));
+    EXPECT_FALSE(window->isModal());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    auto* label = window->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(window->logText(), QStringLiteral("Building project DEMO...\r\n    creating DEMO.MCA ..."));
+    EXPECT_EQ(label->text(), window->logText());
+    EXPECT_EQ(label->frameShape(), QFrame::Box);
+    EXPECT_EQ(window->findChild<QProgressBar*>(), nullptr);
+    EXPECT_EQ(window->abortButton(), nullptr);
     auto* ok = window->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
     EXPECT_FALSE(ok->isVisible());
 
     // Escape does nothing while the build runs.
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(log.buttonPressed());
 
     bool shownWhileWaiting = false;
     QTimer::singleShot(0, [&] {
         shownWhileWaiting = ok->isVisible();
         QTest::mouseClick(ok, Qt::LeftButton);
     });
-    dialogs.waitForBuildLogOk();
+    log.operationEnded();
+    log.waitForButton();
     EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_FALSE(ok->isVisible());
+    EXPECT_TRUE(window->isVisible());
 
     // Opening again starts a fresh log.
-    dialogs.openBuildLog(QStringLiteral("Building project DEMO..."));
-    EXPECT_EQ(window->log(), QStringLiteral("Building project DEMO..."));
-    dialogs.closeBuildLog();
+    log.start(QStringLiteral("Build Project"));
+    log.appendLogLine(QStringLiteral("Building project DEMO..."));
+    EXPECT_EQ(dialogs.logWindow()->logText(), QStringLiteral("Building project DEMO..."));
+    log.dismiss();
     EXPECT_EQ(dialogs.logWindow(), nullptr);
+}
+
+// Escape presses OK while the build waits for it.
+TEST(BuildLogWindowTest, EscapePressesOkWhileTheBuildWaits)
+{
+    platform::ScriptedUserInterface ui;
+    QtBuildDialogs dialogs(ui);
+    platform::LongOperationMonitor& log = dialogs.buildLog();
+    log.start(QStringLiteral("Build Project"));
+    platform::LongOperationWindow* window = dialogs.logWindow();
+    QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
+    log.waitForButton();
+    EXPECT_TRUE(log.buttonPressed());
+    EXPECT_TRUE(window->isVisible());
+    log.dismiss();
 }
 
 }  // namespace
