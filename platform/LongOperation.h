@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace platform {
 
 // What a long operation (an encoding batch, a build, a download, a project check, a reader pass) tells the
@@ -48,6 +51,16 @@ public:
     bool buttonPressed() override { return false; }
     void waitForButton() override {}
     void dismiss() override {}
+};
+
+// A long operation whose only report is its log, each line shown as a status line in place of the last.
+class StatusLineOperation : public SilentLongOperation {
+public:
+    explicit StatusLineOperation(std::function<void(const QString&)> showLine) : m_showLine(std::move(showLine)) {}
+    void appendLogLine(const QString& line) override { m_showLine(line); }
+
+private:
+    std::function<void(const QString&)> m_showLine;
 };
 
 }  // namespace platform

@@ -250,7 +250,7 @@ platform::Status SoundTableUpdate::RunProgram(const char* name, const QStringLis
     const ProgramResult result = m_process->Start([this](const QString& line) {
         const QString text = line.trimmed();
         if (!text.isEmpty())
-            m_view.setStatus(text);
+            m_view.programOutput().appendLogLine(text);
     });
     m_process.reset();
     if (result.succeeded())

@@ -7,6 +7,7 @@
 
 #include "manager/app/CChildProcess.h"
 #include "manager/app/SoundTableHeader.h"
+#include "platform/LongOperation.h"
 #include "platform/Result.h"
 
 #include <QList>
@@ -54,6 +55,8 @@ public:
     // The operation and its object, in bold above the status.
     virtual void setHeader(const QString& text) = 0;
     virtual void setStatus(const QString& text) = 0;
+    // Where a running program reports: each line of its output that is not blank, trimmed.
+    virtual platform::LongOperationMonitor& programOutput() = 0;
     virtual void setLabels(const QList<HeaderLabel>& labels) = 0;
     virtual void setButtons(const SoundTableButtons& buttons) = 0;
     virtual void closeDialog(SoundTableClose how) = 0;

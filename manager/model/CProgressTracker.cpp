@@ -9,7 +9,7 @@ constexpr std::uint32_t kKeyMask = 0xA55AA55A;
 
 }  // namespace
 
-void CProgressTracker::AttachBar(ProgressBar* bar)
+void CProgressTracker::AttachBar(platform::LongOperationMonitor* bar)
 {
     std::lock_guard lock(m_lock);
     m_bar = bar;
@@ -82,5 +82,5 @@ CProgressTracker::Range* CProgressTracker::find(std::uint32_t key)
 void CProgressTracker::show()
 {
     if (m_bar)
-        m_bar->setProgress(m_total, m_position);
+        m_bar->setProgress(m_position, m_total);
 }

@@ -188,7 +188,8 @@ void CMainFrame::createProgressBar(QToolBar* bar)
     const QFontMetrics metrics(m_portBox->font());
     m_progressBar->setFixedSize(metrics.averageCharWidth() * kProgressBarCharacters, metrics.height());
     bar->addWidget(m_progressBar);
-    m_programData->progressTracker()->AttachBar(this);
+    m_progressMonitor = std::make_unique<platform::ProgressBarMonitor>(m_progressBar);
+    m_programData->progressTracker()->AttachBar(m_progressMonitor.get());
 }
 
 void CMainFrame::createPanes()
@@ -362,17 +363,6 @@ void CMainFrame::OnIdle()
 }
 
 void CMainFrame::PostReaderDone() { QMetaObject::invokeMethod(this, &CMainFrame::OnReaderDone, Qt::QueuedConnection); }
-
-void CMainFrame::setProgress(int total, int position)
-{
-    QMetaObject::invokeMethod(
-        m_progressBar,
-        [bar = m_progressBar, total, position] {
-            bar->setRange(0, total);
-            bar->setValue(position);
-        },
-        Qt::QueuedConnection);
-}
 
 void CMainFrame::OnReaderDone()
 {

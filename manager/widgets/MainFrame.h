@@ -11,6 +11,7 @@
 #include "manager/app/ManagerView.h"
 #include "manager/model/CProgramData.h"
 #include "manager/widgets/QtPromptWindow.h"
+#include "platform/widgets/ProgressBarMonitor.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -33,7 +34,7 @@ class PortWatcher;
 
 // Builds its menus and toolbar from the command table and hands every triggered tool to the commands by
 // its name; what the commands need of the window they get through ManagerView.
-class CMainFrame : public QMainWindow, private CProgramNotify, private ProgressBar, private ManagerView {
+class CMainFrame : public QMainWindow, private CProgramNotify, private ManagerView {
     Q_OBJECT
 public:
     explicit CMainFrame(const ManagerParts& parts, QWidget* parent = nullptr);
@@ -77,9 +78,8 @@ private Q_SLOTS:
     void UpdateUIState();
 
 private:
-    // From the reader threads: both are handed to the user-interface thread, never waited for.
+    // From the reader threads: handed to the user-interface thread, never waited for.
     void PostReaderDone() override;
-    void setProgress(int total, int position) override;
 
     // ManagerView
     int selectedGroup() const override;
@@ -126,6 +126,7 @@ private:
     QActionGroup* m_setLanguageGroup = nullptr;
     QComboBox* m_portBox = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    std::unique_ptr<platform::ProgressBarMonitor> m_progressMonitor;  // the reader passes' progress
     QLabel* m_groupPaneTitle = nullptr;
     QLabel* m_commandPaneTitle = nullptr;
     CVoiceGroupsView* m_groupView = nullptr;

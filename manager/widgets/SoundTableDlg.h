@@ -29,12 +29,14 @@ public:
 private:
     void setHeader(const QString& text) override;
     void setStatus(const QString& text) override;
+    platform::LongOperationMonitor& programOutput() override { return m_programOutput; }
     void setLabels(const QList<HeaderLabel>& labels) override;
     void setButtons(const SoundTableButtons& buttons) override;
     void closeDialog(SoundTableClose how) override;
 
     QLabel* m_header = nullptr;
     QLabel* m_status = nullptr;
+    platform::StatusLineOperation m_programOutput{[this](const QString& line) { setStatus(line); }};
     QTreeWidget* m_labels = nullptr;
     QPushButton* m_openIn = nullptr;
     QPushButton* m_refresh = nullptr;

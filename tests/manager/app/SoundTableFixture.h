@@ -22,7 +22,7 @@
 // Texts in failures read as texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-class RecordingSoundTableView : public SoundTableView {
+class RecordingSoundTableView : public SoundTableView, private platform::SilentLongOperation {
 public:
     void setHeader(const QString& text) override { header = text; }
     void setStatus(const QString& text) override
@@ -31,6 +31,8 @@ public:
         if (onStatus)
             onStatus(text);
     }
+    // The programs' lines show as the status, as the dialog shows them.
+    platform::LongOperationMonitor& programOutput() override { return *this; }
     void setLabels(const QList<HeaderLabel>& list) override { labels = list; }
     void setButtons(const SoundTableButtons& state) override { buttons.push_back(state); }
     void closeDialog(SoundTableClose how) override { closes.push_back(how); }
@@ -43,6 +45,9 @@ public:
     std::vector<SoundTableButtons> buttons;
     std::vector<SoundTableClose> closes;
     std::function<void(const QString&)> onStatus;
+
+private:
+    void appendLogLine(const QString& line) override { setStatus(line); }
 };
 
 class SoundTableFolderTest : public ::testing::Test {

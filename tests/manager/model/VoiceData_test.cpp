@@ -2,6 +2,7 @@
 #include "manager/model/CVoiceData.h"
 #include "manager/model/LabelRules.h"
 #include "manager/session/VoiceValues.h"
+#include "support/RecordingLongOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -217,15 +218,11 @@ TEST(LabelRulesTest, CharactersCostsAndTheModuleForm)
     }
 }
 
-class RecordingBar : public ProgressBar {
+// The tracker's bar as a long operation: the last (position, total) it was shown.
+class RecordingBar : public platform::RecordingLongOperation {
 public:
-    void setProgress(int total, int position) override
-    {
-        lastTotal = total;
-        lastPosition = position;
-    }
-    int lastTotal = -1;
-    int lastPosition = -1;
+    int lastTotal() const { return progress().empty() ? -1 : progress().back().second; }
+    int lastPosition() const { return progress().empty() ? -1 : progress().back().first; }
 };
 
 TEST(ProgressTrackerTest, RangesOfSeveralThreadsEndWithAFullBar)
@@ -233,8 +230,8 @@ TEST(ProgressTrackerTest, RangesOfSeveralThreadsEndWithAFullBar)
     CProgressTracker tracker;
     RecordingBar bar;
     tracker.AttachBar(&bar);
-    EXPECT_EQ(bar.lastTotal, 1);
-    EXPECT_EQ(bar.lastPosition, 1);
+    EXPECT_EQ(bar.lastTotal(), 1);
+    EXPECT_EQ(bar.lastPosition(), 1);
 
     const std::uint32_t a = tracker.AddRange(10);
     tracker.Advance(a, 4);
@@ -245,17 +242,17 @@ TEST(ProgressTrackerTest, RangesOfSeveralThreadsEndWithAFullBar)
     });
     other.join();
     EXPECT_NE(a, b);
-    EXPECT_EQ(bar.lastTotal, 17);
-    EXPECT_EQ(bar.lastPosition, 7);
+    EXPECT_EQ(bar.lastTotal(), 17);
+    EXPECT_EQ(bar.lastPosition(), 7);
     tracker.RemoveRange(a);
     const std::uint32_t c = tracker.AddRange(3);
     EXPECT_NE(c, b);
-    EXPECT_EQ(bar.lastTotal, 10);
-    EXPECT_EQ(bar.lastPosition, 3);
+    EXPECT_EQ(bar.lastTotal(), 10);
+    EXPECT_EQ(bar.lastPosition(), 3);
     tracker.RemoveRange(b);
     tracker.RemoveRange(c);
-    EXPECT_EQ(bar.lastTotal, 1);
-    EXPECT_EQ(bar.lastPosition, 1);
+    EXPECT_EQ(bar.lastTotal(), 1);
+    EXPECT_EQ(bar.lastPosition(), 1);
 }
 
 }  // namespace
