@@ -208,10 +208,14 @@ TEST_F(HousekeepingTest, ProgressShowsAboveOneHundredSounds)
         for (SoundEntry& sound : state.SoundList)
             sound.Type = SoundSentence;
         dialogs.progress.clear();
+        dialogs.progressYields = 0;
         check();
         if (count == 100) {
             EXPECT_TRUE(dialogs.progress.isEmpty());
+            EXPECT_EQ(dialogs.progressYields, 0);
         } else {
+            // The event loop runs once per sound and once more before the cleanup.
+            EXPECT_EQ(dialogs.progressYields, 102);
             EXPECT_EQ(dialogs.progress,
                       (QStringList{u"show Checking Project Files / Checking Source Wave Files / 101"_s,
                                    u"label Checking Compressed and Simulation files"_s,

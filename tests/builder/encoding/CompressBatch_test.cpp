@@ -69,6 +69,7 @@ TEST_F(CompressBatchTest, ABatchOfSentencesEncodesNothingAndWaitsForOk)
     EXPECT_EQ(run(CompressSelectedRows), 0);
     EXPECT_EQ(window.lines(), QStringList({"Cleaning up old files...", "0 file(s) encoded."}));
     EXPECT_EQ(window.events, QStringList({"open Compressing", "batchEnded", "waitForOk", "close"}));
+    EXPECT_EQ(window.yields, 1);  // once the window shows, before the first sound
     EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/temp.mca")));
 }
 
