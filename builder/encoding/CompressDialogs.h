@@ -45,7 +45,6 @@ public:
     virtual void statistics(const QString& text) = 0;
     // `frmCompress`, the log window of the encoding batches.
     virtual platform::LongOperationMonitor& compressWindow() = 0;
-    // `frmReSim`: shown without waiting (when it is not yet), its changing line set to `line`.
-    virtual void showResimulation(const QString& line) = 0;
-    virtual void closeResimulation() = 0;
+    // `frmReSim`: shown without waiting while simulation files are made again, its log one changing line.
+    virtual platform::LongOperationMonitor& resimulationWindow() = 0;
 };

@@ -5,6 +5,7 @@
 #include "builder/document/ProjectHousekeeping.h"
 #include "builder/encoding/CompressDialogs.h"
 #include "builder/encoding/EncoderFiles.h"
+#include "platform/LongOperation.h"
 
 #include <algorithm>
 
@@ -99,15 +100,17 @@ void EditVolumes(const EncodingCommandContext& context)
 
     if (resimulate) {
         const QString bin = binFolderOf(context);
+        platform::LongOperationMonitor& window = context.dialogs.resimulationWindow();
+        window.start(kResimulationCaption);
         for (const int index : rows) {
             if (view.rowMark(index) != 1)
                 continue;
-            context.dialogs.showResimulation(QStringLiteral("Creating simulation file for sound ")
-                                             + DisplayLabel(state, index));
+            window.appendLogLine(QStringLiteral("Creating simulation file for sound ") + DisplayLabel(state, index));
+            window.yield();
             RecreateSimulation(state, bin, index);
             view.refreshSoundRow(index);
         }
-        context.dialogs.closeResimulation();
+        window.dismiss();
     }
     view.setBusyPointer(true);
     CleanUnusedFiles(state);

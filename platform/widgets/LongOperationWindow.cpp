@@ -18,7 +18,6 @@ LongOperationWindow::LongOperationWindow(QWidget* parent) : LongOperationWindow(
 LongOperationWindow::LongOperationWindow(LongOperationWindowConfig config, QWidget* parent)
     : QDialog(parent), m_config(std::move(config))
 {
-    using ButtonRule = LongOperationWindowConfig::ButtonRule;
     if (!m_config.objectName.isEmpty())
         setObjectName(m_config.objectName);
     if (!m_config.caption.isEmpty())
@@ -28,6 +27,11 @@ LongOperationWindow::LongOperationWindow(LongOperationWindowConfig config, QWidg
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);
+    if (!m_config.introText.isEmpty()) {
+        auto* intro = new QLabel(m_config.introText, this);
+        intro->setWordWrap(true);
+        layout->addWidget(intro);
+    }
     if (m_config.logIsLabel) {
         m_logLabel = new QLabel(this);
         if (m_config.logFramed)
@@ -51,21 +55,16 @@ LongOperationWindow::LongOperationWindow(LongOperationWindowConfig config, QWidg
         m_progress->setObjectName(m_config.progressName);
         m_progress->setRange(0, m_config.progressMaximum);
         m_progress->setValue(0);
-        if (m_config.progressHiddenUntilStart)
-            m_progress->hide();
         layout->addWidget(m_progress);
     }
 
-    // Without a button, a hidden one stands in so that every rule below stays simple.
-    m_button = new QPushButton(m_config.buttonText, this);
-    m_button->setObjectName(m_config.buttonName);
-    m_button->setDefault(true);
-    if (m_config.buttonRule == ButtonRule::AtEnd && !m_config.buttonText.isEmpty())
-        m_button->setEnabled(false);
-    else
-        m_button->hide();
-    connect(m_button, &QPushButton::clicked, this, &LongOperationWindow::pressButton);
-
+    if (!m_config.buttonText.isEmpty()) {
+        m_button = new QPushButton(m_config.buttonText, this);
+        m_button->setObjectName(m_config.buttonName);
+        m_button->setDefault(true);
+        showButtonAsAtStart();
+        connect(m_button, &QPushButton::clicked, this, &LongOperationWindow::pressButton);
+    }
     if (!m_config.abortText.isEmpty()) {
         m_abort = new QPushButton(m_config.abortText, this);
         m_abort->setObjectName(m_config.abortName);
@@ -75,10 +74,11 @@ LongOperationWindow::LongOperationWindow(LongOperationWindowConfig config, QWidg
         connect(m_abort, &QPushButton::clicked, this, &LongOperationWindow::requestAbort);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        buttons->addWidget(m_button);
+        if (m_button)
+            buttons->addWidget(m_button);
         buttons->addWidget(m_abort);
         layout->addLayout(buttons);
-    } else if (!m_config.buttonText.isEmpty()) {
+    } else if (m_button) {
         layout->addWidget(m_button, 0, Qt::AlignHCenter);
     }
     if (m_config.fixedSize)
@@ -93,7 +93,6 @@ QWidget* LongOperationWindow::logBox() const
 
 void LongOperationWindow::start(const QString& caption)
 {
-    using ButtonRule = LongOperationWindowConfig::ButtonRule;
     if (!caption.isEmpty())
         setWindowTitle(caption);
     m_text.clear();
@@ -107,25 +106,11 @@ void LongOperationWindow::start(const QString& caption)
         m_progress->setValue(0);
         m_progress->show();
     }
-    if (m_config.buttonText.isEmpty()) {
-        show();
-        raise();
-        return;
-    }
     if (m_abort)
         m_abort->setEnabled(true);
-    m_button->setText(m_config.buttonText);
-    switch (m_config.buttonRule) {
-    case ButtonRule::AtEnd:
-        m_button->setEnabled(false);
-        break;
-    case ButtonRule::WhileWaiting:
-        m_button->hide();
-        break;
-    case ButtonRule::Always:
-        m_button->show();
-        m_button->setEnabled(true);
-        break;
+    if (m_button) {
+        m_button->setText(m_config.buttonText);
+        showButtonAsAtStart();
     }
     if (m_config.centreOverOwner) {
         adjustSize();
@@ -134,7 +119,7 @@ void LongOperationWindow::start(const QString& caption)
     }
     show();
     raise();
-    if (m_config.buttonRule == ButtonRule::Always)
+    if (m_button && m_config.buttonRule == LongOperationWindowConfig::ButtonRule::Always)
         m_button->setFocus();
 }
 
@@ -184,7 +169,7 @@ void LongOperationWindow::operationEnded()
     setLogColour(m_config.endedColour);
     if (m_abort)
         m_abort->setEnabled(false);
-    if (m_config.buttonRule == ButtonRule::AtEnd) {
+    if (m_button && m_config.buttonRule == ButtonRule::AtEnd) {
         m_button->setEnabled(true);
         m_button->setFocus();
     }
@@ -194,13 +179,17 @@ void LongOperationWindow::yield() { QCoreApplication::processEvents(); }
 
 void LongOperationWindow::setButton(const QString& caption)
 {
-    m_button->setText(caption);
     m_pressed = false;
+    if (!m_button)
+        return;
+    m_button->setText(caption);
     m_button->setFocus();
 }
 
 void LongOperationWindow::waitForButton()
 {
+    if (!m_button)
+        return;
     if (m_config.buttonRule == LongOperationWindowConfig::ButtonRule::WhileWaiting) {
         m_pressed = false;
         m_button->show();
@@ -249,7 +238,7 @@ void LongOperationWindow::reject()
             m_abort->click();
         break;
     case EscapeRule::PressButton:
-        if (m_button->isVisible())
+        if (m_button && m_button->isVisible())
             pressButton();
         break;
     }
@@ -269,6 +258,23 @@ void LongOperationWindow::pressButton()
     Q_EMIT buttonWasPressed();
     if (m_config.buttonClosesWindow)
         accept();
+}
+
+void LongOperationWindow::showButtonAsAtStart()
+{
+    switch (m_config.buttonRule) {
+    case LongOperationWindowConfig::ButtonRule::AtEnd:
+        m_button->show();
+        m_button->setEnabled(false);
+        break;
+    case LongOperationWindowConfig::ButtonRule::WhileWaiting:
+        m_button->hide();
+        break;
+    case LongOperationWindowConfig::ButtonRule::Always:
+        m_button->show();
+        m_button->setEnabled(true);
+        break;
+    }
 }
 
 void LongOperationWindow::showLog()

@@ -39,6 +39,7 @@ struct LongOperationWindowConfig {
     bool fixedSize = false;
     bool centreOverOwner = false;  // start() places it over the middle of its owner
 
+    QString introText;        // a fixed, wrapped text above the log; empty: none
     bool logIsLabel = false;  // a bordered label instead of a read-only text box
     QString logName = QStringLiteral("log");
     QSize logMinimumSize;
@@ -54,7 +55,6 @@ struct LongOperationWindowConfig {
     std::optional<QColor> endedColour;    // and once it has ended
 
     QString progressName = QStringLiteral("progress");  // empty: no progress bar
-    bool progressHiddenUntilStart = false;
     int progressMaximum = 1;  // the range before the first report
     bool progressHiddenWhenUnknown = false;  // else an unknown amount shows as a busy bar
 
@@ -109,6 +109,7 @@ Q_SIGNALS:
 private:
     void requestAbort();
     void pressButton();
+    void showButtonAsAtStart();
     void showLog();
     void setLogColour(const std::optional<QColor>& colour);
 

@@ -2,6 +2,7 @@
 
 #include "builder/encoding/CompressBatch.h"
 #include "builder/encoding/CompressDialogs.h"
+#include "support/RecordingLongOperation.h"
 
 #include <QStringList>
 #include <deque>
@@ -84,14 +85,12 @@ public:
     }
     void statistics(const QString& text) override { statisticsTexts << text; }
     platform::LongOperationMonitor& compressWindow() override { return window; }
-    void showResimulation(const QString& line) override { resimulationLines << line; }
-    void closeResimulation() override { ++resimulationCloses; }
+    platform::LongOperationMonitor& resimulationWindow() override { return resimulation; }
 
     ScriptedCompressWindow window;
     std::vector<VolumeDialogInput> volumeRequests;
     QStringList statisticsTexts;
-    QStringList resimulationLines;
-    int resimulationCloses = 0;
+    platform::RecordingLongOperation resimulation;
     int unanswered = 0;
 
 private:

@@ -135,6 +135,5 @@ platform::LongOperationWindowConfig HousekeepingProgressConfig()
     config.progressHiddenWhenUnknown = true;
     config.abortText.clear();
     config.buttonText.clear();
-    config.buttonRule = platform::LongOperationWindowConfig::ButtonRule::WhileWaiting;
     return config;
 }

@@ -4,7 +4,6 @@
 #include "builder/encoding/widgets/VolumeDialog.h"
 #include "platform/LineEnd.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
@@ -49,10 +48,28 @@ platform::LongOperationWindowConfig CompressWindowConfig()
     return config;
 }
 
+platform::LongOperationWindowConfig ResimulationWindowConfig()
+{
+    platform::LongOperationWindowConfig config;
+    config.objectName = QStringLiteral("frmReSim");
+    config.caption = kResimulationCaption;
+    config.closeBox = false;
+    config.introText = kResimulationText;
+    config.logIsLabel = true;
+    config.logFramed = false;
+    config.logShowsLastLineOnly = true;
+    config.logName = QStringLiteral("Label2");
+    config.progressName.clear();
+    config.abortText.clear();
+    config.buttonText.clear();
+    return config;
+}
+
 void QtCompressDialogs::setOwner(QWidget* owner)
 {
     m_owner = owner;
     m_compress.setOwner(owner);
+    m_resimulation.setOwner(owner);
 }
 
 VolumeDialogResult QtCompressDialogs::volume(const VolumeDialogInput& input)
@@ -82,30 +99,4 @@ void QtCompressDialogs::statistics(const QString& text)
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     dialog.exec();
-}
-
-void QtCompressDialogs::showResimulation(const QString& line)
-{
-    if (!m_resimulation) {
-        m_resimulation = new QDialog(m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        m_resimulation->setObjectName(QStringLiteral("frmReSim"));
-        m_resimulation->setWindowTitle(kResimulationCaption);
-        auto* text = new QLabel(kResimulationText, m_resimulation);
-        text->setWordWrap(true);
-        m_resimulationLine = new QLabel(m_resimulation);
-        m_resimulationLine->setObjectName(QStringLiteral("Label2"));
-        auto* layout = new QVBoxLayout(m_resimulation);
-        layout->addWidget(text);
-        layout->addWidget(m_resimulationLine);
-        m_resimulation->show();
-    }
-    m_resimulationLine->setText(line);
-    m_resimulationLine->repaint();
-    QCoreApplication::processEvents();
-}
-
-void QtCompressDialogs::closeResimulation()
-{
-    delete m_resimulation;
-    m_resimulationLine = nullptr;
 }

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
-
 // The encoding dialogs as Qt shows them, modal over their owner (the main window, once it exists).
 class QtCompressDialogs : public CompressDialogs {
 public:
@@ -19,12 +17,12 @@ public:
     platform::LongOperationMonitor& compressWindow() override { return m_compress; }
     // The batch log window while a batch has it open, else null.
     platform::LongOperationWindow* compressLogWindow() const { return m_compress.window(); }
-    void showResimulation(const QString& line) override;
-    void closeResimulation() override;
+    platform::LongOperationMonitor& resimulationWindow() override { return m_resimulation; }
+    // `frmReSim` while it is shown, else null.
+    platform::LongOperationWindow* resimulationShown() const { return m_resimulation.window(); }
 
 private:
     QPointer<QWidget> m_owner;
     platform::QtLongOperation m_compress{CompressWindowConfig()};
-    QPointer<QDialog> m_resimulation;
-    QLabel* m_resimulationLine = nullptr;
+    platform::QtLongOperation m_resimulation{ResimulationWindowConfig()};
 };

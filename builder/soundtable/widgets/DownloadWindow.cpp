@@ -13,7 +13,6 @@ platform::LongOperationWindowConfig DownloadWindowConfig()
     config.logMinimumSize = QSize(420, 260);
     config.logSelectable = true;
     config.progressName = QStringLiteral("ProgressBar1");
-    config.progressHiddenUntilStart = true;
     config.progressMaximum = 100;
     config.abortText.clear();
     config.buttonText = QStringLiteral("Cancel");

@@ -37,7 +37,7 @@ TEST_F(EncodingCommandsTest, EditVolumeAsksEachSelectedSpeechSoundAndMarksTheCha
     EXPECT_EQ(state.SoundList[b].Volume, 70);
     EXPECT_EQ(view.marks, (std::map<int, int>{{1, 0}, {2, 0}, {3, 1}, {4, 0}}));
     EXPECT_TRUE(isSet(state.ProjectModified));
-    EXPECT_TRUE(dialogs.resimulationLines.isEmpty());  // none of them was current
+    EXPECT_TRUE(dialogs.resimulation.lines().isEmpty());  // none of them was current
     EXPECT_EQ(view.busyDepth, 0);
 }
 
@@ -75,9 +75,11 @@ TEST_F(EncodingCommandsTest, EditVolumeRecreatesTheSimulationOfCurrentSounds)
     dialogs.answerVolume(VolumeAnswer::TrueForAll, 0);
 
     EditVolumes(context());
-    EXPECT_EQ(dialogs.resimulationLines,
+    EXPECT_EQ(dialogs.resimulation.captions(), QStringList{"Re-creating Simulation Files"});
+    EXPECT_EQ(dialogs.resimulation.lines(),
               QStringList({"Creating simulation file for sound 'CUR'", "Creating simulation file for sound 'OLD'"}));
-    EXPECT_EQ(dialogs.resimulationCloses, 1);
+    EXPECT_EQ(dialogs.resimulation.dismissals(), 1);
+    EXPECT_EQ(dialogs.resimulation.yields(), 2);  // the window repaints before each sound
     EXPECT_EQ(record(), QStringList({"kzdec -i0 temp.mca temp.wav", "gain:     .db1  3, 0, 0"}));
     EXPECT_TRUE(isSet(state.SoundList[current].CmpCurrent));
     EXPECT_EQ(state.SoundList[current].Version, 2);

@@ -30,7 +30,8 @@ TEST(HousekeepingProgressWindow, ShowsTheLatestStatusAndHidesTheBarWhenTheAmount
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Checking Project Files"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_TRUE(window->findChildren<QPushButton*>().isEmpty() || !window->button()->isVisible());
+    EXPECT_EQ(window->button(), nullptr);
+    EXPECT_TRUE(window->findChildren<QPushButton*>().isEmpty());
     EXPECT_EQ(window->abortButton(), nullptr);
 
     auto* status = window->findChild<QLabel*>(QStringLiteral("Label1"));

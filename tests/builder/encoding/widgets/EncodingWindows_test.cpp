@@ -1,6 +1,7 @@
 #include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/encoding/widgets/VolumeDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -99,6 +100,34 @@ TEST(CompressWindow, TheLogIsPrunedAtEachStep)
     EXPECT_TRUE(window->logText().startsWith(kPrunedMark + QStringLiteral("\r\n")));
     EXPECT_EQ(logBox(window)->toPlainText(), QString(window->logText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     log.dismiss();
+}
+
+// `frmReSim`: a fixed explanation above the line of the sound being made, no buttons, no close box.
+TEST(ResimulationWindow, ShowsOnlyTheLatestSoundBelowItsExplanation)
+{
+    QtCompressDialogs dialogs;
+    platform::LongOperationMonitor& window = dialogs.resimulationWindow();
+    window.start(QStringLiteral("Re-creating Simulation Files"));
+    window.appendLogLine(QStringLiteral("Creating simulation file for sound 'A'"));
+    window.appendLogLine(QStringLiteral("Creating simulation file for sound 'B'"));
+    platform::LongOperationWindow* shown = dialogs.resimulationShown();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->objectName(), QStringLiteral("frmReSim"));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Re-creating Simulation Files"));
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(shown->findChildren<QPushButton*>().isEmpty());
+    const auto* line = shown->findChild<QLabel*>(QStringLiteral("Label2"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("Creating simulation file for sound 'B'"));
+    bool explained = false;
+    for (const QLabel* label : shown->findChildren<QLabel*>())
+        explained = explained
+                    || label->text() == QStringLiteral("One or more sounds had their volumes changed.  New simulation "
+                                                       "files are being created.  ");
+    EXPECT_TRUE(explained);
+    window.dismiss();
+    EXPECT_EQ(dialogs.resimulationShown(), nullptr);
 }
 
 class VolumeDialogTest : public ::testing::Test {
