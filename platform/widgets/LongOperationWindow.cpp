@@ -196,7 +196,8 @@ void LongOperationWindow::waitForButton()
         m_button->setEnabled(true);
         m_button->setFocus();
     }
-    if (!m_pressed && isVisible()) {
+    // A user who asked for the abort is not kept waiting.
+    if (!m_pressed && !m_abortRequested && isVisible()) {
         QEventLoop loop;
         connect(this, &LongOperationWindow::buttonWasPressed, &loop, &QEventLoop::quit);
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);

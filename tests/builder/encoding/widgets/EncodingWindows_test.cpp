@@ -58,6 +58,10 @@ TEST(CompressWindow, AbortIsRequestedByItsButtonOrEscapeUntilTheBatchEnds)
     EXPECT_TRUE(log.abortRequested());
     EXPECT_EQ(state(window), QStringLiteral("Cancel"));
     EXPECT_TRUE(window->isVisible());
+    // An abort that came too late to stop the batch still spares the user the OK.
+    log.operationEnded();
+    log.waitForButton();
+    EXPECT_EQ(state(window), QStringLiteral("Cancel"));
     log.dismiss();
     EXPECT_EQ(dialogs.compressLogWindow(), nullptr);
 }
