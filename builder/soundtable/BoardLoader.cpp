@@ -1,7 +1,7 @@
 #include "builder/soundtable/BoardLoader.h"
 
-#include "platform/LongOperation.h"
 #include "platform/CSerial.h"
+#include "platform/LongOperation.h"
 
 #include <algorithm>
 #include <cstring>

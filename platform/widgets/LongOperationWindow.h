@@ -21,9 +21,9 @@ namespace platform {
 struct LongOperationWindowConfig {
     // When the button can be pressed.
     enum class ButtonRule {
-        AtEnd,          // shown, enabled once the operation has ended
-        WhileWaiting,   // hidden until waitForButton(), which shows it
-        Always,         // shown and enabled from start() on
+        AtEnd,         // shown, enabled once the operation has ended
+        WhileWaiting,  // hidden until waitForButton(), which shows it
+        Always,        // shown and enabled from start() on
     };
     // What Escape (and the close box) does.
     enum class EscapeRule {
@@ -45,7 +45,7 @@ struct LongOperationWindowConfig {
     QSize logMinimumSize;
     bool logScrollBarAlwaysOn = false;
     bool logSelectable = false;
-    bool logFramed = true;             // for a label
+    bool logFramed = true;              // for a label
     bool logShowsLastLineOnly = false;  // a status line rather than a log
     QString lineBreak = QStringLiteral("\n");
     bool lineBreakEndsEachLine = false;  // else it only separates lines
@@ -55,8 +55,8 @@ struct LongOperationWindowConfig {
     std::optional<QColor> endedColour;    // and once it has ended
 
     QString progressName = QStringLiteral("progress");  // empty: no progress bar
-    int progressMaximum = 1;  // the range before the first report
-    bool progressHiddenWhenUnknown = false;  // else an unknown amount shows as a busy bar
+    int progressMaximum = 1;                            // the range before the first report
+    bool progressHiddenWhenUnknown = false;             // else an unknown amount shows as a busy bar
 
     QString abortText = QStringLiteral("&Abort");  // empty: no abort button
     QString abortName = QStringLiteral("abort");

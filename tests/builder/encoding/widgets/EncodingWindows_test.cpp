@@ -102,7 +102,8 @@ TEST(CompressWindow, TheLogIsPrunedAtEachStep)
     log.setProgress(1, 2);
     EXPECT_EQ(window->logText(), PrunedLog(whole));
     EXPECT_TRUE(window->logText().startsWith(kPrunedMark + QStringLiteral("\r\n")));
-    EXPECT_EQ(logBox(window)->toPlainText(), QString(window->logText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(logBox(window)->toPlainText(),
+              QString(window->logText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     log.dismiss();
 }
 
@@ -127,8 +128,9 @@ TEST(ResimulationWindow, ShowsOnlyTheLatestSoundBelowItsExplanation)
     bool explained = false;
     for (const QLabel* label : shown->findChildren<QLabel*>())
         explained = explained
-                    || label->text() == QStringLiteral("One or more sounds had their volumes changed.  New simulation "
-                                                       "files are being created.  ");
+                    || label->text()
+                           == QStringLiteral("One or more sounds had their volumes changed.  New simulation "
+                                             "files are being created.  ");
     EXPECT_TRUE(explained);
     window.dismiss();
     EXPECT_EQ(dialogs.resimulationShown(), nullptr);
