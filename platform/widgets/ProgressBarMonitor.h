@@ -10,20 +10,11 @@ namespace platform {
 // A long operation shown only as a progress bar (the manager's toolbar bar over its reader passes). Its
 // setProgress() may be called from any thread without waiting: the value reaches the bar through a queued
 // call. It has no log, no button and no window, and is never aborted.
-class ProgressBarMonitor : public LongOperationMonitor {
+class ProgressBarMonitor : public SilentLongOperation {
 public:
     explicit ProgressBarMonitor(QProgressBar* bar) : m_bar(bar) {}
 
-    void start(const QString&) override {}
     void setProgress(int value, int maximum) override;
-    void appendLogLine(const QString&) override {}
-    bool abortRequested() const override { return false; }
-    void operationEnded() override {}
-    void yield() override {}
-    void setButton(const QString&) override {}
-    bool buttonPressed() override { return false; }
-    void waitForButton() override {}
-    void dismiss() override {}
 
 private:
     QPointer<QProgressBar> m_bar;
