@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,9 +25,8 @@ constexpr int kBelowNormal = 1;
 
 void nameThisThread(const char* name)
 {
-    char cut[kThreadNameRoom] = {};
-    std::strncpy(cut, name, kThreadNameRoom - 1);
-    pthread_setname_np(pthread_self(), cut);
+    const std::string cut = std::string(name).substr(0, kThreadNameRoom - 1);
+    pthread_setname_np(pthread_self(), cut.c_str());
     setpriority(PRIO_PROCESS, gettid(), getpriority(PRIO_PROCESS, gettid()) + kBelowNormal);
 }
 
