@@ -101,6 +101,7 @@ case "$command" in
   bench)
     setup
     build build Release
+    cmake --build build -j "$(nproc)" --target phon_benchmarks
     build/bench/phonaset_bench "$@"
     build/bench/module_link_bench
     build/bench/encoding_bench

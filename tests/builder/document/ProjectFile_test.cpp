@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const QString kFileVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 const QString kProjectPath = QStringLiteral("/home/ann/voice/Demo.vtp");
 
 QByteArray crlf(std::initializer_list<const char*> lines)
@@ -157,12 +157,12 @@ QByteArray windowsProject()
            + crlf({"[Description]", "\"--------------------------", " Project: Demo.vtp", "", "\"\"quoted\"\"\""});
 }
 
-ProjectReadResult read(const QByteArray& bytes) { return ReadProjectFile(bytes, kProjectPath, kVersion); }
+ProjectReadResult read(const QByteArray& bytes) { return ReadProjectFile(bytes, kProjectPath, kFileVersion); }
 
 QByteArray write(const ProjectRecords& records)
 {
     const ProjectWriteResult written = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
-                                                        records.Description, kProjectPath, kVersion);
+                                                        records.Description, kProjectPath, kFileVersion);
     EXPECT_TRUE(written.ok()) << written.error().toStdString();
     return (*written);
 }
@@ -198,7 +198,7 @@ TEST(ProjectFile, WindowsFormIsWrittenBackByteForByte)
     ProjectReadResult result = read(original);
     ASSERT_TRUE(result.ok());
     // Written by this builder, the file carries its own version; all else is the same.
-    const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kVersion.toLatin1());
+    const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kFileVersion.toLatin1());
     const QByteArray written = write(result->records);
     EXPECT_EQ(written, expected);
     if (written != expected) {
@@ -416,11 +416,11 @@ TEST(ProjectFile, AFailedReadTellsWhetherItMetAnotherVersion)
 
 TEST(ProjectFile, VersionCheckComparesMajorAndMinor)
 {
-    EXPECT_TRUE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.0.9) 1999"), kVersion));
-    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.1.0) 2026 Vexmoor"), kVersion));
-    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 3 (3.0.0)"), kVersion));
-    EXPECT_FALSE(ProjectVersionMatches(QString(), kVersion));
-    EXPECT_TRUE(ProjectVersionMatches(kVersion, kVersion));
+    EXPECT_TRUE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.0.9) 1999"), kFileVersion));
+    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 4 (4.1.0) 2026 Vexmoor"), kFileVersion));
+    EXPECT_FALSE(ProjectVersionMatches(QStringLiteral("Phonaset 3 (3.0.0)"), kFileVersion));
+    EXPECT_FALSE(ProjectVersionMatches(QString(), kFileVersion));
+    EXPECT_TRUE(ProjectVersionMatches(kFileVersion, kFileVersion));
 }
 
 TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
@@ -528,7 +528,7 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
         records.Sounds.append(sound);
         c.change(records);
         const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
-                                                           records.Description, kProjectPath, kVersion);
+                                                           records.Description, kProjectPath, kFileVersion);
         EXPECT_TRUE((*result).isEmpty()) << c.name;
         EXPECT_TRUE(result.error().startsWith(QString::fromUtf8(c.error)))
             << c.name << ": " << result.error().toStdString();

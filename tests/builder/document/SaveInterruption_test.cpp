@@ -14,13 +14,13 @@
 
 namespace {
 
-const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
+const QString kSaveVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 const char* const kSaverVariable = "PHON_TEST_SAVE_LOOP";
 
 BuilderState bigProject(const QString& path, int sounds, const QString& comment)
 {
     BuilderState state;
-    state.VersionText = kVersion;
+    state.VersionText = kSaveVersion;
     state.ProjectPath = path;
     for (int i = 1; i <= sounds; ++i) {
         SoundEntry s;
@@ -82,7 +82,7 @@ TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, kVersion);
+        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, kSaveVersion);
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
         const int sounds = read->records.Sounds.upperBound();
         EXPECT_TRUE(sounds == 3000 || sounds == 3001) << sounds;

@@ -19,7 +19,7 @@ using platform::ScriptedUserInterface;
 
 namespace {
 
-bool touch(const QString& path)
+bool touchSound(const QString& path)
 {
     QDir().mkpath(SplitPath(path, QStringLiteral("100")));
     QFile file(path);
@@ -60,8 +60,8 @@ protected:
         sound.CmpCurrent = kFlagTrue;
         sound.SimName = ProjectFolders::SimFileName(m_state, index);
         sound.SyncName = ProjectFolders::SyncFileName(m_state, index);
-        EXPECT_TRUE(touch(sound.SimName));
-        EXPECT_TRUE(touch(sound.SyncName));
+        EXPECT_TRUE(touchSound(sound.SimName));
+        EXPECT_TRUE(touchSound(sound.SyncName));
     }
 
     QStringList labels() const

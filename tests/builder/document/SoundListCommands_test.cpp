@@ -17,14 +17,14 @@ using platform::ScriptedUserInterface;
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeListFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(SplitPath(path, QStringLiteral("100")));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readListFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -74,7 +74,7 @@ protected:
     QString giveSync(int index, const QByteArray& bytes)
     {
         const QString path = ProjectFolders::SyncFileName(m_state, index);
-        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(writeListFile(path, bytes));
         m_state.SoundList[index].SyncName = path;
         return path;
     }
@@ -138,8 +138,8 @@ TEST_F(SoundListCommandsTest, CopyAndPasteInFrontMakesANewSoundWithItsOwnLipSync
     EXPECT_EQ(copy.CmpSize, 0);
     EXPECT_TRUE(isSet(m_state.SoundList[2].Checked));
     EXPECT_NE(copy.SyncName, m_state.SoundList[2].SyncName);
-    EXPECT_EQ(readFile(copy.SyncName), "mouth");
-    EXPECT_EQ(readFile(m_state.SoundList[2].SyncName), "mouth");
+    EXPECT_EQ(readListFile(copy.SyncName), "mouth");
+    EXPECT_EQ(readListFile(m_state.SoundList[2].SyncName), "mouth");
     EXPECT_FALSE(QFile::exists(sync));  // the original's file took the name of HELLO (1)
     // The sound that was selected is now below the pasted one and still selected.
     EXPECT_EQ(selectedRows(), QList<int>{2});
@@ -171,15 +171,15 @@ TEST_F(SoundListCommandsTest, CutAndPasteKeepsTheSoundAndASecondPasteMakesANewOn
     EXPECT_EQ(back.Version, 4);
     EXPECT_TRUE(isSet(back.Checked));
     EXPECT_FALSE(isSet(back.CmpCurrent));
-    EXPECT_EQ(readFile(back.SyncName), "lips");
+    EXPECT_EQ(readListFile(back.SyncName), "lips");
 
     select({1});
     PasteSounds(context());
     ASSERT_EQ(labels(), (QStringList{"'B (2)'", "'A'", "'C'", "'B (1)'"}));
     EXPECT_EQ(m_state.SoundList[1].Handle, 4);
     EXPECT_EQ(m_state.SoundList[1].Version, 0);
-    EXPECT_EQ(readFile(m_state.SoundList[1].SyncName), "lips");
-    EXPECT_EQ(readFile(m_state.SoundList[4].SyncName), "lips");
+    EXPECT_EQ(readListFile(m_state.SoundList[1].SyncName), "lips");
+    EXPECT_EQ(readListFile(m_state.SoundList[4].SyncName), "lips");
     EXPECT_NE(m_state.SoundList[1].SyncName, m_state.SoundList[4].SyncName);
 }
 
@@ -239,11 +239,11 @@ TEST_F(SoundListCommandsTest, TheClipboardCarriesSoundsToAnotherProjectAndBack)
     for (int i : {2, 3}) {
         const SoundEntry& pasted = m_state.SoundList[i];
         EXPECT_EQ(SplitPath(pasted.SyncName, QStringLiteral("100")), ProjectFolders::EncodedFolder(m_state));
-        EXPECT_EQ(readFile(pasted.SyncName), "talk");
+        EXPECT_EQ(readListFile(pasted.SyncName), "talk");
         EXPECT_TRUE(pasted.SimName.isEmpty());
         EXPECT_TRUE(pasted.CmpName.isEmpty());
     }
-    EXPECT_EQ(readFile(sync), "talk");  // the first project's file stays where it was
+    EXPECT_EQ(readListFile(sync), "talk");  // the first project's file stays where it was
 
     select({1});
     CopySounds(context());
@@ -265,7 +265,7 @@ TEST_F(SoundListCommandsTest, AFailedLipSyncCopyIsReported)
     openProject(m_second);
     // The encoded folder's place is taken by a file, so nothing can be copied into it.
     QDir(ProjectFolders::EncodedFolder(m_state)).removeRecursively();
-    ASSERT_TRUE(writeFile(ProjectFolders::EncodedFolder(m_state), "in the way"));
+    ASSERT_TRUE(writeListFile(ProjectFolders::EncodedFolder(m_state), "in the way"));
     select({1});
     PasteSounds(context());
     ASSERT_EQ(m_state.SoundList.upperBound(), 1);

@@ -15,13 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readFile(const QString& path)
+QByteArray readOutputFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeOutputFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -66,7 +66,7 @@ protected:
         const QString base = QString::number(handle) + u"_1"_s;
         sound.CmpName = encodedPath(base + u".mca"_s);
         if (!encoded.isNull())
-            writeFile(sound.CmpName, encoded);
+            writeOutputFile(sound.CmpName, encoded);
         int index = state.SoundList.upperBound() + 1;
         state.SoundList.resize(index);
         state.SoundList[index] = sound;
@@ -108,10 +108,10 @@ TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
 
     QByteArray expected = bytes({2, 0, 8, 0, 0, 21, 0, 0}) + bytes({10, 0, 0}) + counting(10, 1) + bytes({20, 0, 0})
                           + counting(20, 100) + bytes({0, 0, 0});
-    EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), expected);
+    EXPECT_EQ(readOutputFile(folder.filePath(u"MY PROJECT.bin"_s)), expected);
     EXPECT_EQ(expected.size(), 47);
-    EXPECT_EQ(readFile(encodedPath(u"4_1.kzb"_s)), bytes({10, 0, 0}) + counting(10, 1));
-    EXPECT_EQ(readFile(encodedPath(u"6_1.kzb"_s)), bytes({20, 0, 0}) + counting(20, 100));
+    EXPECT_EQ(readOutputFile(encodedPath(u"4_1.kzb"_s)), bytes({10, 0, 0}) + counting(10, 1));
+    EXPECT_EQ(readOutputFile(encodedPath(u"6_1.kzb"_s)), bytes({20, 0, 0}) + counting(20, 100));
     EXPECT_FALSE(QFile::exists(encodedPath(u"5_1.kzb"_s)));
     EXPECT_EQ(state.SoundList[1].BuildSize, 13);
     EXPECT_EQ(state.SoundList[3].BuildSize, 23);
@@ -120,7 +120,7 @@ TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
     EXPECT_TRUE(isSet(state.Build.UseKZL));
     EXPECT_FALSE(run.UsedKZW);
 
-    EXPECT_EQ(QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.INC"_s))),
+    EXPECT_EQ(QString::fromLatin1(readOutputFile(folder.filePath(u"MY PROJECT.INC"_s))),
               u"SND_HELLO               .EQU 0\r\n"
               u"SND_WORLD               .EQU 1\r\n"
               u"\r\n"
@@ -129,7 +129,7 @@ TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
               u"KZ_HELLO                .EQU 8\r\n"
               u"KZ_WORLD                .EQU 21\r\n"
               u"\r\n"_s);
-    EXPECT_EQ(QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.H"_s))),
+    EXPECT_EQ(QString::fromLatin1(readOutputFile(folder.filePath(u"MY PROJECT.H"_s))),
               u"#define SND_HELLO               0\r\n"
               u"#define SND_WORLD               1\r\n"
               u"\r\n"
@@ -148,13 +148,13 @@ TEST_F(BinaryOutputTest, WithoutOptionsTheFileIsTheDataAndEquatesAreOffsets)
     addSound(u"HELLO"_s, 4, encodedText(10, 1));
     addSound(u"WORLD"_s, 6, encodedText(20, 100));
     // A stale per-sound file of a sound that is built again is replaced.
-    writeFile(encodedPath(u"6_1.kzb"_s), "stale contents that are longer than the sound");
+    writeOutputFile(encodedPath(u"6_1.kzb"_s), "stale contents that are longer than the sound");
 
     ASSERT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Written);
 
-    EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), counting(10, 1) + counting(20, 100));
-    EXPECT_EQ(readFile(encodedPath(u"6_1.kzb"_s)), counting(20, 100));
-    const QString include = QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.INC"_s)));
+    EXPECT_EQ(readOutputFile(folder.filePath(u"MY PROJECT.bin"_s)), counting(10, 1) + counting(20, 100));
+    EXPECT_EQ(readOutputFile(encodedPath(u"6_1.kzb"_s)), counting(20, 100));
+    const QString include = QString::fromLatin1(readOutputFile(folder.filePath(u"MY PROJECT.INC"_s)));
     EXPECT_EQ(include, u"KZ_HELLO                .EQU 0\r\n"
                        u"KZ_WORLD                .EQU 10\r\n"
                        u"\r\n"
@@ -174,12 +174,12 @@ TEST_F(BinaryOutputTest, DataLinesAndExplanatoryTexts)
     ASSERT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Written);
 
     // Halves round to even; a value with no number counts as 0.
-    EXPECT_EQ(readFile(folder.filePath(u"MY PROJECT.bin"_s)), bytes({12, 34, 56, 7, 0, 2, 4, 0}));
-    const QString include = QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.INC"_s)));
+    EXPECT_EQ(readOutputFile(folder.filePath(u"MY PROJECT.bin"_s)), bytes({12, 34, 56, 7, 0, 2, 4, 0}));
+    const QString include = QString::fromLatin1(readOutputFile(folder.filePath(u"MY PROJECT.INC"_s)));
     EXPECT_TRUE(include.startsWith(u"KZ_HELLO                .EQU 0      ; greets the user\r\n"
                                    u"                                    ;second # text\r\n"_s))
         << include.toStdString();
-    const QString header = QString::fromLatin1(readFile(folder.filePath(u"MY PROJECT.H"_s)));
+    const QString header = QString::fromLatin1(readOutputFile(folder.filePath(u"MY PROJECT.H"_s)));
     EXPECT_TRUE(header.startsWith(u"#define KZ_HELLO                0           // greets the user\r\n"
                                   u"                                            //second # text\r\n"_s))
         << header.toStdString();
@@ -205,7 +205,7 @@ TEST_F(BinaryOutputTest, FailuresEndTheBuildWithoutATable)
         addSound(u"BROKEN"_s, 5, c.encoded);
         QFile::remove(encodedPath(u"5_1.mca"_s));
         if (!c.encoded.isNull())
-            writeFile(encodedPath(u"5_1.mca"_s), c.encoded);
+            writeOutputFile(encodedPath(u"5_1.mca"_s), c.encoded);
 
         EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
         EXPECT_FALSE(QFile::exists(folder.filePath(u"MY PROJECT.bin"_s)));

@@ -15,7 +15,7 @@ using boardsim::BoardModel;
 using boardsim::BoardSimulator;
 using boardsim::Fault;
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeBoardFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -39,9 +39,9 @@ protected:
 
         BuilderState& state = m_builder->application.state();
         state.ProjectPath = m_folder.filePath(QStringLiteral("demo.vtp"));
-        ASSERT_TRUE(writeFile(m_folder.filePath(QStringLiteral("DEMO.mco")), QByteArray(3000, '\x3C')));
+        ASSERT_TRUE(writeBoardFile(m_folder.filePath(QStringLiteral("DEMO.mco")), QByteArray(3000, '\x3C')));
         state.Settings.KT7Path = m_folder.filePath(QStringLiteral("kt7"));
-        ASSERT_TRUE(writeFile(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"), ":00000001FF\r\n"));
+        ASSERT_TRUE(writeBoardFile(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"), ":00000001FF\r\n"));
         state.Settings.ComPort = 4;
         state.Settings.ComDevices[4] = QString::fromStdString(m_board.portPath());
         state.BuildOutOfDate = kFlagFalse;

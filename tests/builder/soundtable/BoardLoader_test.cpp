@@ -17,7 +17,7 @@ using boardsim::BoardSimulator;
 using boardsim::Fault;
 
 // Short ticks: a reply comes within microseconds, and a silent board costs a few of them per attempt.
-constexpr int kTickMs = 40;
+constexpr int kLoaderTickMs = 40;
 
 TEST(FlashPlanTest, VersionAndFlashIdDecideSizeEraseAndZeroWait)
 {
@@ -87,7 +87,7 @@ protected:
 
     std::unique_ptr<BoardSimulator> board;
     platform::CSerial port;
-    ElapsedCountDown countDown{kTickMs};
+    ElapsedCountDown countDown{kLoaderTickMs};
     BoardLoader loader{port, countDown, [] { QCoreApplication::processEvents(); }};
     ScriptedDownloadWindow window;
     int prompts = 0;

@@ -28,7 +28,7 @@ QStringList midiData()
             QStringLiteral("    .endif"),        QStringLiteral("    .End"), QStringLiteral("    .dcb 9")};
 }
 
-QStringList midiLog(const QString& instrument)
+QStringList goldenMidiLog(const QString& instrument)
 {
     return {QStringLiteral("Encoding MIDI file x"),
             QStringLiteral("INST ignored before the scanner"),
@@ -46,7 +46,7 @@ void addMusic(SoundTableProject& p)
     for (const QString& label : {QStringLiteral("TUNE"), QStringLiteral("JINGLE")}) {
         SoundEntry& sound = p.addSound(SoundMidi, label, midiData());
         sound.LogName = p.project(label + QStringLiteral(".log"));
-        SoundTableProject::writeFile(sound.LogName, midiLog(label.toLower()));
+        SoundTableProject::writeFile(sound.LogName, goldenMidiLog(label.toLower()));
     }
     const QString library = p.project(QStringLiteral("library"));
     QDir().mkpath(library + QStringLiteral("/data/music/instruments/piano"));

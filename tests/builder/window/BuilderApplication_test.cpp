@@ -15,7 +15,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/PrintQString.h"
 
 namespace {
 

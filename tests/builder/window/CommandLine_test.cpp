@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/PrintQString.h"
 
 namespace {
 

@@ -13,8 +13,7 @@
 #include <map>
 #include <stdexcept>
 
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/PrintQString.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/PrintQString.h"
 
 namespace {
 
