@@ -73,34 +73,41 @@ TEST(SingleInstance, MalformedAndOversizedMessagesAreDropped)
 TEST(SingleInstance, StartsAtTheSameMomentGiveOneInstance)
 {
     constexpr int kStarts = 4;
-    for (int round = 0; round < 3; ++round) {
-        const QString key = uniqueKey();
-        std::atomic<int> ready = 0;
+    // Three rounds, each on its own channel; they run side by side, as the losers of a round wait on the
+    // claim for most of its time.
+    constexpr int kRounds = 3;
+    struct Round {
+        QString key = uniqueKey();
         std::atomic<int> tried = 0;
         std::atomic<int> running = 0;
-        std::atomic<bool> go = false;
-        std::vector<std::thread> starts;
+    };
+    Round rounds[kRounds];
+    std::atomic<int> ready = 0;
+    std::atomic<bool> go = false;
+    std::vector<std::thread> starts;
+    for (Round& round : rounds) {
         for (int i = 0; i < kStarts; ++i) {
             starts.emplace_back([&] {
-                platform::SingleInstance instance(key);
+                platform::SingleInstance instance(round.key);
                 ++ready;
                 while (!go)
                     std::this_thread::yield();
                 if (instance.listen())
-                    ++running;
+                    ++round.running;
                 // Every start keeps its channel until all have tried.
-                ++tried;
-                while (tried < kStarts)
+                ++round.tried;
+                while (round.tried < kStarts)
                     std::this_thread::yield();
             });
         }
-        while (ready < kStarts)
-            std::this_thread::yield();
-        go = true;
-        for (std::thread& start : starts)
-            start.join();
-        ASSERT_EQ(running, 1) << "round " << round;
     }
+    while (ready < kRounds * kStarts)
+        std::this_thread::yield();
+    go = true;
+    for (std::thread& start : starts)
+        start.join();
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(rounds[round].running, 1) << "round " << round;
 }
 
 TEST(SingleInstance, TheChannelBelongsToTheUserAndTheDesktopSession)

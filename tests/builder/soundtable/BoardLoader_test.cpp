@@ -160,6 +160,9 @@ TEST_F(BoardLoaderTest, ACommandIsTriedThreeTimesFromItsFirstByte)
         {"erase answered at the third try", Fault{Fault::Kind::Silence, 0x06, 0, 2}, true},
         {"erase never answered", Fault{Fault::Kind::Silence, 0x06, 0, 3}, false},
     };
+    // Ticks of half the length: the silent tries are only waited out, and the answer to the third comes
+    // at once.
+    countDown = ElapsedCountDown{kLoaderTickMs / 2};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         startBoard(BoardModel::of(1, 0));

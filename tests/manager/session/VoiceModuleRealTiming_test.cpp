@@ -1,5 +1,6 @@
 // The session at the module's real pace, with generous upper bounds: the settle after opening and the
-// pause after each byte, and a reply time-out of 3 s. Every other session test runs on the fast timing.
+// pause after each byte, and the 1 s wait for a value. Every other session test runs on the fast timing, which
+// counts the longer reply time-outs in reply units.
 
 #include "SessionFixture.h"
 
@@ -28,7 +29,7 @@ TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
     EXPECT_EQ(proxy.readTimeout(), 1000);
 }
 
-TEST(VoiceModuleRealTiming, ConnectsAfterTheSettleAndTimesOutAfterThreeSeconds)
+TEST(VoiceModuleRealTiming, ConnectsAfterTheSettleAndAValueTimesOutAfterASecond)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
@@ -53,14 +54,16 @@ TEST(VoiceModuleRealTiming, ConnectsAfterTheSettleAndTimesOutAfterThreeSeconds)
     EXPECT_GE(timer.elapsed(), 3 * 50);
     EXPECT_LT(timer.elapsed(), 3 * 50 + kSlackMs);
 
-    simulator.addFault(Fault::silence('m'));
+    // "h", then a fetch whose value never comes.
+    simulator.addFault(Fault::missingValue('h', 0));
     timer.restart();
-    std::uint32_t mask = 0;
-    EXPECT_FALSE(module.ReadGroupMask(mask));
-    EXPECT_GE(timer.elapsed(), 50 + 3000 - linktest::kClockGrainMs);
-    EXPECT_LT(timer.elapsed(), 50 + 3000 + kSlackMs);
+    QString label;
+    int sounds = 0;
+    EXPECT_FALSE(module.ReadSoundTable(label, sounds));
+    EXPECT_GE(timer.elapsed(), 2 * 50 + 1000 - linktest::kClockGrainMs);
+    EXPECT_LT(timer.elapsed(), 2 * 50 + 1000 + kSlackMs);
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read active group mask.\n"));
+    EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read params for sound table.\n"));
     module.ClosePort();
 }
 
