@@ -1,4 +1,4 @@
-// Stand-in for the chip maker's speech tools; FAKE_PROGRAM names the one this build plays:
+// Stand-in for the chip maker's speech tools; kFakeProgram names the one this build plays:
 //   rateconv IN OUTFOLDER FROM TO   writes OUTFOLDER/<name of IN>, the raw 16-bit samples resampled
 //   kzenc @RESPONSE                 encodes the raw samples named after the options (input, output)
 //   kzlenc|kzwenc @RESPONSE         encodes the wave named by -i "path" into the file of -o
@@ -20,9 +20,12 @@
 
 namespace fs = std::filesystem;
 
+// Each program's own small source defines it, so this file is compiled once for all of them.
+extern const char* const kFakeProgram;
+
 namespace {
 
-const std::string kProgram = FAKE_PROGRAM;
+const std::string kProgram = kFakeProgram;
 
 std::string env(const char* name)
 {
