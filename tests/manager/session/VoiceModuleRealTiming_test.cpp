@@ -1,6 +1,7 @@
-// The session at the module's real pace, with generous upper bounds: the settle after opening and the
-// pause after each byte, and the 1 s wait for a value. Every other session test runs on the fast timing, which
-// counts the longer reply time-outs in reply units.
+// The session at the module's real pace, with generous upper bounds: the pause after each byte and the
+// 1 s wait for a value. The settle after opening is spent by the same sleep as the byte pause, so it is
+// left out here; its value is checked below and the pauses asked for by the fast-timing tests. Every other
+// session test runs on the fast timing, which counts the longer reply time-outs in reply units.
 
 #include "SessionFixture.h"
 
@@ -29,22 +30,24 @@ TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
     EXPECT_EQ(proxy.readTimeout(), 1000);
 }
 
-TEST(VoiceModuleRealTiming, ConnectsAfterTheSettleAndAValueTimesOutAfterASecond)
+TEST(VoiceModuleRealTiming, EachBytePausesAndAValueTimesOutAfterASecond)
 {
+    LinkTiming timing;
+    timing.settle = 0ms;
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr);
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
 
-    // The settle, then detection's four bytes each with its pause.
+    // Detection's four bytes, each with its pause.
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(module.Connect());
     const qint64 connectMs = timer.elapsed();
-    EXPECT_GE(connectMs, 2500 + 4 * 50);
-    EXPECT_LT(connectMs, 2500 + 4 * 50 + kSlackMs);
+    EXPECT_GE(connectMs, 4 * 50);
+    EXPECT_LT(connectMs, 4 * 50 + kSlackMs);
 
     // "c", its value and one fetch of the reply value.
     timer.restart();
