@@ -60,7 +60,7 @@ protected:
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        data = std::make_unique<CProgramData>(testSettings.moduleSettings, ui, linktest::fastTiming());
+        data = std::make_unique<CProgramData>(testSettings.moduleSettings, ui, timing);
         data->groupReader().SetNotify(&groupPasses);
         data->commandReader().SetNotify(&commandPasses);
     }
@@ -87,6 +87,8 @@ protected:
     CVoiceData& image() { return data->voiceData(); }
     CVoiceGroup& group(int g) { return data->voiceData().groups[g]; }
 
+    // A fixture that needs other reply units sets them in its constructor.
+    LinkTiming timing = linktest::fastTiming();
     modulesim::ModuleSimulator simulator;
     sessiontest::TestSettings testSettings;
     platform::ScriptedUserInterface ui;

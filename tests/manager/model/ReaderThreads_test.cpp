@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using modulesim::Command;
 using modulesim::Fault;
 using readertest::ReaderTest;
+using namespace std::chrono_literals;
 
 int commandsWithLetter(const std::vector<std::vector<std::uint8_t>>& commands, char letter)
 {
@@ -115,6 +117,8 @@ TEST_F(ReaderTest, InsertingAndRemovingInTheGroupBeingReadLeavesNoEntryShifted)
         else
             EXPECT_TRUE(image().RemoveEntry(data->voiceModule(), 1, change.index));
     }
+    // The slow reads only make room for the changes; the rest of the reading may go at once.
+    simulator.clearFaults();
     data->commandReader().RequestCommandRead(1);
     ASSERT_TRUE(waitForPasses(commandPasses, 2));
 
@@ -178,7 +182,13 @@ TEST_F(ReaderTest, ACommandAddedAfterTheMaskWasReadIsKept)
     EXPECT_EQ(image().total(), 1);
 }
 
-TEST_F(ReaderTest, AModuleThatFallsSilentEndsThePassWithOneError)
+// The silent read waits its whole reply time-out; the simulator answers every other read at once.
+class SilentModuleReaderTest : public ReaderTest {
+protected:
+    SilentModuleReaderTest() { timing.replyUnit = 5ms; }
+};
+
+TEST_F(SilentModuleReaderTest, AModuleThatFallsSilentEndsThePassWithOneError)
 {
     simulator.setImage(readertest::fullImage(3, 8));
     ASSERT_TRUE(connect());
@@ -217,6 +227,8 @@ TEST_F(ReaderTest, ANewRequestEndsThePassAndStartsFromTheGroupAsked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return entryReads() >= 2; }, 5000));
     simulator.clearLog();
     data->commandReader().RequestCommandRead(5);
+    // The slow reads only let the request come mid-pass; the read in hand still comes late.
+    simulator.clearFaults();
     ASSERT_TRUE(waitForPasses(commandPasses, 2));
 
     std::vector<int> groupsRead;
