@@ -4,6 +4,7 @@
 // program's main() and the test helper that builds windows for tests.
 
 #include "manager/app/ManagerCommandTable.h"
+#include "platform/PortList.h"
 
 class CAppSettings;
 class ManagerDialogs;
@@ -22,4 +23,6 @@ struct ManagerParts {
     ManagerDialogs& dialogs;
     SoundTableDialog& soundTable;
     const ManagerCommandTable& commands;
+    // How long after a device change the port lists are read again (tests give a short wait).
+    int portRescanDelayMs = platform::PortWatcher::kRescanDelayMs;
 };

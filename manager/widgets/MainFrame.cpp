@@ -83,7 +83,7 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
     });
     createPanes();
 
-    m_portWatcher = new platform::PortWatcher(this);
+    m_portWatcher = new platform::PortWatcher(this, parts.portRescanDelayMs);
     m_portWatcher->setExtraPaths(m_settings.ExtraPortPaths());
     connect(m_portWatcher, &platform::PortWatcher::portsChanged, this, &CMainFrame::RescanPorts);
 

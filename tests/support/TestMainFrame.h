@@ -9,6 +9,7 @@
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/ManagerDialogs.h"
 #include "manager/widgets/SoundTableDlg.h"
+#include "platform/PortList.h"
 #include "platform/widgets/QtUserInterface.h"
 #include "support/ScriptedManagerDialogs.h"
 #include "support/ScriptedUserInterface.h"
@@ -19,10 +20,11 @@
 class TestMainFrame {
 public:
     // With the real boxes and dialogs.
-    explicit TestMainFrame(CAppSettings& settings, LinkTiming timing = {})
+    explicit TestMainFrame(CAppSettings& settings, LinkTiming timing = {},
+                           int portRescanDelayMs = platform::PortWatcher::kRescanDelayMs)
         : m_timing(std::move(timing)),
-          m_frame(std::make_unique<CMainFrame>(
-              ManagerParts{settings, m_timing, m_qtUi, m_qtDialogs, m_qtSoundTable, managerCommandTable()}))
+          m_frame(std::make_unique<CMainFrame>(ManagerParts{settings, m_timing, m_qtUi, m_qtDialogs, m_qtSoundTable,
+                                                            managerCommandTable(), portRescanDelayMs}))
     {
         m_qtUi.setMainWindow(m_frame.get());
     }

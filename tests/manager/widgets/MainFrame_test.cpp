@@ -132,11 +132,14 @@ TEST_F(MainFrameTest, ThePortBoxSelectsExactlyTheCurrentPort)
         EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
 }
 
-TEST_F(MainFrameTest, APortThatAppearsIsListedAboutASecondLater)
+TEST_F(MainFrameTest, APortThatAppearsIsListedAfterTheWatchersDelay)
 {
+    // The program's watcher waits a second (the port watcher's own test times that); a shorter wait
+    // here, which a timer may end a little early.
+    constexpr int kDelayMs = 200;
     namePort("ttyV3");
     settings->SetComPort(path("ttyV2"));
-    TestMainFrame window(*settings);
+    TestMainFrame window(*settings, {}, kDelayMs);
     CMainFrame& frame = *window;
     ASSERT_EQ(frame.portBox()->findText(path("ttyV3")), -1);
 
@@ -144,7 +147,7 @@ TEST_F(MainFrameTest, APortThatAppearsIsListedAboutASecondLater)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.portBox()->findText(path("ttyV3")) >= 0; }, 10000));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), kDelayMs * 9 / 10);
     EXPECT_EQ(frame.portMenu()->actions().size(), frame.portBox()->count());
     EXPECT_EQ(frame.portBox()->currentText(), path("ttyV2"));
 }
