@@ -204,9 +204,12 @@ TEST_F(TrainingTest, TheDialogNamesTheCommandAndThePhase)
 
 TEST_F(TrainingTest, AModuleThatNeverAnswersTakesThePromptAwayBeforeTheBox)
 {
+    // With the module's own time-out at 0 s the session waits only its margin.
+    ASSERT_TRUE(module().SetTimeout(0));
     sim().addFault(Fault::silence('t'));
     dialogs.press(Press::Phase);
     commands.TrainCommand(1, 2, "STOP", dialogs);
+    ASSERT_TRUE(module().SetTimeout(5));
     EXPECT_EQ(runs(), (std::vector<std::string>{"1ok"}));
     EXPECT_EQ(dialogs.trainingRuns[0].result, VALUE_NOT_DONE);
     const auto boxes = ui().messages();

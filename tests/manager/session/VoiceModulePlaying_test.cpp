@@ -4,13 +4,19 @@
 #include "SessionFixture.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 
 using namespace sessiontest;
+using namespace std::chrono_literals;
 using modulesim::Fault;
 
 namespace {
 
-class VoiceModulePlaying : public SessionTest {};
+class VoiceModulePlaying : public SessionTest {
+protected:
+    // A late reply only ever comes later, so short units cannot make this pass by luck.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 5ms)); }
+};
 
 TEST_F(VoiceModulePlaying, WaitsPastTheUsualTimeoutForTheSentenceToEnd)
 {

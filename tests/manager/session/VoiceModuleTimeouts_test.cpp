@@ -4,15 +4,21 @@
 #include "ReplyCases.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 
 using namespace sessiontest;
+using namespace std::chrono_literals;
 using modulesim::Fault;
 using modulesim::Reply;
 using platform::CSerial;
 
 namespace {
 
-class VoiceModuleTimeouts : public SessionTest {};
+class VoiceModuleTimeouts : public SessionTest {
+protected:
+    // Each test waits a whole reply time-out; the simulator answers every other exchange at once.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 5ms)); }
+};
 
 TEST_F(VoiceModuleTimeouts, SilenceEndsTheWaitWithTheWaitTimeout)
 {

@@ -207,6 +207,8 @@ TEST_F(MainFrameCommandsTest, TheListeningPromptIsUpForTheWaitAndGoesWhenTheModu
 {
     selectGroup(1);
     ASSERT_TRUE(enabled("testGroup"));
+    // With the module's own time-out at 0 s the window waits only the session's margin.
+    ASSERT_TRUE(frame->programData().voiceModule().SetTimeout(0));
     simulator.addFault(Fault::silence('d'));
     QString shown;
     bool windowDisabled = false;

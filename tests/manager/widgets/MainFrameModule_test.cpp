@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 namespace {
 
@@ -138,7 +139,8 @@ TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheModul
     // The third read gets no answer; every read comes a little late.
     simulator.addFault(Fault::silence('p').after(2));
     simulator.addFault(Fault::delay('p', 30, -1));
-    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    // The silent read's time-out of 30 reply units is the time this thread has to start waiting.
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, std::chrono::milliseconds(5)));
     CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
