@@ -44,7 +44,7 @@ protected:
         s_pauses = new linktest::PauseRecorder;
         s_timing = new LinkTiming(linktest::fastTiming(s_pauses));
         // Long enough to tell from the read time-out of detection.
-        s_timing->readTimeout = 400ms;
+        s_timing->readTimeout = 300ms;
         // A pseudo-terminal carries no DTR: the port reports its line signals here.
         s_lineSignals = new std::vector<int>;
         s_proxy = new CTarvoProxy(s_settings->moduleSettings, *s_timing,

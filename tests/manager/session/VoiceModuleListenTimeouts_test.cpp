@@ -2,7 +2,7 @@
 
 #include "ReplyCases.h"
 
-#include <QThread>
+#include <QTest>
 
 using namespace sessiontest;
 using namespace std::chrono_literals;
@@ -40,6 +40,7 @@ TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecogni
         SCOPED_TRACE(row.name);
         ui().clear();
         sim().addFault(Fault::delay(row.letter, units(15)));
+        const std::size_t sentBefore = sim().sent().size();
         EXPECT_EQ(row.run(), row.failure.isEmpty());
         const auto boxes = ui().messages();
         if (row.failure.isEmpty()) {
@@ -48,7 +49,7 @@ TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecogni
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, row.failure);
             // Let the late reply come before the next exchange discards it.
-            QThread::msleep(units(8));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sim().sent().size() > sentBefore; }, 5000));
         }
     }
     ASSERT_TRUE(module().SetTimeout(5));
