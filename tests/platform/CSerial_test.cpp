@@ -242,8 +242,8 @@ TEST_F(CSerialTest, ABlockingReadThatTimesOutKeepsWhatArrived)
     unsigned char buf[4] = {};
     uint32_t count = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.Read(buf, 4, &count, 300), CSerial::ErrorTimeout);
-    EXPECT_GE(msSince(start), 250);
+    EXPECT_EQ(port.Read(buf, 4, &count, 100), CSerial::ErrorTimeout);
+    EXPECT_GE(msSince(start), 80);
     EXPECT_LT(msSince(start), 3000);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(buf[0], 0x41);
@@ -265,8 +265,8 @@ TEST_F(CSerialTest, AWriteTheDeviceDoesNotTakeTimesOutAndThePortStaysUsable)
     std::vector<unsigned char> bytes(1 << 20, 0x5A);
     uint32_t count = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.Write(bytes.data(), uint32_t(bytes.size()), &count, 300), CSerial::ErrorTimeout);
-    EXPECT_GE(msSince(start), 250);
+    EXPECT_EQ(port.Write(bytes.data(), uint32_t(bytes.size()), &count, 100), CSerial::ErrorTimeout);
+    EXPECT_GE(msSince(start), 80);
     EXPECT_LT(msSince(start), 3000);
     EXPECT_GT(count, 0u);
     EXPECT_LT(count, bytes.size());
@@ -286,7 +286,7 @@ TEST_F(CSerialTest, ABlockingReadWaitsForTheWholeLength)
     setUpLikeTheLinks();
     peer.send({1});
     std::thread late([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         peer.send({2, 3});
     });
     unsigned char buf[3] = {};
@@ -317,7 +317,7 @@ TEST_F(CSerialTest, ANonBlockingReadReturnsAtOnceWithWhatHasArrived)
 
 TEST_F(CSerialTest, AReadIntervalEndsTheReadWhenTheBytesStop)
 {
-    ASSERT_EQ(port.SetReadTimeoutMode(CSerial::ReadNonBlocking, 100), 0);
+    ASSERT_EQ(port.SetReadTimeoutMode(CSerial::ReadNonBlocking, 40), 0);
     peer.send({1, 2});
     unsigned char buf[10] = {};
     uint32_t count = 0;
@@ -327,7 +327,7 @@ TEST_F(CSerialTest, AReadIntervalEndsTheReadWhenTheBytesStop)
     EXPECT_EQ(count, 2u);
 
     // Before the first byte only the read's own time-out counts.
-    EXPECT_EQ(port.Read(buf, 10, &count, 200), CSerial::ErrorTimeout);
+    EXPECT_EQ(port.Read(buf, 10, &count, 80), CSerial::ErrorTimeout);
     EXPECT_EQ(count, 0u);
 }
 
@@ -358,7 +358,7 @@ TEST_F(CSerialTest, UnknownModesAreRefusedAndChangeNothing)
     EXPECT_EQ(port.SetReadTimeoutMode(2, 0), CSerial::ErrorInvalidArgument);
     unsigned char byte = 0;
     uint32_t count = 0;
-    EXPECT_EQ(port.Read(&byte, 1, &count, 150), CSerial::ErrorTimeout);
+    EXPECT_EQ(port.Read(&byte, 1, &count, 50), CSerial::ErrorTimeout);
 
     EXPECT_EQ(port.Configure(12345), CSerial::SystemError(EINVAL));
     EXPECT_EQ(port.GetBaudRate(), 9600);
@@ -422,7 +422,7 @@ TEST_F(CSerialTest, PurgeDropsPendingInput)
     EXPECT_EQ(port.Purge(), 0);
     unsigned char byte = 0;
     uint32_t count = 0;
-    EXPECT_EQ(port.Read(&byte, 1, &count, 150), CSerial::ErrorTimeout);
+    EXPECT_EQ(port.Read(&byte, 1, &count, 50), CSerial::ErrorTimeout);
     EXPECT_EQ(count, 0u);
 }
 
@@ -430,8 +430,8 @@ TEST_F(CSerialTest, WaitForEventSeesIncomingBytesAndTimesOut)
 {
     ASSERT_EQ(port.SetEventMask(CSerial::kEventRxChar), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.WaitForEvent(150), CSerial::ErrorTimeout);
-    EXPECT_GE(msSince(start), 100);
+    EXPECT_EQ(port.WaitForEvent(60), CSerial::ErrorTimeout);
+    EXPECT_GE(msSince(start), 50);
 
     peer.send({0x55});
     EXPECT_EQ(port.WaitForEvent(3000), 0);

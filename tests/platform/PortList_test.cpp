@@ -180,14 +180,15 @@ TEST(PortWatcher, ReportsOnlyChangesOfTheSetOfPorts)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("ttyV0");
     ASSERT_TRUE(touch(path));
-    constexpr int kDelayMs = 50;
+    constexpr int kDelayMs = 20;
     platform::PortWatcher watcher(nullptr, kDelayMs);
     watcher.setExtraPaths({path});
     QSignalSpy spy(&watcher, &platform::PortWatcher::portsChanged);
 
-    // A device event that leaves the set of ports as it was reports nothing.
+    // A device event that leaves the set of ports as it was reports nothing; the watcher's shorter timer
+    // fires before the wait's own.
     watcher.deviceChanged();
-    EXPECT_FALSE(spy.wait(kDelayMs * 8));
+    EXPECT_FALSE(spy.wait(kDelayMs * 3));
     EXPECT_EQ(spy.count(), 0);
 
     // Removing it is a change.

@@ -59,7 +59,8 @@ TEST(SingleInstance, MalformedAndOversizedMessagesAreDropped)
         ASSERT_TRUE(socket.waitForConnected(1000));
         socket.write(raw);
         socket.waitForBytesWritten(1000);
-        QTest::qWait(200);
+        // The first instance hangs up once it has read or refused the message.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 3000));
     }
     EXPECT_EQ(received.count(), 0);
 

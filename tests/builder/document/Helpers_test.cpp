@@ -183,7 +183,7 @@ TEST_F(RunShellCommandTest, HiddenModeAppendsOutputVisibleModePassesTheRedirecti
 
 TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
 {
-    qputenv("RECORD_SLEEP_MS", "600");
+    qputenv("RECORD_SLEEP_MS", "200");
     int ticks = 0;
     QTimer timer;
     timer.setInterval(20);
@@ -192,7 +192,7 @@ TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, kFlagFalse), std::optional<int>(0));
-    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_GE(clock.elapsed(), 150);
     EXPECT_GE(ticks, 5);
 }
 

@@ -1,6 +1,7 @@
 #include "builder/encoding/CompressBatch.h"
 #include "builder/encoding/EncodingFixture.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,15 +151,17 @@ TEST_F(CompressBatchTest, AbortEndsTheBatchAtOnceWithoutCleanUpOrCount)
 TEST_F(CompressBatchTest, TheLogIsPrunedAfterATakenSound)
 {
     addSentence(QStringLiteral("SENT"));
-    // Long source names fill the log past its limit.
-    for (int i = 0; i < 40; ++i)
+    // Long source names, in a folder with a long name, fill the log past its limit in a few sounds.
+    const QString folder = QString(200, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(path(folder)));
+    for (int i = 0; i < 20; ++i)
         addSpeech(QStringLiteral("S%1").arg(i), QStringLiteral("KZL"), 8000, 10,
-                  QString(200, QLatin1Char('n')) + QStringLiteral("%1.wav").arg(i));
+                  folder + QLatin1Char('/') + QString(200, QLatin1Char('n')) + QStringLiteral("%1.wav").arg(i));
 
     run(CompressNotCurrent);
     EXPECT_TRUE(window.log.startsWith(kPrunedMark + QStringLiteral("\r\n")));
     EXPECT_LE(window.log.size(), 8192 + 600);
-    EXPECT_EQ(window.lines().last(), QStringLiteral("40 file(s) encoded."));
+    EXPECT_EQ(window.lines().last(), QStringLiteral("20 file(s) encoded."));
 }
 
 // ---- statistics ----

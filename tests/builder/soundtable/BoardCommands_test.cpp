@@ -81,6 +81,8 @@ TEST_F(BoardCommandsTest, DownloadProgramsTheBoardAndPlayThenAsksItForASound)
 
 TEST_F(BoardCommandsTest, TheRefreshTicksEndAWaitForABoardThatStaysSilent)
 {
+    // The wait counts the ticks, whatever their length.
+    m_builder->application.refreshTimer().setInterval(20);
     m_board.addFault(Fault{Fault::Kind::Silence, 0x01});
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Download")));
     ASSERT_EQ(m_builder->ui.messages().size(), 1u);

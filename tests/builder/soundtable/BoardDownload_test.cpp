@@ -1,3 +1,4 @@
+#include "builder/soundtable/BoardCountDown.h"
 #include "builder/soundtable/BoardDownload.h"
 #include "builder/soundtable/IntelHex.h"
 #include "support/RecordingView.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +59,28 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The download's ticks, except that a wait for a command the board was told to leave unanswered ends as soon
+// as the board has taken that command: waiting the silence out shows nothing more.
+class SilenceCountDown : public BoardCountDown {
+public:
+    SilenceCountDown(const BoardSimulator& board, const Fault& silence) : m_board(board), m_silence(silence) {}
+    void start(int ticks) override { m_ticks.start(ticks); }
+    bool expired() const override
+    {
+        if (m_ticks.expired())
+            return true;
+        const auto commands = m_board.commands();
+        const auto taken = std::count_if(commands.begin(), commands.end(),
+                                         [this](const auto& command) { return command.front() == m_silence.command; });
+        return taken > m_silence.skip;
+    }
+
+private:
+    const BoardSimulator& m_board;
+    Fault m_silence;
+    ElapsedCountDown m_ticks{kTickMs};
+};
 
 QString fake(const char* name) { return QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(name); }
 
@@ -130,9 +154,10 @@ public:
         given = std::make_unique<ScopedEnv>("FAKE_LINKER_HEX", (root + QStringLiteral("/given.hex")).toUtf8());
     }
 
-    void download()
+    void download() { download(countDown); }
+    void download(BoardCountDown& ticks)
     {
-        BoardContext context{state, ui, window, port, countDown, binFolder};
+        BoardContext context{state, ui, window, port, ticks, binFolder};
         DownloadProject(context);
     }
 
@@ -411,7 +436,12 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
         state.BoardLoaded = kFlagTrue;
         startBoard(row.model);
         board->addFault(row.fault);
-        download();
+        if (row.fault.kind == Fault::Kind::Silence) {
+            SilenceCountDown silence(*board, row.fault);
+            download(silence);
+        } else {
+            download();
+        }
         EXPECT_EQ(onlyMessage(), row.text);
         EXPECT_EQ(messages().front().title, QStringLiteral("Download Error"));
         EXPECT_FALSE(isSet(state.BoardLoaded));

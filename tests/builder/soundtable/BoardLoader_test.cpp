@@ -134,6 +134,8 @@ TEST_F(BoardLoaderTest, QueriesReadVersionAndFlashIds)
 
     board->addFault(Fault{Fault::Kind::WrongVersion, 0x01, 0, 1, 'B'});
     EXPECT_EQ(loader.QueryBoardVersion().major, 0);
+    // The silence is only waited out: short ticks.
+    countDown = ElapsedCountDown{kLoaderTickMs / 4};
     board->addFault(Fault{Fault::Kind::Silence, 0x11});
     EXPECT_EQ(loader.QueryFlashId(FlashQuery::LongId), std::nullopt);
 }
@@ -160,9 +162,8 @@ TEST_F(BoardLoaderTest, ACommandIsTriedThreeTimesFromItsFirstByte)
         {"erase answered at the third try", Fault{Fault::Kind::Silence, 0x06, 0, 2}, true},
         {"erase never answered", Fault{Fault::Kind::Silence, 0x06, 0, 3}, false},
     };
-    // Ticks of half the length: the silent tries are only waited out, and the answer to the third comes
-    // at once.
-    countDown = ElapsedCountDown{kLoaderTickMs / 2};
+    // Short ticks: the silent tries are only waited out, and the answer to the third comes at once.
+    countDown = ElapsedCountDown{kLoaderTickMs / 4};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         startBoard(BoardModel::of(1, 0));
@@ -279,7 +280,7 @@ TEST(BoardHandshakeTest, ProbesUntilTheLoaderGreetsAndTellsTheUserOnce)
     // A board that never greets is probed until the user cancels.
     board.addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, -1});
     int polls = 0;
-    EXPECT_FALSE(loader.handshake([&] { return ++polls > 40; }, [] {}));
+    EXPECT_FALSE(loader.handshake([&] { return ++polls > 12; }, [] {}));
     EXPECT_GT(board.probes(), 4);
 }
 

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -75,6 +76,26 @@ protected:
         return process.state() == QProcess::NotRunning;
     }
 
+    // Whether the running program's event loop has come to a message on its channel: its start-up, which
+    // writes the settings, is over by then. The message is one it refuses, so it only hangs up.
+    bool startedUp(int milliseconds) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            QLocalSocket probe;
+            probe.connectToServer(platform::SingleInstance::channelPath(m_key));
+            if (probe.waitForConnected(1000)) {
+                probe.write(QByteArray(4, '\0'));
+                probe.flush();
+                return QTest::qWaitFor([&] { return probe.state() == QLocalSocket::UnconnectedState; },
+                                       int(milliseconds - timer.elapsed()));
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
     QByteArray settingsBytes() const
     {
         QFile file(m_settings);
@@ -100,20 +121,9 @@ protected:
 TEST_F(SingleInstanceTest, TheSecondProgramEndsAtOnceAndLeavesTheSettingsAlone)
 {
     auto first = start({});
-    QElapsedTimer timer;
-    timer.start();
-    // The settings file appears after the first instance took the channel.
-    while (!QFile::exists(m_settings) && timer.elapsed() < 20000)
-        QTest::qWait(50);
+    ASSERT_TRUE(startedUp(30000));
     ASSERT_TRUE(QFile::exists(m_settings));
-    // The start-up may write corrections back just after the defaults: wait until the file rests.
-    QByteArray before = settingsBytes();
-    for (int quiet = 0; quiet < 3 && timer.elapsed() < 30000;) {
-        QTest::qWait(200);
-        const QByteArray now = settingsBytes();
-        quiet = now == before ? quiet + 1 : 0;
-        before = now;
-    }
+    const QByteArray before = settingsBytes();
     const QFileInfo infoBefore(m_settings);
     const QStringList filesBefore = QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden);
 
@@ -204,12 +214,17 @@ protected:
         m_application->setView(*m_window);
         m_window->setApplication(m_application);
         ASSERT_TRUE(m_application->startUp({}, m_folder.path(), m_key));
+        // Connected after the application: a message it records has been handled.
+        const auto* channel = m_application->findChild<platform::SingleInstance*>();
+        ASSERT_NE(channel, nullptr);
+        m_forwarded = std::make_unique<QSignalSpy>(channel, &platform::SingleInstance::messageReceived);
     }
 
     void TearDown() override
     {
         state().ProjectModified = kFlagFalse;
         state().CommandBusy = kFlagFalse;
+        m_forwarded.reset();
         m_window.reset();
         m_builder.reset();
     }
@@ -218,6 +233,7 @@ protected:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<TestBuilder> m_builder;
     BuilderApplication* m_application = nullptr;
+    std::unique_ptr<QSignalSpy> m_forwarded;
 };
 
 TEST_F(ForwardingTest, TheRunningInstanceOpensAForwardedProject)
@@ -263,7 +279,7 @@ TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
             QTest::qWait(20);
         EXPECT_FALSE(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) << qPrintable(argument);
     }
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_forwarded->count() == 3; }, 10000));
     EXPECT_TRUE(state().ProjectPath.isEmpty());
     EXPECT_TRUE(m_builder->ui.calls().empty());
 }
@@ -274,7 +290,7 @@ TEST_F(ForwardingTest, AProjectForwardedWhileACommandRunsIsDropped)
     state().CommandBusy = kFlagTrue;
     auto second = start({QStringLiteral("Late.vtp")});
     ASSERT_TRUE(finishes(*second, 15000));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_forwarded->count() == 1; }, 10000));
     EXPECT_TRUE(state().ProjectPath.isEmpty());
     EXPECT_TRUE(isSet(state().CommandBusy));
 }
