@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     if (mode == "closeearly") {
         close(1);
         close(2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::stringstream copy;
     copy << headerIn.rdbuf();
