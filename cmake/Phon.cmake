@@ -13,9 +13,15 @@ function(phon_library name dir)
   phon_library_from(${name} "${sources}" ${ARGN})
 endfunction()
 
+# How many files of a library compile together: few enough that a change to one file recompiles little.
+set(PHON_UNITY_BATCH_SIZE 16 CACHE STRING "Files of a library compiled together in one unity compile")
+
 function(phon_library_from name sources)
   if(sources)
     add_library(${name} STATIC ${sources})
+    # A compile of a few files together parses the Qt headers once for them all. Names file-local to one
+    # file (anonymous namespace, static) must therefore not repeat in another file of the library.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PHON_UNITY_BATCH_SIZE})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     phon_automoc_follows_sources(${name})

@@ -33,9 +33,9 @@ const QString kSentenceLabelPrompt = QStringLiteral("Enter label for sentence");
 const QString kWaveLabelPrompt = QStringLiteral("Enter label for audio file ");
 const QString kCancelCaption = QStringLiteral("&Cancel");
 const QString kLabelLaterCaption = QStringLiteral("Set Label &Later");
-const QString kOpenTitle = QStringLiteral("Load .wav file (single or multiple files)");
+const QString kSoundOpenTitle = QStringLiteral("Load .wav file (single or multiple files)");
 // Wave files are found whatever the letter case of their extension.
-const QString kWaveFilter = QStringLiteral("Wave files (*.[Ww][Aa][Vv])");
+const QString kSoundWaveFilter = QStringLiteral("Wave files (*.[Ww][Aa][Vv])");
 const QString kSentenceMethod = QStringLiteral("0");
 constexpr qint16 kWaveVolume = 100;
 
@@ -262,8 +262,8 @@ void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver)
     const int before = state.SoundList.upperBound();
 
     platform::FileDialogRequest request;
-    request.title = kOpenTitle;
-    request.filter = kWaveFilter;
+    request.title = kSoundOpenTitle;
+    request.filter = kSoundWaveFilter;
     request.folder = state.Settings.LastWavPath;
     request.multiple = true;
     const QStringList files = context.ui.openFiles(request);

@@ -10,7 +10,7 @@ namespace {
 
 const QString kEditSentenceLabel = QStringLiteral("Edit label for sentence");
 const QString kEditSoundLabel = QStringLiteral("Edit label for sound ");
-const QString kCancelCaption = QStringLiteral("&Cancel");
+const QString kEditCancelCaption = QStringLiteral("&Cancel");
 
 bool hasSourceFile(const SoundEntry& sound) { return sound.Type != SoundSentence; }
 
@@ -61,7 +61,7 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
                                                                 : kEditSoundLabel + DisplayLabel(state, index);
     input.help = kSoundLabelHelp;
     input.text = state.SoundList[index].LabelName;
-    input.cancelCaption = kCancelCaption;
+    input.cancelCaption = kEditCancelCaption;
 
     for (;;) {
         LabelAnswer answer = LabelAnswer::Cancel;

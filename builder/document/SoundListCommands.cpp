@@ -23,7 +23,7 @@ int allRows(const BuilderState& state, const BuilderView& view)
     return std::max(view.listRowCount(), state.SoundList.upperBound() + 1);
 }
 
-void unselectAll(const BuilderState& state, BuilderView& view)
+void unselectAllRows(const BuilderState& state, BuilderView& view)
 {
     for (int row = 1; row <= allRows(state, view); ++row)
         view.setRowSelected(row, false);
@@ -145,7 +145,7 @@ void CutSounds(const SoundCommandContext& context)
     state.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
-        unselectAll(state, view);
+        unselectAllRows(state, view);
         view.setRowSelected(lowest, true);
     }
     RenameDerivedFiles(state);
@@ -231,7 +231,7 @@ void PasteSounds(const SoundCommandContext& context)
     if (pasted > 0)
         state.markModified();
     view.rebuildSoundList();
-    unselectAll(state, view);
+    unselectAllRows(state, view);
     view.setRowSelected(position + pasted, true);
     view.scrollToRow(position);
     view.scrollToRow(position + pasted);
@@ -340,7 +340,7 @@ void SortByLabel(BuilderState& state, BuilderView& view)
 
     state.markModified();
     view.rebuildSoundList();
-    unselectAll(state, view);
+    unselectAllRows(state, view);
     view.setRowSelected(1, true);
     view.scrollToRow(1);
 }

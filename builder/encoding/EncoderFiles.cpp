@@ -15,7 +15,7 @@
 namespace {
 
 const QString kTypeKZL = QStringLiteral("KZL");
-constexpr qint16 kRate9300 = 9300;
+constexpr qint16 kEncoderRate9300 = 9300;
 constexpr qint16 kRate16000 = 16000;
 constexpr qint64 kMaxGain = 65535;
 constexpr int kSyncBlockTag = 215;
@@ -148,7 +148,7 @@ QStringList EncoderOptions(const SoundEntry& sound)
             lines << QStringLiteral("-c0");
         else if (sound.CmpType == QLatin1String("8-BIT"))
             lines << QStringLiteral("-c8");
-        if (sound.CmpRate == kRate9300)
+        if (sound.CmpRate == kEncoderRate9300)
             lines << QStringLiteral("-z1");
         if (sound.CmpType != kTypeKZL) {
             if (sound.CmpType.startsWith(QLatin1String("KZ"))) {

@@ -26,7 +26,7 @@ constexpr char kResetQuestion[] = QT_TRANSLATE_NOOP(
 constexpr char kResetDone[] = QT_TRANSLATE_NOOP("CMainFrame", "Reset completed successfully.");
 constexpr int kSentenceVolume = 256;
 
-QString text(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
+QString frameText(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ ModuleCommands::ModuleCommands(CProgramData& data, platform::UserInterface& ui, 
 
 bool ModuleCommands::confirm(const char* question)
 {
-    return m_ui.message(text(kConfirmation), text(question), platform::MessageIcon::Question,
+    return m_ui.message(frameText(kConfirmation), frameText(question), platform::MessageIcon::Question,
                         platform::MessageButtons::YesNo)
            == platform::MessageAnswer::Yes;
 }
@@ -160,7 +160,7 @@ void ModuleCommands::ResetAll()
     m_data.voiceData().ResetModel(true);
     m_view.updateUiState();
     m_view.refreshLists();
-    m_ui.message(text(kInformation), text(kResetDone), platform::MessageIcon::Information);
+    m_ui.message(frameText(kInformation), frameText(kResetDone), platform::MessageIcon::Information);
 }
 
 void ModuleCommands::PlaySound(int row)

@@ -4,12 +4,6 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-namespace {
-
-constexpr int kColumnMargin = 15;
-
-}  // namespace
-
 int HeaderWidth(const QTreeWidget* list, const QString& header)
 {
     return QFontMetrics(list->font()).horizontalAdvance(header) + kColumnMargin;

@@ -8,6 +8,8 @@ class QTreeWidget;
 
 // The header of the image column.
 inline const QString kBlankHeader = QStringLiteral("   ");
+// The room a column has beside its text.
+inline constexpr int kColumnMargin = 15;
 
 // A report-style list: single selection of whole rows, shown when not focused, headers that do not sort,
 // each column as wide as its header text plus a margin; the columns named are right-aligned.

@@ -49,7 +49,7 @@ constexpr int kProgressBarCharacters = 24;
 // How often the lists look for changed records (the window's idle work).
 constexpr int kIdleIntervalMs = 100;
 
-QString text(const char* source) { return QCoreApplication::translate(kMainFrameContext, source); }
+QString frameText(const char* source) { return QCoreApplication::translate(kMainFrameContext, source); }
 
 // A string-table text: the status-bar text, then after a line break the tool tip.
 void setTips(QAction* action, const QString& tips)
@@ -75,11 +75,11 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
     createActions();
     createMenus();
     createToolBar();
-    statusBar()->showMessage(text(kReady));
+    statusBar()->showMessage(frameText(kReady));
     // "Ready" is the idle text: it comes back whenever a menu or tool tip's text goes away.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty())
-            statusBar()->showMessage(text(kReady));
+            statusBar()->showMessage(frameText(kReady));
     });
     createPanes();
 
@@ -124,14 +124,14 @@ void CMainFrame::createMenus()
             } else if (QAction* action = command(tool)) {
                 menu->addAction(action);
             } else if (tool == kPortMenuPlace) {
-                m_portMenu = menu->addMenu(text(kPortMenu));
+                m_portMenu = menu->addMenu(frameText(kPortMenu));
                 m_portMenu->menuAction()->setObjectName(kPortMenuPlace);
                 m_portGroup = new QActionGroup(this);
                 FillPortMenu();
             } else if (tool == kLanguageMenuPlace) {
-                m_languageMenu = menu->addMenu(text(kLanguageMenu));
+                m_languageMenu = menu->addMenu(frameText(kLanguageMenu));
                 m_languageMenu->menuAction()->setObjectName(kLanguageMenuPlace);
-                setTips(m_languageMenu->menuAction(), text(kLanguageTip));
+                setTips(m_languageMenu->menuAction(), frameText(kLanguageTip));
                 m_languageGroup = new QActionGroup(this);
                 FillLanguageMenu();
             }
@@ -200,7 +200,7 @@ void CMainFrame::createPanes()
         auto* layout = new QVBoxLayout(container);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        title = new QLabel(text(name), container);
+        title = new QLabel(frameText(name), container);
         title->setFrameStyle(QFrame::Panel | QFrame::Raised);
         title->setMargin(2);
         layout->addWidget(title);
@@ -342,13 +342,13 @@ void CMainFrame::OnGroupSelected()
     QTreeWidgetItem* item = m_groupView->topLevelItem(row);
     QString title;
     if (row == kTriggerGroup || row == kPasswordGroup)
-        title = text(kNamedCommandList).arg(item->text(CVoiceGroupsView::DescriptionColumn));
+        title = frameText(kNamedCommandList).arg(item->text(CVoiceGroupsView::DescriptionColumn));
     else if (row == kSoundTableGroup)
-        title = text(kSentenceList);
+        title = frameText(kSentenceList);
     else if (row < kPasswordGroup)
-        title = text(kGroupCommandList).arg(item->text(CVoiceGroupsView::IndexColumn));
+        title = frameText(kGroupCommandList).arg(item->text(CVoiceGroupsView::IndexColumn));
     else
-        title = text(kWordsetCommandList).arg(item->text(CVoiceGroupsView::IndexColumn));
+        title = frameText(kWordsetCommandList).arg(item->text(CVoiceGroupsView::IndexColumn));
     m_commandPaneTitle->setText(title);
     m_commandView->ShowGroup(row);
     m_programData->commandReader().RequestCommandRead(row);

@@ -24,14 +24,14 @@ constexpr char kOpenIn[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Open in\nPhonase
 constexpr char kRefresh[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Refresh");
 constexpr char kSlowTransfers[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Slow transfers");
 constexpr char kDownload[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Download");
-constexpr char kCancel[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Cancel");
+constexpr char kSoundTableCancel[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Cancel");
 constexpr char kImageColumn[] = "   ";
 constexpr char kIndexColumn[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Index");
 constexpr char kLabelColumn[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Label");
 
 constexpr int kColumnPadding = 15;
 constexpr int kLabelColumnCharacters = 20;
-constexpr int kIconSize = 32;
+constexpr int kSoundTableIconSize = 32;
 
 enum Column {
     ImageColumn,
@@ -55,7 +55,7 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     white.setColor(QPalette::Window, Qt::white);
     band->setPalette(white);
     auto* icon = new QLabel(band);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(kIconSize, kIconSize));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(kSoundTableIconSize, kSoundTableIconSize));
     m_header = new QLabel(translated(kHeader), band);
     m_header->setObjectName(QStringLiteral("header"));
     QFont bold = m_header->font();
@@ -98,7 +98,7 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     m_download->setObjectName(QStringLiteral("download"));
     m_download->setEnabled(false);
     m_download->setDefault(true);
-    m_cancel = new QPushButton(translated(kCancel), this);
+    m_cancel = new QPushButton(translated(kSoundTableCancel), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     for (QPushButton* button : {m_openIn, m_refresh, m_download, m_cancel})
         button->setAutoDefault(false);

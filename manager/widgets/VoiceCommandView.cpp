@@ -13,17 +13,16 @@
 
 namespace {
 
-constexpr char kIndexHeader[] = QT_TRANSLATE_NOOP("CVoiceCommandView", "Index");
+constexpr char kCommandIndexHeader[] = QT_TRANSLATE_NOOP("CVoiceCommandView", "Index");
 constexpr char kLabelHeader[] = QT_TRANSLATE_NOOP("CVoiceCommandView", "Label");
 constexpr char kTrainedHeader[] = QT_TRANSLATE_NOOP("CVoiceCommandView", "Trained");
 constexpr char kConflictHeader[] = QT_TRANSLATE_NOOP("CVoiceCommandView", "Conflict");
 
 constexpr int kLabelColumnLetters = 20;
-constexpr int kColumnMargin = 15;
 constexpr int kUnreadImageUser = 6;
 constexpr int kUnreadImagePassword = 7;
 
-QString text(const char* source) { return QCoreApplication::translate("CVoiceCommandView", source); }
+QString viewText(const char* source) { return QCoreApplication::translate("CVoiceCommandView", source); }
 
 bool namesARow(const QString& conflict)
 {
@@ -76,7 +75,7 @@ private:
 CVoiceCommandView::CVoiceCommandView(QWidget* parent, CVoiceData* data) : QTreeWidget(parent), m_data(data)
 {
     setObjectName(QStringLiteral("commandView"));
-    SetUpReportList(this, {kBlankHeader, text(kIndexHeader), text(kLabelHeader)}, {IndexColumn});
+    SetUpReportList(this, {kBlankHeader, viewText(kCommandIndexHeader), viewText(kLabelHeader)}, {IndexColumn});
     setColumnWidth(LabelColumn,
                    QFontMetrics(font()).horizontalAdvance(QString(kLabelColumnLetters, u'M')) + kColumnMargin);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -96,8 +95,8 @@ void CVoiceCommandView::ShowGroup(int g)
                 setColumnCount(3);
         } else if (columnCount() < 4) {
             setColumnCount(5);
-            headerItem()->setText(TrainedColumn, text(kTrainedHeader));
-            headerItem()->setText(ConflictColumn, text(kConflictHeader));
+            headerItem()->setText(TrainedColumn, viewText(kTrainedHeader));
+            headerItem()->setText(ConflictColumn, viewText(kConflictHeader));
             for (int column : {TrainedColumn, ConflictColumn}) {
                 headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
                 setColumnWidth(column, HeaderWidth(this, headerItem()->text(column)));
