@@ -1,6 +1,6 @@
-// The session at the module's real pace, with generous upper bounds: the pause after each byte and the
-// 1 s wait for a value. The settle after opening is spent by the same sleep as the byte pause, so it is
-// left out here; its value is checked below and the pauses asked for by the fast-timing tests. Every other
+// The session at the module's real pace, with generous upper bounds: the pause after each byte. The settle
+// after opening is spent by the same sleep, and the 1 s wait for a value by the same timed read the
+// fast-timing tests run short, so both are left out here; their values are checked below. Every other
 // session test runs on the fast timing, which counts the longer reply time-outs in reply units.
 
 #include "SessionFixture.h"
@@ -9,7 +9,6 @@
 
 using namespace sessiontest;
 using namespace std::chrono_literals;
-using modulesim::Fault;
 
 namespace {
 
@@ -30,7 +29,7 @@ TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
     EXPECT_EQ(proxy.readTimeout(), 1000);
 }
 
-TEST(VoiceModuleRealTiming, EachBytePausesAndAValueTimesOutAfterASecond)
+TEST(VoiceModuleRealTiming, EachByteIsFollowedByItsPause)
 {
     LinkTiming timing;
     timing.settle = 0ms;
@@ -57,16 +56,6 @@ TEST(VoiceModuleRealTiming, EachBytePausesAndAValueTimesOutAfterASecond)
     EXPECT_GE(timer.elapsed(), 3 * 50);
     EXPECT_LT(timer.elapsed(), 3 * 50 + kSlackMs);
 
-    // "h", then a fetch whose value never comes.
-    simulator.addFault(Fault::missingValue('h', 0));
-    timer.restart();
-    QString label;
-    int sounds = 0;
-    EXPECT_FALSE(module.ReadSoundTable(label, sounds));
-    EXPECT_GE(timer.elapsed(), 2 * 50 + 1000 - linktest::kClockGrainMs);
-    EXPECT_LT(timer.elapsed(), 2 * 50 + 1000 + kSlackMs);
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read params for sound table.\n"));
     module.ClosePort();
 }
 
