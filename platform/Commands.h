@@ -20,6 +20,8 @@ struct CommandRow {
     QString shortcut;     // a QKeySequence::StandardKey's name or portable key text; empty for none
     QString buttonText;   // the toolbar button's text where it differs from the menu text
     QString buttonTip;    // the toolbar button's tip where it differs from the status-bar tip
+    QString icon;         // our own picture's name among the program's resources; empty for none
+    QString themeIcon;    // the desktop theme's picture shown instead, where the theme has one that fits
 };
 
 // A band of tools: a menu, the toolbar or a pop-up menu, in order. `kSeparator` stands for a separator;

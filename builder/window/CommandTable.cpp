@@ -13,7 +13,7 @@ QString s(const char* text) { return QString::fromLatin1(text); }
 BuilderCommand row(const char* name, const char* menuText, const char* tip, BuilderRule rule,
                    const char* shortcut = nullptr, const char* buttonText = nullptr, const char* buttonTip = nullptr)
 {
-    return {s(name), s(menuText), s(tip), rule, s(shortcut), s(buttonText), s(buttonTip)};
+    return {s(name), s(menuText), s(tip), rule, s(shortcut), s(buttonText), s(buttonTip), QString(), QString()};
 }
 
 std::vector<BuilderCommand> makeRows()
@@ -82,6 +82,43 @@ std::vector<BuilderCommand> makeRows()
         row("Properties", "Properties", nullptr, {R::Open}),
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
+
+    // The toolbar's and the pop-up menu's pictures: the desktop theme's where one fits, else our own.
+    struct Picture {
+        const char* name;
+        const char* theme;
+        const char* own;
+    };
+    static const Picture pictures[] = {
+        {"New", "document-new", "new"},
+        {"Open", "document-open", "open"},
+        {"Save", "document-save", "save"},
+        {"Add", nullptr, "add-wave"},
+        {"AddSentence", nullptr, "add-sentence"},
+        {"Cut", "edit-cut", "cut"},
+        {"Copy", "edit-copy", "copy"},
+        {"Paste", "edit-paste", "paste"},
+        {"Remove", "edit-delete", "remove"},
+        {"Select", "edit-select-all", "select-all"},
+        {"Edit", nullptr, "edit-wave"},
+        {"EditLabel", nullptr, "edit-label"},
+        {"EditDetails", "document-properties", "edit-details"},
+        {"EditVolume", "audio-volume-high", "volume"},
+        {"Play", "media-playback-start", "play"},
+        {"PlayCompressed", nullptr, "play-compressed"},
+        {"Compress", nullptr, "compress"},
+        {"Build", nullptr, "build"},
+        {"Download", nullptr, "download"},
+        {"HelpContents", "help-contents", "help"},
+    };
+    for (BuilderCommand& command : rows) {
+        for (const Picture& picture : pictures) {
+            if (command.name == QLatin1String(picture.name)) {
+                command.icon = s(picture.own);
+                command.themeIcon = s(picture.theme);
+            }
+        }
+    }
     return rows;
 }
 

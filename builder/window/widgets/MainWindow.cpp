@@ -93,41 +93,14 @@ QString boxText(const QPlainTextEdit* box)
 }
 
 // The desktop theme's picture of a command, else our own.
-QIcon toolIcon(const QString& name)
+QIcon toolIcon(const BuilderCommand& command)
 {
-    struct ToolPicture {
-        const char* theme;  // freedesktop name; empty where the theme has none that fits
-        const char* own;    // our picture in the resources
-    };
-    static const QHash<QString, ToolPicture> pictures = {
-        {QStringLiteral("New"), {"document-new", "new"}},
-        {QStringLiteral("Open"), {"document-open", "open"}},
-        {QStringLiteral("Save"), {"document-save", "save"}},
-        {QStringLiteral("Add"), {"", "add-wave"}},
-        {QStringLiteral("AddSentence"), {"", "add-sentence"}},
-        {QStringLiteral("Cut"), {"edit-cut", "cut"}},
-        {QStringLiteral("Copy"), {"edit-copy", "copy"}},
-        {QStringLiteral("Paste"), {"edit-paste", "paste"}},
-        {QStringLiteral("Remove"), {"edit-delete", "remove"}},
-        {QStringLiteral("Select"), {"edit-select-all", "select-all"}},
-        {QStringLiteral("Edit"), {"", "edit-wave"}},
-        {QStringLiteral("EditLabel"), {"", "edit-label"}},
-        {QStringLiteral("EditDetails"), {"document-properties", "edit-details"}},
-        {QStringLiteral("EditVolume"), {"audio-volume-high", "volume"}},
-        {QStringLiteral("Play"), {"media-playback-start", "play"}},
-        {QStringLiteral("PlayCompressed"), {"", "play-compressed"}},
-        {QStringLiteral("Compress"), {"", "compress"}},
-        {QStringLiteral("Build"), {"", "build"}},
-        {QStringLiteral("Download"), {"", "download"}},
-        {QStringLiteral("HelpContents"), {"help-contents", "help"}},
-    };
-    const auto found = pictures.constFind(name);
-    if (found == pictures.constEnd())
+    if (command.icon.isEmpty())
         return QIcon();
-    const QIcon own(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(found->own)));
-    if (*found->theme == '\0')
+    const QIcon own(QStringLiteral(":/icons/%1.svg").arg(command.icon));
+    if (command.themeIcon.isEmpty())
         return own;
-    return QIcon::fromTheme(QLatin1String(found->theme), own);
+    return QIcon::fromTheme(command.themeIcon, own);
 }
 
 }  // namespace
@@ -228,7 +201,7 @@ void MainWindow::createCommands()
         action->setToolTip(tip);
         if (!command.buttonText.isEmpty())
             action->setIconText(command.buttonText);
-        action->setIcon(toolIcon(command.name));
+        action->setIcon(toolIcon(command));
         action->setShortcuts(platform::commandKeys(command.shortcut));
         connect(action, &QAction::triggered, this, [this, name = command.name] {
             if (m_application)
