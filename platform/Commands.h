@@ -11,17 +11,16 @@ namespace platform {
 // One command of a program: what its menus, toolbar and pop-up menu show and when it can be used.
 // `Rule` is the program's own enabling rule (an enum, or a struct when the program also guards the
 // dispatch); the program's refresh evaluates it, the window never does.
-template <typename Rule>
-struct CommandRow {
+template <typename Rule> struct CommandRow {
     QString name;      // the tool's name: the action's object name and the dispatcher's key
     QString menuText;  // with its "&" mark; empty for a tool whose caption is set at run time
     QString tip;       // the status-bar tip
     Rule rule{};
-    QString shortcut;     // a QKeySequence::StandardKey's name or portable key text; empty for none
-    QString buttonText;   // the toolbar button's text where it differs from the menu text
-    QString buttonTip;    // the toolbar button's tip where it differs from the status-bar tip
-    QString icon;         // our own picture's name among the program's resources; empty for none
-    QString themeIcon;    // the desktop theme's picture shown instead, where the theme has one that fits
+    QString shortcut;    // a QKeySequence::StandardKey's name or portable key text; empty for none
+    QString buttonText;  // the toolbar button's text where it differs from the menu text
+    QString buttonTip;   // the toolbar button's tip where it differs from the status-bar tip
+    QString icon;        // our own picture's name among the program's resources; empty for none
+    QString themeIcon;   // the desktop theme's picture shown instead, where the theme has one that fits
 };
 
 // A band of tools: a menu, the toolbar or a pop-up menu, in order. `kSeparator` stands for a separator;
@@ -35,15 +34,11 @@ struct CommandBand {
 inline const QString kSeparator = QStringLiteral("|");
 
 // "New Open | Save" as a band's tools.
-inline QStringList bandTools(const char* tools)
-{
-    return QString::fromLatin1(tools).split(u' ', Qt::SkipEmptyParts);
-}
+inline QStringList bandTools(const char* tools) { return QString::fromLatin1(tools).split(u' ', Qt::SkipEmptyParts); }
 
 // A program's commands in the order of its menus, with its bands; built once, read by the window (menus
 // and toolbar), the dispatcher (which names exist) and the refresh (the rules).
-template <typename Rule>
-class CommandTable {
+template <typename Rule> class CommandTable {
 public:
     using Row = CommandRow<Rule>;
 

@@ -51,10 +51,7 @@ void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConne
 
 ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view)
     : m_dispatcher([&table = parts.commands](const QString& name) { return table.contains(name); }),
-      m_connection(data, view),
-      m_module(data, parts.ui,
-               ModuleCommands::View{[&view] { view.refreshEnabling(); }, [&view] { view.refreshLists(); },
-                                    [&view](int row, bool success) { view.flashRow(row, success); }})
+      m_connection(data, view), m_module(data, parts.ui, view)
 {
     registerConnectionCommands(m_dispatcher, m_connection);
     registerModuleCommands(m_dispatcher, m_module, view, parts.dialogs);

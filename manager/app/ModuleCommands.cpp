@@ -30,8 +30,8 @@ QString frameText(const char* source) { return QCoreApplication::translate("CMai
 
 }  // namespace
 
-ModuleCommands::ModuleCommands(CProgramData& data, platform::UserInterface& ui, View view)
-    : m_data(data), m_ui(ui), m_view(std::move(view))
+ModuleCommands::ModuleCommands(CProgramData& data, platform::UserInterface& ui, ManagerView& view)
+    : m_data(data), m_ui(ui), m_view(view)
 {
 }
 
@@ -56,7 +56,7 @@ int ModuleCommands::AddCommand(int group)
     if (count < 0)
         return -1;
     runWhileDispatching([&] { m_data.voiceData().CreateEntry(m_data.voiceModule(), group, count); });
-    m_view.updateUiState();
+    m_view.refreshEnabling();
     m_data.commandReader().RequestCommandRead(group);
     return count;
 }
@@ -66,7 +66,7 @@ int ModuleCommands::InsertCommand(int group, int row)
     if (group < 0 || group >= kUserGroups || row < 0)
         return -1;
     runWhileDispatching([&] { m_data.voiceData().CreateEntry(m_data.voiceModule(), group, row); });
-    m_view.updateUiState();
+    m_view.refreshEnabling();
     m_data.commandReader().RequestCommandRead(group);
     return row;
 }
@@ -76,7 +76,7 @@ void ModuleCommands::RemoveCommand(int group, int row)
     if (group < 0 || group >= kUserGroups || row < 0 || !confirm(kRemoveQuestion))
         return;
     runWhileDispatching([&] { m_data.voiceData().RemoveEntry(m_data.voiceModule(), group, row); });
-    m_view.updateUiState();
+    m_view.refreshEnabling();
     m_data.commandReader().RequestCommandRead(group);
 }
 
@@ -85,7 +85,7 @@ void ModuleCommands::EraseTraining(int group, int row)
     if (group < 0 || group >= kUserGroups || row < 0 || !confirm(kEraseQuestion))
         return;
     runWhileDispatching([&] { m_data.voiceData().EraseEntryTraining(m_data.voiceModule(), group, row); });
-    m_view.updateUiState();
+    m_view.refreshEnabling();
 }
 
 void ModuleCommands::RenameCommand(int group, int row, const QString& label)
@@ -94,7 +94,7 @@ void ModuleCommands::RenameCommand(int group, int row, const QString& label)
         || !m_data.voiceData().IsLabelUnique(group, row, label))
         return;
     runWhileDispatching([&] { m_data.voiceData().RenameEntry(m_data.voiceModule(), group, row, label); });
-    m_view.updateUiState();
+    m_view.refreshEnabling();
 }
 
 void ModuleCommands::TrainCommand(int group, int row, const QString& label, ManagerDialogs& dialogs)
@@ -105,7 +105,7 @@ void ModuleCommands::TrainCommand(int group, int row, const QString& label, Mana
     const auto runPhase = [&](int phase) {
         training.setPhase(phase);
         const TrainingEnd end = dialogs.training(training);
-        m_view.updateUiState();
+        m_view.refreshEnabling();
         m_view.refreshLists();
         return end;
     };
@@ -115,7 +115,7 @@ void ModuleCommands::TrainCommand(int group, int row, const QString& label, Mana
             return;
         const int result = training.result();
         if (result >= -1) {
-            m_view.flashItem(result, result == row);
+            m_view.flashRow(result, result == row);
             break;
         }
         if (result == VALUE_TIMEOUT)
@@ -129,7 +129,7 @@ void ModuleCommands::TrainCommand(int group, int row, const QString& label, Mana
             return;
         const int result = training.result();
         if (result >= -1) {
-            m_view.flashItem(result, result == row);
+            m_view.flashRow(result, result == row);
             return;
         }
         if (result != VALUE_TIMEOUT)
@@ -144,9 +144,9 @@ void ModuleCommands::TestGroup(int group)
     int result = VALUE_NOT_DONE;
     runWhileDispatching([&] { result = m_data.voiceData().TestGroup(m_data.voiceModule(), group); });
     // The enabling computed while the group was held is brought up to date.
-    m_view.updateUiState();
+    m_view.refreshEnabling();
     if (result >= -1)
-        m_view.flashItem(result, true);
+        m_view.flashRow(result, true);
 }
 
 void ModuleCommands::ResetAll()
@@ -158,7 +158,7 @@ void ModuleCommands::ResetAll()
     if (!reset)
         return;
     m_data.voiceData().ResetModel(true);
-    m_view.updateUiState();
+    m_view.refreshEnabling();
     m_view.refreshLists();
     m_ui.message(frameText(kInformation), frameText(kResetDone), platform::MessageIcon::Information);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class CProgramData;
 class ManagerDialogs;
@@ -18,15 +17,8 @@ class UserInterface;
 // image as it was.
 class ModuleCommands {
 public:
-    // What the commands tell the window: the enabling and the lists are brought up to date, a row
-    // flashes green (success) or red.
-    struct View {
-        std::function<void()> updateUiState;
-        std::function<void()> refreshLists;
-        std::function<void(int row, bool success)> flashItem;
-    };
-
-    ModuleCommands(CProgramData& data, platform::UserInterface& ui, View view);
+    // The commands tell the window to bring its enabling and lists up to date and to flash a row.
+    ModuleCommands(CProgramData& data, platform::UserInterface& ui, ManagerView& view);
 
     // Each returns the row whose label edit should open after the next reader pass (-1 none), after asking
     // the command reader for the group again.
@@ -49,7 +41,7 @@ private:
 
     CProgramData& m_data;
     platform::UserInterface& m_ui;
-    View m_view;
+    ManagerView& m_view;
 };
 
 // Wires the commands on the module's commands to the window's selection: addCommand, insertCommand,

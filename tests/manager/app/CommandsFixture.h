@@ -4,11 +4,9 @@
 // they told the window.
 
 #include "ModuleFixture.h"
+#include "RecordingManagerView.h"
 #include "manager/app/ModuleCommands.h"
 #include "support/ScriptedManagerDialogs.h"
-
-#include <utility>
-#include <vector>
 
 namespace apptest {
 
@@ -18,21 +16,15 @@ protected:
     {
         ModuleTest::SetUp();
         dialogs = ScriptedManagerDialogs();
-        updates = 0;
-        refreshes = 0;
-        flashes.clear();
+        view = RecordingManagerView();
     }
 
     ScriptedManagerDialogs dialogs;
-    int updates = 0;
-    int refreshes = 0;
-    std::vector<std::pair<int, bool>> flashes;
-    ModuleCommands commands{
-        data(), ui(),
-        ModuleCommands::View{[this] { ++updates; }, [this] { ++refreshes; },
-                             [this](int row, bool success) { flashes.emplace_back(row, success); }}};
+    RecordingManagerView view;
+    // What the commands told the window: enabling updates and flashed rows.
+    int& updates = view.enablings;
+    Flashes& flashes = view.flashes;
+    ModuleCommands commands{data(), ui(), view};
 };
-
-using Flashes = std::vector<std::pair<int, bool>>;
 
 }  // namespace apptest

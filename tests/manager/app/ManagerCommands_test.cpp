@@ -2,8 +2,8 @@
 // that records what they asked of it.
 
 #include "ModuleFixture.h"
+#include "RecordingManagerView.h"
 #include "manager/app/ManagerCommands.h"
-#include "manager/app/ManagerView.h"
 #include "manager/app/SoundTableUpdate.h"
 #include "manager/model/CVoiceData.h"
 #include "support/ScriptedManagerDialogs.h"
@@ -14,26 +14,6 @@
 using namespace apptest;
 
 namespace {
-
-class RecordingManagerView : public ManagerView {
-public:
-    int selectedGroup() const override { return group; }
-    int selectedCommandRow() const override { return row; }
-    QString commandLabel(int r) const override { return QStringLiteral("ROW_%1").arg(r); }
-    void editLabel(int r) override { edited.push_back(r); }
-    void setPendingRow(int r) override { pending.push_back(r); }
-    void showModule() override { ++shown; }
-    void refreshEnabling() override { ++enablings; }
-    void refreshLists() override {}
-    void flashRow(int, bool) override {}
-
-    int group = -1;
-    int row = -1;
-    std::vector<int> edited;
-    std::vector<int> pending;
-    int shown = 0;
-    int enablings = 0;
-};
 
 class NeverShownSoundTable : public SoundTableDialog {
 public:
