@@ -1,8 +1,8 @@
 #include "builder/soundtable/BoardDownload.h"
 
+#include "builder/document/Helpers.h"
 #include "builder/soundtable/BoardLoader.h"
 #include "builder/soundtable/IntelHex.h"
-#include "builder/document/Helpers.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -20,9 +21,13 @@ const QString kWindowFirstLine = QStringLiteral("Linking project %1.HEX ...");
 const QString kMustBeBuilt = QStringLiteral("Error: to use the download feature, the project must be built");
 const QString kNoObjectModule =
     QStringLiteral("Error: unable to locate .MCO file created by BUILD in project directory.");
+const QString kNoLibraryFolder =
+    QStringLiteral("Error: the folder of the Trellic library is not set.\r\n"
+                   "The download needs the library's test application (bin/ph4/EVALPLAY.HEX, or bin/ph4/EVALPLAY.MCL "
+                   "with lib/tl5391.mcl) from that folder.\r\n"
+                   "Set the folder under \"Trellic Path\" in File, Options (\"Find\" looks it up).");
 const QString kLinkError = QStringLiteral("Error during linking! See ");
 const QString kDownloadFailed = QStringLiteral("Error during download!");
-const QString kNoFlashId = QStringLiteral("Error: the board did not identify its code flash.");
 const QString kCommunicationError = QStringLiteral("Communication error during download");
 const QString kVerificationError = QStringLiteral("Error during verification");
 const QString kZeroWaitTitle = QStringLiteral("Zero Wait States Required");
@@ -68,9 +73,11 @@ public:
     void run()
     {
         s.BoardLoaded = kFlagFalse;
-        if (!link())
-            return;
-        program();
+        if (link())
+            program();
+        // The linker's command file is of no use once the download has ended, however it ended.
+        if (!m_projectFolder.isEmpty())
+            QFile::remove(m_projectFolder + QLatin1Char('/') + kResponseFile);
     }
 
 private:
@@ -83,6 +90,11 @@ private:
         const bool zeroWait = isSet(s.Build.UseKZL) || isSet(s.Build.UseKZW);
         const QString library = zeroWait ? QStringLiteral("/lib/tl5391zws.mcl") : QStringLiteral("/lib/tl5391.mcl");
         const QString imageName = zeroWait ? QStringLiteral("EVALPLAYZWS.HEX") : QStringLiteral("EVALPLAY.HEX");
+        // Without a folder the look-ups below would search the file system's root.
+        if (s.Settings.KT7Path.trimmed().isEmpty()) {
+            error(kNoLibraryFolder);
+            return false;
+        }
         const QString ph4Folder = s.Settings.KT7Path + QStringLiteral("/bin/ph4/");
 
         const QString prebuilt = GetShortPath(FindFileAnyCase(ph4Folder + imageName));
@@ -233,9 +245,9 @@ private:
         if (port.OpenLink(device.toStdString()) != platform::CSerial::ErrorNone
             || port.Configure(s.Settings.ComRate) != platform::CSerial::ErrorNone
             || port.SetReadTimeoutMode(platform::CSerial::ReadBlocking) != platform::CSerial::ErrorNone) {
+            const platform::CSerial::Result failure = port.GetLastError();
             port.CloseLink();
-            error(QStringLiteral("Error: unable to open com port ") + QString::number(s.Settings.ComPort)
-                  + QStringLiteral(".") + kCrLf + QStringLiteral("Port may be in use by another application."));
+            error(PortOpenErrorText(s.Settings.ComPort, device, failure));
             c.window.dismiss();
             return;
         }
@@ -257,14 +269,7 @@ private:
         if (c.window.buttonPressed())
             return stop();
 
-        int flashId = 0;
-        if (const FlashQuery query = flashQueryFor(version); query != FlashQuery::None) {
-            const std::optional<int> id = loader.QueryFlashId(query);
-            if (!id)
-                return stop(kNoFlashId);
-            flashId = *id;
-        }
-        const FlashPlan plan = planFlash(version, flashId);
+        const FlashPlan plan = planFlash(version, loader.QueryFlashId(flashQueryFor(version)));
         if (!plan.line.isEmpty())
             c.window.appendLogLine(plan.line);
 
@@ -345,6 +350,28 @@ private:
 }  // namespace
 
 void DownloadProject(BoardContext& context) { Download(context).run(); }
+
+QString PortOpenErrorText(int port, const QString& device, int32_t code)
+{
+    const QString path = QString::fromStdString(platform::CSerial::DevicePathFor(device.toStdString()));
+    QString reason = QString::fromStdString(platform::CSerial::ErrorText(code));
+    if (reason.isEmpty())
+        reason = QStringLiteral("error %1").arg(code);
+    QString text = QStringLiteral("Error: unable to open com port ") + QString::number(port) + QStringLiteral(".")
+                   + kCrLf + QStringLiteral("Port may be in use by another application.") + kCrLf
+                   + QStringLiteral("Device %1: %2.").arg(path, reason);
+    if (code == platform::CSerial::SystemError(EACCES) || code == platform::CSerial::SystemError(EPERM)) {
+        // Serial devices belong to a group (dialout on Debian) whose members may use them.
+        QString group = QFileInfo(path).group();
+        if (group.isEmpty())
+            group = QStringLiteral("dialout");
+        text += kCrLf
+                + QStringLiteral("Your user may not use this device. Add it to the device's group \"%1\" (for "
+                                 "example: sudo usermod -aG %1 $USER), then log in again.")
+                      .arg(group);
+    }
+    return text;
+}
 
 void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::CSerial& port)
 {

@@ -8,6 +8,7 @@
 #include "platform/LongOperation.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -34,6 +35,10 @@ struct BoardContext {
 // programs and verifies the demo/eval board through its loader. `BoardLoaded` is true afterwards only when
 // the board holds the image.
 void DownloadProject(BoardContext& context);
+
+// The download's message when serial port `port` (its device `device`) cannot be opened and set up; `code` is
+// the serial port's error. Names the device and the system's reason, and on a refusal the group to join.
+QString PortOpenErrorText(int port, const QString& device, int32_t code);
 
 // Command "PlayRs232": asks the test application on the board to play the selected checked sound, numbered
 // among the checked sounds. Does nothing while the port is open elsewhere; any failure ends silently.

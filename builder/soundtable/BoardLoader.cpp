@@ -200,16 +200,16 @@ BoardVersion BoardLoader::QueryBoardVersion()
     return {byteAt(reply, 1), byteAt(reply, 0)};
 }
 
-std::optional<int> BoardLoader::QueryFlashId(FlashQuery query)
+int BoardLoader::QueryFlashId(FlashQuery query)
 {
     if (query == FlashQuery::None)
-        return std::nullopt;
+        return 0;
     const bool isLong = query == FlashQuery::LongId;
     clearInput();
     SendBoardByte(isLong ? kLongFlashId : kShortFlashId);
     const QByteArray reply = await(isLong ? 3 : 2, kReplyTicks);
     if (reply.size() != (isLong ? 3 : 2) || reply.back() != kAck)
-        return std::nullopt;
+        return 0;
     return isLong ? byteAt(reply, 0) * 256 + byteAt(reply, 1) : byteAt(reply, 0);
 }
 

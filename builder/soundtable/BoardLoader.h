@@ -6,7 +6,6 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
-#include <optional>
 
 namespace platform {
 class CSerial;
@@ -54,8 +53,8 @@ public:
     bool handshake(const std::function<bool()>& cancelled, const std::function<void()>& prompt);
     // {0, 0} without a valid reply.
     BoardVersion QueryBoardVersion();
-    // Nothing without a valid reply.
-    std::optional<int> QueryFlashId(FlashQuery query);
+    // 0 without a valid reply: such a board is taken to have the default flash of its version.
+    int QueryFlashId(FlashQuery query);
     bool EraseFlashChip();
     bool EraseFlashSector(qint32 address);
     // Writes the 256 bytes at `data` to the page at `address`.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -226,6 +227,12 @@ TEST_F(BoardDownloadTest, AProjectThatCannotBeDownloadedIsRefusedBeforeLinking)
              + QStringLiteral("You must select path of the Phyton Tools using File and Options menu.")},
         {"no HEX maker", [](auto& t) { t.useImageRoute(), t.binFolder = t.root; },
          QStringLiteral("Error: unable to locate path to linker HEXMAKE.EXE.")},
+        {"no chip-library folder set", [](auto& t) { t.useImageRoute(), t.state.Settings.KT7Path.clear(); },
+         QStringLiteral("Error: the folder of the Trellic library is not set.") + kCrLf
+             + QStringLiteral("The download needs the library's test application (bin/ph4/EVALPLAY.HEX, or "
+                              "bin/ph4/EVALPLAY.MCL with lib/tl5391.mcl) from that folder.")
+             + kCrLf
+             + QStringLiteral("Set the folder under \"Trellic Path\" in File, Options (\"Find\" looks it up).")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -256,12 +263,62 @@ TEST_F(BoardDownloadTest, ThePrebuiltImageRouteLinksWithTheHexMaker)
                   .toUtf8());
     EXPECT_TRUE(QFile::exists(hexFile()));
     EXPECT_EQ(window.lines.front(), QStringLiteral("Linking project MY SONG.HEX ..."));
-    // No port behind the board's number: the download stops there and keeps its response file.
-    EXPECT_EQ(onlyMessage(), QStringLiteral("Error: unable to open com port 2.") + kCrLf
-                                 + QStringLiteral("Port may be in use by another application."));
-    EXPECT_TRUE(QFile::exists(responseFile()));
+    // No port behind the board's number: the download stops there and removes its response file.
+    EXPECT_TRUE(onlyMessage().startsWith(QStringLiteral("Error: unable to open com port 2.") + kCrLf
+                                         + QStringLiteral("Port may be in use by another application.")));
+    EXPECT_FALSE(QFile::exists(responseFile()));
     EXPECT_EQ(window.closed, 1);
     EXPECT_FALSE(isSet(state.BoardLoaded));
+}
+
+TEST_F(BoardDownloadTest, APortThatCannotBeOpenedIsNamedWithTheSystemsReason)
+{
+    const QString head = QStringLiteral("Error: unable to open com port 2.") + kCrLf
+                         + QStringLiteral("Port may be in use by another application.") + kCrLf;
+    useImageRoute();
+    download();
+    EXPECT_EQ(onlyMessage(), head + QStringLiteral("Device %1/no port: No such file or directory.").arg(root));
+
+    // Another program holds the board's port.
+    ui.clear();
+    window = ScriptedDownloadWindow{};
+    startBoard(BoardModel::of(1, 0));
+    platform::CSerial holder;
+    ASSERT_EQ(holder.OpenLink(board->portPath()), platform::CSerial::ErrorNone);
+    download();
+    EXPECT_EQ(
+        onlyMessage(),
+        head + QStringLiteral("Device %1: Device or resource busy.").arg(QString::fromStdString(board->portPath())));
+    EXPECT_TRUE(board->commands().empty());
+}
+
+TEST(PortOpenErrorText, ARefusalNamesTheGroupThatMayUseTheDevice)
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB9"));
+    ASSERT_TRUE(writeFile(device, QByteArray()));
+    const QString head = QStringLiteral("Error: unable to open com port 3.\r\nPort may be in use by another "
+                                        "application.\r\n");
+    const QString hint = QStringLiteral("\r\nYour user may not use this device. Add it to the device's group \"%1\" "
+                                        "(for example: sudo usermod -aG %1 $USER), then log in again.");
+    struct Row {
+        const char* name;
+        QString device;
+        int32_t code;
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"refused", device, platform::CSerial::SystemError(EACCES),
+         head + QStringLiteral("Device %1: Permission denied.").arg(device) + hint.arg(QFileInfo(device).group())},
+        {"refused, no such group to be found", QStringLiteral("ttyUSB0"), platform::CSerial::SystemError(EPERM),
+         head + QStringLiteral("Device /dev/ttyUSB0: Operation not permitted.") + hint.arg(QStringLiteral("dialout"))},
+        {"not a serial device", device, platform::CSerial::SystemError(ENOTTY),
+         head + QStringLiteral("Device %1: Inappropriate ioctl for device.").arg(device)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PortOpenErrorText(3, row.device, row.code), row.text);
+    }
 }
 
 TEST_F(BoardDownloadTest, TheToolchainRouteQuotesEveryFileAndKeepsTheLinkersOutput)
@@ -312,6 +369,7 @@ TEST_F(BoardDownloadTest, LinkingAndLoadingFailuresStopTheDownload)
             EXPECT_EQ(onlyMessage(), row.text);
         EXPECT_EQ(window.opened, 1);
         EXPECT_EQ(window.closed, 1);
+        EXPECT_FALSE(QFile::exists(responseFile()));
     }
 }
 
@@ -415,8 +473,6 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
          QStringLiteral("Error during download!")},
         {"no answer to the version", BoardModel::of(1, 0), Fault{Fault::Kind::Silence, 0x01},
          QStringLiteral("Error during download!")},
-        {"no answer to the flash id", BoardModel::of(4, 0, 0xB9), Fault{Fault::Kind::Silence, 0x0B},
-         QStringLiteral("Error: the board did not identify its code flash.")},
         {"a sector erase never answered", BoardModel::of(1, 0), Fault{Fault::Kind::Silence, 0x06, 0, 3},
          QStringLiteral("Communication error during download")},
         {"a page write never answered", BoardModel::of(1, 0), Fault{Fault::Kind::Silence, 0x05, 2, 3},
@@ -448,7 +504,50 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(window.closed, 1);
         EXPECT_EQ(window.waits, 0);
-        EXPECT_TRUE(QFile::exists(responseFile()));
+        EXPECT_FALSE(QFile::exists(responseFile()));
+    }
+}
+
+// A loader that does not answer the flash query has the default flash of its version: the download goes on.
+TEST_F(BoardDownloadTest, ABoardThatDoesNotIdentifyItsFlashGetsTheDefaultFlash)
+{
+    struct Row {
+        const char* name;
+        BoardModel model;
+        std::uint8_t query;
+        std::uint8_t erase;  // the chip erase, or the sector erases of the 1 MB flash
+        qint32 highest;      // beyond what the part of that id would hold
+    };
+    // Each board has the 1 MB flash the default assumes, whatever id it would give.
+    auto defaultFlash = [](BoardModel model) {
+        model.flashSize = 0x100000;
+        model.sectorBase = 0xF0000;
+        return model;
+    };
+    const std::vector<Row> rows = {
+        {"short id", defaultFlash(BoardModel::of(4, 0, 0xB9)), 0x0B, 0x06, 0x80004},
+        {"long id", defaultFlash(BoardModel::of(6, 0, 0xBFD4)), 0x11, 0x0A, 0x10004},
+    };
+    useImageRoute();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui.clear();
+        window = ScriptedDownloadWindow{};
+        linkerWrites(hexWithByteAt(row.highest));
+        startBoard(row.model);
+        const Fault silence{Fault::Kind::Silence, row.query};
+        board->addFault(silence);
+        SilenceCountDown ticks(*board, silence);
+        download(ticks);
+        EXPECT_TRUE(messages().empty()) << onlyMessage().toStdString();
+        EXPECT_TRUE(isSet(state.BoardLoaded));
+        EXPECT_EQ(board->flash()[std::size_t(row.highest)], 0x42);
+        std::vector<std::uint8_t> codes;
+        for (const auto& command : board->commands())
+            codes.push_back(command.front());
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), row.query), 1);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), row.erase), codes.end());
+        EXPECT_FALSE(window.lines.contains(QStringLiteral("4 Mbit Code Flash")));
     }
 }
 
@@ -498,6 +597,7 @@ TEST_F(BoardDownloadTest, ImagesTheBoardCannotHoldAreRefused)
         EXPECT_FALSE(isSet(state.BoardLoaded));
         EXPECT_FALSE(port.IsOpen());
         EXPECT_TRUE(board->commands().size() <= 2u) << "the board was written";
+        EXPECT_FALSE(QFile::exists(responseFile()));
     }
 }
 
@@ -555,6 +655,7 @@ TEST_F(BoardDownloadTest, TheWindowsButtonStopsEachStageQuietly)
         EXPECT_EQ(window.waits, 0);
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(board->lineBaudRate() != 0, window.lines.size() > 1) << "the port was opened";
+        EXPECT_FALSE(QFile::exists(responseFile()));
     }
 }
 

@@ -137,7 +137,7 @@ TEST_F(BoardLoaderTest, QueriesReadVersionAndFlashIds)
     // The silence is only waited out: short ticks.
     countDown = ElapsedCountDown{kLoaderTickMs / 4};
     board->addFault(Fault{Fault::Kind::Silence, 0x11});
-    EXPECT_EQ(loader.QueryFlashId(FlashQuery::LongId), std::nullopt);
+    EXPECT_EQ(loader.QueryFlashId(FlashQuery::LongId), 0);
 }
 
 TEST_F(BoardLoaderTest, ReadingAnErasedPageGivesItsFillByte)
