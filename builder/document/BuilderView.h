@@ -7,7 +7,7 @@
 // What the builder's logic needs of its main window: show texts, rebuild and redraw the sound list, set a
 // tool's caption, visibility, enabled and checked state, and report the selection. The main window
 // implements it; programs without a window use NullBuilderView, tests a recording view. Rows of the sound
-// list are numbered from 1: row i shows `SoundList` item i, and one blank row follows the last sound.
+// list are numbered from 1: row i shows `SoundList` item i, and there is no other row.
 class BuilderView {
 public:
     virtual ~BuilderView() = default;
@@ -45,7 +45,7 @@ public:
     virtual void showSizeColumn(SizeView view) = 0;
     virtual int listRowCount() const = 0;
     virtual bool isRowSelected(int row) const = 0;
-    // Selected sound rows (the blank row never counts) and the first selected row (0 when none).
+    // Selected sound rows and the first selected row (0 when none).
     virtual int countSelected() const = 0;
     virtual int firstSelected() const = 0;
     virtual void setRowSelected(int row, bool selected) = 0;

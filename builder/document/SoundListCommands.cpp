@@ -20,7 +20,7 @@ constexpr int kSilenceLengths[] = {20, 40, 75, 100, 160, 200, 400, 800, 1600, 32
 // Every row, also when the view has not been rebuilt yet.
 int allRows(const BuilderState& state, const BuilderView& view)
 {
-    return std::max(view.listRowCount(), state.SoundList.upperBound() + 1);
+    return std::max(view.listRowCount(), state.SoundList.upperBound());
 }
 
 void unselectAllRows(const BuilderState& state, BuilderView& view)
@@ -217,7 +217,7 @@ void PasteSounds(const SoundCommandContext& context)
 
     const int count = state.SoundList.upperBound();
     int position = view.firstSelected();
-    // Nothing selected: the sounds go to the end, as with the blank row selected.
+    // Nothing selected: the sounds go to the end.
     if (position < 1 || position > count + 1)
         position = count + 1;
     int pasted = 0;

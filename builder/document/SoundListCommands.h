@@ -36,7 +36,7 @@ void SortByLabel(BuilderState& state, BuilderView& view);
 // Command "AddSilences": the ten ready-made silence sentences, up to the first one not added.
 void AddStandardSilences(const SoundCommandContext& context);
 
-// Selects (or unselects) every row, the blank row included.
+// Selects (or unselects) every row.
 void SelectAllSounds(BuilderView& view, bool select);
 // Ctrl+Up and Ctrl+Down: the selected sounds one place up or down, as long as none is at that end.
 void MoveSelectionUp(BuilderState& state, BuilderView& view);

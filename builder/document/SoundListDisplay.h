@@ -2,22 +2,21 @@
 
 // What the project logic needs of the main window's sound list (`FileList`), so that commands and batches
 // can redraw rows and read the selection and row marks without a widget. Rows are numbered from 1: row i
-// shows `SoundList` item i, and one blank row follows the last sound.
+// shows `SoundList` item i, and there is no other row.
 class SoundListDisplay {
 public:
     virtual ~SoundListDisplay() = default;
 
-    // Empties the list and fills it again from `SoundList`, then the blank row; every row new, unmarked and
-    // unselected.
+    // Empties the list and fills it again from `SoundList`; every row new, unmarked and unselected.
     virtual void RebuildSoundList() = 0;
     // Redraws one row from its sound; its selection and mark stay. Ignored past the last sound or row.
     virtual void RefreshSoundRow(int index) = 0;
     // RefreshSoundRow for every sound, first to last.
     virtual void RefreshAllRows() = 0;
 
-    // Selected rows among the sound rows (the blank row never counts).
+    // Selected rows among the sound rows.
     virtual int CountSelected() const = 0;
-    // The first selected row, the blank row included; 0 when none.
+    // The first selected row; 0 when none.
     virtual int FirstSelected() const = 0;
 
     virtual int rowCount() const = 0;

@@ -253,7 +253,7 @@ void BuilderApplication::showOptions()
     input.values.kt7Path = settings.KT7Path;
     input.values.comPort = settings.ComPort;
     input.values.comRate = settings.ComRate;
-    input.comDevices = settings.ComDevices;
+    input.values.comDevices = settings.ComDevices;
     input.programFolder = m_places.programFolder;
     input.registryFile = m_places.registryFile;
     const OptionsDialogResult result = m_parts.window.options(input);
@@ -298,6 +298,22 @@ void BuilderApplication::moveSelection(int direction)
         MoveSelectionUp(m_state, *m_view);
     else
         MoveSelectionDown(m_state, *m_view);
+}
+
+bool BuilderApplication::toggleSelectedChecks()
+{
+    bool anySelected = false;
+    bool anyChecked = false;
+    for (int row = 1; row <= m_state.SoundList.upperBound(); ++row) {
+        if (!m_view->isRowSelected(row))
+            continue;
+        anySelected = true;
+        anyChecked = anyChecked || isSet(m_state.SoundList[row].Checked);
+    }
+    if (!anySelected)
+        return false;
+    // Checking two sounds of one label leaves one of them unchecked, so "all checked" could never be reached.
+    return runCommand(anyChecked ? QStringLiteral("Uncheck") : QStringLiteral("Check"));
 }
 
 void BuilderApplication::listDoubleClicked()

@@ -83,6 +83,9 @@ public:
     void soundCheckClicked(int index, bool checked);
     // Ctrl alone with Up (-1) or Down (+1) in the sound list.
     void moveSelection(int direction);
+    // Space in the sound list: the selected sounds are all unchecked when any of them is checked, else all
+    // checked, as "Uncheck" and "Check" do, so repeated presses alternate. False when nothing happened.
+    bool toggleSelectedChecks();
     void listDoubleClicked();
     // The description boxes' texts as typed, with "\n" line breaks.
     void projectTextChanged(const QString& boxText);

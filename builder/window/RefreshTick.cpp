@@ -126,7 +126,7 @@ void RefreshTick::describeSelection(BuilderState& state, BuilderView& view)
 {
     const int upperBound = state.SoundList.upperBound();
     // A list that is being rebuilt does not show the sounds yet: leave it alone.
-    if (view.listRowCount() != upperBound + 1)
+    if (view.listRowCount() != upperBound)
         return;
 
     int selected = 0;

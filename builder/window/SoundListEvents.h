@@ -9,7 +9,7 @@
 // The user clicked the check box of sound `index` into state `checked`. The sound takes the state and the
 // project becomes modified; a checked sound unchecks every other sound of the same label (exact
 // comparison), so that at most one sound per label takes part in the build. Returns the sounds that were
-// unchecked that way. The blank row after the last sound is ignored.
+// unchecked that way. A row past the last sound is ignored.
 QList<int> applySoundCheckClick(BuilderState& state, int index, bool checked);
 
 // The file the wave editor opens for the selection of the sound list: nothing when nothing should start,

@@ -3,7 +3,6 @@
 #include "builder/window/settings/BuilderSettings.h"
 
 #include <QString>
-#include <array>
 
 // The window's own modal dialogs, as logic sees them: plain values in, the values and the closing button
 // out. The Qt implementation is in builder/window/widgets; tests answer them from a script.
@@ -14,9 +13,7 @@ enum class DialogButton {
 };
 
 struct OptionsDialogInput {
-    OptionsValues values;
-    // Device of each serial port 1 to 8, shown beside the port choice (index 0 is unused).
-    std::array<QString, 9> comDevices;
+    OptionsValues values;   // with the device of every port number
     QString programFolder;  // where the editor's file dialog starts
     QString registryFile;   // where Find looks up the chip-library folder
 };

@@ -40,7 +40,7 @@ public:
     QList<int> refreshedRows;
     QList<int> rowsRefreshedIfShown;
     std::optional<SizeView> sizeColumn;
-    int rows = 1;  // the blank row
+    int rows = 0;  // one per sound, as the list shows them
     QSet<int> selected;
     QList<int> scrolledTo;
     std::map<int, int> marks;
@@ -110,7 +110,7 @@ public:
     {
         int count = 0;
         for (int row : selected)
-            count += row >= 1 && row < rows ? 1 : 0;
+            count += row >= 1 && row <= rows ? 1 : 0;
         return count;
     }
     int firstSelected() const override

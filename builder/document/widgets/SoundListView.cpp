@@ -82,16 +82,12 @@ void SoundListView::RebuildSoundList()
     clear();
     const int count = m_state.SoundList.upperBound();
     QList<QTreeWidgetItem*> items;
-    items.reserve(count + 1);
+    items.reserve(count);
     for (int i = 1; i <= count; ++i) {
         auto* item = new QTreeWidgetItem;
         fillRow(item, m_state.SoundList[i]);
         items.append(item);
     }
-    // The blank row after the last sound: no text, no check box, no icon.
-    auto* blank = new QTreeWidgetItem;
-    blank->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    items.append(blank);
     addTopLevelItems(items);
 
     m_sizeColumnTwips = SizeColumnWidthTwips(count);
@@ -203,6 +199,12 @@ void SoundListView::keyPressEvent(QKeyEvent* event)
         const QRect row = visualItemRect(currentItem());
         const QPoint at = row.isValid() ? row.bottomLeft() + QPoint(row.height(), 0) : QPoint(0, 0);
         Q_EMIT popupMenuRequested(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
+    // Space changes every selected sound's check mark, not only the current row's.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT checkToggleRequested();
         event->accept();
         return;
     }

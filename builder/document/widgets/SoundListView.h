@@ -8,8 +8,8 @@
 
 struct BuilderState;
 
-// The main window's sound list (`FileList`): a picture of `SoundList` with five columns, check boxes,
-// multiple selection and one trailing blank row. It never reorders its rows itself.
+// The main window's sound list (`FileList`): a picture of `SoundList` with five columns, check boxes and
+// multiple selection, one row per sound and no other. It never reorders its rows itself.
 class SoundListView : public QTreeWidget, public SoundListDisplay {
     Q_OBJECT
 
@@ -43,8 +43,10 @@ public:
     QTreeWidgetItem* rowItem(int row) const;
 
 Q_SIGNALS:
-    // The user clicked the check box of sound row `index` (never the blank row).
+    // The user clicked the check box of sound row `index`.
     void soundCheckClicked(int index, bool checked);
+    // Space alone: the check marks of the selected sounds are to change.
+    void checkToggleRequested();
     // Ctrl alone with Up or Down.
     void moveSelectionUpRequested();
     void moveSelectionDownRequested();

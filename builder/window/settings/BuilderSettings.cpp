@@ -240,6 +240,14 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
     settings.WavEditor = values.wavEditor;
     settings.Backup = 0;
     settings.Startup = 0;
+    QList<int> changedDevices;
+    for (int port = 1; port <= kComPortCount; ++port) {
+        const QString device = values.comDevices[std::size_t(port)].trimmed();
+        if (!device.isEmpty() && device != settings.ComDevices[std::size_t(port)]) {
+            settings.ComDevices[std::size_t(port)] = device;
+            changedDevices.append(port);
+        }
+    }
 
     platform::IniFile ini(settingsFile);
     if (!ini.load()) {
@@ -253,6 +261,8 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
     ini.setValue(kConfigurationSection, kWavEditorKey, settings.WavEditor);
     ini.setValue(kConfigurationSection, kBackupKey, number(settings.Backup));
     ini.setValue(kConfigurationSection, kStartupKey, number(settings.Startup));
+    for (int port : changedDevices)
+        ini.setValue(kConfigurationSection, kComDeviceKey + number(port), settings.ComDevices[std::size_t(port)]);
     return saveFile(ini, error);
 }
 

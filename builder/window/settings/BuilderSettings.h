@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 
 // The builder's settings file "ph4.ini": where it lives, its defaults, the start-up read with its
 // corrections and registry look-ups, the keys written when the main window closes and the values the
@@ -64,10 +65,13 @@ struct OptionsValues {
     QString kt7Path;
     int comPort = 1;  // 1 to 8
     qint32 comRate = 57600;
+    // The device of each port number 1 to 8 (element 0 unused); an empty one leaves that number's device.
+    std::array<QString, 9> comDevices;
 };
 
 // The Options dialog's OK: takes the values into memory and writes ComPort, ComRate, KT7Path, WavEditor,
-// Backup = 0 and Startup = 0 to the settings file at once.
+// Backup = 0 and Startup = 0 to the settings file at once, and the ComDevice key of each port number whose
+// device changed.
 bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values, const QString& settingsFile,
                           QString* error = nullptr);
 

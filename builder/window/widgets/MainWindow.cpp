@@ -80,6 +80,8 @@ QPlainTextEdit* makeDescriptionBox(QWidget* parent, const QString& name)
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab and Shift+Tab move on to the next control, as in the window's other controls.
+    box->setTabChangesFocus(true);
     return box;
 }
 
@@ -161,6 +163,10 @@ void MainWindow::createControls()
     connect(m_fileList, &SoundListView::moveSelectionDownRequested, this, [this] {
         if (m_application)
             m_application->moveSelection(1);
+    });
+    connect(m_fileList, &SoundListView::checkToggleRequested, this, [this] {
+        if (m_application)
+            m_application->toggleSelectedChecks();
     });
     connect(m_fileList, &SoundListView::listDoubleClicked, this, [this] {
         if (m_application)

@@ -2,6 +2,7 @@
 
 #include "builder/document/Helpers.h"
 #include "builder/window/settings/RegistryLookups.h"
+#include "platform/CSerial.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,15 +45,21 @@ QToolButton* browseButton(QWidget* parent, const QString& name)
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(const OptionsDialogInput& input, platform::UserInterface& ui, QWidget* owner)
+OptionsDialog::OptionsDialog(const OptionsDialogInput& input, platform::UserInterface& ui, QWidget* owner,
+                             int portRescanDelayMs)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::CustomizeWindowHint),
-      m_input(input), m_ui(ui)
+      m_input(input), m_ui(ui), m_devices(input.values.comDevices)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(kOptionsTitle);
     setModal(true);
     build();
+
+    m_portWatcher = new platform::PortWatcher(this, portRescanDelayMs);
+    m_portWatcher->setExtraPaths(platform::ExtraPortPaths());
+    connect(m_portWatcher, &platform::PortWatcher::portsChanged, this, &OptionsDialog::fillPortDevices);
+    fillPortDevices();
 
     const OptionsValues& values = m_input.values;
     m_wavEditor->setText(values.wavEditor);
@@ -99,9 +106,13 @@ void OptionsDialog::build()
     m_port = new QComboBox(serialFrame);
     m_port->setObjectName(QStringLiteral("cbxPort"));
     m_port->setToolTip(QStringLiteral("Set Com Port for Download to Demo/Eval Board"));
-    m_portDevice = new QLabel(serialFrame);
-    m_portDevice->setObjectName(QStringLiteral("lblPortDevice"));
-    m_portDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_portDevice = new QComboBox(serialFrame);
+    m_portDevice->setObjectName(QStringLiteral("cbxPortDevice"));
+    m_portDevice->setToolTip(QStringLiteral("Device of this port: one the system lists, or type its path"));
+    m_portDevice->setEditable(true);
+    m_portDevice->setInsertPolicy(QComboBox::NoInsert);
+    m_portDevice->setMinimumContentsLength(18);
+    m_portDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_baudRate = new QComboBox(serialFrame);
     m_baudRate->setObjectName(QStringLiteral("cbxBaudRate"));
     m_baudRate->setToolTip(QStringLiteral("Set Baud Rate for Download to Demo/Eval Board"));
@@ -139,13 +150,38 @@ void OptionsDialog::build()
     connect(okButton, &QAbstractButton::clicked, this, &OptionsDialog::confirm);
     connect(cancelButton, &QAbstractButton::clicked, this, &OptionsDialog::cancel);
     connect(m_port, &QComboBox::currentIndexChanged, this, &OptionsDialog::showPortDevice);
+    connect(m_portDevice, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        const int port = m_port->currentIndex() + 1;
+        if (!m_showingDevice && port >= 1 && port <= kPortCount)
+            m_devices[std::size_t(port)] = text.trimmed();
+    });
     m_wavEditor->setFocus();
 }
 
 void OptionsDialog::showPortDevice(int index)
 {
     const int port = index + 1;
-    m_portDevice->setText(port >= 1 && port <= kPortCount ? m_input.comDevices[std::size_t(port)] : QString());
+    m_showingDevice = true;
+    m_portDevice->setEditText(port >= 1 && port <= kPortCount ? m_devices[std::size_t(port)] : QString());
+    m_showingDevice = false;
+}
+
+void OptionsDialog::fillPortDevices()
+{
+    QStringList devices;
+    platform::EnumSerialPorts(
+        [&devices](const platform::SerialPortRecord& record) {
+            platform::AddPortSorted(
+                devices, QString::fromStdString(platform::CSerial::DevicePathFor(record.portName.toStdString())));
+            return true;
+        },
+        platform::ExtraPortPaths());
+    m_showingDevice = true;
+    const QString shown = m_portDevice->currentText();
+    m_portDevice->clear();
+    m_portDevice->addItems(devices);
+    m_portDevice->setEditText(shown);
+    m_showingDevice = false;
 }
 
 void OptionsDialog::onFocusChanged(QWidget* /*old*/, QWidget* now)
@@ -238,6 +274,10 @@ OptionsValues OptionsDialog::values() const
     values.comRate = qint32(std::nearbyint(LeadingNumber(m_baudRate->currentText())));
     values.kt7Path = m_kt7Path->text();
     values.wavEditor = m_wavEditor->text();
+    for (int port = 1; port <= kPortCount; ++port) {
+        const QString device = m_devices[std::size_t(port)].trimmed();
+        values.comDevices[std::size_t(port)] = device.isEmpty() ? DefaultComPortDevice(port) : device;
+    }
     return values;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/window/WindowDialogs.h"
+#include "platform/PortList.h"
 #include "platform/UserInterface.h"
 
 #include <QDialog>
@@ -15,10 +16,13 @@ class QLineEdit;
 // not exist is refused with an error box, the box is emptied and keeps the focus, and a button clicked
 // to leave it does nothing on that click. OK and Cancel close the dialog; values() then holds what it
 // shows. The controls carry their names (txtWavEditor, txtKT7Path, cbxPort, ...) as object names.
+// Beside the port number, `cbxPortDevice` shows the device that number stands for: any port the system lists
+// (kept up to date as adapters come and go) or a path typed in.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    OptionsDialog(const OptionsDialogInput& input, platform::UserInterface& ui, QWidget* owner = nullptr);
+    OptionsDialog(const OptionsDialogInput& input, platform::UserInterface& ui, QWidget* owner = nullptr,
+                  int portRescanDelayMs = platform::PortWatcher::kRescanDelayMs);
     ~OptionsDialog() override;
 
     // The values as the dialog shows them.
@@ -31,6 +35,8 @@ private:
     bool checkPendingBox();
     bool checkBox(QLineEdit* box);
     void showPortDevice(int index);
+    // Lists the system's ports and the extra port paths, keeping the device shown.
+    void fillPortDevices();
 
     void browseEditor();
     void browseLibrary();
@@ -44,8 +50,12 @@ private:
     QLineEdit* m_wavEditor = nullptr;
     QLineEdit* m_kt7Path = nullptr;
     QComboBox* m_port = nullptr;
-    QLabel* m_portDevice = nullptr;
+    QComboBox* m_portDevice = nullptr;
     QComboBox* m_baudRate = nullptr;
+    platform::PortWatcher* m_portWatcher = nullptr;
+    // The device of each port number as the dialog holds it (element 0 unused).
+    std::array<QString, 9> m_devices;
+    bool m_showingDevice = false;
 
     QPointer<QLineEdit> m_pendingBox;
     bool m_checking = false;

@@ -312,6 +312,7 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     chosen.comRate = 115200;
     chosen.kt7Path = m_folder.path();
     chosen.wavEditor = editorFile.fileName();
+    chosen.comDevices[2] = QStringLiteral("/dev/ttyACM0");
 
     // Cancel: nothing changes, in memory or in the file.
     m_dialogs.answerOptions(DialogButton::Cancel, chosen);
@@ -320,7 +321,7 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     const OptionsDialogInput& shown = m_dialogs.optionsRequests[0];
     EXPECT_EQ(shown.values.comPort, 3);
     EXPECT_EQ(shown.values.comRate, 9600);
-    EXPECT_EQ(shown.comDevices[3], QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(shown.values.comDevices[3], QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(shown.programFolder, m_places.programFolder);
     EXPECT_EQ(shown.registryFile, m_places.registryFile);
     EXPECT_EQ(state().Settings.ComPort, 3);
@@ -337,12 +338,53 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     EXPECT_EQ(state().Settings.ComPort, 2);
     EXPECT_EQ(state().Settings.ComRate, 115200);
     EXPECT_EQ(state().Settings.WavEditor, chosen.wavEditor);
+    // The device chosen for a number goes to that number's key; a number the dialog left keeps its device.
+    EXPECT_EQ(stored("Configuration", "ComDevice2"), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(state().Settings.comPortDevice(), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(state().Settings.ComDevices[3], QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(stored("Configuration", "ComDevice3"), QStringLiteral("/dev/ttyS2"));
     EXPECT_TRUE(m_ui.calls().empty());
     EXPECT_EQ(m_dialogs.unanswered, 0);
 
     // The wave editor commands follow at the next tick.
     m_application->refresh();
     EXPECT_TRUE(m_view.toolEnabled.at(QStringLiteral("WaveEditor")));
+}
+
+// Space alternates the selected sounds between all unchecked and all checked, also when two of them share a
+// label (only one of those can stay checked).
+TEST_F(BuilderApplicationTest, SpaceUnchecksTheSelectedSoundsWhenOneIsCheckedElseChecksThem)
+{
+    ASSERT_TRUE(startUp());
+    state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    for (const char* label : {"A", "B", "A"}) {
+        SoundEntry sound;
+        sound.LabelName = QString::fromLatin1(label);
+        state().SoundList.append(sound);
+    }
+    m_view.rows = 3;
+    auto checks = [this] {
+        QString marks;
+        for (const SoundEntry& sound : state().SoundList)
+            marks += isSet(sound.Checked) ? QLatin1Char('x') : QLatin1Char('-');
+        return marks;
+    };
+
+    EXPECT_FALSE(m_application->toggleSelectedChecks());  // nothing selected
+    m_view.selected = {1, 3};
+    EXPECT_TRUE(m_application->toggleSelectedChecks());
+    EXPECT_EQ(checks(), QStringLiteral("--x"));
+    EXPECT_TRUE(m_application->toggleSelectedChecks());
+    EXPECT_EQ(checks(), QStringLiteral("---"));
+    m_view.selected = {2};
+    EXPECT_TRUE(m_application->toggleSelectedChecks());
+    EXPECT_EQ(checks(), QStringLiteral("-x-"));
+
+    // Dropped like any command while another runs.
+    state().CommandBusy = kFlagTrue;
+    EXPECT_FALSE(m_application->toggleSelectedChecks());
+    EXPECT_EQ(checks(), QStringLiteral("-x-"));
+    state().CommandBusy = kFlagFalse;
 }
 
 TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound)

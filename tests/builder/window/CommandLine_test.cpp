@@ -178,7 +178,6 @@ TEST(WaveEditor, OpensTheFileOfTheOneSelectedSound)
         {1, 5, T::DoubleClick, std::nullopt},
         {1, 5, T::EditCommand, QString()},
         {0, 0, T::DoubleClick, QString()},
-        {0, 6, T::DoubleClick, QString()},  // only the blank row
         {2, 1, T::EditCommand, QString()},
     };
     for (const Row& row : rows)

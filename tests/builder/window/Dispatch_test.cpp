@@ -266,7 +266,7 @@ void fillSounds(BuilderState& state, RecordingView& window, int count)
     state.SoundList.clear();
     for (int i = 1; i <= count; ++i)
         state.SoundList.append(sound(i, "S"));
-    window.rows = count + 1;
+    window.rows = count;
 }
 
 TEST(RefreshTick, WatchesAboutATenthOfTheSoundsPerTick)
@@ -353,7 +353,7 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     file.close();
 
     RecordingView window;
-    window.rows = 4;
+    window.rows = 3;
     RefreshTick tick;
     tick.run(state, window);  // 3 sounds: 1 per tick, sound 1 first
     EXPECT_EQ(window.rowsRefreshedIfShown, QList<int>{1});
@@ -439,7 +439,7 @@ TEST(RefreshTick, ShowsTheDescriptionOfTheOneSelectedSound)
     state.SoundList.append(sound(11, "TUNE", SoundMidi));
     state.SoundList.append(sound(12, "VOICE", SoundVoiceOver));
     RecordingView window;
-    window.rows = 5;
+    window.rows = 4;
     window.soundFrame = false;
     RefreshTick tick;
 
@@ -473,11 +473,6 @@ TEST(RefreshTick, ShowsTheDescriptionOfTheOneSelectedSound)
     EXPECT_EQ(window.frameCaption, QString());
     EXPECT_FALSE(window.soundFrame);
 
-    // Only the blank row: as no row.
-    window.selected = {5};
-    tick.run(state, window);
-    EXPECT_FALSE(window.soundFrame);
-
     // One again: its comment and label come back.
     window.selected = {1};
     tick.run(state, window);
@@ -493,7 +488,7 @@ TEST(RefreshTick, LeavesTheDescriptionAloneWhileTheListIsRebuilt)
     state.SoundList.append(sound(1, "A", SoundSpeech, QStringLiteral("a")));
     state.SoundList.append(sound(2, "B", SoundSpeech, QStringLiteral("b")));
     RecordingView window;
-    window.rows = 2;  // one row short
+    window.rows = 1;  // one row short
     window.selected = {1};
     RefreshTick tick;
     tick.run(state, window);

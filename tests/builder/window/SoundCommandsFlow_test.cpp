@@ -40,7 +40,7 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
 
     BuilderState& state = builder.application.state();
     ASSERT_EQ(state.SoundList.upperBound(), 4);
-    builder.view.rows = 5;
+    builder.view.rows = 4;
     builder.view.selected = {2};
     builder.soundDialogs.answerRemove(RemoveAnswer::Yes);
     builder.application.runCommand(QStringLiteral("Remove"));
@@ -105,7 +105,7 @@ TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
     builder.encodingDialogs.answerCompression(EncodingAnswer::Ok);
     builder.soundDialogs.answerLabel(LabelAnswer::Ok);
     builder.application.runCommand(QStringLiteral("Add"));
-    builder.view.rows = 2;
+    builder.view.rows = 1;
     builder.view.selected = {1};
     builder.application.runCommand(QStringLiteral("Copy"));
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
@@ -113,8 +113,8 @@ TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
     builder.ui.answerOpenFiles({second});
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
     ASSERT_EQ(state.SoundList.upperBound(), 0);
-    builder.view.rows = 1;
-    builder.view.selected = {1};
+    builder.view.rows = 0;
+    builder.view.selected = {};
     builder.application.runCommand(QStringLiteral("Paste"));
     ASSERT_EQ(state.SoundList.upperBound(), 1);
     EXPECT_EQ(state.SoundList[1].Handle, 30);

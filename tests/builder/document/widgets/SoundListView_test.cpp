@@ -45,17 +45,54 @@ protected:
 
 }  // namespace
 
-TEST_F(SoundListViewTest, EmptyProjectHasOnlyTheBlankRow)
+TEST_F(SoundListViewTest, AnEmptyProjectHasNoRow)
 {
     m_view.RebuildSoundList();
-    ASSERT_EQ(m_view.rowCount(), 1);
-    EXPECT_EQ(rowTexts(m_view, 1), QStringList(5, QString()));
-    EXPECT_FALSE(m_view.rowItem(1)->data(0, Qt::CheckStateRole).isValid());
-    EXPECT_EQ(m_view.CountSelected(), 0);
-    EXPECT_EQ(m_view.FirstSelected(), 0);
+    EXPECT_EQ(m_view.rowCount(), 0);
+    EXPECT_EQ(m_view.rowItem(1), nullptr);
     m_view.setRowSelected(1, true);
     EXPECT_EQ(m_view.CountSelected(), 0);
-    EXPECT_EQ(m_view.FirstSelected(), 1);
+    EXPECT_EQ(m_view.FirstSelected(), 0);
+}
+
+// Every row is a sound: End reaches the last sound and select-all selects the sounds only.
+TEST_F(SoundListViewTest, TheKeyboardSelectsOnlySounds)
+{
+    for (const char* label : {"A", "B", "C"})
+        m_state.SoundList.append(make(SoundSpeech, QString::fromLatin1(label)));
+    m_view.RebuildSoundList();
+    m_view.show();
+    m_view.setCurrentItem(m_view.rowItem(1));
+
+    QTest::keyClick(&m_view, Qt::Key_End);
+    EXPECT_EQ(m_view.currentItem(), m_view.rowItem(3));
+    EXPECT_EQ(m_view.selectedItems(), QList<QTreeWidgetItem*>{m_view.rowItem(3)});
+    EXPECT_EQ(m_view.FirstSelected(), 3);
+
+    QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_view.selectedItems().size(), 3);
+    EXPECT_EQ(m_view.CountSelected(), 3);
+}
+
+// Space is the list's: it asks for every selected sound's check mark to change and leaves the current row's
+// box alone.
+TEST_F(SoundListViewTest, SpaceAsksToChangeTheSelectedSoundsCheckMarks)
+{
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("B")));
+    m_view.RebuildSoundList();
+    m_view.show();
+    m_view.setCurrentItem(m_view.rowItem(1));
+    m_view.setRowSelected(2, true);
+    QSignalSpy toggle(&m_view, &SoundListView::checkToggleRequested);
+    QSignalSpy clicked(&m_view, &SoundListView::soundCheckClicked);
+
+    QTest::keyClick(&m_view, Qt::Key_Space);
+    EXPECT_EQ(toggle.count(), 1);
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(m_view.rowItem(1)->checkState(0), Qt::Unchecked);
+    QTest::keyClick(&m_view, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(toggle.count(), 1);
 }
 
 TEST_F(SoundListViewTest, RowsByType)
@@ -74,13 +111,12 @@ TEST_F(SoundListViewTest, RowsByType)
     m_state.SoundList[1].Checked = kFlagTrue;
     m_view.RebuildSoundList();
 
-    ASSERT_EQ(m_view.rowCount(), 6);
+    ASSERT_EQ(m_view.rowCount(), 5);
     EXPECT_EQ(rowTexts(m_view, 1), (QStringList{"HELLO (2)", "hello.wav", "KZW-4  16K", "120", "2500 bytes"}));
     EXPECT_EQ(rowTexts(m_view, 2), (QStringList{"SAY", "<sentence>", "", "", ""}));
     EXPECT_EQ(rowTexts(m_view, 3), (QStringList{"TUNE", "tune.wav", "", "", "2500 bytes"}));
     EXPECT_EQ(rowTexts(m_view, 4), (QStringList{"VO", "vo.wav", "ADPCM LOOP  9.3K", "", "---------"}));
     EXPECT_EQ(rowTexts(m_view, 5), (QStringList{"ODD", "<sentence>", "", "", ""}));
-    EXPECT_EQ(rowTexts(m_view, 6), QStringList(5, QString()));
 
     EXPECT_EQ(m_view.rowItem(1)->foreground(0).color(), QColor(0, 0, 0));
     EXPECT_EQ(m_view.rowItem(2)->foreground(0).color(), QColor(0, 0, 192));
@@ -158,7 +194,6 @@ TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
     m_view.RebuildSoundList();
     m_view.setRowSelected(2, true);
     m_view.setRowSelected(3, true);
-    m_view.setRowSelected(4, true);  // the blank row
     m_view.setRowMark(2, 4);
     EXPECT_EQ(m_view.CountSelected(), 2);
     EXPECT_EQ(m_view.FirstSelected(), 2);

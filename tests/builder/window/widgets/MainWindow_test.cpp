@@ -29,6 +29,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "support/PrintQString.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
     EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Encoded Size"));
-    EXPECT_EQ(m_window->fileList()->rowCount(), 1);  // the blank row
+    EXPECT_EQ(m_window->fileList()->rowCount(), 0);
 
     tick();
     EXPECT_FALSE(m_window->action(QStringLiteral("Save"))->isEnabled());
@@ -510,6 +512,9 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
             EXPECT_EQ(m_window->action(command.name)->text(), command.menuText);
         }
     }
+    // Alt+B, D reaches the download from the keyboard; its toolbar button shows no "&".
+    EXPECT_EQ(m_window->action(QStringLiteral("Download"))->text(), QStringLiteral("&Download"));
+    EXPECT_EQ(m_window->action(QStringLiteral("Download"))->iconText(), QStringLiteral("Download"));
 
     showSounds({{"A", ""}});
     int removes = 0;
@@ -536,6 +541,74 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheCommandsAndThePopUpMenu)
     }
     QTest::keyClick(list, Qt::Key_F10);
     EXPECT_FALSE(m_window->popupMenu()->isVisible());
+}
+
+TEST_F(MainWindowTest, CtrlRPlaysOnTheBoardAndSpaceChangesTheSelectedSoundsCheckMarks)
+{
+    ASSERT_TRUE(load());
+    showSounds({{"A", ""}, {"B", ""}, {"C", ""}});
+    int plays = 0;
+    m_application->commands().add(QStringLiteral("PlayRs232"), [&plays] { ++plays; });
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    SoundListView* list = m_window->fileList();
+    list->setFocus();
+    EXPECT_EQ(m_window->action(QStringLiteral("PlayRs232"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    // Only while the board holds this build.
+    tick();
+    QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(plays, 0);
+    state().BoardLoaded = kFlagTrue;
+    tick();
+    QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(plays, 1);
+
+    auto checks = [this, list] {
+        QString marks;
+        for (int row = 1; row <= 3; ++row) {
+            const bool checked = isSet(state().SoundList[row].Checked);
+            EXPECT_EQ(list->rowItem(row)->checkState(0) == Qt::Checked, checked) << row;
+            marks += checked ? QLatin1Char('x') : QLatin1Char('-');
+        }
+        return marks;
+    };
+    state().SoundList[3].Checked = kFlagTrue;
+    list->RefreshAllRows();
+    list->setCurrentItem(list->rowItem(1));
+    list->setRowSelected(3, true);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(checks(), QStringLiteral("---"));
+    EXPECT_TRUE(isSet(state().ProjectModified));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(checks(), QStringLiteral("x-x"));
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(checks(), QStringLiteral("x-x"));
+}
+
+TEST_F(MainWindowTest, TabAndShiftTabLeaveTheDescriptionBoxes)
+{
+    ASSERT_TRUE(load());
+    showSounds({{"A", "words"}});
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->fileList()->setRowSelected(1, true);
+    tick();
+    m_window->projectBox()->setPlainText(QStringLiteral("notes"));
+    for (const auto& [box, key, modifiers] : {std::tuple{m_window->projectBox(), Qt::Key_Tab, Qt::NoModifier},
+                                              std::tuple{m_window->projectBox(), Qt::Key_Backtab, Qt::ShiftModifier},
+                                              std::tuple{m_window->soundBox(), Qt::Key_Tab, Qt::NoModifier},
+                                              std::tuple{m_window->soundBox(), Qt::Key_Backtab, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(qPrintable(box->objectName() + QLatin1Char(' ') + QString::number(key)));
+        const QString before = box->toPlainText();
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, key, modifiers);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(box->toPlainText(), before);
+    }
 }
 
 TEST_F(MainWindowTest, TheUserGuideBesideTheProgramNamesEveryKeyOfTheCommands)

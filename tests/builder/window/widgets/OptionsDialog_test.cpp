@@ -2,6 +2,7 @@
 #include "builder/window/widgets/OptionsDialog.h"
 #include "builder/window/widgets/QtWindowDialogs.h"
 
+#include "support/ScopedEnv.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,8 @@ protected:
 
         m_input.values.comPort = 3;
         m_input.values.comRate = 9600;
-        m_input.comDevices = SettingsValues{}.ComDevices;
-        m_input.comDevices[3] = "/dev/ttyUSB0";
+        m_input.values.comDevices = SettingsValues{}.ComDevices;
+        m_input.values.comDevices[3] = "/dev/ttyUSB0";
         m_input.values.kt7Path = m_dir.path();
         m_input.values.wavEditor = m_editor;
     }
@@ -82,10 +83,10 @@ TEST_F(OptionsDialogTest, ShowsTheValuesAndThePortDevice)
     ASSERT_EQ(port->count(), 8);
     EXPECT_EQ(port->itemText(0), "Com 1");
     EXPECT_EQ(port->currentText(), "Com 3");
-    auto* device = child<QLabel>(dialog.get(), "lblPortDevice");
-    EXPECT_EQ(device->text(), "/dev/ttyUSB0");
+    auto* device = child<QComboBox>(dialog.get(), "cbxPortDevice");
+    EXPECT_EQ(device->currentText(), "/dev/ttyUSB0");
     port->setCurrentIndex(7);
-    EXPECT_EQ(device->text(), "/dev/ttyS7");
+    EXPECT_EQ(device->currentText(), "/dev/ttyS7");
     auto* rate = child<QComboBox>(dialog.get(), "cbxBaudRate");
     EXPECT_EQ(rate->count(), 4);
     EXPECT_EQ(rate->currentText(), "9600");
@@ -105,6 +106,52 @@ TEST_F(OptionsDialogTest, OkGivesTheValuesAsShown)
     EXPECT_EQ(values.comRate, 115200);
     EXPECT_EQ(values.kt7Path, m_dir.path());
     EXPECT_EQ(values.wavEditor, m_editor);
+}
+
+// Each number keeps the device chosen for it: one the system lists, which appears while the dialog is open,
+// or a path typed in.
+TEST_F(OptionsDialogTest, EachPortNumberTakesAListedOrTypedDevice)
+{
+    const QString adapter = m_dir.filePath("ttyACM7");
+    ScopedEnv extra(platform::kExtraPortsVariable, adapter.toUtf8());
+    constexpr int kRescanMs = 20;
+    OptionsDialog dialog(m_input, m_ui, nullptr, kRescanMs);
+    dialog.show();
+    auto* port = child<QComboBox>(&dialog, "cbxPort");
+    auto* device = child<QComboBox>(&dialog, "cbxPortDevice");
+    EXPECT_TRUE(device->isEditable());
+    EXPECT_EQ(device->findText(adapter), -1);
+
+    // The adapter is plugged in.
+    auto* watcher = dialog.findChild<platform::PortWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    QSignalSpy rescanned(watcher, &platform::PortWatcher::portsChanged);
+    QFile node(adapter);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    ASSERT_TRUE(rescanned.wait(10000));
+    const int listed = device->findText(adapter);
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(device->currentText(), "/dev/ttyUSB0");  // the rescan keeps what is shown
+
+    port->setCurrentIndex(1);  // Com 2
+    device->setCurrentIndex(listed);
+    port->setCurrentIndex(3);  // Com 4
+    device->setFocus();
+    device->clearEditText();
+    QTest::keyClicks(device, "/tmp/ttyV4");
+    port->setCurrentIndex(1);
+    EXPECT_EQ(device->currentText(), adapter);
+    port->setCurrentIndex(4);  // Com 5, emptied: its default device
+    device->clearEditText();
+
+    const OptionsValues values = dialog.values();
+    EXPECT_EQ(values.comPort, 5);
+    EXPECT_EQ(values.comDevices[2], adapter);
+    EXPECT_EQ(values.comDevices[3], "/dev/ttyUSB0");
+    EXPECT_EQ(values.comDevices[4], "/tmp/ttyV4");
+    EXPECT_EQ(values.comDevices[5], "/dev/ttyS4");
+    EXPECT_EQ(values.comDevices[1], "/dev/ttyS0");
 }
 
 TEST_F(OptionsDialogTest, CancelCloses)
