@@ -373,7 +373,8 @@ QString PortOpenErrorText(int port, const QString& device, int32_t code)
     return text;
 }
 
-void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::CSerial& port)
+void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::UserInterface& ui,
+                 platform::CSerial& port)
 {
     int number = 0;
     int checked = 0;
@@ -391,11 +392,18 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::C
     const QString digits = QString::number(number / 1000) + QString::number(number % 1000 / 100)
                            + QString::number(number % 100 / 10) + QString::number(number % 10);
     const std::string command = "SND" + digits.toStdString();
-    if (port.OpenLink(state.Settings.comPortDevice().toStdString()) == platform::CSerial::ErrorNone
-        && port.Configure(kPlayBaudRate) == platform::CSerial::ErrorNone
-        && port.Write(command.data(), uint32_t(command.size())) == platform::CSerial::ErrorNone)
+    const QString device = state.Settings.comPortDevice();
+    const bool sent = port.OpenLink(device.toStdString()) == platform::CSerial::ErrorNone
+                      && port.Configure(kPlayBaudRate) == platform::CSerial::ErrorNone
+                      && port.Write(command.data(), uint32_t(command.size())) == platform::CSerial::ErrorNone;
+    if (sent)
         port.Flush();
+    const platform::CSerial::Result failure = port.GetLastError();
     port.CloseLink();
+    // A play the board never received must not look like one it did.
+    if (!sent)
+        ui.message(QStringLiteral("Play RS232 Command"), PortOpenErrorText(state.Settings.ComPort, device, failure),
+                   platform::MessageIcon::Critical);
 }
 
 BoardCommands::BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
@@ -413,5 +421,5 @@ void BoardCommands::registerIn(platform::CommandRegistry& registry)
         BoardContext context{m_state, m_ui, m_window, m_port, m_countDown, m_binFolder};
         DownloadProject(context);
     });
-    registry.add(QStringLiteral("PlayRs232"), [this] { PlayOnBoard(m_state, m_view(), m_port); });
+    registry.add(QStringLiteral("PlayRs232"), [this] { PlayOnBoard(m_state, m_view(), m_ui, m_port); });
 }

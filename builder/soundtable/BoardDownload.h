@@ -42,7 +42,9 @@ QString PortOpenErrorText(int port, const QString& device, int32_t code);
 
 // Command "PlayRs232": asks the test application on the board to play the selected checked sound, numbered
 // among the checked sounds. Does nothing while the port is open elsewhere; any failure ends silently.
-void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::CSerial& port);
+// Tells the user in a box when the port cannot be opened or written.
+void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::UserInterface& ui,
+                 platform::CSerial& port);
 
 // The board commands of the builder with the port, window and count-down they share.
 class BoardCommands {

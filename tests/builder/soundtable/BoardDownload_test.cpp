@@ -685,6 +685,7 @@ public:
     BoardSimulator board;
     BuilderState state;
     RecordingView view;
+    platform::ScriptedUserInterface ui;
     platform::CSerial port;
 };
 
@@ -692,7 +693,7 @@ TEST_F(PlayOnBoardTest, SendsTheSelectedSoundsNumberAmongTheCheckedOnesAt9600Bau
 {
     addSounds(6, {2, 3, 5, 6});
     view.selected = {1, 5, 6};  // row 1 is not checked; row 5 is the third checked sound
-    PlayOnBoard(state, view, port);
+    PlayOnBoard(state, view, ui, port);
     EXPECT_EQ(sent(7), "SND0003");
     EXPECT_EQ(board.lineBaudRate(), 9600);
     EXPECT_FALSE(port.IsOpen());
@@ -705,7 +706,7 @@ TEST_F(PlayOnBoardTest, ANumberAbove9999HasTwoDigitsInFront)
         checked.push_back(i);
     addSounds(10000, checked);
     view.selected = {10000};
-    PlayOnBoard(state, view, port);
+    PlayOnBoard(state, view, ui, port);
     EXPECT_EQ(sent(8), "SND10000");
 }
 
@@ -713,17 +714,32 @@ TEST_F(PlayOnBoardTest, NothingIsSentWithoutASelectedCheckedSoundOrWhileThePortI
 {
     addSounds(3, {2});
     view.selected = {1, 3};
-    PlayOnBoard(state, view, port);
+    PlayOnBoard(state, view, ui, port);
 
     view.selected = {2};
     ASSERT_EQ(port.OpenLink(board.portPath()), platform::CSerial::ErrorNone);
-    PlayOnBoard(state, view, port);
+    PlayOnBoard(state, view, ui, port);
     EXPECT_TRUE(port.IsOpen());
     port.CloseLink();
 
     // Only the play that could go is on the line.
-    PlayOnBoard(state, view, port);
+    PlayOnBoard(state, view, ui, port);
     EXPECT_EQ(sent(7), "SND0001");
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(PlayOnBoardTest, APortThatCannotBeOpenedIsToldWithTheDeviceAndTheReason)
+{
+    addSounds(1, {1});
+    view.selected = {1};
+    state.Settings.ComDevices[3] = QStringLiteral("/dev/no-such-board-port");
+    PlayOnBoard(state, view, ui, port);
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Error: unable to open com port 3.")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("/dev/no-such-board-port"))) << boxes[0].text.toStdString();
+    EXPECT_FALSE(port.IsOpen());
 }
 
 }  // namespace
