@@ -12,7 +12,10 @@ QString shellQuote(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-ProcessResult runAndWait(const QString& program, const QStringList& arguments, ProcessOutput output)
+namespace {
+
+ProcessResult run(const QString& program, const QStringList& arguments, ProcessOutput output,
+                  const QString& outputFile)
 {
     QProcess process;
     process.setProgram(program);
@@ -22,6 +25,11 @@ ProcessResult runAndWait(const QString& program, const QStringList& arguments, P
     } else {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    if (!outputFile.isEmpty()) {
+        if (output == ProcessOutput::Forward)
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(outputFile, QIODevice::Append);
     }
     process.setStandardInputFile(QProcess::nullDevice());
 
@@ -51,6 +59,19 @@ ProcessResult runAndWait(const QString& program, const QStringList& arguments, P
         result.exitCode = process.exitCode();
     }
     return result;
+}
+
+}  // namespace
+
+ProcessResult runAndWait(const QString& program, const QStringList& arguments, ProcessOutput output)
+{
+    return run(program, arguments, output, QString());
+}
+
+ProcessResult runAndWaitAppending(const QString& program, const QStringList& arguments, const QString& outputFile,
+                                  ProcessOutput output)
+{
+    return run(program, arguments, output, outputFile);
 }
 
 ProcessResult runShellAndWait(const QString& commandLine, ProcessOutput output)

@@ -23,6 +23,10 @@ enum class ProcessOutput {
 // loop keeps running, so timers tick, windows repaint and abort buttons work. There is no time-out.
 ProcessResult runAndWait(const QString& program, const QStringList& arguments,
                          ProcessOutput output = ProcessOutput::Discard);
+// The same, with the program's standard output appended to a file (created when missing); its error
+// output goes where `output` says.
+ProcessResult runAndWaitAppending(const QString& program, const QStringList& arguments, const QString& outputFile,
+                                  ProcessOutput output = ProcessOutput::Discard);
 
 // Runs a command line through /bin/sh -c, for the shell's redirections; the caller quotes every inserted
 // file name with shellQuote().

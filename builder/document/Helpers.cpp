@@ -186,10 +186,12 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
         return std::nullopt;
     platform::ProcessResult result;
     if (isSet(showWindow)) {
-        QStringList arguments = command.arguments;
-        if (!command.appendOutputTo.isEmpty())
-            arguments << QStringLiteral(">>") << command.appendOutputTo;
-        result = platform::runAndWait(command.program, arguments, platform::ProcessOutput::Forward);
+        // Started directly there is no shell to append the output, so the runner does: a log that the
+        // next step reads must not depend on the window mode.
+        result = command.appendOutputTo.isEmpty()
+                     ? platform::runAndWait(command.program, command.arguments, platform::ProcessOutput::Forward)
+                     : platform::runAndWaitAppending(command.program, command.arguments, command.appendOutputTo,
+                                                     platform::ProcessOutput::Forward);
     } else if (command.appendOutputTo.isEmpty()) {
         // Without a redirection the shell adds nothing but the cost of one more process.
         result = platform::runAndWait(command.program, command.arguments);

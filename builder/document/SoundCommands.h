@@ -72,5 +72,5 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
 // Command "Remove".
 void RemoveSounds(const SoundCommandContext& context);
 
-// Wires Add, AddVoiceOver, AddSentence and Remove. The context's references must outlive the registry.
+// Wires Add, AddVoiceOver, AddMidi, AddSentence and Remove. The context's references must outlive the registry.
 void registerSoundCommands(platform::CommandRegistry& registry, const SoundCommandContext& context);

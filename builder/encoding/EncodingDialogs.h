@@ -2,6 +2,7 @@
 
 #include "builder/document/BuilderState.h"
 #include "builder/encoding/CompressionMethods.h"
+#include "builder/encoding/InstrumentEditor.h"
 
 #include <QString>
 
@@ -72,6 +73,9 @@ public:
 
     virtual CompressionDialogResult compressionInfo(const CompressionDialogInput& input) = 0;
     virtual VoiceOverDialogResult voiceOverEncoding(const VoiceOverDialogInput& input) = 0;
+    // `frmInstruments`, modal: its rows, keys and buttons work on the editor, and it closes after the
+    // editor's OK or Cancel.
+    virtual void editInstruments(InstrumentEditor& editor) = 0;
 };
 
 inline const QString kCompressionInfoCaption = QStringLiteral("Compression Info");

@@ -8,6 +8,8 @@
 #include "builder/encoding/CompressionDetails.h"
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingCommands.h"
+#include "builder/encoding/InstrumentList.h"
+#include "builder/encoding/MusicEncoding.h"
 #include "builder/soundtable/BuildProject.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
@@ -57,16 +59,19 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
     m_tick.setWiredQuery([this](const QString& name) { return isWired(name); });
 
-    // No subsystem gives a new project an instrument list of its own: New empties it.
     registerProjectCommands(m_dispatcher,
-                            {m_state, parts.ui, m_currentView, InstrumentListReset(), parts.housekeeping});
+                            {m_state, parts.ui, m_currentView, ResetInstrumentList, parts.housekeeping});
     const SoundCommandContext sound{m_state, parts.ui, m_currentView, parts.sound, m_encodingForms};
     registerSoundCommands(m_dispatcher, sound);
     registerSoundListCommands(m_dispatcher, sound);
     registerSoundEditCommands(m_dispatcher, sound);
     // The bin folder is looked up each time a batch runs.
-    const EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString()};
+    m_encodeMidiSound = [&ui = parts.ui](EncodingContext& context, int index) { EncodeMidiSound(context, ui, index); };
+    m_encodeVoiceOverSound = EncodeVoiceOverSound;
+    const EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString(), &m_encodeMidiSound,
+                                          &m_encodeVoiceOverSound};
     registerEncodingCommands(m_dispatcher, encoding);
+    registerMusicCommands(m_dispatcher, {m_state, parts.ui, parts.encoding, m_currentView});
     registerCompressionDetails(m_dispatcher, {m_state, parts.ui, m_currentView, m_encodingForms,
                                               [encoding] { CompressSounds(encoding, CompressMarkedRows); }});
     registerBuildCommands(m_dispatcher,

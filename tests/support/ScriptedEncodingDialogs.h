@@ -3,6 +3,7 @@
 #include "builder/encoding/EncodingDialogs.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,18 @@ public:
     {
         voiceOverRequests.push_back(input);
         return next<VoiceOverDialogResult>(m_voiceOver, input.values);
+    }
+
+    // The instrument editor: what the user does in it, then OK or Cancel. Without a script it is cancelled.
+    std::function<void(InstrumentEditor&)> instrumentScript;
+    int instrumentEditorShown = 0;
+    void editInstruments(InstrumentEditor& editor) override
+    {
+        ++instrumentEditorShown;
+        if (instrumentScript)
+            instrumentScript(editor);
+        else
+            editor.cancel();
     }
 
     std::vector<CompressionDialogInput> compressionRequests;

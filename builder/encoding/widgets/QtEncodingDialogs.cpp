@@ -1,6 +1,7 @@
 #include "builder/encoding/widgets/QtEncodingDialogs.h"
 
 #include "builder/encoding/widgets/CompressionInfoDialog.h"
+#include "builder/encoding/widgets/InstrumentEditorDialog.h"
 #include "builder/encoding/widgets/VoiceOverEncodingDialog.h"
 
 CompressionDialogResult QtEncodingDialogs::compressionInfo(const CompressionDialogInput& input)
@@ -17,4 +18,10 @@ VoiceOverDialogResult QtEncodingDialogs::voiceOverEncoding(const VoiceOverDialog
     dialog.load(input);
     dialog.exec();
     return {dialog.answer(), dialog.values()};
+}
+
+void QtEncodingDialogs::editInstruments(InstrumentEditor& editor)
+{
+    InstrumentEditorDialog dialog(editor, m_owner);
+    dialog.exec();
 }

@@ -13,6 +13,7 @@ public:
 
     CompressionDialogResult compressionInfo(const CompressionDialogInput& input) override;
     VoiceOverDialogResult voiceOverEncoding(const VoiceOverDialogInput& input) override;
+    void editInstruments(InstrumentEditor& editor) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -168,7 +168,7 @@ TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged
     }
 }
 
-TEST_F(RunShellCommandTest, HiddenModeAppendsOutputVisibleModePassesTheRedirectionAsArguments)
+TEST_F(RunShellCommandTest, BothModesAppendTheOutputToTheLog)
 {
     QString log = m_dir.filePath(QStringLiteral("a log.txt"));
     ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, kFlagFalse), std::optional<int>(0));
@@ -176,9 +176,11 @@ TEST_F(RunShellCommandTest, HiddenModeAppendsOutputVisibleModePassesTheRedirecti
     EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args"}));
     EXPECT_EQ(readLines(m_argsFile), (QStringList{"x", "y"}));
 
+    // Visible mode has no shell: the redirection must neither reach the program nor lose its output.
     QFile::remove(m_argsFile);
     ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("z")}, log}, kFlagTrue), std::optional<int>(0));
-    EXPECT_EQ(readLines(m_argsFile), (QStringList{"z", ">>", log}));
+    EXPECT_EQ(readLines(m_argsFile), (QStringList{"z"}));
+    EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args", "output of record_args"}));
 }
 
 TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)

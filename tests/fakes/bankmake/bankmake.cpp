@@ -2,8 +2,11 @@
 // Reads the instrument list (one quoted path a line) and the usage list (names of usage files), writes
 // PREFIX.mca, an assembly text that defines SYMBOL and ends with ".end", and prints its log on standard
 // output, where the builder's shell appends it to a file.
+// Every listed instrument file and every usage file must exist.
 // Environment: BANKMAKE_ARGS_FILE gets the arguments, one a line; BANKMAKE_LOG is printed as further log
-// text; BANKMAKE_FAIL=1 makes it write no database.
+// text; BANKMAKE_FAIL=1, or FAKE_MUSIC_FAIL listing bankmake, makes it write no database. FAKE_MUSIC_RECORD
+// gets "bankmake arg arg..." and the instrument list's lines indented by two blanks, as the other music
+// tools' stand-ins record.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,20 +33,44 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             out << argv[i] << '\n';
     }
+    if (const char* file = std::getenv("FAKE_MUSIC_RECORD")) {
+        std::ofstream out(file, std::ios::app | std::ios::binary);
+        out << "bankmake";
+        for (int i = 1; i < argc; ++i)
+            out << ' ' << argv[i];
+        out << '\n';
+        if (argc > 1)
+            for (const std::string& line : readLines(argv[1]))
+                out << "  " << line << '\n';
+    }
     std::cout << "BANKMAKE stand-in\n";
     if (argc < 6 || std::string(argv[4]) != "-u") {
         std::cout << "*** usage: bankmake LIST PREFIX SYMBOL -u USELIST\n";
         return 2;
     }
     const std::vector<std::string> instruments = readLines(argv[1]);
+    for (const std::string& line : instruments) {
+        const bool quoted = line.size() >= 2 && line.front() == '"' && line.back() == '"';
+        const std::string path = quoted ? line.substr(1, line.size() - 2) : line;
+        if (!quoted || !std::ifstream(path)) {
+            std::cout << "*** cannot open instrument file: " << line << "\n";
+            return 3;
+        }
+    }
     size_t usageLines = 0;
-    for (const std::string& usage : readLines(argv[5]))
+    for (const std::string& usage : readLines(argv[5])) {
+        if (!std::ifstream(usage)) {
+            std::cout << "*** cannot open usage file: " << usage << "\n";
+            return 3;
+        }
         usageLines += readLines(usage).size();
+    }
     std::cout << instruments.size() << " instruments, " << usageLines << " usage lines\n";
     if (const char* log = std::getenv("BANKMAKE_LOG"))
         std::cout << log << '\n';
     const char* fail = std::getenv("BANKMAKE_FAIL");
-    if (fail && std::string(fail) == "1") {
+    const char* failing = std::getenv("FAKE_MUSIC_FAIL");
+    if ((fail && std::string(fail) == "1") || (failing && ("," + std::string(failing) + ",").find(",bankmake,") != std::string::npos)) {
         std::cout << "*** failed on purpose\n";
         return 1;
     }

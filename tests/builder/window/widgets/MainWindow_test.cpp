@@ -199,10 +199,10 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     state().BuildOutOfDate = kFlagFalse;
     tick();
-    for (const char* name : {"PlayCompressed", "SyncAuto", "Instruments"})
+    for (const char* name : {"PlayCompressed", "SyncAuto"})
         EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    // The commands of the sound list, the build and the board are wired.
-    for (const char* name : {"Cut", "Properties", "Build", "Download"})
+    // The commands of the sound list, the music, the build and the board are wired.
+    for (const char* name : {"Cut", "Properties", "Instruments", "Build", "Download"})
         EXPECT_TRUE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(m_application->runCommand(QStringLiteral("SyncAuto")));
 

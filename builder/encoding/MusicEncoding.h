@@ -1,0 +1,61 @@
+#pragma once
+
+#include "builder/encoding/SpeechEncoding.h"
+#include "platform/Commands.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+class UserInterface;
+}
+
+// MIDI sounds through the four music programs (converter, note scanner, bank maker, simulator) with the
+// project's instruments, voice-over sounds through the voice-over converter, and the commands that show
+// such a sound's log or encoded file.
+
+inline const QString kLogSeparator = QString(30, QLatin1Char('-'));
+inline const QString kEncodingMidiTitle = QStringLiteral("Encoding MIDI File");
+
+// The report block of a music or voice-over log: the first line holding "bytes in encoded file" and the
+// lines after it, each read as its leading number. `found` is false when there is no such line.
+struct MusicReport {
+    bool found = false;
+    qint32 size = 0;
+    float seconds = 0;
+    float bitsPerSecond = 0;
+    qint64 errors = 0;
+    qint64 warnings = 0;
+    qint64 overflows = 0;
+};
+MusicReport ReadMusicReport(const QString& logPath);
+
+// The voice-over converter's arguments for a method ("4-BIT LO" ...), before the output redirection.
+QStringList VoiceOverArguments(const QString& cmpType);
+
+// Encode one sound of the batch; success shows as `CmpCurrent`. The MIDI encoder tells a missing
+// library, a missing instrument file and an empty instrument list also in a box.
+void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int index);
+void EncodeVoiceOverSound(EncodingContext& context, int index);
+
+// Commands "ViewLogFile" and "ViewEncodedFile": the first selected MIDI or voice-over sound's log or
+// encoded file in the text viewer, which is started and not waited for.
+void ShowLogFile(const BuilderState& state, const BuilderView& view, platform::UserInterface& ui);
+void ShowEncodedFile(const BuilderState& state, const BuilderView& view, platform::UserInterface& ui);
+
+class EncodingDialogs;
+
+// What the Music commands run with; the view is asked for when a command runs.
+struct MusicCommandContext {
+    BuilderState& state;
+    platform::UserInterface& ui;
+    EncodingDialogs& dialogs;
+    std::function<BuilderView&()> view;
+};
+
+// Command "Instruments": the instrument list editor, modal.
+void ShowInstrumentEditor(const MusicCommandContext& context);
+
+// Wires Instruments, ViewLogFile and ViewEncodedFile. The context's references must outlive the registry.
+void registerMusicCommands(platform::CommandRegistry& registry, const MusicCommandContext& context);
