@@ -3,6 +3,7 @@
 #include "builder/soundtable/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
+#include "builder/encoding/InstrumentList.h"
 #include "platform/LineEnd.h"
 
 #include <QDir>
@@ -76,10 +77,8 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
                 return BuildError(QStringLiteral("Error: cannot find Trellic path. You need to use ") + kCrLf
                                       + QStringLiteral("the \\File\\options menu to set the Trellic path."),
                                   kBuildRefusedOkCancel);
-            // A project written on Windows names the instrument's sub-folder with a backslash.
-            path = QDir(state.Settings.KT7Path)
-                       .filePath(QStringLiteral("data/music/instruments/")
-                                 + QString(instrument.Path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+            // The library's folders in any letter case, as the encoder finds them.
+            path = InstrumentFilePath(state.Settings.KT7Path, instrument);
         }
         if (!FileExists(path))
             return BuildError(QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);

@@ -1,0 +1,319 @@
+#include "MusicFixture.h"
+
+#include "builder/encoding/EncoderFiles.h"
+
+namespace {
+
+const QString kSeparator = QString(30, QLatin1Char('-'));
+
+class MusicEncodingTest : public MusicFixture {};
+
+// The whole run, in both window modes: the note scanner's lines must reach the log either way, since the
+// build reads them back.
+TEST_F(MusicEncodingTest, MidiRunsTheFourToolsWithTheirFilesAndLogInBothWindowModes)
+{
+    for (const Flag windows : {kFlagFalse, kFlagTrue}) {
+        SCOPED_TRACE(windows);
+        state.Settings.DosWindows = windows;
+        state.SoundList.clear();
+        QFile::remove(recordFile);
+        log = {};
+        const int tune = addMidi(QStringLiteral("TUNE"));
+        encodeMidi(tune);
+
+        const SoundEntry& sound = state.SoundList[tune];
+        ASSERT_TRUE(isSet(sound.CmpCurrent)) << log.lines().join(u'|').toStdString();
+        EXPECT_EQ(sound.Version, 1);
+        EXPECT_EQ(sound.LogName, ProjectFolders::LogFileName(state, tune));
+        EXPECT_EQ(sound.SimName, ProjectFolders::SimFileName(state, tune));
+        EXPECT_EQ(sound.CmpName, sound.LogName.chopped(3) + QStringLiteral("mca"));
+        EXPECT_TRUE(QFile::exists(sound.SimName));
+        EXPECT_TRUE(textLines(sound.CmpName).contains(QStringLiteral("#label#:")));
+
+        EXPECT_EQ(record(), (QStringList{QStringLiteral("midtoasm _tmp.mid _tmp.mca #label# -v"),
+                                         QStringLiteral("notescan _tmp.mca"),
+                                         QStringLiteral("bankmake _tmp.lst _tmp2 #label# -u _tmp.use"),
+                                         QStringLiteral("  \"%1\"").arg(standardZone),
+                                         QStringLiteral("  \"%1\"").arg(customZone),
+                                         QStringLiteral("musicsim @_tmp.cmd"),
+                                         QStringLiteral("  -s _tmp.mca"),
+                                         QStringLiteral("  -i _tmp2.mca"),
+                                         QStringLiteral("  -o \"%1\"").arg(sound.SimName),
+                                         QStringLiteral("  -a _tmp.log"),
+                                         QStringLiteral("  -n \"%1\"").arg(sound.CmpName),
+                                         QStringLiteral("  -v 8")}));
+        EXPECT_EQ(textLines(bin + QStringLiteral("/_tmp.use")), QStringList{QStringLiteral("_tmp.txt")});
+        EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Encoding MIDI file ") + sound.SrcName + QStringLiteral("..."),
+                                            QStringLiteral("   Midtoasm ..."), QStringLiteral("   Notescan ..."),
+                                            QStringLiteral("   Bankmake ..."), QStringLiteral("   Musicsim ...")}));
+
+        const QStringList runLog = textLines(sound.LogName);
+        const QStringList expectedStart{QStringLiteral("Encoding MIDI file ") + sound.SrcName,
+                                        QString(),
+                                        kSeparator,
+                                        QString(),
+                                        QStringLiteral("MIDTOASM stand-in"),
+                                        QStringLiteral("2 track(s) converted"),
+                                        kSeparator,
+                                        QString(),
+                                        QStringLiteral("NOTESCAN stand-in"),
+                                        QStringLiteral("1 note(s) scanned"),
+                                        QString(),
+                                        QStringLiteral("INST 0"),
+                                        QStringLiteral("  notes 60"),
+                                        kSeparator,
+                                        QString(),
+                                        QStringLiteral("BANKMAKE stand-in"),
+                                        QStringLiteral("2 instruments, 2 usage lines"),
+                                        kSeparator,
+                                        QString(),
+                                        QStringLiteral("MUSICSIM stand-in")};
+        ASSERT_GE(runLog.size(), expectedStart.size() + 6);
+        EXPECT_EQ(runLog.mid(0, expectedStart.size()), expectedStart);
+        const qint64 size = qint64(LeadingNumber(runLog[expectedStart.size()]));
+        EXPECT_EQ(sound.CmpSize, size);
+        EXPECT_FLOAT_EQ(sound.CmpSeconds, 0.1f);
+        EXPECT_FLOAT_EQ(sound.CmpBPS, float(size * 80));
+    }
+}
+
+TEST_F(MusicEncodingTest, ReportCountsAreLoggedAndErrorsLeaveTheSoundNotCurrent)
+{
+    struct Case {
+        const char* counts;
+        QStringList lines;
+        bool current;
+    };
+    const Case cases[] = {
+        {"0,0,0", {}, true},
+        {"0,2,1", {QStringLiteral("2 warnings: see log file"), QStringLiteral("1 overflows: reduce channel volumes")}, true},
+        {"3,0,0", {QStringLiteral("3 errors: see log file")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counts);
+        ScopedEnv report("FAKE_MUSIC_REPORT", c.counts);
+        log = {};
+        const int tune = addMidi(QStringLiteral("TUNE"));
+        encodeMidi(tune);
+        EXPECT_EQ(log.lines().mid(5), c.lines);
+        EXPECT_EQ(isSet(state.SoundList[tune].CmpCurrent), c.current);
+    }
+}
+
+TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
+{
+    struct Case {
+        const char* failing;
+        const char* noSimulation;
+        QString lastLine;
+    };
+    const Case cases[] = {
+        {"midtoasm", nullptr, QStringLiteral("Midtoasm failed!")},
+        {"notescan", nullptr, QStringLiteral("Notescan failed!")},
+        {"bankmake", nullptr, QStringLiteral("Bankmake failed!")},
+        {"musicsim", nullptr, QStringLiteral("Musicsim failed!")},
+        {"", "1", QStringLiteral("Musicsim failed!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        ScopedEnv fail("FAKE_MUSIC_FAIL", c.failing);
+        ScopedEnv noSim("FAKE_MUSIC_NO_SIM", c.noSimulation);
+        log = {};
+        const int tune = addMidi(QStringLiteral("TUNE"));
+        encodeMidi(tune);
+        EXPECT_EQ(log.lines().last(), c.lastLine);
+        EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+        EXPECT_EQ(state.SoundList[tune].Version, 1);
+    }
+    // Exit codes are not examined: a tool that did its work and ended with an error code still counts.
+    ScopedEnv exitCodes("FAKE_MUSIC_EXIT", "midtoasm,notescan,bankmake,musicsim");
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    encodeMidi(tune);
+    EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
+}
+
+TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
+{
+    struct Case {
+        std::function<void(BuilderState&)> change;
+        QString logLine;
+        QString box;
+    };
+    const QString missing = project + QStringLiteral("/gone.zon");
+    const Case cases[] = {
+        {[](BuilderState& s) { s.InstrumentList.clear(); }, QStringLiteral("Error: no instruments selected!"),
+         QStringLiteral("Error encoding MIDI file:\r\nNo instruments selected.  Select instruments using "
+                        "Music\\Instruments menu.")},
+        {[](BuilderState& s) { s.Settings.KT7Path.clear(); }, QStringLiteral("Cant find Trellic library!"),
+         QStringLiteral("Error: path to Trellic library missing or incorrect.\r\nYou need to set the path to the "
+                        "library using the File\\options menu.")},
+        {[missing](BuilderState& s) { s.InstrumentList.append({missing, kFlagTrue, kFlagFalse}); },
+         QStringLiteral("Cannot find instrument!"), QStringLiteral("Error: cannot find instrument file:\r\n") + missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine.toStdString());
+        BuilderState saved = state;
+        c.change(state);
+        ui.clear();
+        const int tune = addMidi(QStringLiteral("TUNE"));
+        encodeMidi(tune);
+        EXPECT_EQ(log.lines().last(), c.logLine);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Encoding MIDI File"));
+        EXPECT_EQ(ui.messages()[0].text, c.box);
+        EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
+        EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+        state = saved;
+    }
+
+    // Only unchecked instruments: the bank maker runs on an empty list.
+    for (InstrumentEntry& instrument : state.InstrumentList)
+        instrument.Checked = kFlagFalse;
+    QFile::remove(recordFile);
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    encodeMidi(tune);
+    EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
+    EXPECT_TRUE(record().contains(QStringLiteral("bankmake _tmp.lst _tmp2 #label# -u _tmp.use")));
+    EXPECT_EQ(QFileInfo(bin + QStringLiteral("/_tmp.lst")).size(), 0);
+}
+
+TEST_F(MusicEncodingTest, NamesThatCannotStandInTheToolsFilesAreRefusedWithALogLine)
+{
+    // An instrument path with a double quote cannot be one quoted line of the instrument list.
+    const QString quoted = project + QStringLiteral("/say \"hi\".zon");
+    ASSERT_TRUE(writeBytes(quoted, "ZONE\n5\n0 1\n"));
+    state.InstrumentList.append({quoted, kFlagTrue, kFlagFalse});
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    encodeMidi(tune);
+    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(quoted));
+    EXPECT_FALSE(record().contains(QStringLiteral("musicsim @_tmp.cmd")));
+    EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+
+    // A project folder with a line break cannot be named in the simulator's response file.
+    state.InstrumentList.remove(state.InstrumentList.upperBound());
+    const QString odd = QDir(project).filePath(QStringLiteral("two\nlines"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    state.ProjectPath = odd + QStringLiteral("/demo.vtp");
+    QFile::remove(recordFile);
+    log = {};
+    encodeMidi(tune);
+    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(state.SoundList[tune].SimName));
+    EXPECT_TRUE(record().isEmpty());
+    EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+}
+
+TEST_F(MusicEncodingTest, AMissingSourceStopsEitherSoundWithALogLine)
+{
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
+    for (const int index : {tune, voice})
+        QFile::remove(state.SoundList[index].SrcName);
+    encodeMidi(tune);
+    encodeVoiceOver(voice);
+    EXPECT_EQ(log.lines(),
+              (QStringList{QStringLiteral("Encoding MIDI file ") + state.SoundList[tune].SrcName + QStringLiteral("..."),
+                           QStringLiteral("Error: source file not found! Encoding failed."),
+                           QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName
+                               + QStringLiteral("..."),
+                           QStringLiteral("Error: source file not found! Encoding failed.")}));
+    EXPECT_TRUE(record().isEmpty());
+    for (const int index : {tune, voice}) {
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_EQ(state.SoundList[index].Version, 0);
+    }
+}
+
+TEST_F(MusicEncodingTest, VoiceOverRunsTheConverterWithTheMethodsOptions)
+{
+    struct Case {
+        const char* method;
+        const char* options;
+    };
+    const Case cases[] = {{"4-BIT NL", "-4 -i -u"}, {"4-BIT LE", "-4 -i"}, {"8-BIT LO", "-8 -a"}, {"8-BIT LA", "-8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        QFile::remove(recordFile);
+        log = {};
+        const int voice = addVoiceOver(QStringLiteral("VOICE"), QLatin1String(c.method));
+        encodeVoiceOver(voice);
+        const SoundEntry& sound = state.SoundList[voice];
+        EXPECT_EQ(record(), QStringList{QStringLiteral("wavtoasm _tmp.wav _tmp.mca #label# -s _tmp2.wav ")
+                                        + QLatin1String(c.options)});
+        ASSERT_TRUE(isSet(sound.CmpCurrent)) << log.lines().join(u'|').toStdString();
+        EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Encoding Voice-Over file ") + sound.SrcName
+                                                + QStringLiteral("..."),
+                                            QStringLiteral("   Wavtoasm ...")}));
+        const QStringList runLog = textLines(sound.LogName);
+        ASSERT_EQ(runLog.size(), 10);
+        EXPECT_EQ(runLog.mid(0, 5), (QStringList{QStringLiteral("Encoding Voice-Over file ") + sound.SrcName,
+                                                 QString(), kSeparator, QString(), QStringLiteral("WAVTOASM stand-in")}));
+        EXPECT_EQ(runLog.mid(8), (QStringList{kSeparator, QString()}));
+        EXPECT_EQ(sound.CmpSize, qint32(LeadingNumber(runLog[5])));
+        EXPECT_FLOAT_EQ(sound.CmpSeconds, 0.05f);
+        EXPECT_EQ(sound.CmpName, sound.LogName.chopped(3) + QStringLiteral("mca"));
+        EXPECT_TRUE(QFile::exists(sound.SimName));
+    }
+}
+
+TEST_F(MusicEncodingTest, VoiceOverWithoutItsOutputsIsNotCurrent)
+{
+    const QString lines[] = {QStringLiteral("Wavtoasm failed!"), QStringLiteral("Wavtoasm failed: no simulation file!")};
+    for (int n = 0; n < 2; ++n) {
+        ScopedEnv fail("FAKE_MUSIC_FAIL", n == 0 ? "wavtoasm" : "");
+        ScopedEnv noSim("FAKE_MUSIC_NO_SIM", n == 1 ? "1" : "");
+        const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
+        encodeVoiceOver(voice);
+        EXPECT_EQ(log.lines().last(), lines[n]);
+        EXPECT_FALSE(isSet(state.SoundList[voice].CmpCurrent));
+    }
+}
+
+TEST_F(MusicEncodingTest, ReencodingReplacesTheFilesOfACurrentSound)
+{
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("8-BIT NL"));
+    encodeVoiceOver(voice);
+    const SoundEntry first = state.SoundList[voice];
+    ASSERT_TRUE(isSet(first.CmpCurrent));
+    encodeVoiceOver(voice);
+    const SoundEntry& second = state.SoundList[voice];
+    EXPECT_EQ(second.Version, 2);
+    EXPECT_TRUE(isSet(second.CmpCurrent));
+    for (const QString& old : {first.CmpName, first.SimName, first.LogName})
+        EXPECT_FALSE(QFile::exists(old)) << old.toStdString();
+}
+
+TEST(MusicReport, ReadsTheBlockAfterItsFirstLine)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r.log"));
+    ASSERT_TRUE(writeBytes(path, "noise\r\n2.5 bytes in encoded file\r\n1.25 s\r\n800.5 bps\r\n1.5 e\r\n2 w\r\n0.4 o\r\n"
+                                 "9 bytes in encoded file\r\n"));
+    const MusicReport report = ReadMusicReport(path);
+    EXPECT_TRUE(report.found);
+    EXPECT_EQ(report.size, 2);  // halves to even
+    EXPECT_FLOAT_EQ(report.seconds, 1.25f);
+    EXPECT_FLOAT_EQ(report.bitsPerSecond, 800.5f);
+    EXPECT_EQ(report.errors, 2);
+    EXPECT_EQ(report.warnings, 2);
+    EXPECT_EQ(report.overflows, 0);
+    ASSERT_TRUE(writeBytes(path, "no report here\n"));
+    EXPECT_FALSE(ReadMusicReport(path).found);
+}
+
+TEST_F(MusicEncodingTest, ViewCommandsNeedACurrentMusicSound)
+{
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
+    view.rows = state.SoundList.upperBound();
+    ShowLogFile(state, view, ui);
+    view.selected.insert(voice);
+    ShowEncodedFile(state, view, ui);
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("View Log File"));
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("No MIDI or Voice-Over sound selected"));
+    EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(ui.messages()[1].title, QStringLiteral("View Encoded File"));
+    EXPECT_EQ(ui.messages()[1].text, QStringLiteral("Encoding of the selected MIDI or Voice-Over file is not current"));
+    EXPECT_EQ(ui.messages()[1].icon, platform::MessageIcon::Information);
+}
+
+}  // namespace
