@@ -1,0 +1,166 @@
+#include "builder/document/Helpers.h"
+#include "builder/document/MidiFiles.h"
+#include "builder/encoding/EncodingForms.h"
+#include "support/RecordingView.h"
+#include "support/ScriptedEncodingDialogs.h"
+#include "support/ScriptedSoundDialogs.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::MessageIcon;
+
+namespace {
+
+QByteArray midiBytes(quint16 format, quint16 tracks, quint16 division)
+{
+    QByteArray bytes("MThd\0\0\0\6", 8);
+    for (const quint16 value : {format, tracks, division})
+        bytes += char(value >> 8), bytes += char(value & 0xff);
+    return bytes + QByteArray("MTrk\0\0\0\0", 8);
+}
+
+class MidiFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+        m_state.ProjectModified = kFlagFalse;
+        m_state.BuildOutOfDate = kFlagFalse;
+    }
+
+    SoundCommandContext context()
+    {
+        return {m_state, m_ui, [this]() -> BuilderView& { return m_view; }, m_dialogs, m_forms};
+    }
+
+    QString midi(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    }
+
+    platform::Error refusal(const QString& path) { return CheckMidiFile(path).failure(); }
+
+    QTemporaryDir m_folder;
+    BuilderState m_state;
+    platform::ScriptedUserInterface m_ui;
+    RecordingView m_view;
+    ScriptedSoundDialogs m_dialogs;
+    ScriptedEncodingDialogs m_encoding;
+    EncodingForms m_forms{m_encoding};
+};
+
+TEST_F(MidiFilesTest, TheHeaderChecksRefuseWithTheirBoxes)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* title;
+        QString text;  // empty: refused without a box; "-": accepted
+    };
+    const Case cases[] = {
+        {"type0.mid", midiBytes(0, 1, 96), "", QStringLiteral("-")},
+        {"type1.mid", midiBytes(1, 3, 480), "", QStringLiteral("-")},
+        {"empty.mid", QByteArray(), "", QString()},
+        {"-dash.mid", midiBytes(0, 1, 96), "Bad file name",
+         QStringLiteral("Please rename the file removing the initial dash.\r\nThe file name you selected starts "
+                        "with '-', this is not allowed.")},
+        {"notracks.mid", midiBytes(0, 0, 96), "File error", QStringLiteral("Error: the MIDI file has no tracks: ")},
+        {"smpte.mid", midiBytes(1, 1, 0xE728), "Unsupported MIDI file format",
+         QStringLiteral("Error: we don't support SMPTE format in MIDI files")},
+        {"type2.mid", midiBytes(2, 1, 96), "Unsupported MIDI file format",
+         QStringLiteral("Error: we only type 0 or 1 MIDI files. This file is type 2.")},
+        {"type300.mid", midiBytes(300, 1, 96), "Unsupported MIDI file format",
+         QStringLiteral("Error: we only type 0 or 1 MIDI files. This file is type 300.")},
+        // Shorter than its header: never read past the end.
+        {"short.mid", QByteArray("MThd\0\0\0\6\0\0\0", 11), "File error",
+         QStringLiteral("Error: the file is too short to be a MIDI file: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = midi(QLatin1String(c.name), c.bytes);
+        const platform::Result<qint64> check = CheckMidiFile(path);
+        if (c.text == QLatin1String("-")) {
+            ASSERT_TRUE(check.ok());
+            EXPECT_EQ(*check, c.bytes.size());
+            continue;
+        }
+        ASSERT_FALSE(check.ok());
+        EXPECT_EQ(check.failure().title, QLatin1String(c.title));
+        if (c.text.endsWith(QLatin1String(": ")))
+            EXPECT_EQ(check.failure().message, c.text + path);
+        else
+            EXPECT_EQ(check.failure().message, c.text);
+    }
+    EXPECT_EQ(refusal(m_folder.filePath(QStringLiteral("missing.mid"))).message, QString());
+}
+
+TEST_F(MidiFilesTest, AddingStopsAtTheFirstRefusedFile)
+{
+    const QStringList files{midi(QStringLiteral("one tune.mid"), midiBytes(0, 1, 96)),
+                            midi(QStringLiteral("none.mid"), midiBytes(0, 0, 96)),
+                            midi(QStringLiteral("three.mid"), midiBytes(0, 1, 96))};
+    m_ui.answerOpenFiles(files);
+    m_dialogs.answerLabel(LabelAnswer::Ok);
+    AddMidiFiles(context());
+
+    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
+    const SoundEntry& sound = m_state.SoundList[1];
+    EXPECT_EQ(sound.Type, SoundMidi);
+    EXPECT_EQ(sound.SrcName, files[0]);
+    EXPECT_EQ(sound.SrcSize, midiBytes(0, 1, 96).size());
+    EXPECT_EQ(sound.SrcSampleRate, 0);
+    EXPECT_EQ(sound.Volume, 100);
+    EXPECT_EQ(sound.LabelName, QStringLiteral("one_tune"));
+    EXPECT_TRUE(sound.CmpType.isEmpty());
+    EXPECT_TRUE(isSet(sound.Checked));
+    EXPECT_FALSE(isSet(sound.CmpCurrent));
+    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(m_state.Settings.LastWavPath, m_folder.path());
+
+    const auto& open = m_ui.calls().front();
+    EXPECT_EQ(open.title, QStringLiteral("Load Midi File (single or multiple files)"));
+    ASSERT_EQ(m_dialogs.labelRequests.size(), 1u);
+    const LabelPromptInput& prompt = m_dialogs.labelRequests[0];
+    EXPECT_EQ(prompt.prompt, QStringLiteral("Enter label for midi file one tune.mid"));
+    EXPECT_TRUE(prompt.help.endsWith(QStringLiteral("the prefix \"MID_\" will be added to every label.")));
+    EXPECT_EQ(prompt.text, QStringLiteral("one_tune"));
+    EXPECT_TRUE(prompt.showOkForAll);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("File error"));
+}
+
+TEST_F(MidiFilesTest, ASecondFileOfTheSameLabelIsNumberedAndUnchecked)
+{
+    QDir(m_folder.path()).mkpath(QStringLiteral("b"));
+    const QStringList files{midi(QStringLiteral("song.mid"), midiBytes(0, 1, 96)),
+                            midi(QStringLiteral("b/song.mid"), midiBytes(1, 2, 96))};
+    m_ui.answerOpenFiles(files);
+    m_dialogs.answerLabel(LabelAnswer::OkForAll);
+    AddMidiFiles(context());
+    ASSERT_EQ(m_state.SoundList.upperBound(), 2);
+    EXPECT_EQ(m_dialogs.labelRequests.size(), 1u);  // "Auto Label All" labels the rest unasked
+    EXPECT_EQ(DisplayLabel(m_state, 1), QStringLiteral("'song (1)'"));
+    EXPECT_EQ(DisplayLabel(m_state, 2), QStringLiteral("'song (2)'"));
+    EXPECT_TRUE(isSet(m_state.SoundList[1].Checked));
+    EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
+    EXPECT_EQ(m_state.SoundList[2].Handle, m_state.SoundList[1].Handle + 1);
+}
+
+TEST_F(MidiFilesTest, WithoutAProjectNothingIsAsked)
+{
+    m_state.ProjectPath.clear();
+    AddMidiFiles(context());
+    ASSERT_EQ(m_ui.calls().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].text, QStringLiteral("You Must Open or Create a New Project First"));
+    EXPECT_EQ(m_ui.messages()[0].icon, MessageIcon::Exclamation);
+}
+
+}  // namespace
