@@ -14,8 +14,7 @@ QString shellQuote(const QString& text)
 
 namespace {
 
-ProcessResult run(const QString& program, const QStringList& arguments, ProcessOutput output,
-                  const QString& outputFile)
+ProcessResult run(const QString& program, const QStringList& arguments, ProcessOutput output, const QString& outputFile)
 {
     QProcess process;
     process.setProgram(program);

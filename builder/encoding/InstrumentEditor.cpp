@@ -101,8 +101,8 @@ void InstrumentEditor::setChecked(int row, bool checked)
 
 bool InstrumentEditor::removeAll()
 {
-    if (m_ui.message(kRemoveTitle, QStringLiteral("Are you sure you want to remove all items?"),
-                     MessageIcon::Question, MessageButtons::YesNo)
+    if (m_ui.message(kRemoveTitle, QStringLiteral("Are you sure you want to remove all items?"), MessageIcon::Question,
+                     MessageButtons::YesNo)
         == MessageAnswer::No)
         return false;
     m_state.InstrumentList.clear();

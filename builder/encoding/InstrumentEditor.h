@@ -46,4 +46,3 @@ private:
     platform::UserInterface& m_ui;
     InstrumentArray m_copy;
 };
-

@@ -8,8 +8,7 @@
 
 namespace {
 
-const QString kStandardFolderParts[] = {QStringLiteral("data"), QStringLiteral("music"),
-                                        QStringLiteral("instruments")};
+const QString kStandardFolderParts[] = {QStringLiteral("data"), QStringLiteral("music"), QStringLiteral("instruments")};
 
 // A sub-folder of `folder` spelt as `name` in any letter case, preferring the exact spelling.
 QString subFolderAnyCase(const QString& folder, const QString& name)
@@ -44,9 +43,7 @@ QStringList sortedNames(QStringList names)
 int NextNumber(const QString& text, qsizetype& position)
 {
     qsizetype i = std::max<qsizetype>(position, 1) - 1;
-    const auto isDigit = [&text](qsizetype at) {
-        return text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9');
-    };
+    const auto isDigit = [&text](qsizetype at) { return text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); };
     while (i < text.size() && !isDigit(i))
         ++i;
     if (i >= text.size()) {

@@ -200,7 +200,11 @@ MusicReport ReadMusicReport(const QString& logPath)
 
 QStringList VoiceOverArguments(const QString& cmpType)
 {
-    QStringList arguments{kWaveCopy, kMusicOut, kLabelPlaceholder, QStringLiteral("-s"), kVoiceOverSimulation,
+    QStringList arguments{kWaveCopy,
+                          kMusicOut,
+                          kLabelPlaceholder,
+                          QStringLiteral("-s"),
+                          kVoiceOverSimulation,
                           cmpType.startsWith(QLatin1Char('4')) ? QStringLiteral("-4") : QStringLiteral("-8")};
     const QString loop = cmpType.right(2);
     if (loop == QLatin1String("NL"))
@@ -230,9 +234,9 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         return;
     }
 
-    startAttempt(context, work, index,
-                 {kMidiCopy, kMusicOut, kMusicLog, kNoteList, kInstrumentList, kBankOut, kSimulatorResponse,
-                  kWaveCopy});
+    startAttempt(
+        context, work, index,
+        {kMidiCopy, kMusicOut, kMusicLog, kNoteList, kInstrumentList, kBankOut, kSimulatorResponse, kWaveCopy});
     const SoundEntry sound = state.SoundList[index];
     // The simulator's response file names both outputs between double quotes, one option a line.
     for (const QString& name : {sound.SimName, sound.CmpName}) {
@@ -271,8 +275,9 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
 
     if (state.InstrumentList.isEmpty()) {
         log.appendLogLine(QStringLiteral("Error: no instruments selected!"));
-        encodingBox(ui, QStringLiteral("Error encoding MIDI file:") + kCrLf
-                            + QStringLiteral("No instruments selected.  Select instruments using Music\\Instruments menu."));
+        encodingBox(
+            ui, QStringLiteral("Error encoding MIDI file:") + kCrLf
+                    + QStringLiteral("No instruments selected.  Select instruments using Music\\Instruments menu."));
         return;
     }
     QStringList instruments;
@@ -282,8 +287,9 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         const QString library = state.Settings.KT7Path;
         if (isSet(instrument.Standard) && (library.isEmpty() || !FolderExists(library))) {
             log.appendLogLine(QStringLiteral("Cant find Trellic library!"));
-            encodingBox(ui, QStringLiteral("Error: path to Trellic library missing or incorrect.") + kCrLf
-                                + QStringLiteral("You need to set the path to the library using the File\\options menu."));
+            encodingBox(ui,
+                        QStringLiteral("Error: path to Trellic library missing or incorrect.") + kCrLf
+                            + QStringLiteral("You need to set the path to the library using the File\\options menu."));
             return;
         }
         const QString path = InstrumentFilePath(library, instrument);
@@ -305,8 +311,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
 
     work.separator();
     log.appendLogLine(QStringLiteral("   Bankmake ..."));
-    work.run(QStringLiteral("bankmake"), {kInstrumentList, QStringLiteral("_tmp2"), kLabelPlaceholder,
-                                          QStringLiteral("-u"), kUsageList});
+    work.run(QStringLiteral("bankmake"),
+             {kInstrumentList, QStringLiteral("_tmp2"), kLabelPlaceholder, QStringLiteral("-u"), kUsageList});
     if (!work.exists(kBankOut)) {
         log.appendLogLine(QStringLiteral("Bankmake failed!"));
         return;

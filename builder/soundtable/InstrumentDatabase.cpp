@@ -1,9 +1,9 @@
 #include "builder/soundtable/InstrumentDatabase.h"
 
-#include "builder/soundtable/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/encoding/InstrumentList.h"
+#include "builder/soundtable/TextLines.h"
 #include "platform/LineEnd.h"
 
 #include <QDir>
@@ -18,7 +18,6 @@ const QString kUsageList = QStringLiteral("_tmp.use");
 const QString kDatabase = QStringLiteral("_tmp.mca");
 const QString kBankLog = QStringLiteral("_tmp.log");
 const QString kLogIndent = QStringLiteral("        ");
-
 
 // A path written into a list file as "path" on a line of its own.
 bool fitsListLine(const QString& path)
@@ -83,9 +82,8 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
         if (!FileExists(path))
             return BuildError(QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
         if (!fitsListLine(path))
-            return BuildError(
-                                  QStringLiteral("Error: this instrument file name cannot be passed to the bank maker:")
-                                      + kCrLf + path);
+            return BuildError(QStringLiteral("Error: this instrument file name cannot be passed to the bank maker:")
+                              + kCrLf + path);
         instruments << QLatin1Char('"') + path + QLatin1Char('"');
     }
     if (!WriteTextLines(bin.filePath(kInstrumentList), instruments))
@@ -93,7 +91,7 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
 
     if (!WriteInstrumentUsage(state, bin.filePath(kUsageFile)))
         return BuildError(QStringLiteral("Error: could not create master instrument usage list.") + kCrLf
-                                      + QStringLiteral("Possible missing or corrupted log file for a MIDI sound."));
+                          + QStringLiteral("Possible missing or corrupted log file for a MIDI sound."));
     WriteTextLines(bin.filePath(kUsageList), {kUsageFile});
 
     // The bank maker's messages are its log, read below, so it always runs through the shell that appends

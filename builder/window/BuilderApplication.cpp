@@ -59,8 +59,7 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     connect(&m_refreshTimer, &QTimer::timeout, this, &BuilderApplication::refresh);
     m_tick.setWiredQuery([this](const QString& name) { return isWired(name); });
 
-    registerProjectCommands(m_dispatcher,
-                            {m_state, parts.ui, m_currentView, ResetInstrumentList, parts.housekeeping});
+    registerProjectCommands(m_dispatcher, {m_state, parts.ui, m_currentView, ResetInstrumentList, parts.housekeeping});
     const SoundCommandContext sound{m_state, parts.ui, m_currentView, parts.sound, m_encodingForms};
     registerSoundCommands(m_dispatcher, sound);
     registerSoundListCommands(m_dispatcher, sound);
@@ -68,8 +67,9 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     // The bin folder is looked up each time a batch runs.
     m_encodeMidiSound = [&ui = parts.ui](EncodingContext& context, int index) { EncodeMidiSound(context, ui, index); };
     m_encodeVoiceOverSound = EncodeVoiceOverSound;
-    const EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString(), &m_encodeMidiSound,
-                                          &m_encodeVoiceOverSound};
+    EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString()};
+    encoding.encodeMidiSound = &m_encodeMidiSound;
+    encoding.encodeVoiceOverSound = &m_encodeVoiceOverSound;
     registerEncodingCommands(m_dispatcher, encoding);
     registerMusicCommands(m_dispatcher, {m_state, parts.ui, parts.encoding, m_currentView});
     registerCompressionDetails(m_dispatcher, {m_state, parts.ui, m_currentView, m_encodingForms,

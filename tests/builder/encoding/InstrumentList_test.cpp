@@ -33,7 +33,11 @@ TEST(NextNumber, SkipsToTheNextDigitRunAndMovesPastIt)
         const char* text;
         int value;
     };
-    const Case cases[] = {{"", 0}, {"no digits", 0}, {"007", 7}, {"-5", 5}, {"3.75", 3},
+    const Case cases[] = {{"", 0},
+                          {"no digits", 0},
+                          {"007", 7},
+                          {"-5", 5},
+                          {"3.75", 3},
                           // A run longer than any note or program saturates instead of wrapping round.
                           {"99999999999999999999999", std::numeric_limits<int>::max()},
                           {"4294967297", std::numeric_limits<int>::max()}};
@@ -197,10 +201,9 @@ protected:
 TEST_F(InstrumentEditorTest, RowsShowTheListAndMovesKeepTheSelection)
 {
     InstrumentEditor editor(state, ui);
-    EXPECT_EQ(editor.rowTexts(), (QStringList{m_folder.filePath(QStringLiteral("a.zon")),
-                                              QStringLiteral("[STANDARD]/piano/b.zon"),
-                                              m_folder.filePath(QStringLiteral("c.zon")),
-                                              m_folder.filePath(QStringLiteral("d.zon"))}));
+    EXPECT_EQ(editor.rowTexts(),
+              (QStringList{m_folder.filePath(QStringLiteral("a.zon")), QStringLiteral("[STANDARD]/piano/b.zon"),
+                           m_folder.filePath(QStringLiteral("c.zon")), m_folder.filePath(QStringLiteral("d.zon"))}));
     EXPECT_EQ(editor.rowChecks(), (std::vector<bool>{true, true, false, true}));
 
     std::vector<bool> selected{false, true, true, false};

@@ -30,22 +30,20 @@ TEST_F(MusicEncodingTest, MidiRunsTheFourToolsWithTheirFilesAndLogInBothWindowMo
         EXPECT_TRUE(QFile::exists(sound.SimName));
         EXPECT_TRUE(textLines(sound.CmpName).contains(QStringLiteral("#label#:")));
 
-        EXPECT_EQ(record(), (QStringList{QStringLiteral("midtoasm _tmp.mid _tmp.mca #label# -v"),
-                                         QStringLiteral("notescan _tmp.mca"),
-                                         QStringLiteral("bankmake _tmp.lst _tmp2 #label# -u _tmp.use"),
-                                         QStringLiteral("  \"%1\"").arg(standardZone),
-                                         QStringLiteral("  \"%1\"").arg(customZone),
-                                         QStringLiteral("musicsim @_tmp.cmd"),
-                                         QStringLiteral("  -s _tmp.mca"),
-                                         QStringLiteral("  -i _tmp2.mca"),
-                                         QStringLiteral("  -o \"%1\"").arg(sound.SimName),
-                                         QStringLiteral("  -a _tmp.log"),
-                                         QStringLiteral("  -n \"%1\"").arg(sound.CmpName),
-                                         QStringLiteral("  -v 8")}));
+        EXPECT_EQ(
+            record(),
+            (QStringList{QStringLiteral("midtoasm _tmp.mid _tmp.mca #label# -v"), QStringLiteral("notescan _tmp.mca"),
+                         QStringLiteral("bankmake _tmp.lst _tmp2 #label# -u _tmp.use"),
+                         QStringLiteral("  \"%1\"").arg(standardZone), QStringLiteral("  \"%1\"").arg(customZone),
+                         QStringLiteral("musicsim @_tmp.cmd"), QStringLiteral("  -s _tmp.mca"),
+                         QStringLiteral("  -i _tmp2.mca"), QStringLiteral("  -o \"%1\"").arg(sound.SimName),
+                         QStringLiteral("  -a _tmp.log"), QStringLiteral("  -n \"%1\"").arg(sound.CmpName),
+                         QStringLiteral("  -v 8")}));
         EXPECT_EQ(textLines(bin + QStringLiteral("/_tmp.use")), QStringList{QStringLiteral("_tmp.txt")});
-        EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Encoding MIDI file ") + sound.SrcName + QStringLiteral("..."),
-                                            QStringLiteral("   Midtoasm ..."), QStringLiteral("   Notescan ..."),
-                                            QStringLiteral("   Bankmake ..."), QStringLiteral("   Musicsim ...")}));
+        EXPECT_EQ(log.lines(),
+                  (QStringList{QStringLiteral("Encoding MIDI file ") + sound.SrcName + QStringLiteral("..."),
+                               QStringLiteral("   Midtoasm ..."), QStringLiteral("   Notescan ..."),
+                               QStringLiteral("   Bankmake ..."), QStringLiteral("   Musicsim ...")}));
 
         const QStringList runLog = textLines(sound.LogName);
         const QStringList expectedStart{QStringLiteral("Encoding MIDI file ") + sound.SrcName,
@@ -86,7 +84,9 @@ TEST_F(MusicEncodingTest, ReportCountsAreLoggedAndErrorsLeaveTheSoundNotCurrent)
     };
     const Case cases[] = {
         {"0,0,0", {}, true},
-        {"0,2,1", {QStringLiteral("2 warnings: see log file"), QStringLiteral("1 overflows: reduce channel volumes")}, true},
+        {"0,2,1",
+         {QStringLiteral("2 warnings: see log file"), QStringLiteral("1 overflows: reduce channel volumes")},
+         true},
         {"3,0,0", {QStringLiteral("3 errors: see log file")}, false},
     };
     for (const Case& c : cases) {
@@ -147,8 +147,11 @@ TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
         {[](BuilderState& s) { s.Settings.KT7Path.clear(); }, QStringLiteral("Cant find Trellic library!"),
          QStringLiteral("Error: path to Trellic library missing or incorrect.\r\nYou need to set the path to the "
                         "library using the File\\options menu.")},
-        {[missing](BuilderState& s) { s.InstrumentList.append({missing, kFlagTrue, kFlagFalse}); },
-         QStringLiteral("Cannot find instrument!"), QStringLiteral("Error: cannot find instrument file:\r\n") + missing},
+        {[missing](BuilderState& s) {
+             s.InstrumentList.append({missing, kFlagTrue, kFlagFalse});
+         },
+         QStringLiteral("Cannot find instrument!"),
+         QStringLiteral("Error: cannot find instrument file:\r\n") + missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logLine.toStdString());
@@ -211,11 +214,11 @@ TEST_F(MusicEncodingTest, AMissingSourceStopsEitherSoundWithALogLine)
     encodeMidi(tune);
     encodeVoiceOver(voice);
     EXPECT_EQ(log.lines(),
-              (QStringList{QStringLiteral("Encoding MIDI file ") + state.SoundList[tune].SrcName + QStringLiteral("..."),
-                           QStringLiteral("Error: source file not found! Encoding failed."),
-                           QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName
-                               + QStringLiteral("..."),
-                           QStringLiteral("Error: source file not found! Encoding failed.")}));
+              (QStringList{
+                  QStringLiteral("Encoding MIDI file ") + state.SoundList[tune].SrcName + QStringLiteral("..."),
+                  QStringLiteral("Error: source file not found! Encoding failed."),
+                  QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName + QStringLiteral("..."),
+                  QStringLiteral("Error: source file not found! Encoding failed.")}));
     EXPECT_TRUE(record().isEmpty());
     for (const int index : {tune, voice}) {
         EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
@@ -240,13 +243,13 @@ TEST_F(MusicEncodingTest, VoiceOverRunsTheConverterWithTheMethodsOptions)
         EXPECT_EQ(record(), QStringList{QStringLiteral("wavtoasm _tmp.wav _tmp.mca #label# -s _tmp2.wav ")
                                         + QLatin1String(c.options)});
         ASSERT_TRUE(isSet(sound.CmpCurrent)) << log.lines().join(u'|').toStdString();
-        EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Encoding Voice-Over file ") + sound.SrcName
-                                                + QStringLiteral("..."),
-                                            QStringLiteral("   Wavtoasm ...")}));
+        EXPECT_EQ(log.lines(),
+                  (QStringList{QStringLiteral("Encoding Voice-Over file ") + sound.SrcName + QStringLiteral("..."),
+                               QStringLiteral("   Wavtoasm ...")}));
         const QStringList runLog = textLines(sound.LogName);
         ASSERT_EQ(runLog.size(), 10);
-        EXPECT_EQ(runLog.mid(0, 5), (QStringList{QStringLiteral("Encoding Voice-Over file ") + sound.SrcName,
-                                                 QString(), kSeparator, QString(), QStringLiteral("WAVTOASM stand-in")}));
+        EXPECT_EQ(runLog.mid(0, 5), (QStringList{QStringLiteral("Encoding Voice-Over file ") + sound.SrcName, QString(),
+                                                 kSeparator, QString(), QStringLiteral("WAVTOASM stand-in")}));
         EXPECT_EQ(runLog.mid(8), (QStringList{kSeparator, QString()}));
         EXPECT_EQ(sound.CmpSize, qint32(LeadingNumber(runLog[5])));
         EXPECT_FLOAT_EQ(sound.CmpSeconds, 0.05f);
@@ -257,7 +260,8 @@ TEST_F(MusicEncodingTest, VoiceOverRunsTheConverterWithTheMethodsOptions)
 
 TEST_F(MusicEncodingTest, VoiceOverWithoutItsOutputsIsNotCurrent)
 {
-    const QString lines[] = {QStringLiteral("Wavtoasm failed!"), QStringLiteral("Wavtoasm failed: no simulation file!")};
+    const QString lines[] = {QStringLiteral("Wavtoasm failed!"),
+                             QStringLiteral("Wavtoasm failed: no simulation file!")};
     for (int n = 0; n < 2; ++n) {
         ScopedEnv fail("FAKE_MUSIC_FAIL", n == 0 ? "wavtoasm" : "");
         ScopedEnv noSim("FAKE_MUSIC_NO_SIM", n == 1 ? "1" : "");
@@ -286,8 +290,9 @@ TEST(MusicReport, ReadsTheBlockAfterItsFirstLine)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("r.log"));
-    ASSERT_TRUE(writeBytes(path, "noise\r\n2.5 bytes in encoded file\r\n1.25 s\r\n800.5 bps\r\n1.5 e\r\n2 w\r\n0.4 o\r\n"
-                                 "9 bytes in encoded file\r\n"));
+    ASSERT_TRUE(writeBytes(path,
+                           "noise\r\n2.5 bytes in encoded file\r\n1.25 s\r\n800.5 bps\r\n1.5 e\r\n2 w\r\n0.4 o\r\n"
+                           "9 bytes in encoded file\r\n"));
     const MusicReport report = ReadMusicReport(path);
     EXPECT_TRUE(report.found);
     EXPECT_EQ(report.size, 2);  // halves to even

@@ -104,7 +104,10 @@ protected:
         state.SoundList.append(sound);
         return state.SoundList.upperBound();
     }
-    int addMidi(const QString& label) { return addSound(SoundMidi, label, label + QStringLiteral(".mid"), midiHeader(1, 2, 96)); }
+    int addMidi(const QString& label)
+    {
+        return addSound(SoundMidi, label, label + QStringLiteral(".mid"), midiHeader(1, 2, 96));
+    }
     int addVoiceOver(const QString& label, const QString& method)
     {
         return addSound(SoundVoiceOver, label, label + QStringLiteral(" take.wav"), monoWave(40), method);

@@ -24,8 +24,9 @@ bool writeMusicFile(const QString& path, const QByteArray& bytes)
 QString musicText(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                          : QStringLiteral("<missing>");
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+               : QStringLiteral("<missing>");
 }
 
 QByteArray voiceWave()

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ static std::vector<std::string> readLines(const std::string& path)
         lines.push_back(line);
     }
     return lines;
+}
+
+static bool failsOnPurpose()
+{
+    const char* fail = std::getenv("BANKMAKE_FAIL");
+    if (fail && std::string(fail) == "1")
+        return true;
+    std::stringstream listed(std::getenv("FAKE_MUSIC_FAIL") ? std::getenv("FAKE_MUSIC_FAIL") : "");
+    for (std::string name; std::getline(listed, name, ',');)
+        if (name == "bankmake")
+            return true;
+    return false;
 }
 
 int main(int argc, char** argv)
@@ -68,9 +81,7 @@ int main(int argc, char** argv)
     std::cout << instruments.size() << " instruments, " << usageLines << " usage lines\n";
     if (const char* log = std::getenv("BANKMAKE_LOG"))
         std::cout << log << '\n';
-    const char* fail = std::getenv("BANKMAKE_FAIL");
-    const char* failing = std::getenv("FAKE_MUSIC_FAIL");
-    if ((fail && std::string(fail) == "1") || (failing && ("," + std::string(failing) + ",").find(",bankmake,") != std::string::npos)) {
+    if (failsOnPurpose()) {
         std::cout << "*** failed on purpose\n";
         return 1;
     }

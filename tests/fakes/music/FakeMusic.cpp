@@ -177,13 +177,26 @@ int musicsim(const std::vector<std::string>& args)
             return refuse("bad response line: " + line);
         const std::string value = line.substr(3);
         switch (line[1]) {
-        case 's': music = value; break;
-        case 'i': bank = value; break;
-        case 'o': sim = unquoted(value); break;
-        case 'a': log = value; break;
-        case 'n': encoded = unquoted(value); break;
-        case 'v': voices = value; break;
-        default: return refuse("unknown option: " + line);
+        case 's':
+            music = value;
+            break;
+        case 'i':
+            bank = value;
+            break;
+        case 'o':
+            sim = unquoted(value);
+            break;
+        case 'a':
+            log = value;
+            break;
+        case 'n':
+            encoded = unquoted(value);
+            break;
+        case 'v':
+            voices = value;
+            break;
+        default:
+            return refuse("unknown option: " + line);
         }
     }
     if (music.empty() || bank.empty() || sim.empty() || log.empty() || encoded.empty() || voices.empty())
@@ -203,8 +216,11 @@ int musicsim(const std::vector<std::string>& args)
     std::ofstream(encoded, std::ios::binary) << text;
     if (env("FAKE_MUSIC_NO_SIM") != "1")
         writeWave(sim, 800);
-    report << text.size() << " bytes in encoded file\n0.1 seconds\n" << text.size() * 80 << " bits per second\n"
-           << values.at(0) << " errors\n" << values.at(1) << " warnings\n" << values.at(2) << " overflows\n";
+    report << text.size() << " bytes in encoded file\n0.1 seconds\n"
+           << text.size() * 80 << " bits per second\n"
+           << values.at(0) << " errors\n"
+           << values.at(1) << " warnings\n"
+           << values.at(2) << " overflows\n";
     return 0;
 }
 
@@ -214,8 +230,7 @@ int wavtoasm(const std::vector<std::string>& args)
         return refuse("usage: wavtoasm WAVE OUT LABEL -s SIM -4|-8 [options]");
     const std::vector<std::string> options(args.begin() + 6, args.end());
     using Options = std::vector<std::string>;
-    if (options != Options{} && options != Options{"-i", "-u"} && options != Options{"-i"}
-        && options != Options{"-a"})
+    if (options != Options{} && options != Options{"-i", "-u"} && options != Options{"-i"} && options != Options{"-a"})
         return refuse("bad loop options");
     const std::string wave = readAll(args[0]);
     if (wave.size() < 44 || wave.compare(0, 4, "RIFF") != 0 || wave.compare(8, 4, "WAVE") != 0 || wave[22] != 1
@@ -230,7 +245,8 @@ int wavtoasm(const std::vector<std::string>& args)
     std::ofstream(args[1], std::ios::binary) << text;
     if (env("FAKE_MUSIC_NO_SIM") != "1")
         writeWave(args[4], 400);
-    std::cout << "WAVTOASM stand-in\n" << text.size() << " bytes in encoded file\n0.05 seconds\n"
+    std::cout << "WAVTOASM stand-in\n"
+              << text.size() << " bytes in encoded file\n0.05 seconds\n"
               << text.size() * 160 << " bits per second\n";
     return 0;
 }
