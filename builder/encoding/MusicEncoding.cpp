@@ -168,7 +168,9 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
     if (path.isEmpty() || !QFile::exists(path))
         return;
     // The file goes to the viewer as one argument, whatever characters its name holds.
-    QProcess::startDetached(state.Settings.TextViewerPath, {path});
+    if (!QProcess::startDetached(state.Settings.TextViewerPath, {path}))
+        ui.message(title, QStringLiteral("Error: cannot start the text viewer ") + state.Settings.TextViewerPath,
+                   MessageIcon::Critical);
 }
 
 }  // namespace

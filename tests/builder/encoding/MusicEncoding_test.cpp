@@ -2,6 +2,8 @@
 
 #include "builder/encoding/EncoderFiles.h"
 
+#include <QTest>
+
 namespace {
 
 const QString kSeparator = QString(30, QLatin1Char('-'));
@@ -319,6 +321,25 @@ TEST_F(MusicEncodingTest, ViewCommandsNeedACurrentMusicSound)
     EXPECT_EQ(ui.messages()[1].title, QStringLiteral("View Encoded File"));
     EXPECT_EQ(ui.messages()[1].text, QStringLiteral("Encoding of the selected MIDI or Voice-Over file is not current"));
     EXPECT_EQ(ui.messages()[1].icon, platform::MessageIcon::Information);
+
+    // A current sound's file goes to the viewer as one argument, blanks and apostrophes and all.
+    encodeVoiceOver(voice);
+    ASSERT_TRUE(isSet(state.SoundList[voice].CmpCurrent));
+    const QString argsFile = bin + QStringLiteral("/viewer args.txt");
+    ScopedEnv viewerArgs("RECORD_ARGS_FILE", argsFile.toLocal8Bit());
+    state.Settings.TextViewerPath = QStringLiteral(PHON_FAKES_DIR "/record_args");
+    ShowEncodedFile(state, view, ui);
+    // The viewer is not waited for: its record appears when it has run.
+    const QStringList expected{state.SoundList[voice].CmpName};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textLines(argsFile) == expected; }, 10000))
+        << textLines(argsFile).join(u'|').toStdString();
+    EXPECT_EQ(ui.messages().size(), 2u);
+
+    state.Settings.TextViewerPath = bin + QStringLiteral("/no viewer");
+    ShowLogFile(state, view, ui);
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(ui.messages()[2].text,
+              QStringLiteral("Error: cannot start the text viewer ") + bin + QStringLiteral("/no viewer"));
 }
 
 }  // namespace
