@@ -4,9 +4,11 @@
 #include "builder/document/widgets/SoundPrompts.h"
 #include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "builder/encoding/widgets/QtEncodingDialogs.h"
+#include "builder/encoding/widgets/QtLipSyncDialogs.h"
 #include "builder/window/BuilderApplication.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
+#include "builder/window/widgets/QtPlayback.h"
 #include "builder/window/widgets/QtWindowDialogs.h"
 #include "platform/widgets/QtUserInterface.h"
 
@@ -30,8 +32,11 @@ int main(int argc, char** argv)
     QtBuildDialogs buildDialogs(ui);
     QtHousekeepingDialogs housekeepingDialogs;
     platform::QtLongOperation downloadWindow(DownloadWindowConfig());
+    QtLipSyncDialogs lipSyncDialogs(compressDialogs);
+    QtPlaybackDialogs playbackDialogs;
+    QtWavePlayer player;
     BuilderApplication builder({ui, windowDialogs, soundDialogs, encodingDialogs, compressDialogs, buildDialogs,
-                                housekeepingDialogs, downloadWindow},
+                                housekeepingDialogs, downloadWindow, lipSyncDialogs, playbackDialogs, player},
                                SettingsPlaces::forThisProgram());
 
     MainWindow window(builder.state());
@@ -43,6 +48,8 @@ int main(int argc, char** argv)
     buildDialogs.setOwner(&window);
     housekeepingDialogs.setOwner(&window);
     downloadWindow.setOwner(&window);
+    lipSyncDialogs.setOwner(&window);
+    playbackDialogs.setOwner(&window);
     builder.setView(window);
     window.setApplication(&builder);
     QObject::connect(&window, &MainWindow::unloaded, &application, &QCoreApplication::quit, Qt::QueuedConnection);

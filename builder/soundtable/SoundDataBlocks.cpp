@@ -5,6 +5,7 @@
 #include "builder/document/Helpers.h"
 #include "builder/encoding/CompressionMethods.h"
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/LipSyncFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,14 +42,6 @@ int labelLineIndex(const QStringList& lines)
         if (lines[i].contains(kLabelLine))
             return i;
     return -1;
-}
-
-// The lip-sync entries the sound's data carries on the chip.
-LipSyncEntries lipSyncEntries(const SoundEntry& sound)
-{
-    // The reader of lip-sync files is not there yet: sounds go into the table without their lip-sync data.
-    Q_UNUSED(sound);
-    return {};
 }
 
 QString floatText(float value) { return QString::number(double(value), 'g', 7); }
@@ -115,7 +108,10 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     const SoundEntry& sound = writing.state.SoundList[index];
     TextLineWriter& out = writing.out;
     // The volume-scaled copy is made in memory: the work file would only be written and read back.
-    const std::optional<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, lipSyncEntries(sound));
+    const platform::Result<LipSyncEntries> sync = SyncEntriesToEmbed(sound.SyncName);
+    if (!sync)
+        return BuildError(sync.error());
+    const std::optional<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, *sync);
     if (!scaled) {
         return soundFailed(writing, index);
     }

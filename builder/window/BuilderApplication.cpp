@@ -10,10 +10,12 @@
 #include "builder/encoding/EncodingCommands.h"
 #include "builder/encoding/InstrumentList.h"
 #include "builder/encoding/MusicEncoding.h"
+#include "builder/encoding/LipSyncCommands.h"
 #include "builder/soundtable/BuildProject.h"
 #include "builder/window/CommandLine.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/DescriptionText.h"
+#include "builder/window/Playback.h"
 #include "builder/window/SoundListEvents.h"
 #include "builder/window/Version.h"
 #include "builder/window/WindowDialogs.h"
@@ -74,9 +76,12 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     registerMusicCommands(m_dispatcher, {m_state, parts.ui, parts.encoding, m_currentView});
     registerCompressionDetails(m_dispatcher, {m_state, parts.ui, m_currentView, m_encodingForms,
                                               [encoding] { CompressSounds(encoding, CompressMarkedRows); }});
+    registerLipSyncCommands(m_dispatcher, {m_state, parts.ui, m_currentView, parts.compress, parts.lipSync, QString()});
     registerBuildCommands(m_dispatcher,
                           {m_state, parts.ui, parts.build, [encoding](int flags) { CompressSounds(encoding, flags); }});
     m_board.registerIn(m_dispatcher);
+    registerPlaybackCommands(m_dispatcher, {m_state, parts.ui, m_currentView, parts.playback, parts.player,
+                                            [encoding](int flags) { CompressSounds(encoding, flags); }});
     registerWindowCommands();
 }
 

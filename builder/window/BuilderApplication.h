@@ -19,7 +19,10 @@ class BuildDialogs;
 class CompressDialogs;
 class EncodingDialogs;
 class HousekeepingDialogs;
+class LipSyncDialogs;
+class PlaybackDialogs;
 class SoundDialogs;
+class WavePlayer;
 class WindowDialogs;
 
 namespace platform {
@@ -38,6 +41,9 @@ struct BuilderParts {
     BuildDialogs& build;
     HousekeepingDialogs& housekeeping;
     platform::LongOperationMonitor& download;  // the window "Download Project"
+    LipSyncDialogs& lipSync;
+    PlaybackDialogs& playback;
+    WavePlayer& player;
 };
 
 // The builder without its window: the state, the commands and their dispatch, the refresh tick, the

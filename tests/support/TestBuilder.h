@@ -8,6 +8,8 @@
 #include "support/ScriptedDownloadWindow.h"
 #include "support/ScriptedEncodingDialogs.h"
 #include "support/ScriptedHousekeepingDialogs.h"
+#include "support/ScriptedLipSyncDialogs.h"
+#include "support/ScriptedPlayback.h"
 #include "support/ScriptedSoundDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
@@ -17,7 +19,7 @@
 struct TestBuilder {
     explicit TestBuilder(SettingsPlaces places)
         : application({ui, windowDialogs, soundDialogs, encodingDialogs, compressDialogs, buildDialogs,
-                       housekeepingDialogs, downloadWindow},
+                       housekeepingDialogs, downloadWindow, lipSyncDialogs, playbackDialogs, player},
                       std::move(places))
     {
         application.setView(view);
@@ -33,6 +35,9 @@ struct TestBuilder {
     ScriptedBuildDialogs buildDialogs;
     ScriptedHousekeepingDialogs housekeepingDialogs;
     ScriptedDownloadWindow downloadWindow;
+    ScriptedLipSyncDialogs lipSyncDialogs;
+    ScriptedWavePlayer player;
+    ScriptedPlaybackDialogs playbackDialogs{player};
     RecordingView view;
     BuilderApplication application;
 };

@@ -1,0 +1,77 @@
+#include "builder/encoding/LipSyncFile.h"
+
+#include "builder/document/Helpers.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+// The utility's key stream: a fixed start and a fixed factor of its file format.
+constexpr quint16 kSyncKeySeed = 0x6A4D;
+constexpr quint16 kSyncKeyFactor = 0x0F35;
+constexpr quint16 kSyncMarkerWord = 0xFFFF;
+constexpr quint16 kMarkerTime = 65535;
+constexpr quint16 kMarkerValue = 127;
+constexpr quint16 kHighestSyncValue = 100;
+const QByteArray kConfigHeader = QByteArrayLiteral("config::");
+
+}  // namespace
+
+void AddSyncEntry(LipSyncEntries& entries, qint64 time, quint16 value)
+{
+    const quint32 clamped = quint32(std::clamp<qint64>(time, 0, 65535));
+    entries.push_back(clamped | (quint32(value) << 16));
+}
+
+LipSyncEntries ReadSyncFile(const QString& path)
+{
+    LipSyncEntries entries;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    if (firstEnd < 0)
+        return entries;
+    qsizetype at = firstEnd + 1;
+    if (bytes.left(std::min<qsizetype>(kConfigHeader.size(), at)) == kConfigHeader) {
+        const qsizetype secondEnd = bytes.indexOf('\n', at);
+        if (secondEnd < 0)
+            return entries;
+        at = secondEnd + 1;
+    }
+
+    quint16 key = kSyncKeySeed;
+    qint64 time = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const quint16 stored = quint16(uchar(bytes[at]) | (uchar(bytes[at + 1]) << 8));
+        const quint16 word = stored ^ key;
+        if (word == kSyncMarkerWord) {
+            AddSyncEntry(entries, kMarkerTime, kMarkerValue);
+            continue;
+        }
+        key = quint16(quint32(key) * kSyncKeyFactor);
+        time += word % 512;
+        const quint16 value = word / 512;
+        if (value <= kHighestSyncValue)
+            AddSyncEntry(entries, time, value);
+    }
+    return entries;
+}
+
+platform::Result<LipSyncEntries> SyncEntriesToEmbed(const QString& path)
+{
+    if (path.isEmpty() || !FileExists(path))
+        return LipSyncEntries();
+    LipSyncEntries entries = ReadSyncFile(path);
+    if (entries.size() > std::size_t(kMaxEmbeddedSyncEntries))
+        return platform::fail(QStringLiteral("Error: the lip-sync file %1 holds %2 entries, more than the %3 that "
+                                             "a sound's data can carry!")
+                                  .arg(path)
+                                  .arg(entries.size())
+                                  .arg(kMaxEmbeddedSyncEntries));
+    return entries;
+}

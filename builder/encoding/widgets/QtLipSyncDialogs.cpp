@@ -1,0 +1,143 @@
+#include "builder/encoding/widgets/QtLipSyncDialogs.h"
+
+#include "builder/encoding/widgets/QtCompressDialogs.h"
+#include "platform/widgets/LongOperationWindow.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A fixed-size window without close box: it goes only through its buttons.
+void makeButtonOnly(QDialog& dialog)
+{
+    dialog.setWindowFlags((dialog.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                          & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
+    dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QPushButton* named(QPushButton* button, const char* name)
+{
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+}  // namespace
+
+QtLipSyncDemoWindow::~QtLipSyncDemoWindow() { delete m_window; }
+
+void QtLipSyncDemoWindow::start(const QString& caption)
+{
+    delete m_window;
+    m_window = new QDialog(m_owner);
+    m_window->setObjectName(QStringLiteral("frmLipSync"));
+    m_window->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(m_window);
+    m_text = new QLabel(m_window);
+    m_text->setObjectName(QStringLiteral("lblLipSync"));
+    m_text->setMinimumWidth(320);
+    layout->addWidget(m_text);
+    auto* buttons = new QHBoxLayout;
+    m_next = named(new QPushButton(QStringLiteral("Next"), m_window), "cmdNext");
+    m_cancel = named(new QPushButton(QStringLiteral("Cancel"), m_window), "cmdCancel");
+    m_next->setDefault(true);
+    m_next->setEnabled(false);
+    m_cancel->setEnabled(false);
+    buttons->addStretch();
+    buttons->addWidget(m_next);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    makeButtonOnly(*m_window);
+    m_window->show();
+}
+
+void QtLipSyncDemoWindow::setText(const QString& text)
+{
+    if (m_text)
+        m_text->setText(text);
+}
+
+LipSyncDemoWindow::Answer QtLipSyncDemoWindow::waitForAnswer()
+{
+    if (!m_window)
+        return Answer::Cancel;
+    Answer answer = Answer::Cancel;
+    QEventLoop loop;
+    const auto answerWith = [&](Answer given) {
+        answer = given;
+        loop.quit();
+    };
+    const QMetaObject::Connection next = QObject::connect(m_next, &QPushButton::clicked, &loop,
+                                                          [&] { answerWith(Answer::Next); });
+    const QMetaObject::Connection cancel = QObject::connect(m_cancel, &QPushButton::clicked, &loop,
+                                                            [&] { answerWith(Answer::Cancel); });
+    // The window going away some other way ends the wait as Cancel.
+    const QMetaObject::Connection gone = QObject::connect(m_window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    m_next->setEnabled(true);
+    m_cancel->setEnabled(true);
+    m_window->activateWindow();
+    m_next->setFocus();
+    loop.exec();
+    QObject::disconnect(next);
+    QObject::disconnect(cancel);
+    QObject::disconnect(gone);
+    if (m_window) {
+        m_next->setEnabled(false);
+        m_cancel->setEnabled(false);
+    }
+    return answer;
+}
+
+void QtLipSyncDemoWindow::dismiss()
+{
+    delete m_window;
+    m_text = nullptr;
+    m_next = nullptr;
+    m_cancel = nullptr;
+}
+
+void QtLipSyncDialogs::setOwner(QWidget* owner)
+{
+    m_owner = owner;
+    m_demo.setOwner(owner);
+}
+
+OverwriteAnswer QtLipSyncDialogs::overwrite(const QString& text)
+{
+    QWidget* owner = m_compress.compressLogWindow();
+    QDialog dialog(owner ? owner : m_owner.data());
+    dialog.setObjectName(QStringLiteral("frmLipSyncWarning"));
+    dialog.setWindowTitle(kLipSyncTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* warning = new QLabel(text, &dialog);
+    warning->setObjectName(QStringLiteral("lblWarning"));
+    warning->setWordWrap(true);
+    QFont font = warning->font();
+    font.setPointSizeF(9.75);
+    warning->setFont(font);
+    layout->addWidget(warning);
+    auto* buttons = new QHBoxLayout;
+    OverwriteAnswer answer = OverwriteAnswer::No;
+    const auto add = [&](const char* name, const QString& caption, OverwriteAnswer given) {
+        QPushButton* button = named(new QPushButton(caption, &dialog), name);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &answer, given] {
+            answer = given;
+            dialog.accept();
+        });
+        buttons->addWidget(button);
+    };
+    add("cmdYes", QStringLiteral("Yes"), OverwriteAnswer::Yes);
+    add("cmdYesForAll", QStringLiteral("Yes For All"), OverwriteAnswer::YesForAll);
+    add("cmdNo", QStringLiteral("No"), OverwriteAnswer::No);
+    layout->addLayout(buttons);
+    makeButtonOnly(dialog);
+    // Escape (the cancel key) rejects the dialog, which answers No.
+    dialog.exec();
+    return answer;
+}
