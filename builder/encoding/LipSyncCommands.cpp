@@ -50,10 +50,16 @@ bool replaceWithCopy(const QString& source, const QString& target)
     return QFile::copy(source, target);
 }
 
-// Runs the utility from the bin folder, which stays the current folder; false when it could not be started.
-bool runUtility(const QString& bin, const QStringList& arguments)
+// Runs the utility of the bin folder; false when it could not be started. The automatic and edit runs make
+// the bin folder current and leave it so; the demo runs in the current folder.
+enum class UtilityFolder {
+    Bin,
+    Current
+};
+bool runUtility(const QString& bin, const QStringList& arguments, UtilityFolder folder = UtilityFolder::Bin)
 {
-    QDir::setCurrent(bin);
+    if (folder == UtilityFolder::Bin)
+        QDir::setCurrent(bin);
     const QString program = bin + QLatin1Char('/') + kUtility;
     const QString found = FindProgram(program);
     return RunShellCommand({found.isEmpty() ? program : found, arguments, QString()}, kFlagTrue).has_value();
@@ -257,11 +263,7 @@ void DemoSyncSelected(const LipSyncCommandContext& context)
         first = false;
         window.setText(QStringLiteral("Starting demo sync data for file:") + kCrLf + kCrLf + QStringLiteral("   ")
                        + sound.SrcName);
-        // The demo keeps the current folder; only the program is found in the bin folder.
-        const QString current = QDir::currentPath();
-        const bool started = runUtility(bin, {QStringLiteral("-demo"), sound.SrcName, sound.SyncName});
-        QDir::setCurrent(current);
-        if (!started) {
+        if (!runUtility(bin, {QStringLiteral("-demo"), sound.SrcName, sound.SyncName}, UtilityFolder::Current)) {
             context.ui.message(kLipSyncTitle, kUtilityFailed, MessageIcon::Exclamation);
             break;
         }

@@ -36,9 +36,11 @@ public:
         playing = false;
     }
 
-    // The latest play ends (or fails on its way).
+    // The latest play ends (or fails on its way); nothing when none is playing.
     void end(const platform::Status& outcome = {})
     {
+        if (!playing)
+            return;
         playing = false;
         const EndHandler handler = ends.back();
         handler(outcome);

@@ -117,6 +117,39 @@ TEST_F(SpeechData, EverySoundKeepsASegmentOfItsOwnPast256)
     EXPECT_TRUE(segments.contains(QStringLiteral("    .RSEG SegKZ_299, const")));
 }
 
+TEST_F(SpeechData, CarriesTheEntriesOfItsLipSyncFile)
+{
+    const auto syncFile = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = p.project(QStringLiteral("DEMO_cmp/") + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    // The utility's scrambled words for (time 10, value 50) and (time 15, value 100).
+    p.addSound(SoundSpeech, QStringLiteral("TALK"), SoundTableProject::speechData()).SyncName =
+        syncFile(QStringLiteral("talk.sync"), QByteArray("config::\r\nwave\r\n\x47\x0e\xf4\x4c", 20));
+    p.addSound(SoundSpeech, QStringLiteral("GONE"), SoundTableProject::speechData()).SyncName =
+        p.project(QStringLiteral("DEMO_cmp/gone.sync"));
+    // One marker more than the block's two-byte count can hold.
+    const QString tooLong = syncFile(QStringLiteral("long.sync"), "h\n" + QByteArray("\xb2\x95", 2).repeated(21846));
+    p.addSound(SoundSpeech, QStringLiteral("LONG"), SoundTableProject::speechData()).SyncName = tooLong;
+
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
+    const QString text = readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
+    EXPECT_TRUE(text.contains(QStringLiteral("KZ_TALK:\n; PH volume factor = 100\n\n    .db1  2, 45, 1\n    .db1 215, 5, 0\n"
+                                             "    .db1 10, 0, 50, 15\n    .db1 0, 100\n    .db1 17, 18\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("KZ_GONE:\n; PH volume factor = 100\n\n    .db1  2, 45, 1\n    .db1 17, 18\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("KZ_LONG:")));
+    const QString refused = QStringLiteral("Error: the lip-sync file %1 holds 21846 entries, more than the 21845 that "
+                                           "a sound's data can carry!")
+                                .arg(tooLong);
+    ASSERT_EQ(p.ui.messages().size(), 1u);
+    EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
+    EXPECT_EQ(p.ui.messages()[0].text, refused);
+    EXPECT_TRUE(p.log.contains(refused));
+}
+
 // A sound whose data cannot be copied is named in a box and in the log, the other sounds are still
 // written, and the build does not go on to an object module.
 struct BrokenSound {
