@@ -199,12 +199,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
     state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
     state().BuildOutOfDate = kFlagFalse;
     tick();
-    for (const char* name : {"PlayCompressed", "SyncAuto"})
-        EXPECT_FALSE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    // The commands of the sound list, the music, the build and the board are wired.
-    for (const char* name : {"Cut", "Properties", "Instruments", "Build", "Download"})
+    // The commands of the sound list, the music, the build, the board, playback and lip sync are wired.
+    for (const char* name : {"Cut", "Properties", "Instruments", "Build", "Download", "PlayCompressed", "SyncAuto"})
         EXPECT_TRUE(m_window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_FALSE(m_application->runCommand(QStringLiteral("SyncAuto")));
 
     // Once a command's action is wired, the tick enables it.
     int downloads = 0;
