@@ -8,8 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
+# Play goes through Qt's audio output, which speaks to the desktop's sound server (PulseAudio or PipeWire's
+# PulseAudio service) through libpulse.
 packages=(cmake ninja-build g++ ccache pkg-config
-          qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-serialport-dev libqt6svg6
+          qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 libpulse0 qt6-serialport-dev libqt6svg6
           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6 libgl-dev
           libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
 

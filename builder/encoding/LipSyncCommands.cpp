@@ -219,7 +219,8 @@ void EditSyncSelected(const LipSyncCommandContext& context)
     QFile::remove(project);
     const bool hadData = hasSyncFile(sound);
     if (hadData && !QFile::copy(sound.SyncName, project)) {
-        context.ui.message(kLipSyncTitle, QStringLiteral("Error: unable to copy %1 to %2!").arg(sound.SyncName, project),
+        context.ui.message(kLipSyncTitle,
+                           QStringLiteral("Error: unable to copy %1 to %2!").arg(sound.SyncName, project),
                            MessageIcon::Exclamation);
         return;
     }
@@ -236,7 +237,8 @@ void EditSyncSelected(const LipSyncCommandContext& context)
             }
             state.BuildOutOfDate = kFlagTrue;
         } else {
-            context.ui.message(kLipSyncTitle, QStringLiteral("Error: unable to copy the lip sync data to %1!").arg(target),
+            context.ui.message(kLipSyncTitle,
+                               QStringLiteral("Error: unable to copy the lip sync data to %1!").arg(target),
                                MessageIcon::Exclamation);
         }
     }

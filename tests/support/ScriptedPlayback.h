@@ -12,12 +12,12 @@
 // reports the end of a play when the test says so.
 class ScriptedWavePlayer : public WavePlayer {
 public:
-    platform::Status ready;   // what outputReady() answers
-    QStringList failing;      // files whose play() fails
-    QStringList events;       // "play <path>" (with " (missing)" when the file is not there), "stop"
-    QStringList played;       // the files that started
+    platform::Status ready;        // what outputReady() answers
+    QStringList failing;           // files whose play() fails
+    QStringList events;            // "play <path>" (with " (missing)" when the file is not there), "stop"
+    QStringList played;            // the files that started
     std::vector<EndHandler> ends;  // the end handler of every started play, in order
-    bool playing = false;     // a play has started and neither ended nor stopped
+    bool playing = false;          // a play has started and neither ended nor stopped
 
     platform::Status outputReady() override { return ready; }
     platform::Status play(const QString& path, EndHandler ended) override

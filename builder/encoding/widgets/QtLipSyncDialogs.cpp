@@ -72,10 +72,10 @@ LipSyncDemoWindow::Answer QtLipSyncDemoWindow::waitForAnswer()
         answer = given;
         loop.quit();
     };
-    const QMetaObject::Connection next = QObject::connect(m_next, &QPushButton::clicked, &loop,
-                                                          [&] { answerWith(Answer::Next); });
-    const QMetaObject::Connection cancel = QObject::connect(m_cancel, &QPushButton::clicked, &loop,
-                                                            [&] { answerWith(Answer::Cancel); });
+    const QMetaObject::Connection next =
+        QObject::connect(m_next, &QPushButton::clicked, &loop, [&] { answerWith(Answer::Next); });
+    const QMetaObject::Connection cancel =
+        QObject::connect(m_cancel, &QPushButton::clicked, &loop, [&] { answerWith(Answer::Cancel); });
     // The window going away some other way ends the wait as Cancel.
     const QMetaObject::Connection gone = QObject::connect(m_window, &QObject::destroyed, &loop, &QEventLoop::quit);
     m_next->setEnabled(true);

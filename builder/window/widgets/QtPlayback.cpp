@@ -103,9 +103,10 @@ platform::Status QtWavePlayer::play(const QString& path, EndHandler ended)
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
-        return platform::fail(QStringLiteral("Unable to play %1: the sound output \"%2\" cannot play %3 Hz mono 16-bit.")
-                                  .arg(path, device.description())
-                                  .arg(wave->sampleRate));
+        return platform::fail(
+            QStringLiteral("Unable to play %1: the sound output \"%2\" cannot play %3 Hz mono 16-bit.")
+                .arg(path, device.description())
+                .arg(wave->sampleRate));
 
     m_sink = new QAudioSink(device, format);
     auto* buffer = new QBuffer(m_sink);
@@ -114,31 +115,28 @@ platform::Status QtWavePlayer::play(const QString& path, EndHandler ended)
     const int play = ++m_play;
     // The end is handed on from the event loop, never from inside the sink's own signal, so the handler
     // may stop and delete the sink.
-    QObject::connect(m_sink, &QAudioSink::stateChanged, &m_context,
-                     [this, play, path, ended](QAudio::State state) {
-                         if (play != m_play || !m_sink)
-                             return;
-                         const QAudio::Error error = m_sink->error();
-                         const bool failed = state == QAudio::StoppedState && error != QAudio::NoError
-                                             && error != QAudio::UnderrunError;
-                         if (state != QAudio::IdleState && !failed)
-                             return;
-                         platform::Status outcome;
-                         if (failed)
-                             outcome = platform::fail(
-                                 QStringLiteral("Unable to play %1: the sound output reported error %2.")
-                                     .arg(path)
-                                     .arg(int(error)));
-                         QTimer::singleShot(0, &m_context, [this, play, ended, outcome] {
-                             if (play == m_play)
-                                 ended(outcome);
-                         });
-                     });
+    QObject::connect(m_sink, &QAudioSink::stateChanged, &m_context, [this, play, path, ended](QAudio::State state) {
+        if (play != m_play || !m_sink)
+            return;
+        const QAudio::Error error = m_sink->error();
+        const bool failed = state == QAudio::StoppedState && error != QAudio::NoError && error != QAudio::UnderrunError;
+        if (state != QAudio::IdleState && !failed)
+            return;
+        platform::Status outcome;
+        if (failed)
+            outcome = platform::fail(
+                QStringLiteral("Unable to play %1: the sound output reported error %2.").arg(path).arg(int(error)));
+        QTimer::singleShot(0, &m_context, [this, play, ended, outcome] {
+            if (play == m_play)
+                ended(outcome);
+        });
+    });
     m_sink->start(buffer);
     if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError) {
         const int error = int(m_sink->error());
         stop();
-        return platform::fail(QStringLiteral("Unable to play %1: the sound output reported error %2.").arg(path).arg(error));
+        return platform::fail(
+            QStringLiteral("Unable to play %1: the sound output reported error %2.").arg(path).arg(error));
     }
     return {};
 }

@@ -30,7 +30,10 @@ protected:
         QDir().mkpath(ProjectFolders::EncodedFolder(state));
     }
 
-    LipSyncCommandContext context() { return {state, ui, [this]() -> BuilderView& { return view; }, compress, dialogs, bin}; }
+    LipSyncCommandContext context()
+    {
+        return {state, ui, [this]() -> BuilderView& { return view; }, compress, dialogs, bin};
+    }
 
     // A speech sound with a louder second half, selected.
     int addSelectedSpeech(const QString& label, const QString& fileName = QString())
@@ -87,7 +90,8 @@ TEST_F(LipSyncCommandsTest, TheSelectionMustHoldSpeechSounds)
     const auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("No sounds selected!"));
-    EXPECT_EQ(boxes[1].text, speechOnly + QStringLiteral("You have selected sentences, MIDI, or voice-over files only."));
+    EXPECT_EQ(boxes[1].text,
+              speechOnly + QStringLiteral("You have selected sentences, MIDI, or voice-over files only."));
     EXPECT_EQ(boxes[2].text, speechOnly
                                  + QStringLiteral("You have selected one or more sounds that are\r\nsentences, or MIDI "
                                                   "files, or voice-over files.\r\nIf you proceed these non-speech "
@@ -112,7 +116,9 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
     for (const int index : {first, second}) {
         const SoundEntry& sound = state.SoundList[index];
         EXPECT_EQ(sound.SyncName, ProjectFolders::SyncFileName(state, index));
-        EXPECT_TRUE(sound.SyncName.endsWith(QStringLiteral("_cmp/'HELLO") + (index == second ? QStringLiteral(" (2)'") : QStringLiteral("'")) + QStringLiteral("_%1_0.sync").arg(sound.Handle)));
+        EXPECT_TRUE(sound.SyncName.endsWith(QStringLiteral("_cmp/'HELLO")
+                                            + (index == second ? QStringLiteral(" (2)'") : QStringLiteral("'"))
+                                            + QStringLiteral("_%1_0.sync").arg(sound.Handle)));
         // What the stand-in analysed, our reader reads: one step of 2 per 20 ms and the closing marker.
         const LipSyncEntries entries = ReadSyncFile(sound.SyncName);
         ASSERT_EQ(entries.size(), 6u);  // 2000 samples: five steps
@@ -130,11 +136,12 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
     EXPECT_EQ(ran[0], (QStringList{QDir(bin).canonicalPath(), QStringLiteral("-batch"), QStringLiteral("temp.lst")}));
     EXPECT_EQ(compress.window.events, (QStringList{QStringLiteral("open Lip Sync"), QStringLiteral("batchEnded"),
                                                    QStringLiteral("waitForOk"), QStringLiteral("close")}));
-    EXPECT_EQ(compress.window.lines(),
-              (QStringList{QStringLiteral("Generating sync data automatically..."),
-                           QStringLiteral("Auto sync for file ") + state.SoundList[first].SrcName + QStringLiteral("..."),
-                           QStringLiteral("Auto sync for file ") + state.SoundList[second].SrcName + QStringLiteral("..."),
-                           QStringLiteral("Cleaning up old files..."), QStringLiteral("2 file(s) processed.")}));
+    EXPECT_EQ(
+        compress.window.lines(),
+        (QStringList{QStringLiteral("Generating sync data automatically..."),
+                     QStringLiteral("Auto sync for file ") + state.SoundList[first].SrcName + QStringLiteral("..."),
+                     QStringLiteral("Auto sync for file ") + state.SoundList[second].SrcName + QStringLiteral("..."),
+                     QStringLiteral("Cleaning up old files..."), QStringLiteral("2 file(s) processed.")}));
     EXPECT_TRUE(ui.messages().empty());
 }
 

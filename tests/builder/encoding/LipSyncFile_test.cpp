@@ -58,24 +58,29 @@ TEST_F(SyncFileTest, ReadsTheEntriesOfTheHandMadeFiles)
         std::vector<quint32> entries;
     };
     const std::vector<Case> cases = {
-        {"config header: two lines skipped", "config::labrix 2\r\nwave=a.wav\r\n" + kTwoWords,
+        {"config header: two lines skipped",
+         "config::labrix 2\r\nwave=a.wav\r\n" + kTwoWords,
          {syncEntry(10, 50), syncEntry(15, 100)}},
-        {"config:: with nothing after it on its line", "config::\nsecond\n" + kTwoWords,
+        {"config:: with nothing after it on its line",
+         "config::\nsecond\n" + kTwoWords,
          {syncEntry(10, 50), syncEntry(15, 100)}},
         // Without "config::" the second line is data: "wave\n" is read as words.
-        {"other header: one line skipped", QByteArray("labrix\n") + QByteArray("\x4e\x42", 2),
+        {"other header: one line skipped",
+         QByteArray("labrix\n") + QByteArray("\x4e\x42", 2),
          {syncEntry(3, 20)}},  // (20 << 9 | 3) = 0x2803 ^ 0x6A4D = 0x424E
-        {"a short first line is no config header", QByteArray("conf\n") + QByteArray("\x4e\x42", 2),
+        {"a short first line is no config header",
+         QByteArray("conf\n") + QByteArray("\x4e\x42", 2),
          {syncEntry(3, 20)}},
         // (101 << 9 | 7) = 0xCA07 ^ 0x6A4D = 0xA04A adds no entry; (0 << 9 | 1) = 0x0001 ^ 0x84F1 = 0x84F0.
-        {"a value above 100 moves the time only", QByteArray("h\n") + QByteArray("\x4a\xa0\xf0\x84", 4),
+        {"a value above 100 moves the time only",
+         QByteArray("h\n") + QByteArray("\x4a\xa0\xf0\x84", 4),
          {syncEntry(8, 0)}},
         // (10 << 9 | 4) = 0x1404 ^ 0x6A4D = 0x7E49; the marker 0xFFFF ^ 0x84F1 = 0x7B0E keeps the key;
         // (11 << 9 | 2) = 0x1602 ^ 0x84F1 = 0x92F3.
-        {"a marker keeps the time and the key", QByteArray("h\n") + QByteArray("\x49\x7e\x0e\x7b\xf3\x92", 6),
+        {"a marker keeps the time and the key",
+         QByteArray("h\n") + QByteArray("\x49\x7e\x0e\x7b\xf3\x92", 6),
          {syncEntry(4, 10), syncEntry(65535, 127), syncEntry(6, 11)}},
-        {"an odd last byte is ignored", "config::\nx\n" + kTwoWords + "\x99",
-         {syncEntry(10, 50), syncEntry(15, 100)}},
+        {"an odd last byte is ignored", "config::\nx\n" + kTwoWords + "\x99", {syncEntry(10, 50), syncEntry(15, 100)}},
         {"a header without data", "config::\nx\n", {}},
         {"a first line without its end", "config::labrix 2", {}},
         {"a second line without its end", "config::labrix 2\r\nwave=a.wav", {}},

@@ -78,8 +78,7 @@ class SpeechData : public ::testing::Test {
 protected:
     QString build()
     {
-        EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))),
-                  WriteEnd::Written);
+        EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Written);
         return readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
     }
 
@@ -137,9 +136,11 @@ TEST_F(SpeechData, CarriesTheEntriesOfItsLipSyncFile)
 
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     const QString text = readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
-    EXPECT_TRUE(text.contains(QStringLiteral("KZ_TALK:\n; PH volume factor = 100\n\n    .db1  2, 45, 1\n    .db1 215, 5, 0\n"
-                                             "    .db1 10, 0, 50, 15\n    .db1 0, 100\n    .db1 17, 18\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("KZ_GONE:\n; PH volume factor = 100\n\n    .db1  2, 45, 1\n    .db1 17, 18\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("KZ_TALK:\n; PH volume factor = 100\n\n    .db1  2, 45, 1\n    .db1 215, 5, 0\n"
+                                     "    .db1 10, 0, 50, 15\n    .db1 0, 100\n    .db1 17, 18\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("KZ_GONE:\n; PH volume factor = 100\n\n    .db1  2, 45, 1\n    .db1 17, 18\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("KZ_LONG:")));
     const QString refused = QStringLiteral("Error: the lip-sync file %1 holds 21846 entries, more than the 21845 that "
                                            "a sound's data can carry!")

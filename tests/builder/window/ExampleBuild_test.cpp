@@ -35,8 +35,8 @@ protected:
             ASSERT_TRUE(QFile::copy(examples + QStringLiteral("waves/") + QLatin1String(wave),
                                     m_root.filePath(QStringLiteral("waves/")) + QLatin1String(wave)));
         const std::pair<const char*, const char*> programs[] = {
-            {"rateconv", "rateconv.exe"}, {"kzenc", "kzenc.exe"},     {"kzdec", "kzdec"},    {"kzlenc", "kzlenc"},
-            {"kzwenc", "kzwenc.exe"},     {"objmake", "objmake.exe"}, {"hexmake", "hexmake"}};
+            {"rateconv", "rateconv.exe"}, {"kzenc", "kzenc.exe"},     {"kzdec", "kzdec"},     {"kzlenc", "kzlenc"},
+            {"kzwenc", "kzwenc.exe"},     {"objmake", "objmake.exe"}, {"hexmake", "hexmake"}, {"labrix", "labrix.exe"}};
         for (const auto& [program, name] : programs)
             ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(program),
                                     m_root.filePath(QStringLiteral("bin/")) + QLatin1String(name)));
@@ -87,6 +87,42 @@ TEST_F(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
     EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.INC"))).contains(QStringLiteral("SND_GREETING")));
     EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.H"))).contains(QStringLiteral("GREETING")));
     EXPECT_EQ(state.BuildOutOfDate, kFlagFalse);
+}
+
+// Lip-sync data made by the utility for two sounds goes into their data in the sound table.
+TEST_F(ExampleBuild, LipSyncDataOfTwoSoundsReachesTheSoundTable)
+{
+    BuilderState& state = m_builder->application.state();
+    m_builder->view.selected = {1, 2};
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("SyncAuto")));
+    ASSERT_TRUE(m_builder->ui.messages().empty()) << m_builder->ui.messages().front().text.toStdString();
+    EXPECT_FALSE(state.SoundList[1].SyncName.isEmpty());
+    EXPECT_FALSE(state.SoundList[2].SyncName.isEmpty());
+    EXPECT_TRUE(state.SoundList[3].SyncName.isEmpty());
+
+    build();
+    const QString source = readText(m_root.filePath(QStringLiteral("DEMO.MCA")));
+    // A sound's data runs from its label to the next sound's comment lines.
+    const auto blockOf = [&source](const char* label) {
+        const qsizetype start = source.indexOf(QLatin1String(label));
+        const qsizetype end = source.indexOf(QStringLiteral("; source file"), start);
+        return source.mid(start, end < 0 ? -1 : end - start);
+    };
+    EXPECT_TRUE(blockOf("KZ_HELLO:").contains(QStringLiteral("    .db1 215, ")));
+    EXPECT_TRUE(blockOf("KZ_WELCOME:").contains(QStringLiteral("    .db1 215, ")));
+    EXPECT_FALSE(blockOf("KZ_GOODBYE:").contains(QStringLiteral("    .db1 215, ")));
+}
+
+// Play takes every selected sound and sentence of the example in turn.
+TEST_F(ExampleBuild, PlayTakesEverySoundAndTheSentence)
+{
+    const BuilderState& state = m_builder->application.state();
+    m_builder->view.selected = {1, 2, 3, 4};
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Play")));
+    EXPECT_EQ(m_builder->player.played,
+              (QStringList{state.SoundList[1].SrcName, state.SoundList[2].SrcName, state.SoundList[3].SrcName,
+                           m_root.filePath(QStringLiteral("tmp_.wav"))}));
+    EXPECT_TRUE(m_builder->ui.messages().empty());
 }
 
 // The builder's whole road: the built example goes to the board, whose flash then holds the linked image.

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,7 +41,11 @@ protected:
 
     PlaybackContext context()
     {
-        return {state, ui, [this]() -> BuilderView& { return view; }, dialogs, player,
+        return {state,
+                ui,
+                [this]() -> BuilderView& { return view; },
+                dialogs,
+                player,
                 [this](int flags) {
                     compressions << flags;
                     if (onCompress)
@@ -126,9 +130,9 @@ TEST_F(PlaybackTest, PlayTakesEverySelectedSourceAndSentenceInTurn)
     EXPECT_EQ(dialogs.captions, QStringList{QStringLiteral("Play Uncompressed")});
     EXPECT_EQ(player.played, (QStringList{src(a), preview, src(v)}));
     EXPECT_FALSE(player.events.join(QLatin1Char('\n')).contains(QStringLiteral("(missing)")));
-    EXPECT_EQ(dialogs.texts, (QStringList{QStringLiteral("Playing"), QStringLiteral("Playing file ") + src(a),
-                                          QStringLiteral("Playing sentence 'S'"),
-                                          QStringLiteral("Playing file ") + src(v)}));
+    EXPECT_EQ(dialogs.texts,
+              (QStringList{QStringLiteral("Playing"), QStringLiteral("Playing file ") + src(a),
+                           QStringLiteral("Playing sentence 'S'"), QStringLiteral("Playing file ") + src(v)}));
     // The preview goes with the window.
     EXPECT_FALSE(QFile::exists(preview));
     EXPECT_TRUE(ui.messages().empty());

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,8 +57,8 @@ TEST(QtLipSyncDialogs, TheDemoWindowWaitsForNextOrCancel)
     EXPECT_EQ(demo.window()->findChild<QLabel*>(QStringLiteral("lblLipSync"))->text(),
               QStringLiteral("Proceed to next file?"));
 
-    for (const auto& [button, answer] : {std::pair{next, LipSyncDemoWindow::Answer::Next},
-                                         std::pair{cancel, LipSyncDemoWindow::Answer::Cancel}}) {
+    for (const auto& [button, answer] :
+         {std::pair{next, LipSyncDemoWindow::Answer::Next}, std::pair{cancel, LipSyncDemoWindow::Answer::Cancel}}) {
         QTimer::singleShot(0, [button = button] {
             EXPECT_TRUE(button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);

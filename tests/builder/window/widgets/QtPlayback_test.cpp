@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -92,7 +92,8 @@ TEST_F(QtPlaybackTest, OnlyMonoSixteenBitPcmWavesArePlayed)
                   QStringLiteral("Unable to play %1: it is not a mono 16-bit PCM wave file.").arg(refused));
     EXPECT_TRUE(player.play(path(QStringLiteral("missing.wav")), [](const platform::Status&) {})
                     .error()
-                    .startsWith(QStringLiteral("Unable to play ") + path(QStringLiteral("missing.wav")) + QStringLiteral(": ")));
+                    .startsWith(QStringLiteral("Unable to play ") + path(QStringLiteral("missing.wav"))
+                                + QStringLiteral(": ")));
 }
 
 TEST_F(QtPlaybackTest, ThePlayerWindowTicksAndHandsOnCancel)
