@@ -1,11 +1,11 @@
 #include "builder/soundtable/SoundDataBlocks.h"
 
+#include "builder/soundtable/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/encoding/CompressionMethods.h"
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/LipSyncFile.h"
-#include "builder/soundtable/TextLines.h"
 
 #include <QDir>
 #include <QFile>
