@@ -32,11 +32,11 @@ QString syncBinFolder(const LipSyncCommandContext& context)
     return context.binFolder.isEmpty() ? ProgramBinFolder() : context.binFolder;
 }
 
-bool isSpeech(const BuilderState& state, int index) { return state.SoundList[index].Type == SoundSpeech; }
+bool isSyncSpeech(const BuilderState& state, int index) { return state.SoundList[index].Type == SoundSpeech; }
 
-bool isSelectedSpeech(const LipSyncCommandContext& context, int index)
+bool isSelectedSyncSpeech(const LipSyncCommandContext& context, int index)
 {
-    return context.view().isRowSelected(index) && isSpeech(context.state, index);
+    return context.view().isRowSelected(index) && isSyncSpeech(context.state, index);
 }
 
 bool hasSyncFile(const SoundEntry& sound) { return !sound.SyncName.isEmpty() && FileExists(sound.SyncName); }
@@ -125,7 +125,7 @@ bool CheckSpeechSelection(const LipSyncCommandContext& context)
         if (!context.view().isRowSelected(i))
             continue;
         ++selected;
-        if (isSpeech(context.state, i))
+        if (isSyncSpeech(context.state, i))
             ++speech;
     }
     if (selected == 0) {
@@ -165,7 +165,7 @@ int AutoSyncSelected(const LipSyncCommandContext& context)
     const int last = state.SoundList.upperBound();
     for (int i = 1; i <= last; ++i) {
         bool prune = true;
-        if (isSelectedSpeech(context, i)) {
+        if (isSelectedSyncSpeech(context, i)) {
             bool take = true;
             if (askOverwrite && hasSyncFile(state.SoundList[i])) {
                 const QString text = QStringLiteral("Warning: a lip sync file already exists for the following file: ")
@@ -207,7 +207,7 @@ void EditSyncSelected(const LipSyncCommandContext& context)
         return;
     int index = 0;
     for (int i = 1; i <= context.state.SoundList.upperBound() && index == 0; ++i)
-        if (isSelectedSpeech(context, i))
+        if (isSelectedSyncSpeech(context, i))
             index = i;
     if (index == 0)
         return;
@@ -255,7 +255,7 @@ void DemoSyncSelected(const LipSyncCommandContext& context)
     bool first = true;
     for (int i = 1; i <= context.state.SoundList.upperBound(); ++i) {
         const SoundEntry& sound = context.state.SoundList[i];
-        if (!isSelectedSpeech(context, i) || !hasSyncFile(sound))
+        if (!isSelectedSyncSpeech(context, i) || !hasSyncFile(sound))
             continue;
         if (!first) {
             window.setText(QStringLiteral("Proceed to next file?"));

@@ -11,10 +11,10 @@ namespace {
 constexpr quint16 kSyncKeySeed = 0x6A4D;
 constexpr quint16 kSyncKeyFactor = 0x0F35;
 constexpr quint16 kSyncMarkerWord = 0xFFFF;
-constexpr quint16 kMarkerTime = 65535;
-constexpr quint16 kMarkerValue = 127;
+constexpr quint16 kSyncMarkerTime = 65535;
+constexpr quint16 kSyncMarkerValue = 127;
 constexpr quint16 kHighestSyncValue = 100;
-const QByteArray kConfigHeader = QByteArrayLiteral("config::");
+const QByteArray kSyncConfigHeader = QByteArrayLiteral("config::");
 
 }  // namespace
 
@@ -37,7 +37,7 @@ LipSyncEntries ReadSyncFile(const QString& path)
     if (firstEnd < 0)
         return entries;
     qsizetype at = firstEnd + 1;
-    if (bytes.left(std::min<qsizetype>(kConfigHeader.size(), at)) == kConfigHeader) {
+    if (bytes.left(std::min<qsizetype>(kSyncConfigHeader.size(), at)) == kSyncConfigHeader) {
         const qsizetype secondEnd = bytes.indexOf('\n', at);
         if (secondEnd < 0)
             return entries;
@@ -50,7 +50,7 @@ LipSyncEntries ReadSyncFile(const QString& path)
         const quint16 stored = quint16(uchar(bytes[at]) | (uchar(bytes[at + 1]) << 8));
         const quint16 word = stored ^ key;
         if (word == kSyncMarkerWord) {
-            AddSyncEntry(entries, kMarkerTime, kMarkerValue);
+            AddSyncEntry(entries, kSyncMarkerTime, kSyncMarkerValue);
             continue;
         }
         key = quint16(quint32(key) * kSyncKeyFactor);

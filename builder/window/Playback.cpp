@@ -21,7 +21,7 @@ QString previewPath(const BuilderState& state)
     return SplitPath(state.ProjectPath, QStringLiteral("100")) + QLatin1Char('/') + kPreviewFile;
 }
 
-bool anySelected(const BuilderState& state, const BuilderView& view)
+bool anyRowSelected(const BuilderState& state, const BuilderView& view)
 {
     for (int i = 1; i <= state.SoundList.upperBound(); ++i)
         if (view.isRowSelected(i))
@@ -30,7 +30,7 @@ bool anySelected(const BuilderState& state, const BuilderView& view)
 }
 
 // Shows the player window until it hides itself, then closes it.
-void runPlayer(const PlaybackContext& context, PlayState start, const QString& caption)
+void runPlayerWindow(const PlaybackContext& context, PlayState start, const QString& caption)
 {
     if (const platform::Status ready = context.player.outputReady(); !ready) {
         context.ui.showError(ready.failure(), kProgramTitle, MessageIcon::Exclamation);
@@ -192,11 +192,11 @@ void PlayerSession::setText(const QString& text)
 
 void PlaySelectedOriginal(const PlaybackContext& context)
 {
-    if (!anySelected(context.state, context.view())) {
+    if (!anyRowSelected(context.state, context.view())) {
         context.ui.message(kProgramTitle, kNoSoundsSelected, MessageIcon::Exclamation);
         return;
     }
-    runPlayer(context, PlayState::Play, kPlayUncompressedCaption);
+    runPlayerWindow(context, PlayState::Play, kPlayUncompressedCaption);
 }
 
 void PlaySelectedCompressed(const PlaybackContext& context)
@@ -248,7 +248,7 @@ void PlaySelectedCompressed(const PlaybackContext& context)
             return;
         context.compress(CompressMarkedRows);
     }
-    runPlayer(context, PlayState::PlayCompressed, kPlayCompressedCaption);
+    runPlayerWindow(context, PlayState::PlayCompressed, kPlayCompressedCaption);
 }
 
 void registerPlaybackCommands(platform::CommandRegistry& registry, const PlaybackContext& context)

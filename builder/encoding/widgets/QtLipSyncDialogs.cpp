@@ -14,14 +14,14 @@
 namespace {
 
 // A fixed-size window without close box: it goes only through its buttons.
-void makeButtonOnly(QDialog& dialog)
+void withoutCloseBox(QDialog& dialog)
 {
     dialog.setWindowFlags((dialog.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
                           & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QPushButton* named(QPushButton* button, const char* name)
+QPushButton* demoButton(QPushButton* button, const char* name)
 {
     button->setObjectName(QLatin1String(name));
     return button;
@@ -43,8 +43,8 @@ void QtLipSyncDemoWindow::start(const QString& caption)
     m_text->setMinimumWidth(320);
     layout->addWidget(m_text);
     auto* buttons = new QHBoxLayout;
-    m_next = named(new QPushButton(QStringLiteral("Next"), m_window), "cmdNext");
-    m_cancel = named(new QPushButton(QStringLiteral("Cancel"), m_window), "cmdCancel");
+    m_next = demoButton(new QPushButton(QStringLiteral("Next"), m_window), "cmdNext");
+    m_cancel = demoButton(new QPushButton(QStringLiteral("Cancel"), m_window), "cmdCancel");
     m_next->setDefault(true);
     m_next->setEnabled(false);
     m_cancel->setEnabled(false);
@@ -52,7 +52,7 @@ void QtLipSyncDemoWindow::start(const QString& caption)
     buttons->addWidget(m_next);
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
-    makeButtonOnly(*m_window);
+    withoutCloseBox(*m_window);
     m_window->show();
 }
 
@@ -124,7 +124,7 @@ OverwriteAnswer QtLipSyncDialogs::overwrite(const QString& text)
     auto* buttons = new QHBoxLayout;
     OverwriteAnswer answer = OverwriteAnswer::No;
     const auto add = [&](const char* name, const QString& caption, OverwriteAnswer given) {
-        QPushButton* button = named(new QPushButton(caption, &dialog), name);
+        QPushButton* button = demoButton(new QPushButton(caption, &dialog), name);
         button->setAutoDefault(false);
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &answer, given] {
             answer = given;
@@ -136,7 +136,7 @@ OverwriteAnswer QtLipSyncDialogs::overwrite(const QString& text)
     add("cmdYesForAll", QStringLiteral("Yes For All"), OverwriteAnswer::YesForAll);
     add("cmdNo", QStringLiteral("No"), OverwriteAnswer::No);
     layout->addLayout(buttons);
-    makeButtonOnly(dialog);
+    withoutCloseBox(dialog);
     // Escape (the cancel key) rejects the dialog, which answers No.
     dialog.exec();
     return answer;

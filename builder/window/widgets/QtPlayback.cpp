@@ -24,7 +24,7 @@ struct PcmWave {
     QByteArray samples;
 };
 
-quint32 littleAt(const QByteArray& bytes, qsizetype at, int size)
+quint32 waveNumberAt(const QByteArray& bytes, qsizetype at, int size)
 {
     return size == 2 ? qFromLittleEndian<quint16>(bytes.constData() + at)
                      : qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -46,12 +46,12 @@ platform::Result<PcmWave> readPcmWave(const QString& path)
     bool formatOk = false;
     for (qsizetype at = 12; at + 8 <= bytes.size();) {
         const QByteArray id = bytes.mid(at, 4);
-        const qint64 length = littleAt(bytes, at + 4, 4);
+        const qint64 length = waveNumberAt(bytes, at + 4, 4);
         const qsizetype body = at + 8;
         if (id == "fmt " && length >= 16 && body + 16 <= bytes.size()) {
-            formatOk = littleAt(bytes, body, 2) == 1 && littleAt(bytes, body + 2, 2) == 1
-                       && littleAt(bytes, body + 14, 2) == 16;
-            wave.sampleRate = int(littleAt(bytes, body + 4, 4));
+            formatOk = waveNumberAt(bytes, body, 2) == 1 && waveNumberAt(bytes, body + 2, 2) == 1
+                       && waveNumberAt(bytes, body + 14, 2) == 16;
+            wave.sampleRate = int(waveNumberAt(bytes, body + 4, 4));
         } else if (id == "data") {
             if (!formatOk || wave.sampleRate <= 0)
                 return refused();
@@ -64,7 +64,27 @@ platform::Result<PcmWave> readPcmWave(const QString& path)
     return refused();
 }
 
-QPushButton* namedButton(const QString& text, const char* name, QWidget* parent)
+// An underrun is how a play from a buffer ends, not a failure.
+bool isSinkFailure(QAudio::Error error) { return error != QAudio::NoError && error != QAudio::UnderrunError; }
+
+platform::Error sinkFailure(const QString& path, QAudio::Error error)
+{
+    QString reason;
+    switch (error) {
+    case QAudio::OpenError:
+        reason = QStringLiteral("the sound output could not be opened");
+        break;
+    case QAudio::IOError:
+        reason = QStringLiteral("the sound output could not be written to");
+        break;
+    default:
+        reason = QStringLiteral("the sound output failed");
+        break;
+    }
+    return platform::fail(QStringLiteral("Unable to play %1: %2.").arg(path, reason));
+}
+
+QPushButton* playerButton(const QString& text, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -72,7 +92,7 @@ QPushButton* namedButton(const QString& text, const char* name, QWidget* parent)
     return button;
 }
 
-void fixedWithoutMinMax(QDialog& dialog)
+void fixedPlayerWindow(QDialog& dialog)
 {
     dialog.setWindowFlags(dialog.windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -115,29 +135,30 @@ platform::Status QtWavePlayer::play(const QString& path, EndHandler ended)
     const int play = ++m_play;
     // The end is handed on from the event loop, never from inside the sink's own signal, so the handler
     // may stop and delete the sink.
-    QObject::connect(m_sink, &QAudioSink::stateChanged, &m_context, [this, play, path, ended](QAudio::State state) {
-        if (play != m_play || !m_sink)
-            return;
-        const QAudio::Error error = m_sink->error();
-        const bool failed = state == QAudio::StoppedState && error != QAudio::NoError && error != QAudio::UnderrunError;
-        if (state != QAudio::IdleState && !failed)
-            return;
-        platform::Status outcome;
-        if (failed)
-            outcome = platform::fail(
-                QStringLiteral("Unable to play %1: the sound output reported error %2.").arg(path).arg(int(error)));
+    const auto reportEnd = [this, play, ended](const platform::Status& outcome) {
         QTimer::singleShot(0, &m_context, [this, play, ended, outcome] {
             if (play == m_play)
                 ended(outcome);
         });
-    });
+    };
+    QObject::connect(m_sink, &QAudioSink::stateChanged, &m_context,
+                     [this, play, path, buffer, reportEnd](QAudio::State state) {
+                         if (play != m_play || !m_sink)
+                             return;
+                         const QAudio::Error error = m_sink->error();
+                         if (state == QAudio::StoppedState && isSinkFailure(error))
+                             reportEnd(sinkFailure(path, error));
+                         else if (state == QAudio::IdleState && buffer->atEnd())
+                             reportEnd({});
+                     });
     m_sink->start(buffer);
-    if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError) {
-        const int error = int(m_sink->error());
+    if (isSinkFailure(m_sink->error())) {
+        const QAudio::Error error = m_sink->error();
         stop();
-        return platform::fail(
-            QStringLiteral("Unable to play %1: the sound output reported error %2.").arg(path).arg(error));
+        return sinkFailure(path, error);
     }
+    if (wave->samples.isEmpty())
+        reportEnd({});
     return {};
 }
 
@@ -171,7 +192,7 @@ CompressFirstAnswer QtPlaybackDialogs::wantToCompress(const QString& text)
     auto* buttons = new QHBoxLayout;
     CompressFirstAnswer answer = CompressFirstAnswer::Cancel;
     const auto add = [&](const QString& caption, const char* name, CompressFirstAnswer given) {
-        QPushButton* button = namedButton(caption, name, &dialog);
+        QPushButton* button = playerButton(caption, name, &dialog);
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &answer, given] {
             answer = given;
             dialog.accept();
@@ -184,7 +205,7 @@ CompressFirstAnswer QtPlaybackDialogs::wantToCompress(const QString& text)
     add(QStringLiteral("&Skip"), "cmdSkip", CompressFirstAnswer::Skip);
     add(QStringLiteral("Cancel"), "cmdCancel", CompressFirstAnswer::Cancel)->setDefault(true);
     layout->addLayout(buttons);
-    fixedWithoutMinMax(dialog);
+    fixedPlayerWindow(dialog);
     dialog.exec();
     return answer;
 }
@@ -201,16 +222,16 @@ void QtPlaybackDialogs::runPlayer(const QString& caption, PlayerSession& session
     label->setMinimumWidth(360);
     layout->addWidget(label);
     auto* buttons = new QHBoxLayout;
-    QPushButton* next = namedButton(QStringLiteral("&Next"), "cmdNext", &dialog);
+    QPushButton* next = playerButton(QStringLiteral("&Next"), "cmdNext", &dialog);
     next->setToolTip(QStringLiteral("Advance to next sound"));
     next->setDefault(true);
-    QPushButton* cancel = namedButton(QStringLiteral("&Cancel"), "cmdCancel", &dialog);
+    QPushButton* cancel = playerButton(QStringLiteral("&Cancel"), "cmdCancel", &dialog);
     cancel->setToolTip(QStringLiteral("Stop playing"));
     buttons->addStretch();
     buttons->addWidget(next);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    fixedWithoutMinMax(dialog);
+    fixedPlayerWindow(dialog);
 
     QTimer timer;
     timer.setObjectName(QStringLiteral("Timer1"));
