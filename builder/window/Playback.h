@@ -83,6 +83,7 @@ private:
     bool m_inTick = false;
     // Each started file gets a number: the end of an older one changes nothing.
     int m_play = 0;
+    // A play that failed on its way, told at the next tick.
     platform::Status m_lastEnd;
 };
 
