@@ -65,8 +65,9 @@ public:
 
     // The chosen files; empty when the dialog was cancelled.
     virtual QStringList openFiles(const FileDialogRequest& request) = 0;
-    // The chosen file; empty when the dialog was cancelled.
-    virtual QString saveFile(const FileDialogRequest& request) = 0;
+    // The chosen file; empty when the dialog was cancelled. `chosenFilter`, when given, gets the filter of
+    // `request.filter` that was chosen when the dialog closed.
+    virtual QString saveFile(const FileDialogRequest& request, QString* chosenFilter = nullptr) = 0;
     // The chosen folder; empty when the dialog was cancelled.
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     // The typed text; nothing when the prompt was cancelled.

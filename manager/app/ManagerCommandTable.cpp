@@ -6,8 +6,6 @@ namespace {
 
 template <bool CommandEnabling::*fact> bool when(const CommandEnabling& facts) { return facts.*fact; }
 bool always(const CommandEnabling&) { return true; }
-// Code generation from templates is not built yet: its command stays disabled.
-bool never(const CommandEnabling&) { return false; }
 
 ManagerCommandRow command(const char* name, const char* menuText, const char* tip, ManagerRule rule)
 {
@@ -33,7 +31,7 @@ ManagerCommandTable makeTable()
             "generateCode", QT_TRANSLATE_NOOP("CMainFrame", "&Generate Code..."),
             QT_TRANSLATE_NOOP("CMainFrame",
                               "Generate source code template to handle currently defined commands\nGenerate Code..."),
-            never),
+            when<&CommandEnabling::generateCode>),
         command("exit", QT_TRANSLATE_NOOP("CMainFrame", "E&xit"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Quit the application\nExit"), always),
         command("insertCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Insert Command"),

@@ -1,5 +1,6 @@
 #include "ManagerCommands.h"
 
+#include "CodeGeneration.h"
 #include "ManagerView.h"
 #include "SoundTableUpdate.h"
 #include "VersionInfo.h"
@@ -54,6 +55,7 @@ ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, 
       m_connection(data, view), m_module(data, parts.ui, view)
 {
     registerConnectionCommands(m_dispatcher, m_connection);
+    registerCodeGenerationCommand(m_dispatcher, parts.ui, parts.settings, data, m_connection);
     registerModuleCommands(m_dispatcher, m_module, view, parts.dialogs);
     registerSoundTableCommand(m_dispatcher, parts.ui, parts.soundTable, parts.settings);
     registerAboutCommand(m_dispatcher, parts.dialogs);

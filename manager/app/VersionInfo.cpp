@@ -38,6 +38,17 @@ QString WindowTitle()
         .arg(GetFileVersion(1));
 }
 
+QString ProductName()
+{
+    QString name = QCoreApplication::translate("CMainFrame", kTitle);
+    const qsizetype gui = name.indexOf(QLatin1String("GUI"));
+    if (gui >= 0)
+        name.truncate(gui);
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
+}
+
 AboutInfo MakeAboutInfo()
 {
     AboutInfo info;

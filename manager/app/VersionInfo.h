@@ -13,6 +13,8 @@ class CommandRegistry;
 int GetFileVersion(int part);
 // The window title: "Parlex GUI - v<major>.<minor>.<third>".
 QString WindowTitle();
+// The product's name: the window title up to "GUI", without the blanks before it ("Parlex").
+QString ProductName();
 AboutInfo MakeAboutInfo();
 // Wires about: the About box with the version and the makers' sites.
 void registerAboutCommand(platform::CommandRegistry& registry, ManagerDialogs& dialogs);

@@ -48,4 +48,67 @@
         <translation>Befehlsliste</translation>
     </message>
 </context>
+<context>
+    <name>CodeGeneration</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>No code generation template is available!</source>
+        <translation>Es ist keine Vorlage für die Code-Erzeugung verfügbar!</translation>
+    </message>
+    <message>
+        <source>No code generation template selected!</source>
+        <translation>Es wurde keine Vorlage für die Code-Erzeugung ausgewählt!</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)^*.*^</source>
+        <translation>Alle Dateien (*.*)^*.*^</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is the code generation template itself. Choose another file for the code.</source>
+        <translation>Die Datei &quot;%1&quot; ist die Vorlage für die Code-Erzeugung selbst. Wählen Sie eine andere Datei für den Code.</translation>
+    </message>
+    <message>
+        <source>Could not read the code generation template &quot;%1&quot;.
+
+%2</source>
+        <translation>Die Vorlage für die Code-Erzeugung &quot;%1&quot; konnte nicht gelesen werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Could not write the code file &quot;%1&quot;.
+
+%2</source>
+        <translation>Die Code-Datei &quot;%1&quot; konnte nicht geschrieben werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>The directive pattern &quot;%1&quot; of the code generation template &quot;%2&quot; is not valid: it must hold literal text and exactly two %c.</source>
+        <translation>Das Direktivenmuster &quot;%1&quot; der Vorlage für die Code-Erzeugung &quot;%2&quot; ist ungültig: Es darf nur Text und genau zweimal %c enthalten.</translation>
+    </message>
+    <message>
+        <source>The code generation template &quot;%1&quot; repeats its loops without end. No code was written.</source>
+        <translation>Die Vorlage für die Code-Erzeugung &quot;%1&quot; wiederholt ihre Schleifen ohne Ende. Es wurde kein Code geschrieben.</translation>
+    </message>
+    <message>
+        <source>The code made from the code generation template &quot;%1&quot; would be larger than %2 MB. No code was written.</source>
+        <translation>Der aus der Vorlage für die Code-Erzeugung &quot;%1&quot; erzeugte Code wäre größer als %2 MB. Es wurde kein Code geschrieben.</translation>
+    </message>
+    <message>
+        <source>The character &quot;%1&quot; cannot be written as Windows-1252 text.</source>
+        <translation>Das Zeichen &quot;%1&quot; kann nicht als Windows-1252-Text geschrieben werden.</translation>
+    </message>
+</context>
 </TS>

@@ -175,17 +175,21 @@ QStringList QtUserInterface::openFiles(const FileDialogRequest& request)
     });
 }
 
-QString QtUserInterface::saveFile(const FileDialogRequest& request)
+QString QtUserInterface::saveFile(const FileDialogRequest& request, QString* chosenFilter)
 {
     return onGuiThread([&] {
         const NormalPointer pointer;
         OneNameFileDialog dialog(owner(), request.title, request.folder, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // An existing file is written over only after the user said so.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.setDefaultSuffix(request.defaultSuffix);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted)
             return QString();
+        if (chosenFilter)
+            *chosenFilter = dialog.selectedNameFilter();
         return firstChosen(dialog);
     });
 }

@@ -20,7 +20,7 @@ public:
     using UserInterface::message;
     MessageAnswer message(const MessageRequest& request) override;
     QStringList openFiles(const FileDialogRequest& request) override;
-    QString saveFile(const FileDialogRequest& request) override;
+    QString saveFile(const FileDialogRequest& request, QString* chosenFilter = nullptr) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
     bool openUrl(const QUrl& url) override;

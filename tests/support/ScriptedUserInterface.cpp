@@ -38,10 +38,10 @@ void ScriptedUserInterface::answerOpenFiles(const QStringList& files)
     m_answers.push_back(FilesAnswer{files});
 }
 
-void ScriptedUserInterface::answerSaveFile(const QString& file)
+void ScriptedUserInterface::answerSaveFile(const QString& file, const QString& filter)
 {
     std::lock_guard lock(m_mutex);
-    m_answers.push_back(FileAnswer{file});
+    m_answers.push_back(FileAnswer{file, filter});
 }
 
 void ScriptedUserInterface::answerFolder(const QString& folder)
@@ -142,11 +142,16 @@ QStringList ScriptedUserInterface::openFiles(const FileDialogRequest& request)
     return {};
 }
 
-QString ScriptedUserInterface::saveFile(const FileDialogRequest& request)
+QString ScriptedUserInterface::saveFile(const FileDialogRequest& request, QString* chosenFilter)
 {
-    if (auto answer = take<FileAnswer>(fileDialogCall(Kind::SaveFile, request)))
-        return answer->file;
-    return {};
+    auto answer = take<FileAnswer>(fileDialogCall(Kind::SaveFile, request));
+    if (!answer)
+        return {};
+    if (chosenFilter) {
+        // A file dialog always has a filter chosen: the first one unless the user picked another.
+        *chosenFilter = answer->filter.isEmpty() ? request.filter.section(QStringLiteral(";;"), 0, 0) : answer->filter;
+    }
+    return answer->file;
 }
 
 QString ScriptedUserInterface::chooseFolder(const QString& title, const QString& folder)

@@ -38,7 +38,8 @@ public:
 
     void answerMessage(MessageAnswer answer);
     void answerOpenFiles(const QStringList& files);
-    void answerSaveFile(const QString& file);
+    // `filter` is the filter the user chose; none leaves the dialog's first one.
+    void answerSaveFile(const QString& file, const QString& filter = {});
     void answerFolder(const QString& folder);
     void answerText(std::optional<QString> text);
 
@@ -50,7 +51,7 @@ public:
     using UserInterface::message;
     MessageAnswer message(const MessageRequest& request) override;
     QStringList openFiles(const FileDialogRequest& request) override;
-    QString saveFile(const FileDialogRequest& request) override;
+    QString saveFile(const FileDialogRequest& request, QString* chosenFilter = nullptr) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
     // Recorded with the address as text; the desktop is taken to have opened it.
@@ -65,6 +66,7 @@ private:
     };
     struct FileAnswer {
         QString file;
+        QString filter;
     };
     struct FolderAnswer {
         QString folder;

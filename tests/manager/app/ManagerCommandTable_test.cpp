@@ -40,14 +40,12 @@ QStringList enabledCommands(const CommandEnabling& facts)
 
 TEST(ManagerCommandTableTest, EachCommandFollowsTheFactOfItsName)
 {
-    // Exit and About are always there; code generation is not built yet and stays disabled.
+    // Exit and About are always there.
     EXPECT_EQ(enabledCommands({}), (QStringList{"exit", "about"}));
     for (const auto& [name, fact] : kFacts) {
         CommandEnabling facts;
         facts.*fact = true;
-        QStringList expected{"exit", "about"};
-        if (QString::fromLatin1(name) != "generateCode")
-            expected.append(QString::fromLatin1(name));
+        QStringList expected{"exit", "about", QString::fromLatin1(name)};
         QStringList enabled = enabledCommands(facts);
         enabled.sort();
         expected.sort();

@@ -38,16 +38,15 @@ protected:
         ManagerParts{testSettings.settings, timing, ui(), dialogs, soundTable, managerCommandTable()}, data(), view};
 };
 
-TEST_F(ManagerCommandsTest, EveryCommandButTheWindowsOwnAndTheUnbuiltHasItsHandler)
+TEST_F(ManagerCommandsTest, EveryCommandButTheWindowsOwnHasItsHandler)
 {
     QStringList without;
     for (const ManagerCommandRow& row : managerCommandTable().rows()) {
         if (!commands.hasHandler(row.name))
             without.append(row.name);
     }
-    // Exit is the window's; Set Language works through its drop-down; code generation is not built yet.
-    EXPECT_EQ(without, (QStringList{"generateCode", "exit", "setLanguage"}));
-    EXPECT_FALSE(run("generateCode"));
+    // Exit is the window's; Set Language works through its drop-down.
+    EXPECT_EQ(without, (QStringList{"exit", "setLanguage"}));
     EXPECT_FALSE(commands.registry().add(QStringLiteral("noSuchCommand"), [] {}));
 }
 

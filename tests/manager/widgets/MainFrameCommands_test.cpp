@@ -62,8 +62,7 @@ protected:
         const std::pair<const char*, bool> actions[] = {
             {"connect", e.connect},
             {"disconnect", e.disconnect},
-            // Code generation is not built yet.
-            {"generateCode", false},
+            {"generateCode", e.generateCode},
             {"addCommand", e.addCommand},
             {"insertCommand", e.insertCommand},
             {"removeCommand", e.removeCommand},

@@ -10,19 +10,24 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
-// Types `typed` into the next file dialog that opens and presses Return, as a user does.
-void typeIntoNextFileDialog(const QString& typed)
+// Types `typed` into the next file dialog that opens and presses Return, as a user does; `before` sees the
+// dialog first.
+void typeIntoNextFileDialog(const QString& typed, std::function<void(QFileDialog&)> before = {})
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, typed] {
+    QObject::connect(timer, &QTimer::timeout, [timer, typed, before] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         timer->stop();
         timer->deleteLater();
+        if (before)
+            before(*dialog);
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!nameEdit) {
             dialog->reject();
@@ -62,6 +67,31 @@ TEST(QtUserInterface, AFileDialogForOneNameGivesBackTheNameAsTyped)
         const QString chosen = c.save ? ui.saveFile(request) : ui.openFiles(request).value(0);
         EXPECT_EQ(chosen.toStdString(), folder.filePath(QString::fromUtf8(c.chosen)).toStdString()) << c.name;
     }
+}
+
+TEST(QtUserInterface, ASaveDialogGivesBackTheFilterChosenAndAsksBeforeWritingOver)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    platform::QtUserInterface ui;
+    platform::FileDialogRequest request;
+    request.folder = folder.path();
+    request.filter = QStringLiteral("First (*.a);;Second (*.b);;All Files (*)");
+    request.mustExist = false;
+    bool asksBeforeWritingOver = false;
+    typeIntoNextFileDialog(QStringLiteral("code.b"), [&asksBeforeWritingOver](QFileDialog& dialog) {
+        asksBeforeWritingOver = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectNameFilter(QStringLiteral("Second (*.b)"));
+    });
+    QString filter;
+    EXPECT_EQ(ui.saveFile(request, &filter), folder.filePath(QStringLiteral("code.b")));
+    EXPECT_EQ(filter, "Second (*.b)");
+    EXPECT_TRUE(asksBeforeWritingOver);
+
+    // Left alone, the first filter is the one chosen.
+    typeIntoNextFileDialog(QStringLiteral("other.a"));
+    EXPECT_EQ(ui.saveFile(request, &filter), folder.filePath(QStringLiteral("other.a")));
+    EXPECT_EQ(filter, "First (*.a)");
 }
 
 TEST(QtUserInterface, AMessageBoxShowsWithTheNormalPointerAndTheHourglassComesBack)

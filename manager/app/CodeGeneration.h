@@ -1,0 +1,47 @@
+#pragma once
+
+// Generate Code: writes the source of a host program for the module's commands from a template of the
+// connected device, or of any device Config.ini lists, into a file the user names.
+
+#include "manager/app/CodeTemplate.h"
+
+#include <QString>
+#include <optional>
+
+class CAppSettings;
+class CProgramData;
+class CVoiceData;
+class ModuleConnector;
+
+namespace platform {
+class CommandRegistry;
+class UserInterface;
+}  // namespace platform
+
+struct TemplateChoice {
+    QString templatePath;
+    QString outputPath;
+    QString directivePattern;
+};
+
+// Asks for the output file. With the device's own Template value (`deviceTemplate`) that template is
+// used and the file name proposed; without one every device's template of Config.ini is offered as a
+// filter of the save dialog, and the filter chosen picks the template. Nothing when the user cancelled
+// or no template could be had (the user was told).
+std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, const CAppSettings& settings,
+                                             platform::UserInterface& ui);
+
+// The commands of groups 0-16 as the image holds them, each group's count read under its lock.
+CodeGroups ReadCodeGroups(CVoiceData& data);
+
+// Expands the chosen template for the commands and writes the code, CR LF line ends, in Windows-1252.
+// False when no code was written; every failure has been shown to the user.
+bool WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups,
+                        platform::UserInterface& ui);
+
+// The command: the template of the connected device's proxy, the choice, then the code for the image.
+bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings, platform::UserInterface& ui);
+
+// Wires generateCode to it, with the built-in language the connection keeps.
+void registerCodeGenerationCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
+                                   const CAppSettings& settings, CProgramData& data, const ModuleConnector& connection);
