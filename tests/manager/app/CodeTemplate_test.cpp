@@ -114,6 +114,16 @@ TEST(CodeTemplateTest, ThePrefixIsWhatThePatternMatched)
     }
 }
 
+TEST(CodeTemplateTest, TheBodyStartsWhereTheMatchEnded)
+{
+    // The printed pattern "// G+" is five characters; the line's prefix is four.
+    const DirectivePattern pattern = *DirectivePattern::Parse(QStringLiteral("// %c%c"));
+    const platform::Result<QString> code =
+        ExpandTemplate(QStringLiteral("//G+group %2!d!\n//   G+group %2!d!\n"), pattern, 0, smallImage());
+    ASSERT_TRUE(code.ok());
+    EXPECT_EQ(*code, "group 1\ngroup 3\n");
+}
+
 TEST(CodeTemplateTest, InsertsAreTypedByUsAndEverythingElseStaysAsWritten)
 {
     InsertValues values;

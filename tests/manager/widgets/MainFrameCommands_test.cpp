@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -200,6 +203,31 @@ TEST_F(MainFrameCommandsTest, PlaySoundPlaysTheSelectedSentence)
     const auto commands = simulator.commands();
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), sessiontest::bytes({'w', sessiontest::v(0), sessiontest::v(2), sessiontest::v(15)}));
+}
+
+TEST_F(MainFrameCommandsTest, GenerateCodeWritesTheHostProgramOfTheChosenDevice)
+{
+    // The program's data folder holds the device file and the templates the program ships.
+    const QString shipped = QStringLiteral(PHON_MANAGER_DIR "/data");
+    const QDir data(QFileInfo(testSettings.settings.DeviceFilePath()).absolutePath());
+    ASSERT_TRUE(data.mkpath(QStringLiteral(".")));
+    for (const QString& name : QDir(shipped).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + QLatin1Char('/') + name, data.filePath(name)));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("generateCode"); }));
+    const QString output = testSettings.folder.filePath(QStringLiteral("robot.bs2"));
+    ui.answerSaveFile(output, QStringLiteral("BASIC Stamp 2 Program (*.bs2)"));
+    frame->command("generateCode")->trigger();
+    EXPECT_TRUE(ui.messages().empty());
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray code = file.readAll();
+    EXPECT_TRUE(code.startsWith("' {$STAMP BS2}\r\n"));
+    for (const char* command : {"G0_HELLO_ROBOT", "G1_FORWARD", "G1_STOP", "G3_LIGHT_OFF", "G16_OPEN_SESAME"})
+        EXPECT_TRUE(code.contains(QByteArray("    CASE ") + command + "\r\n")) << command;
+
+    frame->OnDisconnect();
+    EXPECT_FALSE(enabled("generateCode"));
 }
 
 TEST_F(MainFrameCommandsTest, TheListeningPromptIsUpForTheWaitAndGoesWhenTheModuleNeverAnswers)
