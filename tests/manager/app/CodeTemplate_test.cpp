@@ -197,6 +197,8 @@ TEST(CodeTemplateTest, TheLoopsRunOverTheGroupsThatHoldCommandsAndTheirCommands)
          smallImage(), "in 1\ntail\n"},
         {"a loop-back without a start ends the command loop", "'#G+%0\n'#C+%0\n'#C %4\n'#C^%0\n'#C after %4\ntail\n",
          smallImage(), "LAMP\ntail\n"},
+        {"next-group marks without a loop step through the groups once", "'#G+%2!d!\n'#G+%2!d!\n'#G+%2!d!\n'#G after\n",
+         smallImage(), "1\n3\n"},
         {"labels: digits, a caret at the end, and a lone caret", "'#G+%0\n'#C>%0\n'#C+%0\n'#C [%4]\n'#C^%0\n", labels,
          "[AB^]\n[9_0]\n[^]\n"},
         // The line end inside a filled text is one line feed.
