@@ -14,7 +14,7 @@ constexpr char kUnnamedCommand[] = "UNNAMED_COMMAND_%1";
 // The blanks a scan format skips, as the C library knows them.
 bool isScanBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
-// One typed insert: %n!spec! with the printf flags, width, precision, length and conversion of `spec`.
+// One typed insert, %n!format!: the printf flags, width, precision, size and conversion of its format.
 struct InsertSpec {
     bool left = false;
     bool plus = false;
@@ -349,7 +349,7 @@ platform::Result<QString> ExpandTemplate(const QString& templateText, const Dire
                                          const CodeGroups& groups)
 {
     const QStringList lines = splitTemplateLines(templateText);
-    // A loop of a sound template runs at most once per group and once per command of a group, with one
+    // A loop of a well-formed template runs at most once per group and once per command of a group, with one
     // more pass that ends it; far more than that means loops that jump back into each other for ever.
     const qint64 maxSteps = qint64(lines.size() + 1) * (kUserGroups + 1) * (kMaxGroupCommands + 1);
 

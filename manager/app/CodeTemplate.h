@@ -69,10 +69,10 @@ struct InsertValues {
     int command = -1;
 };
 
-// Fills a body by the message-format rules: %1 to %5, each optionally typed as %n!spec! with a printf
+// Fills a body by the message-format rules: %1 to %5, each optionally typed as %n!format! with a printf
 // conversion and flags, width and precision up to kMaxInsertWidth; %0 ends the text; %n, %r, %t, %%,
 // "% ", "%." and "%!" are a line break, a carriage return, a tab and the character. The types are ours:
-// the label is always text, the others numbers, whatever the spec says. Anything else stays as written.
+// the label is always text, the others numbers, whatever the format says. Anything else stays as written.
 QString FillInserts(const QString& body, const InsertValues& values);
 inline constexpr int kMaxInsertWidth = 255;
 

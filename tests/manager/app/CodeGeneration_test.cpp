@@ -197,7 +197,8 @@ TEST_F(CodeGenerationTest, EveryFailureIsToldAndWritesNothing)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.startsWith(
         QStringLiteral("Could not read the code generation template \"%1\".\n\n").arg(missing)));
-    EXPECT_GT(ui.messages()[0].text.size(), QStringLiteral("Could not read ... \"\".\n\n").size() + missing.size());
+    // The system's reason follows.
+    EXPECT_FALSE(ui.messages()[0].text.section(QStringLiteral("\n\n"), 1).isEmpty());
 
     ui.clear();
     const QString unwritable = path(QStringLiteral("no-such-folder/code.txt"));

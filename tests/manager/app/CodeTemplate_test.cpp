@@ -138,7 +138,7 @@ TEST(CodeTemplateTest, InsertsAreTypedByUsAndEverythingElseStaysAsWritten)
     };
     const Case cases[] = {
         {"%1!d! %2!d! %3!d! %4 %5!d!", "3 7 12 LIGHT_ON 255"},
-        // Numbers without a type are decimal; the label is text whatever the spec asks.
+        // Numbers without a type are decimal; the label is text whatever the format asks.
         {"%2 %3 %5", "7 12 255"},
         {"%4!d!|%4!x!|%4!s!", "LIGHT_ON|LIGHT_ON|LIGHT_ON"},
         {"%2!s!|%2!5s!|%4!.5s!|%4!-10s!|", "7|    7|LIGHT|LIGHT_ON  |"},
