@@ -61,26 +61,37 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The download's ticks, except that a wait for a command the board was told to leave unanswered ends as soon
-// as the board has taken that command: waiting the silence out shows nothing more.
+// The download's ticks, except that the wait for a command the board was told to leave unanswered ends as soon
+// as the board has taken that command: waiting the silence out shows nothing more. Only that one wait is cut
+// short; the waits of a download that goes on run their full time.
 class SilenceCountDown : public BoardCountDown {
 public:
     SilenceCountDown(const BoardSimulator& board, const Fault& silence) : m_board(board), m_silence(silence) {}
-    void start(int ticks) override { m_ticks.start(ticks); }
+    void start(int ticks) override
+    {
+        m_ticks.start(ticks);
+        if (m_cutShort)
+            m_silenceWaited = true;
+    }
     bool expired() const override
     {
         if (m_ticks.expired())
             return true;
+        if (m_silenceWaited)
+            return false;
         const auto commands = m_board.commands();
         const auto taken = std::count_if(commands.begin(), commands.end(),
                                          [this](const auto& command) { return command.front() == m_silence.command; });
-        return taken > m_silence.skip;
+        m_cutShort = taken > m_silence.skip;
+        return m_cutShort;
     }
 
 private:
     const BoardSimulator& m_board;
     Fault m_silence;
     ElapsedCountDown m_ticks{kTickMs};
+    mutable bool m_cutShort = false;
+    bool m_silenceWaited = false;
 };
 
 QString fake(const char* name) { return QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(name); }
