@@ -22,6 +22,8 @@ public:
     virtual void setProgress(int value, int maximum) = 0;
     // One more line of the operation's log, without a line end.
     virtual void appendLogLine(const QString& line) = 0;
+    // A log line that tells a failure; a window that can shows it as an error.
+    virtual void appendErrorLine(const QString& line) { appendLogLine(line); }
     // True once the user asked the operation to stop; it stays true for the rest of the operation.
     virtual bool abortRequested() const = 0;
     // The operation has ended, completed or stopped: nothing more can be aborted.

@@ -176,14 +176,24 @@ QString ShellCommand::shellLine() const
     return parts.join(QLatin1Char(' '));
 }
 
-std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
+std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow, QString* whyNotRun)
 {
     // Through the shell a missing program would only show as exit code 127: refuse it before.
-    bool runnable = command.program.contains(QLatin1Char('/'))
-                        ? QFileInfo(command.program).isExecutable() && QFileInfo(command.program).isFile()
-                        : !QStandardPaths::findExecutable(command.program).isEmpty();
-    if (!runnable)
+    QString problem;
+    if (command.program.contains(QLatin1Char('/'))) {
+        const QFileInfo program(command.program);
+        if (!program.exists())
+            problem = QStringLiteral("not found");
+        else if (!program.isFile() || !program.isExecutable())
+            problem = QStringLiteral("not executable");
+    } else if (QStandardPaths::findExecutable(command.program).isEmpty()) {
+        problem = QStringLiteral("not found in the search path");
+    }
+    if (!problem.isEmpty()) {
+        if (whyNotRun)
+            *whyNotRun = problem;
         return std::nullopt;
+    }
     platform::ProcessResult result;
     if (isSet(showWindow)) {
         // Started directly there is no shell to append the output, so the runner does: a log that the
@@ -198,7 +208,10 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
     } else {
         result = platform::runShellAndWait(command.shellLine());
     }
-    if (!result.started)
+    if (!result.started) {
+        if (whyNotRun)
+            *whyNotRun = result.errorText;
         return std::nullopt;
+    }
     return result.exitCode;
 }

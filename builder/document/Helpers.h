@@ -52,5 +52,6 @@ struct ShellCommand {
 // Runs an outside program and waits for its end while the event loop keeps running. Hidden mode goes
 // through /bin/sh when there is an output redirection; visible mode (showWindow true) starts the program
 // directly, its error output shown, and appends its standard output to the file itself. Either way the
-// output lands in the file. The exit code, or nothing when the program could not be started.
-std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow);
+// output lands in the file. The exit code, or nothing when the program could not be started; `whyNotRun`,
+// when given, then gets the reason ("not found", "not executable", ...).
+std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow, QString* whyNotRun = nullptr);

@@ -56,6 +56,7 @@ int CompressSounds(CompressBatchContext& context, int flags)
     EncodingContext encoding{state, context.view, log, context.binFolder};
 
     int encoded = 0;
+    int failed = 0;
     bool aborted = false;
     for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
         if (taken(context, i, flags)) {
@@ -71,6 +72,8 @@ int CompressSounds(CompressBatchContext& context, int flags)
                 tried = false;
             if (tried && isSet(state.SoundList[i].CmpCurrent))
                 ++encoded;
+            else if (tried)
+                ++failed;
             log.setProgress(i, state.SoundList.upperBound());
         }
         if (AbortPending(encoding)) {
@@ -83,7 +86,10 @@ int CompressSounds(CompressBatchContext& context, int flags)
         log.appendLogLine(QStringLiteral("Cleaning up old files..."));
         CleanUnusedFiles(state);
         RenameDerivedFiles(state, context.view);
-        log.appendLogLine(QString::number(encoded) + QStringLiteral(" file(s) encoded."));
+        if (failed == 0)
+            log.appendLogLine(QString::number(encoded) + QStringLiteral(" file(s) encoded."));
+        else
+            log.appendErrorLine(QStringLiteral("%1 file(s) encoded, %2 failed.").arg(encoded).arg(failed));
         log.operationEnded();
         log.waitForButton();
     }

@@ -38,7 +38,8 @@ struct CompressBatchContext {
 };
 
 // Encodes every sound that the flags select, in list order, in the log window; waits for the user's OK
-// at the end unless the user aborted. Returns the number of sounds that ended up encoded.
+// at the end unless the user aborted. A sound that failed is told by its error lines and counted in the
+// end line. Returns the number of sounds that ended up encoded.
 int CompressSounds(CompressBatchContext& context, int flags);
 
 // The statistics of the current sounds among the selected rows or the check-marked sounds, as the

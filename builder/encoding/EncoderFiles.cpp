@@ -77,48 +77,50 @@ double LeadingNumber(QStringView text)
 
 qint64 RoundHalfEven(double value) { return qint64(std::nearbyint(value)); }
 
-bool WavToRaw(const QString& wavePath, const QString& rawPath)
+platform::Status WavToRaw(const QString& wavePath, const QString& rawPath)
 {
     QFile::remove(rawPath);
     QFile wave(wavePath);
     if (!wave.open(QIODevice::ReadOnly))
-        return false;
+        return platform::fail(QStringLiteral("unable to read %1: %2").arg(wavePath, wave.errorString()));
+    const auto noData = [&] { return platform::fail(QStringLiteral("%1 holds no sound data").arg(wavePath)); };
     WaveFileHeader header;
     if (!header.decode(wave.read(WaveFileHeader::kSizeOnDisk)))
-        return false;
+        return noData();
     qint64 position = 20 + qint64(header.FmtSize);
     const qint64 fileSize = wave.size();
     while (position + ChunkHeader::kSizeOnDisk <= fileSize) {
         if (!wave.seek(position))
-            return false;
+            return platform::fail(QStringLiteral("unable to read %1: %2").arg(wavePath, wave.errorString()));
         ChunkHeader chunk;
         if (!chunk.decode(wave.read(ChunkHeader::kSizeOnDisk)))
-            return false;
+            return noData();
         if (!chunk.is("data")) {
             position += ChunkHeader::kSizeOnDisk + qint64(chunk.ChunkSize);
             continue;
         }
         const qint64 samples = RoundHalfEven(chunk.ChunkSize / 2.0);
         if (samples == 0)
-            return false;
+            return noData();
         QByteArray data = wave.read(samples * 2);
         // A data chunk longer than the file is a damaged wave, not silence.
         if (data.size() != samples * 2)
-            return false;
+            return platform::fail(QStringLiteral("%1 ends inside its sound data").arg(wavePath));
         auto* sample = reinterpret_cast<uchar*>(data.data());
         for (qint64 n = 0; n < samples; ++n, sample += 2)
             qToLittleEndian<qint16>(halved(qFromLittleEndian<qint16>(sample)), sample);
         QFile raw(rawPath);
         if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
+            return platform::fail(QStringLiteral("unable to write %1: %2").arg(rawPath, raw.errorString()));
         if (raw.write(data) != data.size()) {
+            const QString reason = raw.errorString();
             raw.close();
             QFile::remove(rawPath);
-            return false;
+            return platform::fail(QStringLiteral("unable to write %1: %2").arg(rawPath, reason));
         }
-        return true;
+        return {};
     }
-    return false;
+    return noData();
 }
 
 QStringList EncoderOptions(const SoundEntry& sound)
@@ -279,15 +281,20 @@ std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, c
     return text;
 }
 
-bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries)
+platform::Status ApplyVolumeFactor(const QString& input, const QString& output, int volume,
+                                   const LipSyncEntries& entries)
 {
     const std::optional<QByteArray> text = VolumeFactoredText(input, volume, entries);
-    if (!text)
-        return false;
+    if (!text) {
+        QFile in(input);
+        if (!in.open(QIODevice::ReadOnly))
+            return platform::fail(QStringLiteral("unable to read %1: %2").arg(input, in.errorString()));
+        return platform::fail(QStringLiteral("%1 holds no data line that gives the volume").arg(input));
+    }
     QFile out(output);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return out.write(*text) == text->size();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*text) != text->size())
+        return platform::fail(QStringLiteral("unable to write %1: %2").arg(output, out.errorString()));
+    return {};
 }
 
 bool BytesEqualText(const QByteArray& bytes, const QString& text, qsizetype start, qsizetype count)

@@ -2,6 +2,7 @@
 
 #include "builder/document/BuilderState.h"
 #include "builder/encoding/CompressionMethods.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,9 @@ double LeadingNumber(QStringView text);
 qint64 RoundHalfEven(double value);
 
 // Writes the samples of the wave's "data" chunk, each halved (halves to even), as raw 16-bit little-endian
-// values. False when the wave has no data chunk, an empty one, or cannot be read or written.
-bool WavToRaw(const QString& wavePath, const QString& rawPath);
+// values. Fails, naming the file and the reason, when the wave has no data chunk, an empty one, or cannot be
+// read or written.
+platform::Status WavToRaw(const QString& wavePath, const QString& rawPath);
 
 // The option lines of a sound's encoder response file, in order.
 QStringList EncoderOptions(const SoundEntry& sound);
@@ -50,9 +52,10 @@ using LipSyncEntries = std::vector<quint32>;
 quint8 ScrambleSyncByte(quint8 byte);
 
 // Writes the copy of the encoded file `input` whose gain is scaled by `volume` percent, with the lip-sync
-// block of `entries` when there are any. False when the input has no usable first data line or a file
-// error occurs.
-bool ApplyVolumeFactor(const QString& input, const QString& output, int volume, const LipSyncEntries& entries = {});
+// block of `entries` when there are any. Fails, naming the file and the reason, when the input has no usable
+// first data line or a file error occurs.
+platform::Status ApplyVolumeFactor(const QString& input, const QString& output, int volume,
+                                   const LipSyncEntries& entries = {});
 // The same copy's bytes, without a file; nothing where ApplyVolumeFactor would be false for the input.
 std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries = {});
 

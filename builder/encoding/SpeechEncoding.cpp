@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -22,58 +23,99 @@ const QString kDecodedFile = QStringLiteral("temp.wav");
 const QString kSourceRate = QStringLiteral("22050");
 constexpr qint16 kRate9300 = 9300;
 
+// The work files in the bin folder and the programs there. A step that fails is told in the batch log (when
+// there is one) with the program or file it concerns and the system's reason.
 class WorkFiles {
 public:
-    explicit WorkFiles(const QString& binFolder) : m_bin(binFolder) {}
+    WorkFiles(const QString& binFolder, platform::LongOperationMonitor* log) : m_bin(binFolder), m_log(log) {}
 
     QString path(const QString& name) const { return m_bin + QLatin1Char('/') + name; }
     void remove(const QString& name) const { QFile::remove(path(name)); }
 
-    // Runs a program of the bin folder with the work folder current; its exit code tells nothing.
-    void run(const QString& program, const QStringList& arguments, Flag showWindow) const
+    void error(const QString& text) const
+    {
+        if (m_log)
+            m_log->appendErrorLine(QStringLiteral("Error: ") + text);
+    }
+    bool succeeded(const platform::Status& status) const
+    {
+        if (!status)
+            error(status.error());
+        return status.ok();
+    }
+
+    // Runs a program of the bin folder with the work folder current; its exit code tells nothing, so the
+    // run is judged by the file `output` that it must write.
+    bool run(const QString& program, const QStringList& arguments, Flag showWindow, const QString& output) const
     {
         QDir::setCurrent(m_bin);
-        const QString found = FindProgram(path(program));
-        RunShellCommand({found.isEmpty() ? path(program) : found, arguments, QString()}, showWindow);
+        const QString found = programPath(program);
+        QString whyNotRun;
+        const std::optional<int> exitCode = RunShellCommand({found, arguments, QString()}, showWindow, &whyNotRun);
+        if (!exitCode) {
+            error(QStringLiteral("unable to run %1: %2").arg(found, whyNotRun));
+            return false;
+        }
+        if (!QFile::exists(path(output))) {
+            error(QStringLiteral("%1 made no %2 (exit code %3)").arg(found, output).arg(*exitCode));
+            return false;
+        }
+        return true;
+    }
+
+    // Replaces `target` by a copy of the work file `name`.
+    bool copyOut(const QString& name, const QString& target) const
+    {
+        QFile::remove(target);
+        QFile work(path(name));
+        if (work.copy(target))
+            return true;
+        error(QStringLiteral("unable to copy %1 to %2: %3").arg(path(name), target, work.errorString()));
+        return false;
     }
 
 private:
+    // The program as it is in the bin folder, named "x" or "x.exe"; one that is there but cannot run is
+    // named too, so the log can say why.
+    QString programPath(const QString& program) const
+    {
+        const QString runnable = FindProgram(path(program));
+        if (!runnable.isEmpty())
+            return runnable;
+        const QString exe = QStringLiteral(".exe");
+        const QString other = program.endsWith(exe) ? program.chopped(exe.size()) : program + exe;
+        return QFileInfo::exists(path(other)) ? path(other) : path(program);
+    }
+
     QString m_bin;
+    platform::LongOperationMonitor* m_log;
 };
 
 // The decoder's command for a family, reading `input` and writing temp.wav.
-void runDecoder(const WorkFiles& work, EncoderFamily family, const QString& input, Flag showWindow)
+bool runDecoder(const WorkFiles& work, EncoderFamily family, const QString& input, Flag showWindow)
 {
     work.remove(kDecodedFile);
     switch (family) {
     case EncoderFamily::KZL:
-        work.run(QStringLiteral("kzlenc.exe"), {QStringLiteral("-i"), input, QStringLiteral("-o"), kDecodedFile},
-                 showWindow);
-        break;
+        return work.run(QStringLiteral("kzlenc.exe"), {QStringLiteral("-i"), input, QStringLiteral("-o"), kDecodedFile},
+                        showWindow, kDecodedFile);
     case EncoderFamily::KZW:
-        work.run(QStringLiteral("kzwenc.exe"), {QStringLiteral("-i"), input, QStringLiteral("-o"), kDecodedFile},
-                 showWindow);
-        break;
+        return work.run(QStringLiteral("kzwenc.exe"), {QStringLiteral("-i"), input, QStringLiteral("-o"), kDecodedFile},
+                        showWindow, kDecodedFile);
     case EncoderFamily::KZ:
-        work.run(QStringLiteral("kzdec.exe"), {QStringLiteral("-i0"), input, kDecodedFile}, showWindow);
         break;
     }
+    return work.run(QStringLiteral("kzdec.exe"), {QStringLiteral("-i0"), input, kDecodedFile}, showWindow,
+                    kDecodedFile);
 }
 
-// Replaces `target` by a copy of `source`; false when the copy could not be made.
-bool copyOver(const QString& source, const QString& target)
-{
-    QFile::remove(target);
-    return QFile::copy(source, target);
-}
-
-bool writeResponseFile(const QString& path, const QStringList& lines)
+platform::Status writeResponseFile(const QString& path, const QStringList& lines)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QByteArray text = (lines.join(kCrLf) + kCrLf).toLocal8Bit();
-    return file.write(text) == text.size();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return platform::fail(QStringLiteral("unable to write %1: %2").arg(path, file.errorString()));
+    return {};
 }
 
 }  // namespace
@@ -95,7 +137,7 @@ QString UnwritableSourceLine(const QString& path)
 void CompressSpeechSound(EncodingContext& context, int index)
 {
     BuilderState& state = context.state;
-    const WorkFiles work(context.binFolder);
+    const WorkFiles work(context.binFolder, &context.log);
     const Flag showWindow = state.Settings.DosWindows;
 
     state.markModified();
@@ -123,21 +165,21 @@ void CompressSpeechSound(EncodingContext& context, int index)
 
     if (family == EncoderFamily::KZ) {
         context.log.appendLogLine(QStringLiteral("   ...making temporary raw file"));
-        if (!WavToRaw(sound.SrcName, work.path(kRawFile))) {
-            context.log.appendLogLine(QStringLiteral("Error: aborting"));
+        if (!work.succeeded(WavToRaw(sound.SrcName, work.path(kRawFile)))) {
+            context.log.appendErrorLine(QStringLiteral("Error: aborting"));
             return;
         }
         context.log.appendLogLine(QStringLiteral("   ...resampling "));
-        const QString converted = work.path(kConverterFolder + QLatin1Char('/') + kRawFile);
+        const QString converted = kConverterFolder + QLatin1Char('/') + kRawFile;
         QDir(work.path(kConverterFolder)).removeRecursively();
-        work.run(QStringLiteral("rateconv.exe"),
-                 {kRawFile, kConverterFolder, kSourceRate,
-                  sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
-                 showWindow);
-        const bool convertedExists = QFile::exists(converted);
+        const bool convertedExists =
+            work.run(QStringLiteral("rateconv.exe"),
+                     {kRawFile, kConverterFolder, kSourceRate,
+                      sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
+                     showWindow, converted);
         work.remove(kRawFile);
         if (convertedExists)
-            QFile::copy(converted, work.path(kRawFile));
+            QFile::copy(work.path(converted), work.path(kRawFile));
         QDir(work.path(kConverterFolder)).removeRecursively();
         if (!convertedExists)
             return;
@@ -146,12 +188,12 @@ void CompressSpeechSound(EncodingContext& context, int index)
     } else if (sound.SrcName.contains(QLatin1Char('"')) || sound.SrcName.contains(QLatin1Char('\n'))
                || sound.SrcName.contains(QLatin1Char('\r'))) {
         // The response file names the source between double quotes, one option per line.
-        context.log.appendLogLine(UnwritableSourceLine(sound.SrcName));
+        context.log.appendErrorLine(UnwritableSourceLine(sound.SrcName));
         return;
     }
 
     work.remove(kEncodedFile);
-    if (!writeResponseFile(work.path(kResponseFile), EncoderResponseLines(sound))) {
+    if (!work.succeeded(writeResponseFile(work.path(kResponseFile), EncoderResponseLines(sound)))) {
         work.remove(kRawFile);
         return;
     }
@@ -160,18 +202,18 @@ void CompressSpeechSound(EncodingContext& context, int index)
                                                            : QStringLiteral("kzenc.exe");
     work.remove(kReportFile);
     context.log.appendLogLine(QStringLiteral("   ...compressing "));
-    work.run(encoder, {QLatin1Char('@') + kResponseFile}, showWindow);
+    const bool encoded = work.run(encoder, {QLatin1Char('@') + kResponseFile}, showWindow, kEncodedFile);
     if (family == EncoderFamily::KZ)
         work.remove(kRawFile);
     work.remove(kResponseFile);
-    if (AbortPending(context))
+    if (AbortPending(context) || !encoded)
         return;
 
     context.log.appendLogLine(QStringLiteral("   ...decompressing to simulation file"));
     work.remove(kFactoredFile);
-    if (!ApplyVolumeFactor(work.path(kEncodedFile), work.path(kFactoredFile), sound.Volume))
+    if (!work.succeeded(ApplyVolumeFactor(work.path(kEncodedFile), work.path(kFactoredFile), sound.Volume)))
         return;
-    runDecoder(work, family, kFactoredFile, showWindow);
+    const bool decoded = runDecoder(work, family, kFactoredFile, showWindow);
     work.remove(kFactoredFile);
 
     EncoderReport report;
@@ -185,7 +227,7 @@ void CompressSpeechSound(EncodingContext& context, int index)
     stored.SimName = ProjectFolders::SimFileName(state, index);
     stored.CmpName = EncodedFileName(state, index);
     const bool copied =
-        copyOver(work.path(kEncodedFile), stored.CmpName) && copyOver(work.path(kDecodedFile), stored.SimName);
+        decoded && work.copyOut(kEncodedFile, stored.CmpName) && work.copyOut(kDecodedFile, stored.SimName);
     work.remove(kEncodedFile);
     work.remove(kDecodedFile);
     // Without both files the sound is not encoded, whatever the programs said.
@@ -209,13 +251,13 @@ void RecreateSimulation(BuilderState& state, const QString& binFolder, int index
     ++sound.Version;
     sound.SimName = ProjectFolders::SimFileName(state, index);
 
-    const WorkFiles work(binFolder);
+    const WorkFiles work(binFolder, nullptr);
     work.remove(kEncodedFile);
     if (!ApplyVolumeFactor(sound.CmpName, work.path(kEncodedFile), sound.Volume))
         return;
-    runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows);
+    const bool decoded = runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows);
     work.remove(kEncodedFile);
-    const bool copied = copyOver(work.path(kDecodedFile), sound.SimName);
+    const bool copied = decoded && work.copyOut(kDecodedFile, sound.SimName);
     work.remove(kDecodedFile);
     if (copied)
         sound.CmpCurrent = kFlagTrue;

@@ -1,13 +1,13 @@
 #include "builder/soundtable/BuildProject.h"
 
-#include "builder/soundtable/BinaryOutput.h"
-#include "builder/soundtable/BuildOptions.h"
-#include "builder/soundtable/LinkableModule.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/ProjectHousekeeping.h"
 #include "builder/document/Sentences.h"
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/soundtable/BinaryOutput.h"
+#include "builder/soundtable/BuildOptions.h"
+#include "builder/soundtable/LinkableModule.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
@@ -115,6 +115,7 @@ private:
     bool passChecks()
     {
         int ready = 0;
+        bool compressed = false;
         for (;;) {
             QDir::setCurrent(m_run.binFolder);
             m_log.start(kBuildLogTitle);
@@ -125,9 +126,10 @@ private:
             m_state.Build.UseKZW = kFlagFalse;
             if (isSet(m_state.Build.BinaryOutput) && !binaryAllowed())
                 return false;
-            int notCompressed = 0;
+            QStringList notCompressed;
             ready = 0;
-            for (const SoundEntry& sound : m_state.SoundList) {
+            for (int i = 1; i <= m_state.SoundList.upperBound(); ++i) {
+                const SoundEntry& sound = m_state.SoundList[i];
                 if (!isSet(sound.Checked))
                     continue;
                 if (sound.Type == SoundMidi)
@@ -135,12 +137,18 @@ private:
                 else if (sound.Type == SoundVoiceOver)
                     m_run.HasVoiceOver = true;
                 if (sound.Type != SoundSentence && !isSet(sound.CmpCurrent))
-                    ++notCompressed;
+                    notCompressed << DisplayLabel(m_state, i);
                 else
                     ++ready;
             }
-            if (notCompressed == 0)
+            if (notCompressed.isEmpty())
                 break;
+            // A sound the batch could not make current would bring the same question back forever.
+            if (compressed) {
+                buildError(QStringLiteral("Error: these check-marked sounds are still not compressed:") + kCrLf
+                           + notCompressed.join(kCrLf));
+                return false;
+            }
             const platform::MessageAnswer answer =
                 m_ui.message(kBuildErrorTitle,
                              QStringLiteral("Error: some check-marked sounds are not compressed yet!") + kCrLf
@@ -149,6 +157,7 @@ private:
             if (answer != platform::MessageAnswer::Yes || !m_compressSounds)
                 return false;
             m_compressSounds(kCompressForBuild);
+            compressed = true;
         }
         if (ready == 0) {
             buildError(QStringLiteral("Error: no sounds are check-marked to be included in the Build!"));
@@ -228,10 +237,7 @@ private:
         return false;
     }
 
-    bool writeBinary()
-    {
-        return written(WriteBinaryOutputs(m_state, m_run));
-    }
+    bool writeBinary() { return written(WriteBinaryOutputs(m_state, m_run)); }
 
     bool writeLinkable(const QString& objectMaker)
     {

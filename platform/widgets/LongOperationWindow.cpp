@@ -7,6 +7,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -97,6 +100,7 @@ void LongOperationWindow::start(const QString& caption)
         setWindowTitle(caption);
     m_text.clear();
     m_lineCount = 0;
+    m_errorLines.clear();
     m_abortRequested = false;
     m_pressed = false;
     m_ended = false;
@@ -135,24 +139,38 @@ void LongOperationWindow::setProgress(int value, int maximum)
     if (m_config.pruneLog) {
         const QString pruned = m_config.pruneLog(m_text);
         if (pruned != m_text) {
+            // What is left is a mark line followed by the last lines of the log.
+            const qsizetype lines = pruned.count(m_config.lineBreak) + (m_config.lineBreakEndsEachLine ? 0 : 1);
+            const auto kept = std::min<qsizetype>(std::max<qsizetype>(lines - 1, 0), qsizetype(m_errorLines.size()));
+            m_errorLines.erase(m_errorLines.begin(), m_errorLines.end() - kept);
+            m_errorLines.insert(m_errorLines.begin(), false);
             m_text = pruned;
             showLog();
         }
     }
 }
 
-void LongOperationWindow::appendLogLine(const QString& line)
+void LongOperationWindow::appendLogLine(const QString& line) { appendLine(line, false); }
+
+void LongOperationWindow::appendErrorLine(const QString& line) { appendLine(line, true); }
+
+void LongOperationWindow::appendLine(const QString& line, bool error)
 {
-    if (m_config.logShowsLastLineOnly)
+    if (m_config.logShowsLastLineOnly) {
         m_text = line;
-    else if (m_config.lineBreakEndsEachLine)
+        m_errorLines.clear();
+    } else if (m_config.lineBreakEndsEachLine) {
         m_text += line + m_config.lineBreak;
-    else
+    } else {
         m_text += (m_lineCount > 0 ? m_config.lineBreak : QString()) + line;
+    }
+    m_errorLines.push_back(error);
     ++m_lineCount;
     if (m_logEdit && !m_config.lineBreakEndsEachLine && !m_config.logShowsLastLineOnly) {
         // A block per line: the box grows without laying out the whole log again.
         m_logEdit->appendPlainText(line);
+        // A new line takes the format of the one before it, which may be an error line's.
+        setLineFormat(m_logEdit->document()->blockCount() - 1, error);
         m_logEdit->moveCursor(QTextCursor::End);
         m_logEdit->ensureCursorVisible();
         return;
@@ -285,10 +303,25 @@ void LongOperationWindow::showLog()
         m_logLabel->repaint();
         return;
     }
+    m_logEdit->setCurrentCharFormat(QTextCharFormat());
     m_logEdit->setPlainText(m_text);
+    for (std::size_t line = 0; line < m_errorLines.size(); ++line)
+        if (m_errorLines[line])
+            setLineFormat(int(line), true);
     m_logEdit->moveCursor(QTextCursor::End);
     m_logEdit->ensureCursorVisible();
     m_logEdit->repaint();
+}
+
+// An error line has a colour of its own, which stays when the log's colour changes at the end.
+void LongOperationWindow::setLineFormat(int line, bool error)
+{
+    QTextCursor cursor(m_logEdit->document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    if (error)
+        format.setForeground(m_config.errorColour);
+    cursor.setCharFormat(format);
 }
 
 void LongOperationWindow::setLogColour(const std::optional<QColor>& colour)
@@ -324,6 +357,12 @@ void QtLongOperation::appendLogLine(const QString& line)
 {
     if (m_window)
         m_window->appendLogLine(line);
+}
+
+void QtLongOperation::appendErrorLine(const QString& line)
+{
+    if (m_window)
+        m_window->appendErrorLine(line);
 }
 
 bool QtLongOperation::abortRequested() const { return m_window && m_window->abortRequested(); }

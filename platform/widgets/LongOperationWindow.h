@@ -8,6 +8,7 @@
 #include <QSize>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -51,8 +52,9 @@ struct LongOperationWindowConfig {
     bool lineBreakEndsEachLine = false;  // else it only separates lines
     // Applied to the log at each progress step, to keep a long log short.
     std::function<QString(const QString&)> pruneLog;
-    std::optional<QColor> runningColour;  // the log's text colour while the operation runs
-    std::optional<QColor> endedColour;    // and once it has ended
+    std::optional<QColor> runningColour;     // the log's text colour while the operation runs
+    std::optional<QColor> endedColour;       // and once it has ended
+    QColor errorColour = QColor(255, 0, 0);  // the lines that tell a failure, in a text-box log
 
     QString progressName = QStringLiteral("progress");  // empty: no progress bar
     int progressMaximum = 1;                            // the range before the first report
@@ -80,6 +82,7 @@ public:
     void start(const QString& caption) override;
     void setProgress(int value, int maximum) override;
     void appendLogLine(const QString& line) override;
+    void appendErrorLine(const QString& line) override;
     bool abortRequested() const override;
     void operationEnded() override;
     void yield() override;
@@ -110,7 +113,9 @@ private:
     void requestAbort();
     void pressButton();
     void showButtonAsAtStart();
+    void appendLine(const QString& line, bool error);
     void showLog();
+    void setLineFormat(int line, bool error);
     void setLogColour(const std::optional<QColor>& colour);
 
     LongOperationWindowConfig m_config;
@@ -121,6 +126,7 @@ private:
     QPushButton* m_button = nullptr;
     QString m_text;
     int m_lineCount = 0;
+    std::vector<bool> m_errorLines;  // per line of the log shown, whether it tells a failure
     bool m_abortRequested = false;
     bool m_pressed = false;
     bool m_ended = false;
@@ -140,6 +146,7 @@ public:
     void start(const QString& caption) override;
     void setProgress(int value, int maximum) override;
     void appendLogLine(const QString& line) override;
+    void appendErrorLine(const QString& line) override;
     bool abortRequested() const override;
     void operationEnded() override;
     void yield() override;

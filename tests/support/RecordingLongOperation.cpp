@@ -21,6 +21,12 @@ void RecordingLongOperation::appendLogLine(const QString& line)
     m_lines.append(line);
 }
 
+void RecordingLongOperation::appendErrorLine(const QString& line)
+{
+    appendLogLine(line);
+    m_errorLines.append(line);
+}
+
 bool RecordingLongOperation::abortRequested() const
 {
     ++m_abortChecks;

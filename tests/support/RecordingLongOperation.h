@@ -18,6 +18,7 @@ public:
     void start(const QString& caption) override;
     void setProgress(int value, int maximum) override;
     void appendLogLine(const QString& line) override;
+    void appendErrorLine(const QString& line) override;
     bool abortRequested() const override;
     void operationEnded() override;
     void yield() override;
@@ -33,6 +34,8 @@ public:
     std::function<bool(const RecordingLongOperation&)> pressWhen;
 
     const QStringList& lines() const { return m_lines; }
+    // The lines reported as failures, also found among lines().
+    const QStringList& errorLines() const { return m_errorLines; }
     // Every setProgress call as (value, maximum), in order.
     const std::vector<std::pair<int, int>>& progress() const { return m_progress; }
     // Every caption the operation started with, in order.
@@ -54,6 +57,7 @@ private:
     void noteReport();
 
     QStringList m_lines;
+    QStringList m_errorLines;
     std::vector<std::pair<int, int>> m_progress;
     QStringList m_captions;
     QStringList m_buttonCaptions;

@@ -14,10 +14,11 @@
 // (or `onLog`) sets.
 class ScriptedCompressWindow : public platform::LongOperationMonitor {
 public:
-    QStringList events;     // "open <caption>", "batchEnded", "waitForOk", "close"
-    QString log;            // the text last shown
-    QStringList shownLogs;  // every text shown, in order
-    bool abort = false;     // what abortRequested() answers
+    QStringList events;      // "open <caption>", "batchEnded", "waitForOk", "close"
+    QString log;             // the text last shown
+    QStringList shownLogs;   // every text shown, in order
+    QStringList errorLines;  // the lines reported as failures, also in the log
+    bool abort = false;      // what abortRequested() answers
     int abortChecks = 0;
     int yields = 0;
     // Called with each text shown, so a test can press Abort at a given line.
@@ -29,6 +30,11 @@ public:
         events << QStringLiteral("open ") + caption;
     }
     void appendLogLine(const QString& line) override { show(log + line + QStringLiteral("\r\n")); }
+    void appendErrorLine(const QString& line) override
+    {
+        errorLines << line;
+        appendLogLine(line);
+    }
     void setProgress(int, int) override
     {
         const QString pruned = PrunedLog(log);

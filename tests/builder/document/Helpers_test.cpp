@@ -151,10 +151,25 @@ TEST_F(RunShellCommandTest, ReturnsTheExitCodeInBothModes)
         EXPECT_EQ(RunShellCommand({fake("record_args"), {}, {}}, show), std::optional<int>(7)) << show;
 }
 
-TEST_F(RunShellCommandTest, AProgramThatCannotStartFailsTheCall)
+TEST_F(RunShellCommandTest, AProgramThatCannotStartFailsTheCallWithItsReason)
 {
-    for (Flag show : {kFlagFalse, kFlagTrue})
-        EXPECT_EQ(RunShellCommand({fake("no_such_program"), {}, {}}, show), std::nullopt) << show;
+    const QString notExecutable = m_dir.filePath(QStringLiteral("plain.txt"));
+    QFile plain(notExecutable);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const std::pair<QString, QString> cases[] = {
+        {fake("no_such_program"), QStringLiteral("not found")},
+        {notExecutable, QStringLiteral("not executable")},
+        {m_dir.path(), QStringLiteral("not executable")},
+        {QStringLiteral("no-such-program-anywhere"), QStringLiteral("not found in the search path")},
+    };
+    for (const auto& [program, reason] : cases) {
+        for (Flag show : {kFlagFalse, kFlagTrue}) {
+            QString why;
+            EXPECT_EQ(RunShellCommand({program, {}, {}}, show, &why), std::nullopt) << show;
+            EXPECT_EQ(why, reason) << program.toStdString();
+        }
+    }
 }
 
 TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged)

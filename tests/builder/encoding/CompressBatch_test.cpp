@@ -124,7 +124,9 @@ TEST_F(CompressBatchTest, TheCountLeavesOutSoundsThatFailed)
 
     EXPECT_EQ(run(CompressNotCurrent), 2);
     EXPECT_EQ(encodedLabels(), QStringList({"GOOD", "ALSO"}));
-    EXPECT_EQ(window.lines().last(), QStringLiteral("2 file(s) encoded."));
+    EXPECT_EQ(window.lines().last(), QStringLiteral("2 file(s) encoded, 1 failed."));
+    EXPECT_EQ(window.errorLines, QStringList({"Error: " + bin + "/kzenc.exe made no temp.mca (exit code 1)",
+                                              "2 file(s) encoded, 1 failed."}));
     EXPECT_EQ(window.lines().filter(QStringLiteral("Compressing file ")).size(), 3);
 }
 

@@ -42,7 +42,7 @@ TEST_F(EncoderFilesTest, WavToRawHalvesTheDataChunkSamples)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(path("in.wav"), c.wave));
         ASSERT_TRUE(writeFile(path("out.raw"), "stale"));
-        EXPECT_EQ(WavToRaw(path("in.wav"), path("out.raw")), !c.raw.isEmpty());
+        EXPECT_EQ(WavToRaw(path("in.wav"), path("out.raw")).ok(), !c.raw.isEmpty());
         EXPECT_EQ(readFile(path("out.raw")), c.raw);
     }
 }

@@ -54,17 +54,19 @@ TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelec
     EXPECT_EQ(m_builder->compressDialogs.window.lines().last(), QStringLiteral("3 file(s) encoded."));
     EXPECT_FALSE(isSet(app().CommandBusy));
 
-    // A failing encoder leaves its sound not current and the others as they were.
-    ScopedEnv fail("FAKE_CODEC_FAIL", "kzenc");
+    // A missing encoder leaves its sound not current and the others as they were; the log names it.
+    ASSERT_TRUE(QFile::remove(bin + QStringLiteral("/kzenc.exe")));
     m_builder->view.selected = {2};
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Compress")));
     EXPECT_FALSE(isSet(app().SoundList[2].CmpCurrent));
     EXPECT_EQ(app().SoundList[2].Version, 2);
     EXPECT_TRUE(isSet(app().SoundList[1].CmpCurrent));
+    const QString missing = "Error: unable to run " + bin + "/kzenc.exe: not found";
     EXPECT_EQ(m_builder->compressDialogs.window.lines(),
               QStringList({"Compressing file " + app().SoundList[2].SrcName + "...", "   ...making temporary raw file",
-                           "   ...resampling ", "   ...compressing ", "   ...decompressing to simulation file",
-                           "Cleaning up old files...", "0 file(s) encoded."}));
+                           "   ...resampling ", "   ...compressing ", missing, "Cleaning up old files...",
+                           "0 file(s) encoded, 1 failed."}));
+    EXPECT_EQ(m_builder->compressDialogs.window.errorLines, QStringList({missing, "0 file(s) encoded, 1 failed."}));
 }
 
 }  // namespace

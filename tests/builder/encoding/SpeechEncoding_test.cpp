@@ -3,6 +3,7 @@
 #include "builder/encoding/SpeechEncoding.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,12 +86,13 @@ struct MissingOutputCase {
     QStringList lastLines;
 };
 
-TEST_F(SpeechEncodingTest, AMissingOutputLeavesTheSoundNotCurrent)
+TEST_F(SpeechEncodingTest, AMissingOutputLeavesTheSoundNotCurrentAndNamesTheProgram)
 {
     const MissingOutputCase cases[] = {
-        {"rateconv", {"   ...resampling "}},
-        {"kzenc", {"   ...compressing ", "   ...decompressing to simulation file"}},
-        {"kzdec", {"   ...compressing ", "   ...decompressing to simulation file"}},
+        {"rateconv", {"   ...resampling ", "Error: " + bin + "/rateconv.exe made no temp/temp.raw (exit code 1)"}},
+        {"kzenc", {"   ...compressing ", "Error: " + bin + "/kzenc.exe made no temp.mca (exit code 1)"}},
+        {"kzdec",
+         {"   ...decompressing to simulation file", "Error: " + bin + "/kzdec made no temp.wav (exit code 1)"}},
     };
     for (const MissingOutputCase& c : cases) {
         SCOPED_TRACE(c.failing);
@@ -107,6 +109,51 @@ TEST_F(SpeechEncodingTest, AMissingOutputLeavesTheSoundNotCurrent)
         EXPECT_TRUE(files(QStringLiteral("demo_cmp")).isEmpty());
         EXPECT_TRUE(files(QStringLiteral("demo_sim")).isEmpty());
         EXPECT_EQ(log.lines().mid(log.lines().size() - c.lastLines.size()), c.lastLines);
+        EXPECT_EQ(log.errorLines().last(), c.lastLines.last());
+    }
+}
+
+TEST_F(SpeechEncodingTest, AProgramOrFolderThatFailsIsNamedWithTheSystemsReason)
+{
+    const QString encoder = bin + QStringLiteral("/kzwenc.exe");
+    const auto restoreEncoder = [&] {
+        QFile::remove(encoder);
+        ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/kzwenc"), encoder));
+    };
+    const auto writable = [&](bool yes) {
+        QFile::setPermissions(bin,
+                              QFile::ReadOwner | QFile::ExeOwner | (yes ? QFile::WriteOwner : QFile::Permissions()));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> repair;
+        QString errorLine;
+    };
+    std::vector<Case> cases = {
+        {"encoder missing", [&] { QFile::remove(encoder); }, restoreEncoder,
+         "Error: unable to run " + bin + "/kzwenc: not found"},
+        {"encoder not executable",
+         [&] {
+             QFile::remove(encoder);
+             writeFile(encoder, "#!/bin/sh\n");
+         },
+         restoreEncoder, "Error: unable to run " + bin + "/kzwenc.exe: not executable"},
+    };
+    // An installed copy's bin folder, as a user other than its owner has it.
+    if (geteuid() != 0)
+        cases.push_back({"bin folder read-only", [&] { writable(false); }, [&] { writable(true); },
+                         "Error: unable to write " + bin + "/temp.cmd: Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-4"), 16000);
+        c.breakIt();
+        compress(index);
+        c.repair();
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        ASSERT_FALSE(log.errorLines().isEmpty());
+        EXPECT_EQ(log.errorLines().last(), c.errorLine);
+        EXPECT_EQ(log.lines().last(), c.errorLine);
     }
 }
 

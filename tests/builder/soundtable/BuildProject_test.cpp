@@ -218,31 +218,44 @@ TEST_F(BuildProjectTest, RefusedBuildsKeepEarlierOutputsAndTheChosenOptions)
     }
 }
 
-TEST_F(BuildProjectTest, CompressionIsOfferedOncePerPassUntilTheSoundsAreCurrent)
+TEST_F(BuildProjectTest, CompressionIsOfferedOnceAndABuildEndsWithTheSoundsItCouldNotCompress)
 {
-    p.state.SoundList[1].CmpCurrent = kFlagFalse;
     p.addSound(SoundSentence, QStringLiteral("S")).Comment = QStringLiteral("WORLD");
-    QList<int> flags;
-    compress = [&](int f) {
-        flags << f;
-        // The first batch fails; the second makes the sound current.
-        if (flags.size() == 2)
+    for (const bool compressable : {true, false}) {
+        SCOPED_TRACE(compressable);
+        p.state.SoundList[1].CmpCurrent = kFlagFalse;
+        p.ui.clear();
+        dialogs.events.clear();
+        QList<int> flags;
+        compress = [&](int f) {
+            flags << f;
+            // The first sound is compressed; the second stays as it was, as a sound whose encoder fails.
             p.state.SoundList[1].CmpCurrent = kFlagTrue;
-    };
-    p.ui.answerMessage(MessageAnswer::Yes);
-    p.ui.answerMessage(MessageAnswer::Yes);
-    buildWithOk();
-    EXPECT_EQ(flags, (QList<int>{10, 10}));
-    const auto messages = p.ui.messages();
-    ASSERT_GE(messages.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(messages[i].buttons, MessageButtons::YesNo);
-        EXPECT_EQ(messages[i].icon, MessageIcon::Critical);
+        };
+        p.state.SoundList[2].CmpCurrent = toFlag(compressable);
+        p.ui.answerMessage(MessageAnswer::Yes);
+        p.ui.answerMessage(MessageAnswer::Yes);
+        buildWithOk();
+        EXPECT_EQ(flags, QList<int>{10});
+        const auto messages = p.ui.messages();
+        ASSERT_GE(messages.size(), 1u);
+        EXPECT_EQ(messages[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(messages[0].icon, MessageIcon::Critical);
+        if (compressable) {
+            EXPECT_EQ(dialogs.events.count(QStringLiteral("open")), 2);
+            EXPECT_EQ(dialogs.log.first(), QStringLiteral("Building project DEMO..."));
+            EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
+            EXPECT_EQ(p.state.BuildOutOfDate, kFlagFalse);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messageTexts()[1], QStringLiteral("Build Error: Error: these check-marked sounds are still not "
+                                                    "compressed:\r\n'WORLD'"));
+        EXPECT_EQ(messages[1].buttons, MessageButtons::Ok);
+        EXPECT_EQ(dialogs.events.last(), QStringLiteral("close"));
+        EXPECT_FALSE(dialogs.log.contains(QStringLiteral("Done!")));
+        EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
     }
-    EXPECT_EQ(dialogs.events.count(QStringLiteral("open")), 3);
-    EXPECT_EQ(dialogs.log.first(), QStringLiteral("Building project DEMO..."));
-    EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
-    EXPECT_EQ(p.state.BuildOutOfDate, kFlagFalse);
 }
 
 TEST_F(BuildProjectTest, ASoundWhoseDataCannotBeWrittenEndsTheBuildWithoutDone)

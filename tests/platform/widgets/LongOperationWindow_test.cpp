@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 using platform::LongOperationMonitor;
@@ -77,6 +78,65 @@ TEST_F(LongOperationWindowTest, ShowsLinesAndProgressAsTheyCome)
     QCoreApplication::processEvents();
     EXPECT_EQ(log()->verticalScrollBar()->value(), log()->verticalScrollBar()->maximum());
     EXPECT_GT(log()->verticalScrollBar()->maximum(), 0);
+}
+
+namespace {
+
+// The colour the text of line `line` of a log box is drawn in: its own, else the box's.
+QColor lineColour(const QPlainTextEdit& box, int line)
+{
+    const QTextBlock block = box.document()->findBlockByNumber(line);
+    const QTextCharFormat format = block.begin().fragment().charFormat();
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                            : box.palette().color(QPalette::Text);
+}
+
+}  // namespace
+
+TEST_F(LongOperationWindowTest, ErrorLinesKeepTheErrorColourWhateverTheLogShows)
+{
+    const QColor red(255, 0, 0);
+    const QColor green(0, 128, 0);
+    struct Case {
+        const char* name;
+        bool lineBreakEndsEachLine;
+    };
+    for (const Case& c : {Case{"lines appended", false}, Case{"log shown whole", true}}) {
+        SCOPED_TRACE(c.name);
+        platform::LongOperationWindowConfig config;
+        config.lineBreak = QStringLiteral("\r\n");
+        config.lineBreakEndsEachLine = c.lineBreakEndsEachLine;
+        config.runningColour = red;
+        config.endedColour = green;
+        // Keeps the last two lines behind a mark, as a long log is pruned.
+        config.pruneLog = [](const QString& text) {
+            if (!text.contains(QStringLiteral("cut")))
+                return text;
+            const qsizetype from = text.indexOf(QStringLiteral("\r\n"), text.indexOf(QStringLiteral("cut")));
+            return QStringLiteral("[PRUNED]") + text.mid(from);
+        };
+        LongOperationWindow window(config, nullptr);
+        window.start(QStringLiteral("Working"));
+        window.appendLogLine(QStringLiteral("fine"));
+        window.appendErrorLine(QStringLiteral("Error: it failed"));
+        window.operationEnded();
+        auto* box = window.findChild<QPlainTextEdit*>(QStringLiteral("log"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(lineColour(*box, 0), green);
+        EXPECT_EQ(lineColour(*box, 1), red);
+
+        window.start(QStringLiteral("Working"));
+        window.appendErrorLine(QStringLiteral("Error: cut away"));
+        window.appendLogLine(QStringLiteral("kept"));
+        window.appendErrorLine(QStringLiteral("Error: kept"));
+        window.setProgress(1, 1);
+        window.operationEnded();
+        ASSERT_TRUE(window.logText().startsWith(QStringLiteral("[PRUNED]\r\nkept\r\n")))
+            << window.logText().toStdString();
+        EXPECT_EQ(lineColour(*box, 0), green);
+        EXPECT_EQ(lineColour(*box, 1), green);
+        EXPECT_EQ(lineColour(*box, 2), red);
+    }
 }
 
 TEST_F(LongOperationWindowTest, ProgressOutsideItsRangeIsHeldInside)
