@@ -495,6 +495,20 @@ void readInstrument(LineReader& lines, InstrumentEntry& instrument, const QStrin
 // ---------------------------------------------------------------------------------------------------
 // Writing
 
+QString quoteOrLineBreakText(const QString& context, QLatin1String key)
+{
+    return QStringLiteral("%1: the value of %2 holds a double quote or a line break, which a project file line "
+                          "cannot hold.")
+        .arg(context, key);
+}
+
+QString codePageText(const QString& context, QLatin1String key, QChar c)
+{
+    return QStringLiteral("%1: the value of %2 holds the character \"%3\" (U+%4), which the project file's code page "
+                          "(Windows-1252) cannot hold.")
+        .arg(context, key, QString(c), QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper());
+}
+
 // Writes until the first value a project file cannot hold, which it keeps.
 class ProjectWriter {
 public:
@@ -516,10 +530,9 @@ public:
 
     void text(QLatin1String key, const QString& value)
     {
-        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
-            fail(QStringLiteral("%1: the value of %2 holds a double quote or a line break, which a project file "
-                                "line cannot hold.")
-                     .arg(m_context, key));
+        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r'))
+            || value.contains(QLatin1Char('\n'))) {
+            fail(quoteOrLineBreakText(m_context, key));
             return;
         }
         m_key = key;
@@ -575,11 +588,7 @@ private:
         qsizetype bad = -1;
         const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &bad);
         if (!bytes) {
-            const QChar c = text[bad];
-            fail(QStringLiteral("%1: the value of %2 holds the character \"%3\" (U+%4), which the project file's "
-                                "code page (Windows-1252) cannot hold.")
-                     .arg(m_context, m_key, QString(c),
-                          QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+            fail(codePageText(m_context, m_key, text[bad]));
             return;
         }
         m_bytes.append(*bytes);
@@ -626,6 +635,16 @@ QString soundContext(const SoundEntry& sound, int index)
 }
 
 }  // namespace
+
+platform::Status ProjectLineValueFits(const QString& context, QLatin1String key, const QString& value)
+{
+    if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        return platform::fail(quoteOrLineBreakText(context, key));
+    qsizetype bad = -1;
+    if (!platform::encodeWindows1252(value, &bad))
+        return platform::fail(codePageText(context, key, value[bad]));
+    return {};
+}
 
 QString MakeProjectRelativePath(const QString& projectPath, const QString& path)
 {
@@ -715,8 +734,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
             if (records.Sounds.upperBound() >= kMaxItems)
                 lines.fail(QStringLiteral("the project has more than %1 sounds.").arg(kMaxItems));
             records.Sounds.append(SoundEntry{});
-            readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch,
-                      projectPath);
+            readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch, projectPath);
         } else if (line == kEndSound || line == kEndMisc || line == kEndInstrument) {
             // The section's first line was damaged: reading on would drop the section unnoticed.
             lines.fail(QStringLiteral("%1 stands without the line that opens its section.").arg(line.toString()));
@@ -725,8 +743,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
     }
     // Opened as an empty project, any other file would be overwritten by the next Save.
     if (!anySection)
-        lines.fail(QStringLiteral("the file holds none of a project file's sections; it is not a project file."),
-                   1);
+        lines.fail(QStringLiteral("the file holds none of a project file's sections; it is not a project file."), 1);
     if (lines.failed())
         return platform::Error{lines.failure(), QString(), result.versionMismatch ? kProjectOfOtherVersion : 0};
     return result;

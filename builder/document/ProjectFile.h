@@ -50,6 +50,10 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const InstrumentArray& instruments, const QString& description,
                                     const QString& projectPath, const QString& versionText);
 
+// Whether a one-line text value (a path, a label) can stand in a project file: it fails, in the words a save
+// uses after `context`, for a double quote, a line break or a character Windows-1252 lacks.
+platform::Status ProjectLineValueFits(const QString& context, QLatin1String key, const QString& value);
+
 // ".\" + the rest for a path inside the project's folder, else the path unchanged. The rest keeps the
 // Windows separators, so projects move between the two systems.
 QString MakeProjectRelativePath(const QString& projectPath, const QString& path);

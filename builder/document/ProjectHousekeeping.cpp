@@ -3,6 +3,7 @@
 #include "builder/document/BuilderView.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/HousekeepingDialogs.h"
+#include "builder/document/ProjectFile.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/WaveCheck.h"
 #include "platform/LineEnd.h"
@@ -11,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -170,20 +174,50 @@ bool askToProceed(platform::UserInterface& ui, const QString& text, MessageIcon 
     return ui.message(kProgramTitle, text, icon, MessageButtons::OkCancel) == MessageAnswer::Ok;
 }
 
-// Copies a file over another and gives the copy the source's modification time, so a sound that moves to
-// the copy stays current.
+// True when both paths name one file, also through a link or another spelling of its path.
+bool sameFile(const QString& one, const QString& other)
+{
+    if (one == other)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(one).toStdString()),
+                                       std::filesystem::path(QFile::encodeName(other).toStdString()), error);
+}
+
+// Puts a copy of a file in place of another, with the source's modification time so that a sound that
+// moves to the copy stays current. The target is replaced only by a whole copy: until then it stays as it was.
 bool copyKeepingTime(const QString& source, const QString& target, QString& error)
 {
-    QFile::remove(target);
     QFile from(source);
-    if (!from.copy(target)) {
+    if (!from.open(QIODevice::ReadOnly)) {
         error = from.errorString();
         return false;
     }
-    QFile copy(target);
-    if (!copy.open(QIODevice::ReadWrite)
-        || !copy.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime)) {
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly)) {
         error = copy.errorString();
+        return false;
+    }
+    constexpr qint64 kBlock = 1 << 20;
+    while (!from.atEnd()) {
+        const QByteArray block = from.read(kBlock);
+        if (block.isEmpty() && from.error() != QFileDevice::NoError) {
+            error = from.errorString();
+            return false;
+        }
+        if (copy.write(block) != block.size()) {
+            error = copy.errorString();
+            return false;
+        }
+    }
+    if (!copy.commit()) {
+        error = copy.errorString();
+        return false;
+    }
+    QFile copied(target);
+    if (!copied.open(QIODevice::ReadWrite)
+        || !copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime)) {
+        error = copied.errorString();
         return false;
     }
     return true;
@@ -280,7 +314,14 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
         ui.message(kProgramTitle, u"Error: you must specify a subfolder name."_s, MessageIcon::Exclamation);
         return;
     }
-    const QString target = SplitPath(state.ProjectPath, u"100"_s) + u'/' + subfolder;
+    const QString target = QDir::cleanPath(SplitPath(state.ProjectPath, u"100"_s) + u'/' + subfolder);
+    if (choice->updatePaths) {
+        if (const platform::Status fits = ProjectLineValueFits(u"The folder "_s + target, "SrcName"_L1, target);
+            !fits) {
+            ui.message(kProgramTitle, fits.error(), MessageIcon::Exclamation);
+            return;
+        }
+    }
     if (!FolderExists(target)) {
         if (!QDir().mkdir(target)) {
             ui.message(kProgramTitle, u"Error: unable to create subfolder!"_s, MessageIcon::Exclamation);
@@ -303,7 +344,7 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
         if (FileExists(targetOf(sound)))
             ++existing;
         auto [first, inserted] = firstSourceByName.emplace(fileNameOf(sound.SrcName), sound.SrcName);
-        if (!inserted && first->second != sound.SrcName)
+        if (!inserted && !sameFile(first->second, sound.SrcName))
             ++clashes;
     }
     if (existing == 1
@@ -328,15 +369,17 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
 
     if (choice->updatePaths)
         state.ProjectModified = kFlagTrue;
+    // The names whose file is in the folder now.
     QSet<QString> copied;
     for (SoundEntry& sound : state.SoundList) {
         if (sound.Type != SoundSpeech)
             continue;
         const QString name = fileNameOf(sound.SrcName);
-        if (firstSourceByName[name] != sound.SrcName)
+        if (!sameFile(firstSourceByName[name], sound.SrcName))
             continue;
         const QString copy = targetOf(sound);
-        if (copy != sound.SrcName && !copied.contains(sound.SrcName)) {
+        // A source that already is its target is left alone: copying a file over itself would lose it.
+        if (!copied.contains(name) && !sameFile(sound.SrcName, copy)) {
             QString error;
             if (!copyKeepingTime(sound.SrcName, copy, error)) {
                 ui.message(kProgramTitle,
@@ -344,8 +387,8 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
                            MessageIcon::Exclamation);
                 return;
             }
-            copied.insert(sound.SrcName);
         }
+        copied.insert(name);
         if (choice->updatePaths)
             sound.SrcName = copy;
     }

@@ -1,6 +1,7 @@
 #include "builder/document/WaveCheck.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/ProjectFile.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
@@ -60,6 +61,11 @@ platform::Status CheckWaveFile(const QString& path, Flag& found, qint32& sampleR
         // The outside encoders would take such a name for an option.
         return platform::fail(kWrongNameTitle, wrongNameText());
     }
+    // Refused now rather than at every save of the project.
+    if (const platform::Status fits =
+            ProjectLineValueFits(QStringLiteral("The file %1").arg(path), QLatin1String("SrcName"), path);
+        !fits)
+        return platform::fail(kWrongNameTitle, fits.error());
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

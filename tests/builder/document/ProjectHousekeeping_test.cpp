@@ -1,6 +1,7 @@
 #include "builder/document/ProjectHousekeeping.h"
 
 #include "builder/document/ProjectFolders.h"
+#include "builder/document/WaveCheck.h"
 #include "support/RecordingView.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
@@ -327,6 +328,88 @@ TEST_F(HousekeepingTest, CopyWavesAsksBeforeOverwritingAndNeverMergesTwoRecordin
     EXPECT_EQ(state.SoundList[2].SrcName, path(u"other/a.wav"_s));
     EXPECT_EQ(state.SoundList[3].SrcName, path(u"moved/b.wav"_s));
     EXPECT_EQ(state.SoundList[4].SrcName, path(u"moved/c.wav"_s));
+}
+
+TEST_F(HousekeepingTest, CopyWavesLeavesEverySourceThatIsItsOwnTargetInPlace)
+{
+    // Waves beside the project, and a project reached through a link to its folder.
+    const QString linked = path(u"linked"_s);
+    ASSERT_TRUE(QFile::link(dir.path(), linked));
+    struct Case {
+        const char* subfolder;
+        QString projectFolder;
+    };
+    const Case cases[] = {{".", dir.path()},          {"./", dir.path()}, {" . ", dir.path()},
+                          {"./moved/..", dir.path()}, {".", linked},      {"waves/.", linked}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subfolder);
+        SCOPED_TRACE(c.projectFolder.toStdString());
+        state.SoundList.clear();
+        state.ProjectPath = c.projectFolder + u"/proj.vtp"_s;
+        const bool inWaves = QString::fromLatin1(c.subfolder).startsWith(u"waves"_s);
+        const QString a = path(inWaves ? u"waves/a.wav"_s : u"a.wav"_s);
+        const QString b = path(inWaves ? u"waves/b.wav"_s : u"b.wav"_s);
+        addSound(u"A"_s, a);
+        addSound(u"B"_s, b);
+        ui.clear();
+        dialogs.answerCopyWaves(CopyWavesChoice{QString::fromLatin1(c.subfolder), true});
+        for (int k = 0; k < 3; ++k)
+            ui.answerMessage(MessageAnswer::Ok);
+        CopyWaveFiles(state, ui, dialogs);
+        for (const auto& message : ui.messages())
+            EXPECT_FALSE(message.text.startsWith(u"Error"_s)) << message.text.toStdString();
+        for (const QString& source : {a, b}) {
+            Flag found = kFlagFalse;
+            qint32 rate = 0;
+            qint32 samples = 0;
+            EXPECT_TRUE(CheckWaveFile(source, found, rate, samples, kFlagFalse).ok()) << source.toStdString();
+            EXPECT_EQ(samples, 100);
+        }
+        // The paths name the same files, without "." or ".." in them.
+        EXPECT_EQ(QFileInfo(state.SoundList[1].SrcName).canonicalFilePath(), QFileInfo(a).canonicalFilePath());
+        EXPECT_FALSE(state.SoundList[1].SrcName.contains(u"/."_s)) << state.SoundList[1].SrcName.toStdString();
+    }
+}
+
+TEST_F(HousekeepingTest, CopyWavesKeepsTheTargetWhenTheCopyFails)
+{
+    // The source is gone; the file of that name in the folder is the only copy left.
+    addSound(u"A"_s, path(u"waves/a.wav"_s), false);
+    ASSERT_TRUE(writeWave(path(u"moved/a.wav"_s), 22050, 100));
+    dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
+    for (int k = 0; k < 2; ++k)
+        ui.answerMessage(MessageAnswer::Ok);
+    CopyWaveFiles(state, ui, dialogs);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().back().text.startsWith(u"Error: unable to copy "_s + path(u"waves/a.wav"_s)));
+    Flag found = kFlagFalse;
+    qint32 rate = 0;
+    qint32 samples = 0;
+    EXPECT_TRUE(CheckWaveFile(path(u"moved/a.wav"_s), found, rate, samples, kFlagFalse).ok());
+    EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
+}
+
+TEST_F(HousekeepingTest, CopyWavesRefusesAFolderTheProjectFileCannotName)
+{
+    addSound(u"A"_s, path(u"waves/a.wav"_s));
+    for (const bool updatePaths : {true, false}) {
+        ui.clear();
+        dialogs.answerCopyWaves(CopyWavesChoice{u"새 폴더"_s, updatePaths});
+        ui.answerMessage(MessageAnswer::Ok);
+        CopyWaveFiles(state, ui, dialogs);
+        if (updatePaths) {
+            ASSERT_EQ(ui.messages().size(), 1u);
+            EXPECT_EQ(ui.messages()[0].text,
+                      u"The folder "_s + path(u"새 폴더"_s)
+                          + u": the value of SrcName holds the character \"새\" (U+C0C8), which the project file's "
+                            u"code page (Windows-1252) cannot hold."_s);
+            EXPECT_FALSE(QFileInfo::exists(path(u"새 폴더"_s)));
+        } else {
+            // Without new paths the project never names the folder.
+            EXPECT_TRUE(QFileInfo::exists(path(u"새 폴더/a.wav"_s)));
+        }
+        EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
+    }
 }
 
 TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)

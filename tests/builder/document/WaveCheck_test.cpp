@@ -177,6 +177,35 @@ TEST_F(WaveCheck, NameStartingWithDashIsRefusedUnopened)
                                             "Please rename the file removing the initial dash."));
 }
 
+TEST_F(WaveCheck, NamesTheProjectFileCannotHoldAreRefusedAsTheSaveWouldRefuseThem)
+{
+    const QByteArray good = waveBytes({1, 22050, 16, 16, {{"data", QByteArray(100, '\0')}}});
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("say \"hi\".wav"), QStringLiteral("holds a double quote or a line break, which a project file "
+                                                          "line cannot hold.")},
+        {QStringLiteral("안녕.wav"),
+         QStringLiteral("holds the character \"안\" (U+C548), which the project file's code "
+                        "page (Windows-1252) cannot hold.")},
+    };
+    for (const auto& [name, reason] : cases) {
+        m_ui.clear();
+        const QString path = write(name, good);
+        for (const bool voiceOver : {false, true}) {
+            const Outcome o = check(path, voiceOver);
+            EXPECT_FALSE(o.accepted) << name.toStdString();
+            EXPECT_EQ(o.found, kFlagTrue);
+        }
+        const auto boxes = m_ui.messages();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+        EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("The file ") + path + QStringLiteral(": the value of SrcName ") + reason);
+    }
+    // The same file under a name it can hold is taken.
+    EXPECT_TRUE(check(write(QStringLiteral("café.wav"), good)).accepted);
+}
+
 TEST_F(WaveCheck, MissingFileIsNotFoundAndSilent)
 {
     const Outcome o = check(m_dir.filePath(QStringLiteral("none.wav")));
