@@ -203,6 +203,13 @@ bool InsertSound(const SoundCommandContext& context, int clipIndex, int position
 
     state.SoundList.insert(position, pasted);
     SetLabel(state, pasted.LabelName, position);
+    // As with a label change: the label's sound already chosen for the build stays the chosen one.
+    SoundEntry& inserted = state.SoundList[position];
+    for (int other = 1; other <= state.SoundList.upperBound() && isSet(inserted.Checked); ++other) {
+        if (other != position && state.SoundList[other].LabelName == inserted.LabelName
+            && isSet(state.SoundList[other].Checked))
+            inserted.Checked = kFlagFalse;
+    }
     return true;
 }
 

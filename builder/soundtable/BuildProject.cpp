@@ -204,6 +204,21 @@ private:
                 return false;
             }
         }
+        // Each label names one symbol of the sound table, which the assembler takes only once.
+        QStringList labels;
+        QStringList shared;
+        for (const SoundEntry& sound : m_state.SoundList) {
+            if (!isSet(sound.Checked))
+                continue;
+            if (labels.contains(sound.LabelName) && !shared.contains(sound.LabelName))
+                shared << sound.LabelName;
+            labels << sound.LabelName;
+        }
+        if (!shared.isEmpty()) {
+            buildError(QStringLiteral("Error: two or more check-marked sounds have the same label: ")
+                       + shared.join(QStringLiteral(", ")) + QStringLiteral("!"));
+            return false;
+        }
         return true;
     }
 

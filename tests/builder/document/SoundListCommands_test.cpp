@@ -183,6 +183,31 @@ TEST_F(SoundListCommandsTest, CutAndPasteKeepsTheSoundAndASecondPasteMakesANewOn
     EXPECT_NE(m_state.SoundList[1].SyncName, m_state.SoundList[4].SyncName);
 }
 
+TEST_F(SoundListCommandsTest, APastedSoundIsUncheckedWhenItsLabelHasACheckedSound)
+{
+    const int a = addSound(QStringLiteral("A"));
+    m_state.SoundList[a].Checked = kFlagTrue;
+    select({a});
+    CutSounds(context());
+    // A new recording takes the label, checked as the first of it.
+    const int fresh = addSound(QStringLiteral("A"));
+    m_state.SoundList[fresh].Checked = kFlagTrue;
+    addSound(QStringLiteral("B"));
+
+    select({3});
+    PasteSounds(context());
+    ASSERT_EQ(labels(), (QStringList{"'A (1)'", "'B'", "'A (2)'"}));
+    EXPECT_TRUE(isSet(m_state.SoundList[1].Checked));
+    EXPECT_FALSE(isSet(m_state.SoundList[3].Checked));
+
+    // Alone with its label, a cut sound keeps its check mark.
+    m_state.SoundList[1].Checked = kFlagFalse;
+    m_state.SoundClipboard[1].Handle = 99;
+    select({4});
+    PasteSounds(context());
+    EXPECT_TRUE(isSet(m_state.SoundList[4].Checked));
+}
+
 TEST_F(SoundListCommandsTest, PastesAtTheSelectedRowOrAtTheEnd)
 {
     struct Row {

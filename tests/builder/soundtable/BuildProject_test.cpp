@@ -179,6 +179,13 @@ TEST_F(BuildProjectTest, RefusedBuildsKeepEarlierOutputsAndTheChosenOptions)
          [](SoundTableProject& p) { p.state.SoundList[2].LabelName = QStringLiteral("W'\r\n.lnkcmd '-X"); }, false,
          "Build Error: Error: the label of sound 'W'\r\n.lnkcmd '-X' holds characters other than letters, digits "
          "and \"_\"!"},
+        {"two checked sounds with one label",
+         [](SoundTableProject& p) {
+             p.addSound(SoundSpeech, QStringLiteral("HELLO"), SoundTableProject::speechData());
+             p.addSound(SoundSentence, QStringLiteral("WORLD")).Comment = QStringLiteral("HELLO");
+             p.addSound(SoundSpeech, QStringLiteral("HELLO"), SoundTableProject::speechData());
+         },
+         false, "Build Error: Error: two or more check-marked sounds have the same label: HELLO, WORLD!"},
         {"sentence not fit for the build",
          [](SoundTableProject& p) {
              p.addSound(SoundSentence, QStringLiteral("S")).Comment = QStringLiteral("NOBODY");
