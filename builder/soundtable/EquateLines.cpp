@@ -1,7 +1,7 @@
 #include "builder/soundtable/EquateLines.h"
 
-#include "builder/soundtable/TextLines.h"
 #include "builder/document/Sentences.h"
+#include "builder/soundtable/TextLines.h"
 
 void WriteWithExplanatoryTexts(const BuilderState& state, int index, const QString& line, int commentColumn,
                                const QString& commentMark, TextLineWriter& out)
@@ -11,7 +11,7 @@ void WriteWithExplanatoryTexts(const BuilderState& state, int index, const QStri
         out.line(line);
         return;
     }
-    out.line(line.leftJustified(commentColumn) + commentMark + comments[1]);
+    out.line(line.leftJustified(commentColumn) + commentMark + CommentText(comments[1]));
     for (int i = 2; i < comments.size(); ++i)
-        out.line(QString(commentColumn, QLatin1Char(' ')) + commentMark + comments[i]);
+        out.line(QString(commentColumn, QLatin1Char(' ')) + commentMark + CommentText(comments[i]));
 }

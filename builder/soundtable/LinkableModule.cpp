@@ -1,12 +1,12 @@
 #include "builder/soundtable/LinkableModule.h"
 
+#include "builder/document/BuilderState.h"
+#include "builder/document/Helpers.h"
+#include "builder/document/Sentences.h"
 #include "builder/soundtable/EquateLines.h"
 #include "builder/soundtable/InstrumentDatabase.h"
 #include "builder/soundtable/SoundDataBlocks.h"
 #include "builder/soundtable/TextLines.h"
-#include "builder/document/BuilderState.h"
-#include "builder/document/Helpers.h"
-#include "builder/document/Sentences.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -145,7 +145,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     const QString table = QStringLiteral("SNDTBL_") + sym;
     const QString dashes = QLatin1Char(';') + QString(38, QLatin1Char('-'));
     out.line(dashes);
-    out.line(QStringLiteral("; Project:   ") + run.name);
+    out.line(QStringLiteral("; Project:   ") + CommentText(run.name));
     out.line(QStringLiteral("; Created:   ") + BuildDateTimeText(QDateTime::currentDateTime()));
     out.line(
         QStringLiteral("; PH4:     %1.%2.%3").arg(PHON_VERSION_MAJOR).arg(PHON_VERSION_MINOR).arg(PHON_VERSION_PATCH));
@@ -256,9 +256,9 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     // An object module made from partial data would look like a good build.
     if (failedSounds > 0) {
         out.close();
-        return BuildError(
-            QStringLiteral("Error: the data of %1 sound(s) could not be written; nothing is assembled.").arg(failedSounds),
-            kBuildLogged);
+        return BuildError(QStringLiteral("Error: the data of %1 sound(s) could not be written; nothing is assembled.")
+                              .arg(failedSounds),
+                          kBuildLogged);
     }
     if (run.HasMidi) {
         if (platform::Status database = WriteInstrumentDatabase(state, run, out); !database) {

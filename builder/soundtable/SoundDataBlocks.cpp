@@ -1,11 +1,12 @@
 #include "builder/soundtable/SoundDataBlocks.h"
 
-#include "builder/soundtable/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/encoding/CompressionMethods.h"
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/LipSyncFile.h"
+#include "builder/soundtable/TextLines.h"
+#include "platform/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,13 +56,16 @@ QString dynamicRangeText(qint16 value)
 
 }  // namespace
 
-QString BuildDateTimeText(const QDateTime& dateTime)
+QString BuildDateTimeText(const QDateTime& dateTime, const QLocale& locale)
 {
-    const QLocale locale;
     QString text = locale.toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                    + locale.toString(dateTime.time(), QLocale::ShortFormat);
     // Newer locale data puts a narrow no-break space before AM/PM, which the text files cannot hold.
-    return text.replace(QChar(0x202F), QLatin1Char(' '));
+    text.replace(QChar(0x202F), QLatin1Char(' '));
+    // Korean, Greek, Arabic or Persian dates, for example, hold letters or digits the text files cannot.
+    if (!platform::encodeWindows1252(text))
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return text;
 }
 
 void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& settings)
@@ -127,12 +131,12 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
         out.line(constPlacement(writing.state, name));
     }
     out.line();
-    out.line(QStringLiteral("; ") + CompressionDisplayName(sound.CmpType, sound.CmpRate));
+    out.line(QStringLiteral("; ") + CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)));
     out.line(QStringLiteral("; %1 bytes   %2 bps").arg(sound.CmpSize).arg(floatText(sound.CmpBPS)));
     out.line(QStringLiteral("; dynamic range compression = ") + dynamicRangeText(sound.DynRangeCmp));
     out.line(QStringLiteral("; silence detection = ")
              + (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")));
-    out.line(QStringLiteral("; source file = ") + sound.SrcName);
+    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
     out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
     out.line();
     out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
@@ -163,7 +167,7 @@ platform::Status EmitMidiSound(SourceWriting& writing, int index)
         out.line(constPlacement(writing.state, name));
     }
     out.line();
-    out.line(QStringLiteral("; source file = ") + sound.SrcName);
+    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
     out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
     out.line();
     out.line(QStringLiteral("MID_%1:").arg(sound.LabelName));
@@ -187,8 +191,8 @@ platform::Status EmitVoiceOverSound(SourceWriting& writing, int index)
     out.line();
     out.line(QStringLiteral("    .RSEG SegVOM_%1, const").arg(sound.LabelName));
     out.line();
-    out.line(QStringLiteral("; encoding type = ") + sound.CmpType);
-    out.line(QStringLiteral("; source file = ") + sound.SrcName);
+    out.line(QStringLiteral("; encoding type = ") + CommentText(sound.CmpType));
+    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
     out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
     int i = 0;
     for (; i < lines->size() && !(*lines)[i].contains(kLabelLine); ++i)

@@ -3,6 +3,7 @@
 #include "builder/soundtable/BuildRun.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 struct BuilderState;
@@ -36,5 +37,6 @@ bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivi
 // the next label; elsewhere the word LOOP refers to the label defined last.
 QString NumberLoopLabels(const QString& line, qint32& counter);
 
-// A date and time as the generated texts show them, in the default locale's short forms.
-QString BuildDateTimeText(const QDateTime& dateTime);
+// A date and time as the generated texts' comments show them: the locale's short forms when Windows-1252
+// holds them, else ISO 8601 ("2026-12-17 14:02").
+QString BuildDateTimeText(const QDateTime& dateTime, const QLocale& locale = QLocale());

@@ -25,6 +25,21 @@ QStringList TextLinesOf(const QByteArray& bytes)
     return lines;
 }
 
+QString CommentText(const QString& text)
+{
+    if (platform::encodeWindows1252(text))
+        return text;
+    QString fit;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond the first 65536 is one pair of code units, and one "?".
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        fit += platform::encodeWindows1252(character) ? character : QStringLiteral("?");
+        i += length - 1;
+    }
+    return fit;
+}
+
 bool TextLineWriter::open(const QString& path)
 {
     m_file.setFileName(path);

@@ -13,6 +13,10 @@ std::optional<QStringList> ReadTextLines(const QString& path);
 // The lines of a text in the builder's code page, with or without CR before each LF.
 QStringList TextLinesOf(const QByteArray& bytes);
 
+// A text made fit for a comment line: each character Windows-1252 lacks becomes "?". A comment is read by
+// people only, so it never fails a build; names the assembler or linker reads are written exactly or not at all.
+QString CommentText(const QString& text);
+
 // Writes lines to a new file. The first failure (the file cannot be written, or a character has no
 // Windows-1252 byte) is kept, and every later line is dropped, so a caller checks once at the end.
 class TextLineWriter {

@@ -2,6 +2,7 @@
 
 #include "builder/soundtable/LinkableModule.h"
 #include "builder/soundtable/SoundDataBlocks.h"
+#include "builder/soundtable/TextLines.h"
 
 #include <QSet>
 
@@ -229,14 +230,51 @@ TEST(OutputFiles, ThatCannotBeCreatedAreReported)
     }
 }
 
-TEST(OutputFiles, RefuseACharacterWindowsTextCannotHold)
+TEST(OutputFiles, CommentsHoldAnyTextAndNamesTheAssemblerReadsStayExact)
 {
+    {
+        SoundTableProject p(QStringLiteral("ΦΩΝΗ"), QStringLiteral("____"));
+        SoundEntry& sound = p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
+        sound.SrcName = QStringLiteral("/waves/łódź 😀.wav");
+        sound.Comment = QStringLiteral("#안녕 world");
+        // Comments in the locale's own date form, which Windows-1252 cannot hold.
+        QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+        EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Written);
+        EXPECT_EQ(p.told(WriteSoundTableInclude(p.state, p.run, p.project(QStringLiteral("X.INC")))),
+                  WriteEnd::Written);
+        EXPECT_EQ(p.told(WriteSoundTableHeader(p.state, p.run, p.project(QStringLiteral("X.H")))), WriteEnd::Written);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString source = readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
+        for (const char* line : {"; Project:   ????", "; source file = /waves/?ód? ?.wav", "SNDTBL_____:"})
+            EXPECT_TRUE(source.contains(QString::fromUtf8(line))) << line;
+        EXPECT_TRUE(readCrLfText(p.project(QStringLiteral("X.INC"))).contains(QStringLiteral(";?? world")));
+        EXPECT_TRUE(readCrLfText(p.project(QStringLiteral("X.H"))).contains(QStringLiteral("//?? world")));
+    }
+    // A linker line is read by the linker: it is written exactly or the build stops.
     SoundTableProject p;
-    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).SrcName =
-        QStringLiteral("/waves/łódź.wav");
+    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
+    p.state.Build.LinkAddressBottom = QStringLiteral("4000ł");
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_FALSE(p.log.isEmpty());
     EXPECT_TRUE(p.log.last().startsWith(QStringLiteral("Error: unable to write "))) << p.log.last().toStdString();
+}
+
+TEST(CommentDates, AreTheLocalesShortFormsWhenTheTextFilesHoldThemElseIso)
+{
+    const QDateTime afternoon(QDate(2026, 12, 17), QTime(14, 2));
+    for (const QLocale::Language language : {QLocale::Korean, QLocale::Greek, QLocale::Arabic, QLocale::Persian}) {
+        EXPECT_EQ(BuildDateTimeText(afternoon, QLocale(language)), QStringLiteral("2026-12-17 14:02"))
+            << QLocale::languageToString(language).toStdString();
+    }
+    for (const QLocale::Language language : {QLocale::English, QLocale::German, QLocale::French}) {
+        const QLocale locale(language);
+        EXPECT_EQ(
+            BuildDateTimeText(afternoon, locale),
+            locale.toString(afternoon.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                + locale.toString(afternoon.time(), QLocale::ShortFormat).replace(QChar(0x202F), QLatin1Char(' ')))
+            << QLocale::languageToString(language).toStdString();
+    }
+    EXPECT_EQ(CommentText(QStringLiteral("café ł 😀")), QStringLiteral("café ? ?"));
 }
 
 TEST(SentenceEntries, RefuseASilenceLongerThanTheCountHolds)

@@ -7,6 +7,7 @@
 #include <BoardSimulator.h>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -123,6 +124,48 @@ TEST_F(ExampleBuild, PlayTakesEverySoundAndTheSentence)
               (QStringList{state.SoundList[1].SrcName, state.SoundList[2].SrcName, state.SoundList[3].SrcName,
                            m_root.filePath(QStringLiteral("tmp_.wav"))}));
     EXPECT_TRUE(m_builder->ui.messages().empty());
+}
+
+// Without an encoder the compression asked for fails: the log names the program, and the build ends after
+// its one question with the sounds still not compressed.
+TEST_F(ExampleBuild, AMissingEncoderEndsTheBuildAfterOneQuestion)
+{
+    ASSERT_TRUE(m_root.remove(QStringLiteral("bin/kzenc.exe")));
+    m_builder->ui.answerMessage(platform::MessageAnswer::Yes);
+    build();
+
+    const auto messages = m_builder->ui.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_TRUE(
+        messages[1].text.startsWith(QStringLiteral("Error: these check-marked sounds are still not compressed:")))
+        << messages[1].text.toStdString();
+    const QString missing = QStringLiteral("Error: unable to run ") + m_root.filePath(QStringLiteral("bin/kzenc.exe"))
+                            + QStringLiteral(": not found");
+    const QStringList& errors = m_builder->compressDialogs.window.errorLines;
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.first(), missing);
+    EXPECT_TRUE(errors.last().endsWith(QStringLiteral(" failed."))) << errors.last().toStdString();
+    EXPECT_FALSE(m_builder->buildDialogs.log.contains(QStringLiteral("Done!")));
+    EXPECT_FALSE(QFile::exists(m_root.filePath(QStringLiteral("DEMO.MCA"))));
+}
+
+// A locale whose dates Windows-1252 cannot hold only changes how the comments give the date.
+TEST_F(ExampleBuild, ABuildUnderAKoreanLocaleSucceeds)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    build();
+    QLocale::setDefault(before);
+
+    EXPECT_EQ(m_builder->buildDialogs.log.last(), QStringLiteral("Done!"))
+        << m_builder->buildDialogs.log.join(u'|').toStdString();
+    const QString source = readText(m_root.filePath(QStringLiteral("DEMO.MCA")));
+    const qsizetype created = source.indexOf(QStringLiteral("; Created:   "));
+    ASSERT_GE(created, 0);
+    EXPECT_TRUE(QDate::fromString(source.mid(created + 13, 10), Qt::ISODate).isValid())
+        << source.mid(created, 40).toStdString();
+    EXPECT_EQ(m_builder->application.state().BuildOutOfDate, kFlagFalse);
 }
 
 // The builder's whole road: the built example goes to the board, whose flash then holds the linked image.
