@@ -99,12 +99,11 @@ bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivi
 
 QString NumberLoopLabels(const QString& line, qint32& counter)
 {
-    static const QRegularExpression definition(QStringLiteral("^LOOP(?!\\w)"));
-    static const QRegularExpression reference(QStringLiteral("(?<!\\w)LOOP(?!\\w)"));
-    if (definition.match(line).hasMatch())
+    // Also inside longer words, so two sounds' labels such as LOOP_A never meet in one source.
+    if (line.startsWith(kLoop))
         return kLoop + QString::number(++counter) + line.mid(kLoop.size());
     QString numbered = line;
-    return numbered.replace(reference, kLoop + QString::number(counter));
+    return numbered.replace(kLoop, kLoop + QString::number(counter));
 }
 
 platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)

@@ -33,8 +33,8 @@ void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& setting
 // True when the line holds the directive ".end" as a word of its own (".endif" and ".endmac" are others).
 bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivity);
 
-// A voice-over data line with its loop labels numbered: a line that starts with the word LOOP defines
-// the next label; elsewhere the word LOOP refers to the label defined last.
+// A voice-over data line with its loop labels numbered: a line that starts with LOOP defines the next
+// label there; otherwise every LOOP, also inside a longer word, refers to the label defined last.
 QString NumberLoopLabels(const QString& line, qint32& counter);
 
 // A date and time as the generated texts' comments show them: the locale's short forms when Windows-1252

@@ -41,14 +41,20 @@ TEST(LoopLabels, DefinitionsCountOnAndReferencesNameTheLastOne)
         {"    jmp LOOP", "    jmp LOOP1"},
         {"LOOP: jmp LOOP", "LOOP2: jmp LOOP"},
         {"    .dcd LOOP, LOOP", "    .dcd LOOP2, LOOP2"},
-        {"    .dcd BLOOP, LOOPS, LOOP_END", "    .dcd BLOOP, LOOPS, LOOP_END"},
-        {"LOOPER: .db1 1", "LOOPER: .db1 1"},
-        {" LOOP: .db1 1", " LOOP2: .db1 1"},
+        {"    .dcd BLOOP, LOOPS, LOOP_END", "    .dcd BLOOP2, LOOP2S, LOOP2_END"},
+        {"LOOPER: .db1 1", "LOOP3ER: .db1 1"},
+        {" LOOP: .db1 1", " LOOP3: .db1 1"},
+        {"    .dcd loop, Loop", "    .dcd loop, Loop"},
+        // Two sounds that each define LOOP_A define two labels.
+        {"LOOP_A: .db1 1", "LOOP4_A: .db1 1"},
+        {"    jmp LOOP_A", "    jmp LOOP4_A"},
+        {"LOOP_A: .db1 1", "LOOP5_A: .db1 1"},
+        {"    jmp LOOP_A", "    jmp LOOP5_A"},
     };
     qint32 counter = 0;
     for (const auto& [line, numbered] : lines)
         EXPECT_EQ(NumberLoopLabels(QString::fromLatin1(line), counter).toStdString(), numbered);
-    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(counter, 5);
 }
 
 TEST(MethodTags, SetTheFlagsOfTheirMethod)
