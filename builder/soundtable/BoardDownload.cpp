@@ -2,6 +2,7 @@
 
 #include "builder/document/Helpers.h"
 #include "builder/soundtable/BoardLoader.h"
+#include "builder/soundtable/BuildProject.h"
 #include "builder/soundtable/IntelHex.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
@@ -156,8 +157,8 @@ private:
 
         QString nameWithoutBlanks = name;
         nameWithoutBlanks.remove(QLatin1Char(' '));
-        QString symbolName = name;
-        symbolName.replace(QLatin1Char(' '), QLatin1Char('_'));
+        // The segment the build named.
+        const QString symbolName = ProjectSymbolName(name);
         const QString hexName = name + QStringLiteral(".hex");
         const QString log = imageRoute ? name + QStringLiteral(".log") : nameWithoutBlanks + QStringLiteral(".log");
         const QString objectName = QFileInfo(objectModule).fileName();
@@ -174,7 +175,7 @@ private:
                               quoted(objectName),
                               quoted(evalplay),
                               quoted(chipLibrary)};
-        for (const QString& file : {prebuilt, evalplay, chipLibrary}) {
+        for (const QString& file : {name, prebuilt, evalplay, chipLibrary}) {
             if (unwritable(file)) {
                 error(QStringLiteral("Error: the file name %1 cannot be written into the linker file %2.")
                           .arg(file, kResponseFile));

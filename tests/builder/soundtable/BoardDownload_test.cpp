@@ -346,6 +346,26 @@ TEST_F(BoardDownloadTest, TheToolchainRouteQuotesEveryFileAndKeepsTheLinkersOutp
     EXPECT_TRUE(QFile::exists(hexFile()));
 }
 
+TEST_F(BoardDownloadTest, TheToolchainRouteNamesTheSegmentTheBuildWrote)
+{
+    const auto useProject = [&](const QString& file, const QString& module) {
+        restart();
+        useToolchainRoute();
+        state.ProjectPath = projectFolder + QLatin1Char('/') + file;
+        ASSERT_TRUE(writeFile(projectFolder + QLatin1Char('/') + module, "module"));
+        download();
+    };
+    useProject(QStringLiteral("my-song.(1).vtp"), QStringLiteral("MY-SONG.(1).mco"));
+    EXPECT_TRUE(readFile(recordFile()).contains("\r\n-S CONST(SegSNDTBL_MY_SONG__1_>4000H%4000H)\r\n"));
+
+    // A double quote would end the quoted name in the response file.
+    useProject(QStringLiteral("say \"hi\".vtp"), QStringLiteral("SAY \"HI\".mco"));
+    EXPECT_EQ(onlyMessage(), QStringLiteral("Error: the file name SAY \"HI\" cannot be written into the linker file "
+                                            "temp_.cfl."));
+    EXPECT_FALSE(QFile::exists(recordFile())) << "a linker ran";
+    EXPECT_EQ(window.opened, 0);
+}
+
 TEST_F(BoardDownloadTest, LinkingAndLoadingFailuresStopTheDownload)
 {
     struct Row {
