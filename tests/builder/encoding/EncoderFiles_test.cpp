@@ -194,9 +194,12 @@ TEST_F(EncoderFilesTest, VolumeFactorFailsWithoutAFullFirstDataLine)
     for (const QByteArray& input : inputs) {
         SCOPED_TRACE(input.constData());
         ASSERT_TRUE(writeFile(path("in.mca"), input));
-        EXPECT_FALSE(ApplyVolumeFactor(path("in.mca"), path("out.mca"), 100));
+        EXPECT_EQ(ApplyVolumeFactor(path("in.mca"), path("out.mca"), 100).error(),
+                  path("in.mca") + QStringLiteral(" holds no data line that gives the volume"));
     }
-    EXPECT_FALSE(ApplyVolumeFactor(path("missing.mca"), path("out.mca"), 100));
+    EXPECT_TRUE(ApplyVolumeFactor(path("missing.mca"), path("out.mca"), 100)
+                    .error()
+                    .startsWith(QStringLiteral("unable to read ") + path("missing.mca")));
 }
 
 TEST_F(EncoderFilesTest, VolumeFactorEmbedsTheLipSyncEntries)

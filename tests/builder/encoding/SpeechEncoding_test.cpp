@@ -140,6 +140,10 @@ TEST_F(SpeechEncodingTest, AProgramOrFolderThatFailsIsNamedWithTheSystemsReason)
          },
          restoreEncoder, "Error: unable to run " + bin + "/kzwenc.exe: not executable"},
     };
+    const QString responseFile = bin + QStringLiteral("/temp.cmd");
+    cases.push_back({"work file blocked", [&] { QDir(bin).mkdir(QStringLiteral("temp.cmd")); },
+                     [&] { QDir(bin).rmdir(QStringLiteral("temp.cmd")); },
+                     "Error: unable to write " + responseFile + ": Is a directory"});
     // An installed copy's bin folder, as a user other than its owner has it.
     if (geteuid() != 0)
         cases.push_back({"bin folder read-only", [&] { writable(false); }, [&] { writable(true); },
@@ -189,6 +193,8 @@ TEST_F(SpeechEncodingTest, AnUnusableSourceStopsTheSoundWithALogLine)
 {
     const int empty = addSpeech(QStringLiteral("EMPTY"), QStringLiteral("KZ-4"), 8000, 0);
     compress(empty);
+    EXPECT_EQ(log.errorLines(),
+              QStringList({"Error: " + state.SoundList[empty].SrcName + " holds no sound data", "Error: aborting"}));
     EXPECT_EQ(log.lines().last(), QStringLiteral("Error: aborting"));
     EXPECT_FALSE(isSet(state.SoundList[empty].CmpCurrent));
 
