@@ -170,18 +170,17 @@ void CompressSpeechSound(EncodingContext& context, int index)
             return;
         }
         context.log.appendLogLine(QStringLiteral("   ...resampling "));
-        const QString converted = kConverterFolder + QLatin1Char('/') + kRawFile;
+        const QString convertedFile = kConverterFolder + QLatin1Char('/') + kRawFile;
         QDir(work.path(kConverterFolder)).removeRecursively();
         const bool convertedExists =
             work.run(QStringLiteral("rateconv.exe"),
                      {kRawFile, kConverterFolder, kSourceRate,
                       sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
-                     showWindow, converted);
+                     showWindow, convertedFile);
         work.remove(kRawFile);
-        if (convertedExists)
-            QFile::copy(work.path(converted), work.path(kRawFile));
+        const bool converted = convertedExists && work.copyOut(convertedFile, work.path(kRawFile));
         QDir(work.path(kConverterFolder)).removeRecursively();
-        if (!convertedExists)
+        if (!converted)
             return;
         if (AbortPending(context))
             return;
