@@ -232,7 +232,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     const QString source = state.SoundList[index].SrcName;
     log.appendLogLine(QStringLiteral("Encoding MIDI file ") + source + QStringLiteral("..."));
     if (!QFile::exists(source)) {
-        log.appendLogLine(QStringLiteral("Error: source file not found! Encoding failed."));
+        log.appendErrorLine(QStringLiteral("Error: source file not found! Encoding failed."));
         return;
     }
 
@@ -243,7 +243,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     // The simulator's response file names both outputs between double quotes, one option a line.
     for (const QString& name : {sound.SimName, sound.CmpName}) {
         if (!fitsQuotedLine(name)) {
-            log.appendLogLine(UnwritableSourceLine(name));
+            log.appendErrorLine(UnwritableSourceLine(name));
             return;
         }
     }
@@ -251,14 +251,14 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     work.log({QStringLiteral("Encoding MIDI file ") + source, QString()});
     work.separator();
     if (!MusicWork::copyOver(source, work.path(kMidiCopy))) {
-        log.appendLogLine(QStringLiteral("Error: cannot copy the source file ") + source);
+        log.appendErrorLine(QStringLiteral("Error: cannot copy the source file ") + source);
         return;
     }
 
     log.appendLogLine(QStringLiteral("   Midtoasm ..."));
     work.run(QStringLiteral("midtoasm"), {kMidiCopy, kMusicOut, kLabelPlaceholder, QStringLiteral("-v")});
     if (!work.exists(kMusicOut)) {
-        log.appendLogLine(QStringLiteral("Midtoasm failed!"));
+        log.appendErrorLine(QStringLiteral("Midtoasm failed!"));
         return;
     }
     if (AbortPending(context))
@@ -268,7 +268,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     log.appendLogLine(QStringLiteral("   Notescan ..."));
     work.run(QStringLiteral("notescan"), {kMusicOut});
     if (!work.exists(kNoteList)) {
-        log.appendLogLine(QStringLiteral("Notescan failed!"));
+        log.appendErrorLine(QStringLiteral("Notescan failed!"));
         return;
     }
     work.appendToLog(kNoteList);
@@ -276,7 +276,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         return;
 
     if (state.InstrumentList.isEmpty()) {
-        log.appendLogLine(QStringLiteral("Error: no instruments selected!"));
+        log.appendErrorLine(QStringLiteral("Error: no instruments selected!"));
         encodingBox(
             ui, QStringLiteral("Error encoding MIDI file:") + kCrLf
                     + QStringLiteral("No instruments selected.  Select instruments using Music\\Instruments menu."));
@@ -288,7 +288,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
             continue;
         const QString library = state.Settings.KT7Path;
         if (isSet(instrument.Standard) && (library.isEmpty() || !FolderExists(library))) {
-            log.appendLogLine(QStringLiteral("Cant find Trellic library!"));
+            log.appendErrorLine(QStringLiteral("Cant find Trellic library!"));
             encodingBox(ui,
                         QStringLiteral("Error: path to Trellic library missing or incorrect.") + kCrLf
                             + QStringLiteral("You need to set the path to the library using the File\\options menu."));
@@ -296,18 +296,18 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         }
         const QString path = InstrumentFilePath(library, instrument);
         if (!QFile::exists(path)) {
-            log.appendLogLine(QStringLiteral("Cannot find instrument!"));
+            log.appendErrorLine(QStringLiteral("Cannot find instrument!"));
             encodingBox(ui, QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
             return;
         }
         if (!fitsQuotedLine(path)) {
-            log.appendLogLine(UnwritableSourceLine(path));
+            log.appendErrorLine(UnwritableSourceLine(path));
             return;
         }
         instruments << QLatin1Char('"') + path + QLatin1Char('"');
     }
     if (!work.writeLines(kInstrumentList, instruments) || !work.writeLines(kUsageList, {kNoteList})) {
-        log.appendLogLine(QStringLiteral("Error: cannot write the instrument list in ") + context.binFolder);
+        log.appendErrorLine(QStringLiteral("Error: cannot write the instrument list in ") + context.binFolder);
         return;
     }
 
@@ -316,7 +316,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     work.run(QStringLiteral("bankmake"),
              {kInstrumentList, QStringLiteral("_tmp2"), kLabelPlaceholder, QStringLiteral("-u"), kUsageList});
     if (!work.exists(kBankOut)) {
-        log.appendLogLine(QStringLiteral("Bankmake failed!"));
+        log.appendErrorLine(QStringLiteral("Bankmake failed!"));
         return;
     }
     if (AbortPending(context))
@@ -329,7 +329,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
                                QStringLiteral("-n \"") + sound.CmpName + QLatin1Char('"'),
                                QStringLiteral("-v 8")};
     if (!work.writeLines(kSimulatorResponse, response)) {
-        log.appendLogLine(QStringLiteral("Error: cannot write the simulator's response file in ") + context.binFolder);
+        log.appendErrorLine(QStringLiteral("Error: cannot write the simulator's response file in ")
+                            + context.binFolder);
         return;
     }
     work.separator();
@@ -337,13 +338,13 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     // The simulator writes its messages into the log itself (-a).
     work.run(QStringLiteral("musicsim.exe"), {QLatin1Char('@') + kSimulatorResponse}, false);
     if (!QFile::exists(sound.CmpName) || !QFile::exists(sound.SimName)) {
-        log.appendLogLine(QStringLiteral("Musicsim failed!"));
+        log.appendErrorLine(QStringLiteral("Musicsim failed!"));
         return;
     }
 
     SoundEntry& stored = state.SoundList[index];
     if (!MusicWork::copyOver(work.path(kMusicLog), stored.LogName)) {
-        log.appendLogLine(QStringLiteral("Error: cannot copy the log to ") + stored.LogName);
+        log.appendErrorLine(QStringLiteral("Error: cannot copy the log to ") + stored.LogName);
         return;
     }
     const MusicReport report = ReadMusicReport(stored.LogName);
@@ -375,7 +376,7 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
     const QString source = state.SoundList[index].SrcName;
     log.appendLogLine(QStringLiteral("Encoding Voice-Over file ") + source + QStringLiteral("..."));
     if (!QFile::exists(source)) {
-        log.appendLogLine(QStringLiteral("Error: source file not found! Encoding failed."));
+        log.appendErrorLine(QStringLiteral("Error: source file not found! Encoding failed."));
         return;
     }
     startAttempt(context, work, index, {kWaveCopy, kMusicOut, kMusicLog, kVoiceOverSimulation});
@@ -384,26 +385,26 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
     work.log({QStringLiteral("Encoding Voice-Over file ") + source, QString()});
     work.separator();
     if (!MusicWork::copyOver(source, work.path(kWaveCopy))) {
-        log.appendLogLine(QStringLiteral("Error: cannot copy the source file ") + source);
+        log.appendErrorLine(QStringLiteral("Error: cannot copy the source file ") + source);
         return;
     }
     log.appendLogLine(QStringLiteral("   Wavtoasm ..."));
     work.run(QStringLiteral("wavtoasm"), VoiceOverArguments(sound.CmpType));
     if (!work.exists(kMusicOut)) {
-        log.appendLogLine(QStringLiteral("Wavtoasm failed!"));
+        log.appendErrorLine(QStringLiteral("Wavtoasm failed!"));
         return;
     }
     work.separator();
     if (!work.exists(kVoiceOverSimulation)) {
-        log.appendLogLine(QStringLiteral("Wavtoasm failed: no simulation file!"));
+        log.appendErrorLine(QStringLiteral("Wavtoasm failed: no simulation file!"));
         return;
     }
     const bool copied = MusicWork::copyOver(work.path(kMusicOut), sound.CmpName)
                         && MusicWork::copyOver(work.path(kVoiceOverSimulation), sound.SimName)
                         && MusicWork::copyOver(work.path(kMusicLog), sound.LogName);
     if (!copied || !QFile::exists(sound.CmpName) || !QFile::exists(sound.SimName)) {
-        log.appendLogLine(QStringLiteral("Error: cannot copy the encoded files into ")
-                          + ProjectFolders::EncodedFolder(state));
+        log.appendErrorLine(QStringLiteral("Error: cannot copy the encoded files into ")
+                            + ProjectFolders::EncodedFolder(state));
         return;
     }
     SoundEntry& stored = state.SoundList[index];

@@ -124,6 +124,7 @@ TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
         const int tune = addMidi(QStringLiteral("TUNE"));
         encodeMidi(tune);
         EXPECT_EQ(log.lines().last(), c.lastLine);
+        EXPECT_EQ(log.errorLines(), QStringList{c.lastLine});
         EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
         EXPECT_EQ(state.SoundList[tune].Version, 1);
     }
@@ -163,6 +164,7 @@ TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
         const int tune = addMidi(QStringLiteral("TUNE"));
         encodeMidi(tune);
         EXPECT_EQ(log.lines().last(), c.logLine);
+        EXPECT_EQ(log.errorLines().last(), c.logLine);
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Encoding MIDI File"));
         EXPECT_EQ(ui.messages()[0].text, c.box);
@@ -270,6 +272,7 @@ TEST_F(MusicEncodingTest, VoiceOverWithoutItsOutputsIsNotCurrent)
         const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
         encodeVoiceOver(voice);
         EXPECT_EQ(log.lines().last(), lines[n]);
+        EXPECT_EQ(log.errorLines().last(), lines[n]);
         EXPECT_FALSE(isSet(state.SoundList[voice].CmpCurrent));
     }
 }
