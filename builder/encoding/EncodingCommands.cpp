@@ -107,7 +107,7 @@ void EditVolumes(const EncodingCommandContext& context)
                 continue;
             window.appendLogLine(QStringLiteral("Creating simulation file for sound ") + DisplayLabel(state, index));
             window.yield();
-            RecreateSimulation(state, bin, index);
+            RecreateSimulation(state, bin, index, window);
             view.refreshSoundRow(index);
         }
         window.dismiss();

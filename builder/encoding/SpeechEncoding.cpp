@@ -239,7 +239,7 @@ void CompressSpeechSound(EncodingContext& context, int index)
     context.view.refreshSoundRow(index);
 }
 
-void RecreateSimulation(BuilderState& state, const QString& binFolder, int index)
+void RecreateSimulation(BuilderState& state, const QString& binFolder, int index, platform::LongOperationMonitor& log)
 {
     SoundEntry& sound = state.SoundList[index];
     if (!isSet(sound.CmpCurrent))
@@ -250,9 +250,9 @@ void RecreateSimulation(BuilderState& state, const QString& binFolder, int index
     ++sound.Version;
     sound.SimName = ProjectFolders::SimFileName(state, index);
 
-    const WorkFiles work(binFolder, nullptr);
+    const WorkFiles work(binFolder, &log);
     work.remove(kEncodedFile);
-    if (!ApplyVolumeFactor(sound.CmpName, work.path(kEncodedFile), sound.Volume))
+    if (!work.succeeded(ApplyVolumeFactor(sound.CmpName, work.path(kEncodedFile), sound.Volume)))
         return;
     const bool decoded = runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows);
     work.remove(kEncodedFile);

@@ -26,7 +26,8 @@ bool AbortPending(EncodingContext& context);
 void CompressSpeechSound(EncodingContext& context, int index);
 
 // After the volume of a current speech sound changed: a new simulation file from the kept encoded file.
-void RecreateSimulation(BuilderState& state, const QString& binFolder, int index);
+// A step that fails is told in `log` as an error line.
+void RecreateSimulation(BuilderState& state, const QString& binFolder, int index, platform::LongOperationMonitor& log);
 
 // The log line of a sound whose source path cannot be written into the encoder's response file.
 QString UnwritableSourceLine(const QString& path);

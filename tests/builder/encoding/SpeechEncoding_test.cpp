@@ -238,7 +238,9 @@ TEST_F(SpeechEncodingTest, RecreateSimulationDecodesTheKeptFileAtTheNewVolume)
     state.ProjectModified = kFlagFalse;
 
     state.SoundList[index].Volume = 200;
-    RecreateSimulation(state, bin, index);
+    platform::RecordingLongOperation log;
+    RecreateSimulation(state, bin, index, log);
+    EXPECT_TRUE(log.errorLines().isEmpty()) << log.errorLines().join('\n').toStdString();
     const SoundEntry& sound = state.SoundList[index];
     EXPECT_TRUE(isSet(sound.CmpCurrent));
     EXPECT_EQ(sound.Version, 2);
@@ -251,13 +253,15 @@ TEST_F(SpeechEncodingTest, RecreateSimulationDecodesTheKeptFileAtTheNewVolume)
 
     // A sound that is not current is left alone; a failing decoder leaves it not current.
     state.SoundList[index].CmpCurrent = kFlagFalse;
-    RecreateSimulation(state, bin, index);
+    RecreateSimulation(state, bin, index, log);
     EXPECT_EQ(state.SoundList[index].Version, 2);
     state.SoundList[index].CmpCurrent = kFlagTrue;
     ScopedEnv fail("FAKE_CODEC_FAIL", "kzdec");
-    RecreateSimulation(state, bin, index);
+    RecreateSimulation(state, bin, index, log);
     EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
     EXPECT_EQ(state.SoundList[index].Version, 3);
+    ASSERT_EQ(log.errorLines().size(), 1);
+    EXPECT_TRUE(log.errorLines()[0].contains(QStringLiteral("kzdec"))) << log.errorLines()[0].toStdString();
 }
 
 }  // namespace
