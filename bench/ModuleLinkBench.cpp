@@ -27,6 +27,8 @@ public:
     QString GetAppFolder() const override { return QCoreApplication::applicationDirPath(); }
     int ReadLangVR() const override { return m_language; }
     void WriteLangVR(int language) override { m_language = language; }
+    QString ReadDeviceBridge(const QString&) const override { return {}; }
+    QString ReadDeviceTemplate(const QString&) const override { return {}; }
 
 private:
     QString m_port;

@@ -12,6 +12,8 @@ public:
     QString GetAppFolder() const override { return m_settings.GetAppFolder(); }
     int ReadLangVR() const override { return m_settings.ReadLangVR(); }
     void WriteLangVR(int language) override { m_settings.WriteLangVR(language); }
+    QString ReadDeviceBridge(const QString& device) const override { return m_settings.ReadDeviceBridge(device); }
+    QString ReadDeviceTemplate(const QString& device) const override { return m_settings.ReadDeviceTemplate(device); }
 
 private:
     CAppSettings& m_settings;

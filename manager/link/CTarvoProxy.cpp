@@ -48,7 +48,7 @@ bool CTarvoProxy::CheckBridge()
     return true;  // nothing sits between the port and the module
 }
 
-bool CTarvoProxy::DownloadBridge(const QString&, CProgressTracker*)
+bool CTarvoProxy::DownloadBridge(const QString&, BridgeProgress*)
 {
     platform::setLastError(LinkError::kBadUnit);
     return false;

@@ -19,7 +19,7 @@ public:
     void Purge() override;
     bool Detect() override;
     bool CheckBridge() override;
-    bool DownloadBridge(const QString& path, CProgressTracker* tracker) override;
+    bool DownloadBridge(const QString& path, BridgeProgress* progress) override;
     QString GetName() override;
     QString GetVersion() override;
     QString GetBridgeFile() override;

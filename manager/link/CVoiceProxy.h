@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-class CProgressTracker;
+class BridgeProgress;
 
 // One way the voice module can hang on the chosen serial port (straight on the port, or behind a bridge
 // that relays the module protocol). The session tries each kind when it connects and then sends every
@@ -22,8 +22,8 @@ public:
     virtual bool Detect() = 0;
     // Is the relay program on the device present and answering.
     virtual bool CheckBridge() = 0;
-    // Loads the relay program into the device, advancing the tracker.
-    virtual bool DownloadBridge(const QString& path, CProgressTracker* tracker) = 0;
+    // Loads the relay program into the device, reporting its progress (none: not reported).
+    virtual bool DownloadBridge(const QString& path, BridgeProgress* progress) = 0;
     virtual QString GetName() = 0;
     virtual QString GetVersion() = 0;
     // The relay program file name; a null text when there is none.

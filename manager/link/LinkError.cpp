@@ -2,6 +2,8 @@
 
 #include "platform/CSerial.h"
 
+#include <QCoreApplication>
+
 namespace LinkError {
 
 QString text(std::int32_t code)
@@ -11,6 +13,16 @@ QString text(std::int32_t code)
         return QStringLiteral("The wait operation timed out.");
     case kBadUnit:
         return QStringLiteral("The system cannot find the device specified.");
+    case kBadFormat:
+        return QCoreApplication::translate("LinkError", "The relay program file is damaged or of another kind.");
+    case kCrc:
+        return QCoreApplication::translate("LinkError", "Data error (cyclic redundancy check).");
+    case kBadLength:
+        return QCoreApplication::translate("LinkError", "The device returned fewer bytes than were sent.");
+    case kCanNotComplete:
+        return QCoreApplication::translate("LinkError", "Cannot complete this function.");
+    case kWriteFault:
+        return QCoreApplication::translate("LinkError", "The system cannot write to the specified device.");
     default:
         break;
     }

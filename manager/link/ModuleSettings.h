@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// The settings the module link and session read and write: the chosen port, the program's folder and
-// the built-in command language kept for a directly wired module. The program keeps them in its
-// settings file (manager/app).
+// The settings the module link and session read and write: the chosen port, the program's folder,
+// the built-in command language kept for a directly wired module and the device file's values. The program keeps them
+// in its settings file (manager/app).
 //
-// Thread: only the operations the main window runs (Connect, OfferBridgeDownload, SetLanguage,
-// LoadLanguage, ClosePort) reach it, on the user-interface thread; the reader threads never do, so an
+// Thread: only the operations the main window runs (Connect, control mode, OfferBridgeDownload,
+// SetLanguage, LoadLanguage, ClosePort) reach it, on the user-interface thread; the reader threads never do, so an
 // implementation needs no lock.
 class ModuleSettings {
 public:
@@ -18,6 +18,10 @@ public:
     // The kept built-in command language; 0 when none is kept.
     virtual int ReadLangVR() const = 0;
     virtual void WriteLangVR(int language) = 0;
+    // The relay program file and the code-generation template of a device, by the name it gives itself;
+    // empty when the device file names none.
+    virtual QString ReadDeviceBridge(const QString& device) const = 0;
+    virtual QString ReadDeviceTemplate(const QString& device) const = 0;
 
 protected:
     ~ModuleSettings() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/link/BridgeProgress.h"
 #include "platform/LongOperation.h"
 
 #include <cstdint>
@@ -9,14 +10,14 @@
 
 // One progress figure for the work of every thread at once: each piece of work adds a range of steps,
 // advances it and removes it. With no live range the figure is full.
-class CProgressTracker {
+class CProgressTracker final : public BridgeProgress {
 public:
     // Where the figure shows (the main window's progress bar). Its setProgress() is called from any thread
     // with the tracker's lock held, so it must hand the values on without waiting for another thread.
     void AttachBar(platform::LongOperationMonitor* bar);
-    std::uint32_t AddRange(int size);
-    void Advance(std::uint32_t key, int n);
-    void RemoveRange(std::uint32_t key);
+    std::uint32_t AddRange(int size) override;
+    void Advance(std::uint32_t key, int n) override;
+    void RemoveRange(std::uint32_t key) override;
 
     int total() const;
     int position() const;

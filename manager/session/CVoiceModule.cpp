@@ -62,11 +62,12 @@ private:
     const CVoiceModule& m_module;
 };
 
-CVoiceModule::CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker,
+CVoiceModule::CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, BridgeProgress* progress,
                            const LinkTiming& timing)
-    : m_tracker(tracker), m_tarvo(settings, timing), m_settings(settings), m_ui(ui)
+    : m_progress(progress), m_kobrina(settings, timing), m_stamp(settings, timing), m_tarvo(settings, timing),
+      m_settings(settings), m_ui(ui)
 {
-    m_proxies = {&m_tarvo};
+    m_proxies = {&m_kobrina, &m_stamp, &m_tarvo};
 }
 
 void CVoiceModule::setPromptWindow(PromptWindow* window)
@@ -281,7 +282,7 @@ bool CVoiceModule::OfferBridgeDownload()
         m_title = title(kConfirmationTitle);
         switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
-            return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file, m_tracker);
+            return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file, m_progress);
         case MessageAnswer::No:
             return true;
         default:

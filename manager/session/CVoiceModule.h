@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/link/CBasicStampProxy.h"
+#include "manager/link/CKobrinaProxy.h"
 #include "manager/link/CTarvoProxy.h"
 #include "manager/link/LinkTiming.h"
 #include "manager/link/ModuleSettings.h"
@@ -12,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-class CProgressTracker;
+class BridgeProgress;
 class PromptWindow;
 
 // The manager's one connection with the voice module. It finds the module on the chosen port and carries
@@ -25,8 +27,9 @@ class PromptWindow;
 // voice data take the record's lock first.
 class CVoiceModule {
 public:
-    // The settings give the port to connect to; the timing is the pace of the link to the module.
-    CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, CProgressTracker* tracker,
+    // The settings give the port to connect to; a relay program download reports to `progress`; the
+    // timing is the pace of the link to the module and its bridges.
+    CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, BridgeProgress* progress,
                  const LinkTiming& timing = {});
     CVoiceModule(const CVoiceModule&) = delete;
     CVoiceModule& operator=(const CVoiceModule&) = delete;
@@ -107,10 +110,12 @@ private:
     QString m_message;
     QString m_title;
     int m_timeoutBase = 30;
-    CProgressTracker* m_tracker;
+    BridgeProgress* m_progress;
     CVoiceProxy* m_current = nullptr;
     // The bridged proxies (robot controller, then BASIC Stamp) come before the direct link, which is
     // tried last.
+    CKobrinaProxy m_kobrina;
+    CBasicStampProxy m_stamp;
     CTarvoProxy m_tarvo;
     std::vector<CVoiceProxy*> m_proxies;
     ModuleSettings& m_settings;

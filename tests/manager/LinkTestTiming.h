@@ -47,6 +47,8 @@ inline LinkTiming fastTiming(PauseRecorder* recorder = nullptr, Duration replyUn
     timing.detectReadTimeout = 150ms;
     timing.readTimeout = 150ms;
     timing.replyUnit = replyUnit;
+    timing.stampIdentifyReadTimeout = 150ms;
+    timing.stampRelayStartTimeout = 150ms;
     timing.sleep = [recorder](Duration pause) {
         if (recorder)
             recorder->add(pause);

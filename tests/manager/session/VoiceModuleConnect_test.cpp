@@ -61,7 +61,10 @@ TEST(VoiceModuleConnect, ConnectsAndSetsUpTheModuleInTheMainWindowsOrder)
     EXPECT_EQ(setup.module.currentProxy(), nullptr);
     EXPECT_TRUE(setup.ui.messages().empty());
     EXPECT_EQ(setup.prompt.events(), (std::vector<QString>{"cursor:on", "cursor:off"}));
-    const std::vector<Bytes> expected = {// detection: control mode, then the version id whose value is the id byte
+    const std::vector<Bytes> expected = {// the robot controller's and the Stamps' probes the module does not take
+                                         bytes({0xF0}), bytes({'B'}), bytes({'e', 'X', 'P'}), bytes({'I'}),
+                                         bytes({'T'}),
+                                         // detection: control mode, then the version id whose value is the id byte
                                          bytes({'b'}), bytes({'b'}), bytes({'x'}),
                                          // control mode, version, module time-out, language
                                          bytes({'b'}), bytes({'b'}), bytes({'x'}), bytes({'o', v(5)}),
@@ -81,8 +84,8 @@ TEST(VoiceModuleConnect, NoDeviceGivesOneErrorBoxAndLeavesThePortClosed)
     EXPECT_EQ(boxes[0].title, "Error");
     EXPECT_EQ(boxes[0].text, QString("Could not detect device connected to port \"%1\".\n").arg(setup.port()));
     EXPECT_EQ(boxes[0].icon, platform::MessageIcon::Critical);
-    // Detection gave up at its first byte.
-    EXPECT_EQ(setup.simulator.received(), bytes({'b'}));
+    // The robot controller's probe, one letter of each Stamp model, and the direct link's first byte.
+    EXPECT_EQ(setup.simulator.received(), bytes({0xF0, 'B', 'e', 'X', 'P', 'I', 'T', 'b'}));
     EXPECT_TRUE(setup.portIsFree());
 }
 

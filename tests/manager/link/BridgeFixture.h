@@ -1,0 +1,145 @@
+#pragma once
+
+// What the bridges' tests share: settings with the program's device file, a recording progress, relay
+// program files made to measure, and every module command sent through a proxy against a reference module.
+
+#include "manager/LinkTestTiming.h"
+#include "manager/app/AppModuleSettings.h"
+#include "manager/app/CAppSettings.h"
+#include "manager/link/BridgeProgress.h"
+#include "manager/link/CVoiceProxy.h"
+
+#include <ModuleEngine.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+namespace bridgetest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Settings of a program in a folder of its own, with the program's data/Config.ini beside it.
+struct BridgeSettings {
+    BridgeSettings()
+    {
+        QDir(folder.path()).mkdir("data");
+        QFile::copy(QStringLiteral(PHON_SOURCE_DIR "/manager/data/Config.ini"), folder.path() + "/data/Config.ini");
+    }
+    QString dataFile(const QString& name) const { return folder.path() + "/data/" + name; }
+    void write(const QString& name, const QByteArray& contents) const
+    {
+        QFile file(dataFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QTemporaryDir folder;
+    CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
+    AppModuleSettings moduleSettings{settings};
+};
+
+// Writes down what a download reports.
+class RecordingProgress final : public BridgeProgress {
+public:
+    std::uint32_t AddRange(int size) override
+    {
+        events.push_back("add " + std::to_string(size));
+        return 7;
+    }
+    void Advance(std::uint32_t key, int n) override
+    {
+        events.push_back("advance " + std::to_string(key) + " " + std::to_string(n));
+    }
+    void RemoveRange(std::uint32_t key) override { events.push_back("remove " + std::to_string(key)); }
+    std::vector<std::string> events;
+};
+
+// A tokenized Stamp program: the packet count at 943, then the packets (each made to add up to 0 unless
+// told otherwise) and a 0 that ends them.
+inline QByteArray stampPacket(std::uint8_t first, std::uint8_t fill, bool goodSum = true)
+{
+    QByteArray packet(18, char(fill));
+    packet[0] = char(first);
+    std::uint8_t sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum = std::uint8_t(sum + std::uint8_t(packet[i]));
+    packet[17] = char(std::uint8_t(-sum) + (goodSum ? 0 : 1));
+    return packet;
+}
+
+inline QByteArray stampFile(int count, const std::vector<QByteArray>& packets, bool terminated = true)
+{
+    QByteArray file(943, 'T');
+    file.append(char(count));
+    for (const QByteArray& packet : packets)
+        file += packet;
+    if (terminated)
+        file.append('\0');
+    return file;
+}
+
+// A controller relay program file: n records, the size field, the 16-byte header and the program bytes.
+inline QByteArray controllerFile(int records, int sizeField, int programBytes)
+{
+    QByteArray file(125, 'K');
+    file.append(char(records & 0xFF)).append(char(records >> 8));
+    file.append(char(sizeField & 0xFF)).append(char(sizeField >> 8));
+    file.append(QByteArray(35 * records, 'r'));
+    file.append(QByteArray("RELAYPRGheader!!"));
+    for (int i = 0; i < programBytes; ++i)
+        file.append(char(i * 7 + 1));
+    return file;
+}
+
+// Every command of the module protocol with its argument values.
+struct ModuleCommand {
+    std::uint8_t letter;
+    std::vector<int> values;
+};
+
+inline std::vector<ModuleCommand> everyModuleCommand()
+{
+    // The new command is read back after it was renamed and trained; the reset comes last.
+    return {
+        {'x', {}},         {'m', {}},     {'c', {1}},
+        {'h', {}},         {'g', {1, 3}}, {'n', {1, 3, 2, 'O' - 0x41, 'K' - 0x41}},
+        {'t', {1, 3}},     {'p', {1, 3}}, {'d', {1}},
+        {'i', {0}},        {'e', {1, 3}}, {'u', {1, 3}},
+        {'w', {0, 2, 15}}, {'o', {5}},    {'l', {2}},
+        {'r', {17}},
+    };
+}
+
+// Sends every module command through the proxy and fetches the reply and its values; both must be the
+// ones a reference module given the same commands answers, and the module behind the bridge must have
+// been given the same bytes.
+inline void expectEveryCommandRelayed(CVoiceProxy& proxy, modulesim::ModuleEngine& behind, int replyTimeout)
+{
+    modulesim::ModuleEngine reference;
+    behind.clearLog();
+    std::vector<Bytes> expectedCommands;
+    for (const ModuleCommand& command : everyModuleCommand()) {
+        Bytes bytes{command.letter};
+        for (int value : command.values)
+            bytes.push_back(std::uint8_t(0x41 + value));
+        expectedCommands.push_back(bytes);
+        const modulesim::ModuleEngine::Answer expected = reference.execute(bytes);
+
+        proxy.Purge();
+        ASSERT_TRUE(proxy.SendCommand(command.letter, command.values.data(), int(command.values.size())))
+            << command.letter;
+        std::uint8_t reply = 0;
+        ASSERT_TRUE(proxy.ReceiveReply(reply, replyTimeout)) << command.letter;
+        EXPECT_EQ(reply, expected.reply.letter) << command.letter;
+        std::vector<int> values(expected.reply.values.size());
+        ASSERT_TRUE(proxy.ReceiveArgs(values.data(), int(values.size()))) << command.letter;
+        EXPECT_EQ(values, expected.reply.values) << command.letter;
+    }
+    EXPECT_EQ(behind.commands(), expectedCommands);
+}
+
+}  // namespace bridgetest
