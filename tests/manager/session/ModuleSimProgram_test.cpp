@@ -1,5 +1,6 @@
-// The module simulator as a program: what a user starts to try the manager without a module. The session
-// connects through the path it prints (here through the link it was asked to make) and finds its module.
+// The module and bridge simulators as programs: what a user starts to try the manager without the hardware.
+// The session connects through the path each prints (here through the link it was asked to make) and finds
+// its device.
 
 #include "SessionFixture.h"
 
@@ -52,6 +53,41 @@ TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(link));
+}
+
+// The bridge simulator as a program, where nothing carries the reset's break and DTR to it: the Stamp takes
+// the purge that ends each reset for the reset, so the session finds the model, its relay program and the
+// module behind it, and enters and leaves control mode (each a reset).
+TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
+{
+    TestSettings testSettings;
+    const QString link = testSettings.folder.path() + "/ttyStamp";
+    QProcess program;
+    program.start(QStringLiteral(PHON_FAKES_DIR "/bridge-sim"), {"--stamp", "2pe", "--relay", "--link", link});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromUtf8(program.readLine()).trimmed());
+
+    platform::ScriptedUserInterface ui;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
+    testSettings.settings.SetComPort(link);
+    ASSERT_TRUE(module.Connect());
+    EXPECT_EQ(module.currentProxy()->GetName(), "BASIC Stamp 2pe");
+    ASSERT_TRUE(module.EnterControlMode());
+    int count = -1;
+    ASSERT_TRUE(module.ReadCommandCount(1, count));
+    EXPECT_EQ(count, 3);
+    ASSERT_TRUE(module.LeaveControlMode());
+    ASSERT_TRUE(module.EnterControlMode());
+    ASSERT_TRUE(module.ReadCommandCount(3, count));
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(module.LeaveControlMode());
+    module.ClosePort();
+    EXPECT_TRUE(ui.messages().empty());
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace

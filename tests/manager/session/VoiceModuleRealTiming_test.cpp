@@ -23,6 +23,17 @@ TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
     EXPECT_EQ(timing.detectReadTimeout, 250ms);
     EXPECT_EQ(timing.readTimeout, 1000ms);
     EXPECT_EQ(timing.replyUnit, 100ms);
+    EXPECT_EQ(timing.stampEchoPause, 10ms);
+    EXPECT_EQ(timing.stampIdentifyReadTimeout, 100ms);
+    EXPECT_EQ(
+        (std::vector<LinkTiming::Duration>{timing.stampResetDtr, timing.stampResetBreak, timing.stampResetSettle}),
+        (std::vector<LinkTiming::Duration>{10ms, 50ms, 20ms}));
+    EXPECT_EQ(timing.stampStartPause, 50ms);
+    EXPECT_EQ(timing.stampRelayStartTimeout, 3000ms);
+    EXPECT_EQ(timing.stampControlPause, 100ms);
+    EXPECT_EQ(timing.controllerWake, 1500ms);
+    EXPECT_EQ(timing.controllerPoll, 50ms);
+    EXPECT_EQ(timing.controllerDownloadEnd, 1000ms);
 
     TestSettings testSettings;
     const CTarvoProxy proxy(testSettings.moduleSettings);
@@ -40,13 +51,14 @@ TEST(VoiceModuleRealTiming, EachByteIsFollowedByItsPause)
     platform::ScriptedUserInterface ui;
     CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
 
-    // Detection's four bytes, each with its pause.
+    // The six Stamp models' resets and letters come first, then detection's four bytes, each with its pause.
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(module.Connect());
     const qint64 connectMs = timer.elapsed();
-    EXPECT_GE(connectMs, 4 * 50);
-    EXPECT_LT(connectMs, 4 * 50 + kSlackMs);
+    constexpr qint64 kProbesMs = 6 * (10 + 50 + 20 + 10);
+    EXPECT_GE(connectMs, kProbesMs + 4 * 50);
+    EXPECT_LT(connectMs, kProbesMs + 4 * 50 + kSlackMs);
 
     // "c", its value and one fetch of the reply value.
     timer.restart();
