@@ -110,6 +110,7 @@ case "$command" in
     build/bench/board_download_bench
     build/bench/build_bench
     build/bench/module_image_bench
+    build/bench/bridge_link_bench
     ;;
   *)
     echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2

@@ -35,6 +35,8 @@ public:
     QString GetAppFolder() const override { return QCoreApplication::applicationDirPath(); }
     int ReadLangVR() const override { return 0; }
     void WriteLangVR(int) override {}
+    QString ReadDeviceBridge(const QString&) const override { return {}; }
+    QString ReadDeviceTemplate(const QString&) const override { return {}; }
 
 private:
     QString m_port;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -106,11 +107,12 @@ void BridgePeer::send(std::uint8_t byte, Timing timing, int delayMs)
     m_outgoing.push_back(Outgoing{byte, due});
 }
 
-int BridgePeer::msUntilDue() const
+std::int64_t BridgePeer::usUntilDue() const
 {
+    constexpr std::int64_t kIdleUs = 5000;
     if (m_outgoing.empty())
-        return 5;
-    return int(std::clamp<std::int64_t>((m_outgoing.front().dueUs - peerNowUs() + 999) / 1000, 0, 5));
+        return kIdleUs;
+    return std::clamp<std::int64_t>(m_outgoing.front().dueUs - peerNowUs(), 0, kIdleUs);
 }
 
 void BridgePeer::flushDue()
@@ -127,14 +129,18 @@ void BridgePeer::flushDue()
 
 void BridgePeer::run()
 {
+    // A paced byte leaves when it is due, not up to the kernel's default slack later.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     for (;;) {
-        int timeout = 5;
+        std::int64_t waitUs = 0;
         {
             std::lock_guard lock(m_mutex);
-            timeout = msUntilDue();
+            waitUs = usUntilDue();
         }
+        // Waits to the microsecond, so a paced line keeps its pace.
+        const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
         pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::ppoll(fds, 2, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[1].revents & POLLIN)

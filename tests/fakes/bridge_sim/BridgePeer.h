@@ -57,7 +57,7 @@ protected:
 private:
     void run();
     void flushDue();
-    int msUntilDue() const;
+    std::int64_t usUntilDue() const;
 
     struct Outgoing {
         std::uint8_t byte;
