@@ -111,4 +111,27 @@
         <translation>Das Zeichen &quot;%1&quot; kann nicht als Windows-1252-Text geschrieben werden.</translation>
     </message>
 </context>
+<context>
+    <name>LinkError</name>
+    <message>
+        <source>The relay program file is damaged or of another kind.</source>
+        <translation>Die Datei des Relaisprogramms ist beschädigt oder von anderer Art.</translation>
+    </message>
+    <message>
+        <source>Data error (cyclic redundancy check).</source>
+        <translation>Datenfehler (zyklische Redundanzprüfung).</translation>
+    </message>
+    <message>
+        <source>The device returned fewer bytes than were sent.</source>
+        <translation>Das Gerät hat weniger Bytes zurückgegeben, als gesendet wurden.</translation>
+    </message>
+    <message>
+        <source>Cannot complete this function.</source>
+        <translation>Diese Funktion kann nicht abgeschlossen werden.</translation>
+    </message>
+    <message>
+        <source>The system cannot write to the specified device.</source>
+        <translation>Das System kann auf das angegebene Gerät nicht schreiben.</translation>
+    </message>
+</context>
 </TS>

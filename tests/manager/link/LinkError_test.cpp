@@ -22,6 +22,11 @@ TEST(LinkErrorText, EachReasonHasItsOwnText)
     const Row rows[] = {
         {LinkError::kWaitTimeout, "The wait operation timed out."},
         {LinkError::kBadUnit, "The system cannot find the device specified."},
+        {LinkError::kBadFormat, "The relay program file is damaged or of another kind."},
+        {LinkError::kCrc, "Data error (cyclic redundancy check)."},
+        {LinkError::kBadLength, "The device returned fewer bytes than were sent."},
+        {LinkError::kCanNotComplete, "Cannot complete this function."},
+        {LinkError::kWriteFault, "The system cannot write to the specified device."},
         {CSerial::ErrorNone, "The operation completed successfully."},
         {CSerial::ErrorInvalidHandle, "The serial port is not open."},
         {CSerial::ErrorInvalidParameter, "A parameter of the serial port operation is missing."},
