@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 

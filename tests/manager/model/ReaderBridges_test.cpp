@@ -1,0 +1,83 @@
+// The two reader threads fill the image through each bridge as they do over the direct link: the robot
+// controller with its relay program, and a BASIC Stamp whose simulator runs as it would on its own.
+
+#include "manager/link/BridgeFixture.h"
+#include "manager/model/ReaderFixture.h"
+
+#include <ControllerSimulator.h>
+#include <StampSimulator.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using readertest::PassCounter;
+
+TEST(ReaderBridges, TheReadersFillTheImageThroughEachBridge)
+{
+    struct BridgeCase {
+        const char* name;
+        std::function<std::unique_ptr<bridgesim::BridgePeer>()> make;
+        std::function<modulesim::ModuleEngine&(bridgesim::BridgePeer&)> engine;
+    };
+    const BridgeCase cases[] = {
+        {"KBC1000",
+         [] {
+             auto controller = std::make_unique<bridgesim::ControllerSimulator>();
+             controller->setProgramHeader("$Tarvo.1");
+             return std::unique_ptr<bridgesim::BridgePeer>(std::move(controller));
+         },
+         [](bridgesim::BridgePeer& peer) -> modulesim::ModuleEngine& {
+             return static_cast<bridgesim::ControllerSimulator&>(peer).engine();
+         }},
+        {"BASIC Stamp 2sx",
+         [] {
+             auto stamp = std::make_unique<bridgesim::StampSimulator>(bridgesim::StampSimulator::Model::BS2sx,
+                                                                      bridgesim::StampSimulator::ResetBy::Purge);
+             stamp->setRelayLoaded(true);
+             return std::unique_ptr<bridgesim::BridgePeer>(std::move(stamp));
+         },
+         [](bridgesim::BridgePeer& peer) -> modulesim::ModuleEngine& {
+             return static_cast<bridgesim::StampSimulator&>(peer).engine();
+         }},
+    };
+    for (const BridgeCase& bridge : cases) {
+        SCOPED_TRACE(bridge.name);
+        const std::unique_ptr<bridgesim::BridgePeer> device = bridge.make();
+        ASSERT_TRUE(device->start()) << device->errorText();
+        bridgetest::BridgeSettings settings;
+        settings.settings.SetComPort(QString::fromStdString(device->portPath()));
+        platform::ScriptedUserInterface ui;
+        PassCounter groupPasses;
+        PassCounter commandPasses;
+        CProgramData data(settings.moduleSettings, ui, linktest::fastTiming());
+        data.groupReader().SetNotify(&groupPasses);
+        data.commandReader().SetNotify(&commandPasses);
+
+        int version = -1;
+        int language = -1;
+        ASSERT_TRUE(data.ConnectModule(version, language));
+        EXPECT_EQ(data.voiceModule().currentProxy()->GetName(), bridge.name);
+        data.StartReaders(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return groupPasses.passes() >= 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return commandPasses.passes() >= 1; }, 20000));
+
+        const modulesim::ModuleImage module = bridge.engine(*device).image();
+        for (int g = 0; g < kUserGroups; ++g) {
+            CVoiceGroup& group = data.voiceData().groups[g];
+            RecordLock lock(group.guard);
+            ASSERT_TRUE(group.read) << g;
+            ASSERT_EQ(group.count, int(module.groups[g].size())) << g;
+            for (int k = 0; k < group.count; ++k) {
+                EXPECT_EQ(group.entries[k].label.toStdString(), module.groups[g][k].label);
+                EXPECT_EQ(group.entries[k].trainings, module.groups[g][k].trainings);
+            }
+        }
+        EXPECT_EQ(data.voiceData().groups[kSoundTableGroup].entries[0].label, "DEMO_SOUNDS");
+        EXPECT_TRUE(ui.messages().empty());
+        data.DisconnectModule();
+    }
+}
+
+}  // namespace
