@@ -94,7 +94,8 @@ TEST(VoiceModuleBridges, ConnectsThroughTheRobotControllerFirst)
     controller.setProgramHeader("$Tarvo.1");
     BridgedSession session(controller);
     connectReadAndEdit(session.module, controller.engine(), "KBC1000");
-    EXPECT_TRUE(session.ui.messages().empty());
+    for (const auto& box : session.ui.messages())
+        ADD_FAILURE() << box.text.toStdString();
     // The controller was asked first and found: nothing else was tried on its port.
     EXPECT_EQ(controller.received().front(), 0xF0);
     EXPECT_TRUE(session.progress.events.empty());
