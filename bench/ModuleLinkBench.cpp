@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
 constexpr int kRounds = 3;
-constexpr double kSettleMs = 2500;
 constexpr double kBytePauseMs = 50;
 
 class BenchSettings final : public ModuleSettings {
@@ -69,7 +69,16 @@ int main(int argc, char** argv)
     }
     BenchSettings settings(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(settings, ui, nullptr);
+    // The real timing, adding up the pauses of the connection.
+    double connectPausesMs = 0;
+    bool connecting = true;
+    LinkTiming timing;
+    timing.sleep = [&](LinkTiming::Duration pause) {
+        if (connecting)
+            connectPausesMs += double(pause.count());
+        std::this_thread::sleep_for(pause);
+    };
+    CVoiceModule module(settings, ui, nullptr, timing);
 
     QElapsedTimer timer;
     timer.start();
@@ -77,9 +86,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "connect failed\n");
         return 1;
     }
-    // Detection sends "b", "b", "x" and one fetch.
+    // The bridges' probes come first: the robot controller's waits out its read time-out, and five of the
+    // six Stamp letters wait out theirs (the module answers the sixth, as the second byte of an erase).
+    // Then detection sends "b", "b", "x" and one fetch, and the settle and byte pauses are spent.
     const double connectMs = double(timer.nsecsElapsed()) / 1e6;
-    const double connectFloor = kSettleMs + 4 * kBytePauseMs;
+    connecting = false;
+    const double connectFloor =
+        connectPausesMs + double(timing.readTimeout.count()) + 5 * double(timing.stampIdentifyReadTimeout.count());
     std::printf("%-28s once %8.1f ms                      floor %6.0f ms   overhead %6.1f ms\n", "connect", connectMs,
                 connectFloor, connectMs - connectFloor);
 
