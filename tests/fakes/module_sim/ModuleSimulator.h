@@ -15,7 +15,6 @@ namespace modulesim {
 // A stand-in for the voice recognition module wired straight to a serial port. It sits on the master side
 // of a pseudo-terminal and speaks the direct framing: one command letter and its argument bytes in, one
 // reply letter out, then one value byte for every 0x20 the host sends. Values travel as 0x41 + v.
-
 class ModuleSimulator {
 public:
     explicit ModuleSimulator(ModuleImage image = ModuleImage::sample());
