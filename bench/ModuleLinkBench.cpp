@@ -1,7 +1,7 @@
 // Times the module session at the module's real pace against the module simulator on a pseudo-terminal:
 // the connection and a few exchanges. Each has a floor the protocol sets (the bridges' probes and their
-// time-outs before the direct link, the settle after opening and 50 ms after every byte the host sends); the overhead
-// above it is what the link itself costs.
+// time-outs before the direct link, the settle after opening and 50 ms after every byte the host sends);
+// the overhead above it is what the link itself costs.
 
 #include "manager/link/ModuleSettings.h"
 #include "manager/session/CVoiceModule.h"
