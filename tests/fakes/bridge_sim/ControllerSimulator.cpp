@@ -76,6 +76,12 @@ void ControllerSimulator::setDownloadEnd(std::uint8_t end)
     m_downloadEnd = end;
 }
 
+void ControllerSimulator::setRefuseBlocks(bool refuse)
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseBlocks = refuse;
+}
+
 std::vector<std::uint8_t> ControllerSimulator::mailboxWrites() const
 {
     std::lock_guard lock(m_mutex);
@@ -229,7 +235,9 @@ void ControllerSimulator::download(std::uint8_t byte)
         return;
     }
     if (!m_blockAsked) {
-        if (byte == '?') {
+        if (byte == '?' && m_refuseBlocks) {
+            send('N');
+        } else if (byte == '?') {
             send('!');
             m_blockAsked = true;
         }

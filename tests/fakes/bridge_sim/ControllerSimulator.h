@@ -28,6 +28,8 @@ public:
     void setAckAfterReads(int reads);
     // The controller's answer to a download: the byte that ends it ('E' when it went well).
     void setDownloadEnd(std::uint8_t end);
+    // The controller answers "?" with something other than "!": it takes no block.
+    void setRefuseBlocks(bool refuse);
 
     // Values the host wrote to the mailbox, and how often it read it.
     std::vector<std::uint8_t> mailboxWrites() const;
@@ -72,6 +74,7 @@ private:
     bool m_blockBad = false;
     std::vector<std::vector<std::uint8_t>> m_blocks;
     std::uint8_t m_downloadEnd = 'E';
+    bool m_refuseBlocks = false;
 
     // The relay program.
     enum class Relay {

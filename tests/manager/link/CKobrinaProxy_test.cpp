@@ -222,12 +222,18 @@ TEST(KobrinaProxy, ABrokenRelayFileIsRefusedBeforeAnythingIsSent)
         EXPECT_TRUE(progress.events.empty()) << row.name;
     }
 
-    // A controller that does not end the download well leaves it failed.
-    ControllerBench bench;
-    bench.settings.write("relay.rbo", controllerFile(0, 100, 84));
-    bench.controller.setDownloadEnd('X');
-    EXPECT_FALSE(bench.proxy.DownloadBridge(bench.settings.dataFile("relay.rbo"), nullptr));
-    EXPECT_EQ(platform::lastError(), LinkError::kCanNotComplete);
+    // A controller that takes no block, or does not end the download well, leaves it failed.
+    for (const bool refuseBlocks : {true, false}) {
+        ControllerBench bench;
+        bench.settings.write("relay.rbo", controllerFile(0, 100, 84));
+        bench.controller.setRefuseBlocks(refuseBlocks);
+        bench.controller.setDownloadEnd('X');
+        RecordingProgress progress;
+        EXPECT_FALSE(bench.proxy.DownloadBridge(bench.settings.dataFile("relay.rbo"), &progress)) << refuseBlocks;
+        EXPECT_EQ(platform::lastError(), LinkError::kCanNotComplete) << refuseBlocks;
+        EXPECT_EQ(bench.controller.blocks().size(), refuseBlocks ? 0u : 1u);
+        EXPECT_EQ(progress.events.back(), "remove 7");
+    }
 }
 
 }  // namespace
