@@ -1,5 +1,7 @@
 // Times the project file and the sound list on a large project: Open with the list filled, Save, and a
-// full redraw of the rows. Targets on a 2-core machine: open under 1 s, save under 0.3 s.
+// full redraw of the rows. Targets on a 2-core machine: open under 1 s, save under 0.3 s; the open within
+// 1.5 times the floor program (bench/OpenFloor.cpp), which does the same file work with plain system calls.
+// The open is also timed with every source wave missing (answered Delete All) and with every one changed.
 
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -71,20 +75,30 @@ void fillProject(BuilderState& state, const QString& folder)
     state.NextHandle = kSounds + 1;
 }
 
+// How the files a project names stand when it is opened.
+enum class FilesOnDisk {
+    AsSaved,  // every file there, with the times the project stored
+    Missing,  // no source wave there: the check's "Wave File Error", answered Delete All
+    Changed,  // every source wave there, with another time than the project stored
+};
+
 // The recordings, encoded and simulation files the project names, as a project in use has them: opening
 // checks every one.
-bool writeProjectFiles(const BuilderState& state, const QString& folder)
+bool writeProjectFiles(const BuilderState& state, const QString& folder, FilesOnDisk files)
 {
     for (const char* sub : {"waves", "Big_cmp", "Big_sim"})
         if (!QDir(folder).mkpath(QLatin1String(sub)))
             return false;
+    if (files == FilesOnDisk::Missing)
+        return true;
     for (const SoundEntry& sound : state.SoundList) {
         if (sound.Type != SoundSpeech)
             continue;
         if (!writeWave(sound.SrcName, 22050, kWaveSamples))
             return false;
+        const QDateTime time = files == FilesOnDisk::Changed ? sound.SrcDateTime.addSecs(3600) : sound.SrcDateTime;
         QFile wave(sound.SrcName);
-        if (!wave.open(QIODevice::ReadWrite) || !wave.setFileTime(sound.SrcDateTime, QFileDevice::FileModificationTime))
+        if (!wave.open(QIODevice::ReadWrite) || !wave.setFileTime(time, QFileDevice::FileModificationTime))
             return false;
         for (const QString& derived : {sound.CmpName, sound.SimName}) {
             QFile file(derived);
@@ -93,6 +107,41 @@ bool writeProjectFiles(const BuilderState& state, const QString& folder)
         }
     }
     return true;
+}
+
+// A project of kSounds sounds in `folder`, with its files as `files` says; its path, or empty.
+QString writeBenchProject(const QString& folder, FilesOnDisk files)
+{
+    const QString path = folder + QStringLiteral("/Big.vtp");
+    BuilderState state;
+    state.VersionText = kVersion;
+    state.ProjectPath = path;
+    fillProject(state, folder);
+    if (!writeProjectFiles(state, folder, files)) {
+        std::fprintf(stderr, "cannot write the project's waves and encoded files\n");
+        return QString();
+    }
+    const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
+                                                        QStringLiteral("benchmark"), path, kVersion);
+    QFile file(path);
+    if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(*written) != written->size()) {
+        std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(written.error()));
+        return QString();
+    }
+    return path;
+}
+
+// The best time of the floor program over the project, in ms; negative when it failed.
+double floorMs(const QString& path)
+{
+    QProcess floor;
+    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/open_floor"),
+                {path, QString::number(kRounds)});
+    if (!floor.waitForFinished(-1) || floor.exitCode() != 0) {
+        std::fprintf(stderr, "the floor program failed: %s\n", floor.readAllStandardError().constData());
+        return -1;
+    }
+    return floor.readAllStandardOutput().split(' ').value(0).toDouble();
 }
 
 struct Timing {
@@ -113,6 +162,40 @@ void report(const char* what, const Timing& t, double targetMs)
     std::printf("\n");
 }
 
+void benchLine(const char* name, double ours, double baseline)
+{
+    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name, ours, baseline, ours / baseline);
+}
+
+// Opens the project kRounds times with the list filled; the best time, or a negative one on failure.
+double timeOpen(const QString& path, int soundsLeft, int waveErrors)
+{
+    Timing open;
+    for (int round = 0; round < kRounds; ++round) {
+        BuilderState state;
+        state.VersionText = kVersion;
+        platform::ScriptedUserInterface ui;
+        SoundListView view(state);
+        view.resize(800, 600);
+        view.show();
+        ListHost host(view);
+        ScriptedHousekeepingDialogs housekeeping;
+        housekeeping.answerWaveError(WaveErrorChoice::DeleteAll);
+        QElapsedTimer timer;
+        timer.start();
+        QString openPath = path;
+        if (!OpenProject(state, ui, host, housekeeping, openPath) || state.SoundList.upperBound() != soundsLeft
+            || housekeeping.waveErrorMessages.size() != waveErrors) {
+            std::fprintf(stderr, "open of %s failed: %d sounds, %d questions\n", qPrintable(path),
+                         int(state.SoundList.upperBound()), int(housekeeping.waveErrorMessages.size()));
+            return -1;
+        }
+        QCoreApplication::processEvents();
+        open.add(timer.nsecsElapsed() / 1e6);
+    }
+    return open.best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,25 +206,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Big.vtp"));
-    {
-        BuilderState state;
-        state.VersionText = kVersion;
-        state.ProjectPath = path;
-        fillProject(state, dir.path());
-        if (!writeProjectFiles(state, dir.path())) {
-            std::fprintf(stderr, "cannot write the project's waves and encoded files\n");
-            return 1;
-        }
-        const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
-                                                            QStringLiteral("benchmark"), path, kVersion);
-        QFile file(path);
-        if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(*written) != written->size()) {
-            std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(written.error()));
-            return 1;
-        }
-        std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(written->size()));
-    }
+    const QString path = writeBenchProject(dir.path(), FilesOnDisk::AsSaved);
+    if (path.isEmpty())
+        return 1;
+    std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(QFileInfo(path).size()));
 
     Timing open, save, refresh, parse, select;
     for (int round = 0; round < kRounds; ++round) {
@@ -157,7 +225,8 @@ int main(int argc, char** argv)
 
         timer.start();
         QString openPath = path;
-        if (!OpenProject(state, ui, host, housekeeping, openPath) || state.SoundList.upperBound() != kSounds) {
+        if (!OpenProject(state, ui, host, housekeeping, openPath) || state.SoundList.upperBound() != kSounds
+            || isSet(state.ProjectModified)) {
             std::fprintf(stderr, "open failed\n");
             return 1;
         }
@@ -193,10 +262,35 @@ int main(int argc, char** argv)
         }
         save.add(timer.nsecsElapsed() / 1e6);
     }
+    const double floor = floorMs(path);
+    if (floor <= 0)
+        return 1;
     report("Open (list filled)", open, 1000);
     report("  reading the file alone", parse, 0);
     report("Save", save, 300);
     report("RefreshAllRows", refresh, 0);
     report("Select all and count", select, 0);
+    std::printf("%-28s best %8.1f ms\n", "Floor program", floor);
+    benchLine("open10k", open.best, floor);
+
+    // The check's slow roads: every source missing (one question, answered Delete All), every source changed.
+    constexpr int kSentences = kSounds / 50;
+    constexpr int kSpeech = kSounds - kSentences;
+    QTemporaryDir missingDir;
+    const QString missing = writeBenchProject(missingDir.path(), FilesOnDisk::Missing);
+    QTemporaryDir changedDir;
+    const QString changed = writeBenchProject(changedDir.path(), FilesOnDisk::Changed);
+    if (missing.isEmpty() || changed.isEmpty())
+        return 1;
+    const double missingOpen = timeOpen(missing, kSentences, 1);
+    const double missingFloor = floorMs(missing);
+    const double changedOpen = timeOpen(changed, kSounds, 0);
+    const double changedFloor = floorMs(changed);
+    if (missingOpen < 0 || changedOpen < 0 || missingFloor <= 0 || changedFloor <= 0)
+        return 1;
+    std::printf("Open, %d sources missing: best %.1f ms (floor %.1f ms)\n", kSpeech, missingOpen, missingFloor);
+    std::printf("Open, %d sources changed: best %.1f ms (floor %.1f ms)\n", kSpeech, changedOpen, changedFloor);
+    benchLine("open10k_missing", missingOpen, missingFloor);
+    benchLine("open10k_changed", changedOpen, changedFloor);
     return 0;
 }
