@@ -84,6 +84,18 @@ public:
     void insert(int index, const T& item) { m_items.insert(m_items.begin() + index, item); }
     // Removes item `index`, moving the later items up.
     void remove(int index) { m_items.erase(m_items.begin() + index); }
+    // Removes every item whose index `marked` holds true, in one pass; the rest keep their order.
+    void removeMarked(const std::vector<bool>& marked)
+    {
+        std::size_t kept = 1;
+        for (std::size_t i = 1; i < m_items.size(); ++i)
+            if (i >= marked.size() || !marked[i]) {
+                if (kept != i)
+                    m_items[kept] = std::move(m_items[i]);
+                ++kept;
+            }
+        m_items.resize(kept);
+    }
     void swap(int first, int second) { std::swap(m_items.at(first), m_items.at(second)); }
 
     // The items 1 .. upperBound, for range-for.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 
 namespace ProjectFolders {
 
@@ -77,6 +78,32 @@ bool SameFileTime(const QDateTime& first, const QDateTime& second)
     if (!first.isValid() || !second.isValid())
         return first.isValid() == second.isValid();
     return first.toSecsSinceEpoch() == second.toSecsSinceEpoch();
+}
+
+bool SameFileTime(qint64 fileSeconds, const QDateTime& stored)
+{
+    if (!stored.isValid())
+        return false;
+    if (stored.timeSpec() != Qt::LocalTime)
+        return stored.toSecsSinceEpoch() == fileSeconds;
+    const time_t seconds = time_t(fileSeconds);
+    tm local{};
+    if (!localtime_r(&seconds, &local))
+        return false;
+    const QDate date = stored.date();
+    const QTime time = stored.time();
+    return date.year() == local.tm_year + 1900 && date.month() == local.tm_mon + 1 && date.day() == local.tm_mday
+           && time.hour() == local.tm_hour && time.minute() == local.tm_min && time.second() == local.tm_sec;
+}
+
+QDateTime LocalFileTime(qint64 fileSeconds)
+{
+    const time_t seconds = time_t(fileSeconds);
+    tm local{};
+    if (!localtime_r(&seconds, &local))
+        return QDateTime::fromSecsSinceEpoch(fileSeconds);
+    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                     QTime(local.tm_hour, local.tm_min, local.tm_sec));
 }
 
 namespace {

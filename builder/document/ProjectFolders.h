@@ -33,6 +33,11 @@ void CreateProjectFolders(const BuilderState& state);
 QDateTime SourceFileTime(const QString& path);
 // Two file times compared in whole seconds.
 bool SameFileTime(const QDateTime& first, const QDateTime& second);
+// A file time in seconds since the epoch against a stored time, in whole seconds. A stored local time is
+// compared as the clock shows it, so no local time has to be converted back to the epoch.
+bool SameFileTime(qint64 fileSeconds, const QDateTime& stored);
+// A file time in seconds since the epoch as SourceFileTime gives it.
+QDateTime LocalFileTime(qint64 fileSeconds);
 
 // Brings the names of every sound's existing simulation, log and lip-sync files in line with its current
 // label, Handle and Version. A renamed sound marks the project modified. Errors of single files are

@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <dirent.h>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <system_error>
+#include <vector>
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -73,22 +76,24 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
 {
     QString browseFolder;
     bool deleteAll = false;
-    int i = 1;
-    while (i <= state.SoundList.upperBound()) {
+    // Deleted sounds leave the list together at the end, so deleting many does not move the rest each
+    // time; `removed` counts those before the current one, and the user sees the index it will have.
+    std::vector<bool> deleted(std::size_t(state.SoundList.upperBound()) + 1, false);
+    int removed = 0;
+    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
         if (progressMaximum > 0) {
-            dialogs.checkProgress().setProgress(i, progressMaximum);
+            dialogs.checkProgress().setProgress(i - removed, progressMaximum);
             dialogs.checkProgress().yield();
         }
         SoundEntry& sound = state.SoundList[i];
-        if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver) {
-            ++i;
+        if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver)
             continue;
-        }
         Flag found = kFlagFalse;
         qint32 rate = 0;
         qint32 samples = 0;
+        qint64 modified = 0;
         const platform::Status check =
-            CheckWaveFile(sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver));
+            CheckWaveFile(sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver), &modified);
         ShowWaveCheckError(ui, check);
         if (check) {
             if (rate != sound.SrcSampleRate) {
@@ -99,20 +104,16 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
                 sound.SrcSize = samples;
                 markChanged(state, sound);
             }
-            const QDateTime time = SourceFileTime(sound.SrcName);
-            if (!SameFileTime(time, sound.SrcDateTime)) {
-                sound.SrcDateTime = time;
+            if (!SameFileTime(modified, sound.SrcDateTime)) {
+                sound.SrcDateTime = LocalFileTime(modified);
                 markChanged(state, sound);
             }
-            ++i;
             continue;
         }
         if (!browseFolder.isEmpty()) {
             const QString candidate = browseFolder + u'/' + fileNameOf(sound.SrcName);
-            if (takeSource(state, ui, sound, candidate)) {
-                ++i;
+            if (takeSource(state, ui, sound, candidate))
                 continue;
-            }
         }
         bool repaired = false;
         while (!repaired) {
@@ -138,35 +139,120 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
                 repaired = true;
             }
         }
-        if (repaired) {
-            ++i;
-        } else {
-            state.SoundList.remove(i);
+        if (!repaired) {
+            deleted[std::size_t(i)] = true;
+            ++removed;
             state.markModified();
         }
     }
+    if (removed > 0)
+        state.SoundList.removeMarked(deleted);
 }
 
-void checkDerivedFiles(BuilderState& state)
+// The regular files of one folder, listed once, unsorted: a check of many files in it looks them up here
+// instead of asking the file system for each. Files of other folders are looked up one by one.
+class FolderFiles {
+public:
+    explicit FolderFiles(const QString& folder) : m_folder(folder)
+    {
+        DIR* dir = folder.isEmpty() ? nullptr : ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return;
+        m_listed = true;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat info{};
+                regular = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
+            }
+            if (regular)
+                m_names.insert(QFile::decodeName(name));
+        }
+        ::closedir(dir);
+    }
+
+    bool listed() const { return m_listed; }
+    const QString& folder() const { return m_folder; }
+    const QSet<QString>& names() const { return m_names; }
+
+    // FileExists, from the listing for a file of this folder.
+    bool exists(const QString& path) const
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (m_listed && slash >= 0 && QStringView(path).left(slash) == m_folder)
+            return m_names.contains(path.mid(slash + 1));
+        return FileExists(path);
+    }
+
+private:
+    QString m_folder;
+    QSet<QString> m_names;
+    bool m_listed = false;
+};
+
+// A file that one of the two listings or the file system knows.
+bool derivedFileExists(const QString& path, const FolderFiles& simulations, const FolderFiles& encoded)
 {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView folder = QStringView(path).left(qMax<qsizetype>(slash, 0));
+    return folder == simulations.folder() ? simulations.exists(path) : encoded.exists(path);
+}
+
+void checkDerivedFiles(BuilderState& state, const FolderFiles& simulations, const FolderFiles& encoded)
+{
+    const auto exists = [&](const QString& path) { return derivedFileExists(path, simulations, encoded); };
     for (SoundEntry& sound : state.SoundList) {
-        if (isSet(sound.CmpCurrent) && (!FileExists(sound.CmpName) || !FileExists(sound.SimName)))
+        if (isSet(sound.CmpCurrent) && (!exists(sound.CmpName) || !exists(sound.SimName)))
             sound.CmpCurrent = kFlagFalse;
-        if (isSet(sound.CmpCurrent) && sound.Type == SoundMidi && !FileExists(sound.LogName))
+        if (isSet(sound.CmpCurrent) && sound.Type == SoundMidi && !exists(sound.LogName))
             sound.CmpCurrent = kFlagFalse;
-        if (!sound.SyncName.isEmpty() && !FileExists(sound.SyncName)) {
+        if (!sound.SyncName.isEmpty() && !exists(sound.SyncName)) {
             sound.SyncName.clear();
             state.markModified();
         }
     }
 }
 
-void deleteFilesNotIn(const QString& folder, const QString& pattern, const QSet<QString>& keep)
+// The listed files of a folder whose extension is `extension` (letter case ignored, as the wildcard
+// listing matched) and whose name is not kept are deleted; failures are ignored.
+void deleteFilesNotIn(const FolderFiles& folder, QLatin1StringView extension, const QSet<QString>& keep)
 {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
-        if (!keep.contains(name))
-            QFile::remove(dir.filePath(name));
+    for (const QString& name : folder.names())
+        if (name.endsWith(extension, Qt::CaseInsensitive) && !keep.contains(name))
+            QFile::remove(folder.folder() + u'/' + name);
+}
+
+void cleanUnusedFiles(BuilderState& state, const FolderFiles& simulationFiles, const FolderFiles& encodedFiles)
+{
+    if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
+        return;
+    QSet<QString> simulations;
+    QSet<QString> encoded;
+    QSet<QString> logs;
+    QSet<QString> syncs;
+    for (const SoundEntry& sound : state.SoundList) {
+        if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
+            simulations.insert(fileNameOf(sound.SimName));
+            encoded.insert(fileNameOf(sound.CmpName));
+            if (sound.Type == SoundMidi || sound.Type == SoundVoiceOver)
+                logs.insert(fileNameOf(sound.LogName));
+        }
+    }
+    for (const SoundArray* list : {&state.SoundList, &state.SoundClipboard})
+        for (const SoundEntry& sound : *list)
+            if (!sound.SyncName.isEmpty() && derivedFileExists(sound.SyncName, simulationFiles, encodedFiles))
+                syncs.insert(fileNameOf(sound.SyncName));
+
+    if (simulationFiles.listed())
+        deleteFilesNotIn(simulationFiles, ".wav"_L1, simulations);
+    if (!encodedFiles.listed())
+        return;
+    deleteFilesNotIn(encodedFiles, ".mca"_L1, encoded);
+    deleteFilesNotIn(encodedFiles, ".log"_L1, logs);
+    deleteFilesNotIn(encodedFiles, ".sync"_L1, syncs);
 }
 
 bool askToProceed(platform::UserInterface& ui, const QString& text, MessageIcon icon)
@@ -243,7 +329,10 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
 
     if (showingProgress)
         progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
-    checkDerivedFiles(state);
+    // Both folders are listed once, for this pass and for the clean-up.
+    const FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state));
+    const FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state));
+    checkDerivedFiles(state, simulationFiles, encodedFiles);
 
     if (showingProgress) {
         progress.appendLogLine(u"Cleaning up unused files. Please wait..."_s);
@@ -254,7 +343,7 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     // saves, the project file on disk still uses them.
     const bool checkChangedProject = isSet(state.ProjectModified);
     if (!checkChangedProject)
-        CleanUnusedFiles(state);
+        cleanUnusedFiles(state, simulationFiles, encodedFiles);
     state.ProjectModified = toFlag(checkChangedProject || isSet(modifiedBefore));
     if (showingProgress)
         progress.dismiss();
@@ -265,32 +354,8 @@ void CleanUnusedFiles(BuilderState& state)
 {
     if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
         return;
-    QSet<QString> simulations;
-    QSet<QString> encoded;
-    QSet<QString> logs;
-    QSet<QString> syncs;
-    for (const SoundEntry& sound : state.SoundList) {
-        if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
-            simulations.insert(fileNameOf(sound.SimName));
-            encoded.insert(fileNameOf(sound.CmpName));
-            if (sound.Type == SoundMidi || sound.Type == SoundVoiceOver)
-                logs.insert(fileNameOf(sound.LogName));
-        }
-    }
-    for (const SoundArray* list : {&state.SoundList, &state.SoundClipboard})
-        for (const SoundEntry& sound : *list)
-            if (!sound.SyncName.isEmpty() && FileExists(sound.SyncName))
-                syncs.insert(fileNameOf(sound.SyncName));
-
-    const QString simulationFolder = ProjectFolders::SimulationFolder(state);
-    if (FolderExists(simulationFolder))
-        deleteFilesNotIn(simulationFolder, u"*.wav"_s, simulations);
-    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
-    if (!FolderExists(encodedFolder))
-        return;
-    deleteFilesNotIn(encodedFolder, u"*.mca"_s, encoded);
-    deleteFilesNotIn(encodedFolder, u"*.log"_s, logs);
-    deleteFilesNotIn(encodedFolder, u"*.sync"_s, syncs);
+    cleanUnusedFiles(state, FolderFiles(ProjectFolders::SimulationFolder(state)),
+                     FolderFiles(ProjectFolders::EncodedFolder(state)));
 }
 
 void DeleteTempFiles(const QString& binFolder)

@@ -7,7 +7,11 @@
 #include "platform/UserInterface.h"
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::MessageIcon;
 
@@ -47,7 +51,105 @@ void ShowWaveCheckError(platform::UserInterface& ui, const platform::Status& che
         ui.showError(check.failure(), kFileErrorTitle, MessageIcon::Critical);
 }
 
-platform::Status CheckWaveFile(const QString& path, Flag& found, qint32& sampleRate, qint32& samples, Flag voiceOver)
+namespace {
+
+// Enough of a wave's start to hold its header and the chunk headers before "data" in the usual files.
+constexpr int kQuickLookBytes = 512;
+
+enum class QuickLook { Missing, Accepted, LookClosely };
+
+// One open, one fstat and one read: accepts the usual wave outright and tells a missing file; anything
+// else (a refusal, an error, a wave whose "data" chunk lies further on) is left to the full check, which
+// words its messages.
+QuickLook quickLook(const QString& path, bool voiceOver, qint32& sampleRate, qint32& samples, qint64& modified)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? QuickLook::Missing : QuickLook::LookClosely;
+    struct stat info{};
+    char bytes[kQuickLookBytes];
+    ssize_t got = -1;
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (statted && S_ISREG(info.st_mode))
+        got = ::pread(fd, bytes, sizeof bytes, 0);
+    ::close(fd);
+    if (!statted)
+        return QuickLook::LookClosely;
+    if (!S_ISREG(info.st_mode))
+        return QuickLook::Missing;
+    if (got < WaveFileHeader::kSizeOnDisk || SplitPath(path, QStringLiteral("011")).startsWith(QLatin1Char('-')))
+        return QuickLook::LookClosely;
+    // A name the project file may not hold is for the full check to refuse.
+    for (const QChar c : path) {
+        const char16_t unit = c.unicode();
+        if (unit == u'"' || unit == u'\r' || unit == u'\n' || (unit >= 0x80 && unit < 0xa0) || unit > 0xff)
+            return QuickLook::LookClosely;
+    }
+    WaveFileHeader header;
+    header.decode(QByteArray::fromRawData(bytes, WaveFileHeader::kSizeOnDisk));
+    if (!((voiceOver || header.SampleRate == 22050) && header.Channels == 1 && header.BitsPerSample == 16))
+        return QuickLook::LookClosely;
+    const qint64 fileSize = info.st_size;
+    const qint64 fmtSize = qMax<qint64>(header.FmtSize, 16);
+    qint64 position = 20 + fmtSize + (fmtSize & 1);
+    while (position + ChunkHeader::kSizeOnDisk <= fileSize && position + ChunkHeader::kSizeOnDisk <= got) {
+        ChunkHeader chunk;
+        chunk.decode(QByteArray::fromRawData(bytes + position, ChunkHeader::kSizeOnDisk));
+        if (chunk.is("data")) {
+            quint64 half = chunk.ChunkSize / 2;
+            if ((chunk.ChunkSize & 1) && (half & 1))
+                ++half;
+            if (half > quint64(std::numeric_limits<qint32>::max()))
+                return QuickLook::LookClosely;
+            sampleRate = qint32(header.SampleRate);
+            samples = qint32(half);
+            modified = info.st_mtim.tv_sec;
+            return QuickLook::Accepted;
+        }
+        position += ChunkHeader::kSizeOnDisk + qint64(chunk.ChunkSize) + (chunk.ChunkSize & 1);
+    }
+    return QuickLook::LookClosely;
+}
+
+platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& sampleRate, qint32& samples,
+                                      Flag voiceOver);
+
+}  // namespace
+
+platform::Status CheckWaveFile(const QString& path, Flag& found, qint32& sampleRate, qint32& samples, Flag voiceOver,
+                               qint64* modifiedSeconds)
+{
+    found = kFlagFalse;
+    sampleRate = 0;
+    samples = 0;
+    if (path.isEmpty())
+        return platform::fail(QString());
+    qint64 modified = 0;
+    switch (quickLook(path, isSet(voiceOver), sampleRate, samples, modified)) {
+    case QuickLook::Missing:
+        return platform::fail(QString());
+    case QuickLook::Accepted:
+        found = kFlagTrue;
+        if (modifiedSeconds)
+            *modifiedSeconds = modified;
+        return {};
+    case QuickLook::LookClosely:
+        break;
+    }
+    sampleRate = 0;
+    samples = 0;
+    const platform::Status check = checkWaveFileClosely(path, found, sampleRate, samples, voiceOver);
+    if (check && modifiedSeconds) {
+        struct stat info{};
+        *modifiedSeconds = ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_mtim.tv_sec) : 0;
+    }
+    return check;
+}
+
+namespace {
+
+platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& sampleRate, qint32& samples,
+                                      Flag voiceOver)
 {
     found = kFlagFalse;
     sampleRate = 0;
@@ -107,3 +209,5 @@ platform::Status CheckWaveFile(const QString& path, Flag& found, qint32& sampleR
     }
     return fileError(QStringLiteral("The file '%1' has no \"data\" chunk.").arg(fileName));
 }
+
+}  // namespace
