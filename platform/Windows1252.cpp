@@ -17,6 +17,12 @@ namespace platform {
 
 QString decodeWindows1252(const QByteArray& bytes)
 {
+    // Most texts hold no byte of 0x80 to 0x9f: they are Latin-1, which Qt converts in bulk.
+    bool latin1 = true;
+    for (const char byte : bytes)
+        latin1 &= static_cast<unsigned char>(static_cast<unsigned char>(byte) - 0x80) >= 0x20;
+    if (latin1)
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -28,6 +34,13 @@ QString decodeWindows1252(const QByteArray& bytes)
 
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex)
 {
+    bool latin1 = true;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        latin1 &= unit < 0x80 || (unit >= 0xa0 && unit <= 0xff);
+    }
+    if (latin1)
+        return text.toLatin1();
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {

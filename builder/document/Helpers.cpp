@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -111,6 +112,43 @@ QString DisplayLabel(const BuilderState& state, int index)
     if (sound.SubLabel != 0)
         label += QStringLiteral(" (%1)").arg(sound.SubLabel);
     return label + QLatin1Char('\'');
+}
+
+QDateTime LocalClockTime(const QDate& date, const QTime& time)
+{
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    tm clock{};
+    clock.tm_year = date.year() - 1900;
+    clock.tm_mon = date.month() - 1;
+    clock.tm_mday = date.day();
+    clock.tm_hour = time.hour();
+    clock.tm_min = time.minute();
+    clock.tm_sec = time.second();
+    const time_t asUtc = timegm(&clock);
+    // The offset at the moment the clock time would be in UTC, then at the moment it is found to be.
+    tm local{};
+    time_t moment = asUtc;
+    long offset = 0;
+    for (int round = 0; round < 2; ++round) {
+        if (!localtime_r(&moment, &local))
+            return QDateTime(date, time);
+        offset = local.tm_gmtoff;
+        moment = asUtc - offset;
+    }
+    if (!localtime_r(&moment, &local) || local.tm_gmtoff != offset || local.tm_year != clock.tm_year
+        || local.tm_mon != clock.tm_mon || local.tm_mday != clock.tm_mday || local.tm_hour != clock.tm_hour
+        || local.tm_min != clock.tm_min || local.tm_sec != clock.tm_sec)
+        return QDateTime(date, time);
+    const time_t before = moment - 3600 * 3;
+    tm earlier{};
+    const time_t after = moment + 3600 * 3;
+    tm later{};
+    // Near a change of the clock the same clock time can stand for two moments: Qt picks one.
+    if (!localtime_r(&before, &earlier) || !localtime_r(&after, &later) || earlier.tm_gmtoff != offset
+        || later.tm_gmtoff != offset)
+        return QDateTime(date, time);
+    return QDateTime(date, time, Qt::OffsetFromUTC, int(offset));
 }
 
 qint32 ParseNumber(const QString& text)

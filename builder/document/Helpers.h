@@ -34,6 +34,11 @@ bool IsValidLabel(const QString& text);
 // 'LABEL' or 'LABEL (2)'; the empty text for an index above the list's upper bound.
 QString DisplayLabel(const BuilderState& state, int index);
 
+// The moment a local clock shows at `date` and `time`, as a date-time with that clock's offset from UTC:
+// the same moment, date and time as the local-time date-time Qt would make, without Qt's look-up of the
+// time zone for each one. A clock time the local clock skips or shows twice is left to Qt.
+QDateTime LocalClockTime(const QDate& date, const QTime& time);
+
 qint32 ParseNumber(const QString& text);
 qint32 ParseHexDigits(const QString& text);
 QString FormatHex(qint32 value);

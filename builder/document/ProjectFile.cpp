@@ -1,5 +1,6 @@
 #include "builder/document/ProjectFile.h"
 
+#include "builder/document/Helpers.h"
 #include "platform/LineEnd.h"
 #include "platform/Windows1252.h"
 
@@ -8,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -154,12 +156,18 @@ constexpr ProjectField<InstrumentEntry> kInstrumentFields[] = {
 };
 static_assert(formsFitMembers(kInstrumentFields));
 
+// The field of a key line; files list the keys in the table's order, so the search starts at `next`, the
+// field after the one found before, and `next` moves on.
 template <typename Record, std::size_t N>
-const ProjectField<Record>* findField(const ProjectField<Record> (&fields)[N], const QString& key)
+const ProjectField<Record>* findField(const ProjectField<Record> (&fields)[N], QStringView key, std::size_t& next)
 {
-    for (const ProjectField<Record>& field : fields)
-        if (key == field.key)
-            return &field;
+    for (std::size_t tried = 0; tried < N; ++tried) {
+        const std::size_t at = (next + tried) % N;
+        if (key == fields[at].key) {
+            next = at + 1;
+            return &fields[at];
+        }
+    }
     return nullptr;
 }
 
@@ -203,7 +211,7 @@ public:
     }
 
     // The value line after a key line, empty after a failure.
-    QStringView readValueLine(const QString& key)
+    QStringView readValueLine(QStringView key)
     {
         if (atEnd()) {
             fail(QStringLiteral("the file ends before the value of %1.").arg(key), int(m_lines.size()));
@@ -233,7 +241,7 @@ private:
 
 // One item of a value line: leading blanks skipped; a quoted item runs to the next quote, any other to
 // the first comma or the end of the line, trailing blanks dropped.
-QString valueItem(QStringView line)
+QStringView valueItem(QStringView line)
 {
     qsizetype i = 0;
     while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
@@ -241,24 +249,24 @@ QString valueItem(QStringView line)
     line = line.mid(i);
     if (line.startsWith(QLatin1Char('"'))) {
         const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
-        return (close < 0 ? line.mid(1) : line.mid(1, close - 1)).toString();
+        return close < 0 ? line.mid(1) : line.mid(1, close - 1);
     }
     const qsizetype comma = line.indexOf(QLatin1Char(','));
     if (comma >= 0)
         line = line.left(comma);
     while (!line.isEmpty() && (line.back() == QLatin1Char(' ') || line.back() == QLatin1Char('\t')))
         line.chop(1);
-    return line.toString();
+    return line;
 }
 
 class ValueReader {
 public:
-    ValueReader(LineReader& lines, const QString& key) : m_lines(lines), m_key(key)
+    ValueReader(LineReader& lines, QStringView key) : m_lines(lines), m_key(key)
     {
         m_item = valueItem(m_lines.readValueLine(key));
     }
 
-    QString text() const { return m_item; }
+    QString text() const { return m_item.toString(); }
     // A text the project writes back on one quoted line: a project that holds anything else could never
     // be saved again.
     QString lineText() const
@@ -267,13 +275,15 @@ public:
             m_lines.fail(QStringLiteral("the value of %1 holds a double quote or a carriage return, which a "
                                         "project file line cannot hold.")
                              .arg(m_key));
-        return m_item;
+        return m_item.toString();
     }
 
     Flag flag() const
     {
-        if (m_item.isEmpty())
+        if (m_item.isEmpty() || m_item == QLatin1String("#FALSE#"))
             return kFlagFalse;
+        if (m_item == QLatin1String("#TRUE#"))
+            return kFlagTrue;
         if (m_item.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0
             || m_item.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return kFlagTrue;
@@ -294,6 +304,10 @@ public:
         if (m_item.isEmpty())
             return 0;
         bool ok = false;
+        // Whole numbers are written as digits; any other number form is read as a real and rounded.
+        const qint64 digits = m_item.toLongLong(&ok);
+        if (ok && digits >= lowest && digits <= highest)
+            return digits;
         const double number = m_item.toDouble(&ok);
         if (!ok || !std::isfinite(number)) {
             notA(QStringLiteral("a whole number"));
@@ -336,6 +350,8 @@ public:
     {
         if (m_item.isEmpty())
             return QDateTime();
+        if (const std::optional<QDateTime> written = writtenDate())
+            return *written;
         static const QRegularExpression kDateForm(
             QStringLiteral("^#(?:(\\d{4})-(\\d{1,2})-(\\d{1,2}))? ?(?:(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?#$"));
         const QRegularExpressionMatch match = kDateForm.match(m_item);
@@ -353,18 +369,49 @@ public:
             notA(QStringLiteral("a date"));
             return QDateTime();
         }
-        return QDateTime(date, time);
+        return LocalClockTime(date, time);
     }
 
 private:
+    // The two forms the writer gives, "#yyyy-mm-dd hh:mm:ss#" and "#yyyy-mm-dd#", read without the regular
+    // expression; nothing for any other form.
+    std::optional<QDateTime> writtenDate() const
+    {
+        const QStringView item = m_item;
+        if ((item.size() != 21 && item.size() != 12) || item.front() != u'#' || item.back() != u'#')
+            return std::nullopt;
+        const auto number = [&](qsizetype at, qsizetype count) {
+            int value = 0;
+            for (qsizetype i = at; i < at + count; ++i) {
+                const char16_t c = item[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        if (item[5] != u'-' || item[8] != u'-')
+            return std::nullopt;
+        const QDate date(number(1, 4), number(6, 2), number(9, 2));
+        QTime time(0, 0);
+        if (item.size() == 21) {
+            if (item[11] != u' ' || item[14] != u':' || item[17] != u':')
+                return std::nullopt;
+            time = QTime(number(12, 2), number(15, 2), number(18, 2));
+        }
+        if (!date.isValid() || !time.isValid())
+            return std::nullopt;
+        return LocalClockTime(date, time);
+    }
+
     void notA(const QString& what) const
     {
         m_lines.fail(QStringLiteral("the value \"%1\" of %2 is not %3.").arg(m_item, m_key, what));
     }
 
     LineReader& m_lines;
-    QString m_key;
-    QString m_item;
+    QStringView m_key;
+    QStringView m_item;
 };
 
 void storeValue(QString& target, const ValueReader& value, ValueForm form, const QString& projectPath)
@@ -416,9 +463,12 @@ QString readQuotedText(LineReader& lines, QStringView line)
 template <typename OnKey>
 void readSection(LineReader& lines, const QString& section, const QString& endLine, OnKey onKey)
 {
-    const QString what = QStringLiteral("%1 (a %2 section is not closed)").arg(endLine, section);
     for (;;) {
-        const QStringView line = lines.readLine(what);
+        if (lines.atEnd()) {
+            lines.readLine(QStringLiteral("%1 (a %2 section is not closed)").arg(endLine, section));
+            return;
+        }
+        const QStringView line = lines.readLine(QString());
         if (lines.failed() || line == endLine)
             return;
         if (isSectionLine(line)) {
@@ -426,12 +476,12 @@ void readSection(LineReader& lines, const QString& section, const QString& endLi
                 QStringLiteral("%1 stands inside a %2 section, before %3.").arg(line.toString(), section, endLine));
             return;
         }
-        onKey(line.toString());
+        onKey(line);
     }
 }
 
 // Reads the value line of `field` into its member of `record`.
-template <typename Record> void readField(LineReader& lines, const QString& key, const ProjectField<Record>& field,
+template <typename Record> void readField(LineReader& lines, QStringView key, const ProjectField<Record>& field,
                                           Record& record, const QString& projectPath)
 {
     if (field.form == ValueForm::QuotedLines) {
@@ -444,8 +494,9 @@ template <typename Record> void readField(LineReader& lines, const QString& key,
 
 void readMisc(LineReader& lines, BuildSettings& build)
 {
-    readSection(lines, kMisc, kEndMisc, [&](const QString& key) {
-        if (const auto* field = findField(kMiscFields, key))
+    std::size_t next = 0;
+    readSection(lines, kMisc, kEndMisc, [&](QStringView key) {
+        if (const auto* field = findField(kMiscFields, key, next))
             readField(lines, key, *field, build, QString());
         else
             lines.readValueLine(key);  // an unknown key's value line is passed over
@@ -457,8 +508,9 @@ void readMisc(LineReader& lines, BuildSettings& build)
 void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bool mismatch, const QString& projectPath)
 {
     sound.CmpRate = 8000;
-    readSection(lines, kSound, kEndSound, [&](const QString& key) {
-        const auto* field = findField(kSoundFields, key);
+    std::size_t next = 0;
+    readSection(lines, kSound, kEndSound, [&](QStringView key) {
+        const auto* field = findField(kSoundFields, key, next);
         if (!field) {
             lines.readValueLine(key);  // an unknown key's value line is passed over
             return;
@@ -485,8 +537,9 @@ void readSound(LineReader& lines, SoundEntry& sound, ProjectRecords& records, bo
 
 void readInstrument(LineReader& lines, InstrumentEntry& instrument, const QString& projectPath)
 {
-    readSection(lines, kInstrument, kEndInstrument, [&](const QString& key) {
-        if (const auto* field = findField(kInstrumentFields, key))
+    std::size_t next = 0;
+    readSection(lines, kInstrument, kEndInstrument, [&](QStringView key) {
+        if (const auto* field = findField(kInstrumentFields, key, next))
             readField(lines, key, *field, instrument, projectPath);
         // Any other line is passed over alone.
     });

@@ -102,8 +102,8 @@ QDateTime LocalFileTime(qint64 fileSeconds)
     tm local{};
     if (!localtime_r(&seconds, &local))
         return QDateTime::fromSecsSinceEpoch(fileSeconds);
-    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                     QTime(local.tm_hour, local.tm_min, local.tm_sec));
+    return LocalClockTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                          QTime(local.tm_hour, local.tm_min, local.tm_sec));
 }
 
 namespace {
