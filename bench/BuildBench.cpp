@@ -1,5 +1,5 @@
 // Times a linkable build of 5,000 speech sounds with the stand-in object maker, against concatenating the
-// same encoded files with cat. Target: the build within 3 times the cat.
+// same encoded files with cat. Target: the build within 2 times the cat.
 
 #include "builder/soundtable/BuildProject.h"
 #include "support/ScriptedBuildDialogs.h"
@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kSounds = 5000;
-constexpr int kRounds = 3;
-constexpr double kTargetRatio = 3.0;
+constexpr int kRounds = 5;
+constexpr double kTargetRatio = 2.0;
 
 QByteArray encodedSound(int index)
 {
@@ -50,7 +50,7 @@ void fillProject(BuilderState& state, const QDir& root)
     }
 }
 
-qint64 timeBuild(BuilderState& state)
+double timeBuild(BuilderState& state)
 {
     platform::ScriptedUserInterface ui;
     ScriptedBuildDialogs dialogs;
@@ -58,19 +58,19 @@ qint64 timeBuild(BuilderState& state)
     QElapsedTimer timer;
     timer.start();
     BuildProject(state, ui, dialogs, {});
-    const qint64 elapsed = timer.elapsed();
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     if (!dialogs.log.contains(QStringLiteral("Done!")) || isSet(state.BuildOutOfDate))
         std::fprintf(stderr, "the build did not complete: %s\n", qPrintable(dialogs.log.join(QLatin1Char('|'))));
     return elapsed;
 }
 
-qint64 timeCat()
+double timeCat()
 {
     QElapsedTimer timer;
     timer.start();
     QProcess::execute(QStringLiteral("/bin/sh"),
                       {QStringLiteral("-c"), QStringLiteral("cat -- project/BENCH_cmp/*.mca > cat.out")});
-    return timer.elapsed();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
@@ -86,16 +86,17 @@ int main(int argc, char** argv)
     BuilderState state;
     fillProject(state, root);
 
-    qint64 build = std::numeric_limits<qint64>::max();
-    qint64 cat = std::numeric_limits<qint64>::max();
+    double build = std::numeric_limits<double>::max();
+    double cat = std::numeric_limits<double>::max();
     for (int round = 0; round < kRounds; ++round) {
         build = std::min(build, timeBuild(state));
         QDir::setCurrent(root.path());
         cat = std::min(cat, timeCat());
     }
-    const double ratio = double(build) / double(std::max<qint64>(cat, 1));
-    std::printf("linkable build of %d speech sounds: %lld ms; cat of the encoded files: %lld ms; ratio %.1f "
+    const double ratio = build / std::max(cat, 0.001);
+    std::printf("linkable build of %d speech sounds: %.1f ms; cat of the encoded files: %.1f ms; ratio %.2f "
                 "(target %.0f)\n",
-                kSounds, static_cast<long long>(build), static_cast<long long>(cat), ratio, kTargetRatio);
+                kSounds, build, cat, ratio, kTargetRatio);
+    std::printf("BENCH linkable5000 ours=%.1f baseline=%.1f ratio=%.2f\n", build, cat, ratio);
     return 0;
 }

@@ -64,11 +64,12 @@ QByteArray waveOf(int samples)
     return header + QByteArray(size, 4) + data;
 }
 
-void report(const char* what, double ms, double baseMs, double target)
+void report(const char* name, const char* what, double ms, double baseMs, double target)
 {
     const double ratio = ms / baseMs;
     std::printf("%-34s %9.1f ms   baseline %9.1f ms   ratio %5.2f (target %.1f: %s)\n", what, ms, baseMs, ratio, target,
                 ratio <= target ? "met" : "MISSED");
+    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name, ms, baseMs, ratio);
 }
 
 }  // namespace
@@ -85,11 +86,12 @@ int main(int argc, char** argv)
         encoded += "    .db1 12, 34, 56, 78, 90, 123, 45\r\n";
     encoded += "    .end\r\n";
     write(in, encoded);
-    report("ApplyVolumeFactor (12 MB)", bestMs([&] { ApplyVolumeFactor(in, out, 50); }),
+    report("volumefactor12mb", "ApplyVolumeFactor (12 MB)", bestMs([&] { ApplyVolumeFactor(in, out, 50); }),
            bestMs([&] { plainCopy(in, out); }), 3.0);
 
     write(in, waveOf(kWaveSamples));
-    report("WavToRaw (16 MB)", bestMs([&] { WavToRaw(in, out); }), bestMs([&] { plainCopy(in, out); }), 3.0);
+    report("wavtoraw16mb", "WavToRaw (16 MB)", bestMs([&] { WavToRaw(in, out); }), bestMs([&] { plainCopy(in, out); }),
+           3.0);
 
     // The batch: a project of speech sounds and a bin folder of stand-ins.
     const QString bin = folder.filePath(QStringLiteral("bin"));
@@ -142,6 +144,6 @@ int main(int argc, char** argv)
             shell.waitForFinished(-1);
         },
         1);
-    report("Batch of 1,000 sounds", batchMs, loopMs, 1.5);
+    report("compress1000", "Batch of 1,000 sounds", batchMs, loopMs, 1.5);
     return 0;
 }

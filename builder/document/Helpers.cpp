@@ -3,12 +3,18 @@
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +80,81 @@ QStringList SplitNonEmpty(const QString& text, const QString& delimiter)
 }
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+std::optional<QByteArray> ReadFileBytes(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int why = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = why;
+        return std::nullopt;
+    }
+    // The size is a first guess only: a file can grow while it is read, and some report no size.
+    QByteArray bytes(qMax<qsizetype>(qsizetype(info.st_size), 0) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int why = errno;
+            ::close(fd);
+            errno = why;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
+}
+
+bool CopyFileOver(const QString& source, const QString& target, QString* reason)
+{
+    const auto failed = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const std::optional<QByteArray> read = ReadFileBytes(source);
+    if (!read)
+        return failed(qt_error_string(errno));
+    const QByteArray& bytes = *read;
+    QFile::remove(target);
+    QFile to(target);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(to.errorString());
+    if (to.write(bytes) != bytes.size() || !to.flush()) {
+        const QString why = to.errorString();
+        to.close();
+        QFile::remove(target);
+        return failed(why);
+    }
+    return true;
+}
+
+bool MoveFileOver(const QString& source, const QString& target, QString* reason)
+{
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        if (reason)
+            *reason = qt_error_string(errno);
+        return false;
+    }
+    if (!CopyFileOver(source, target, reason))
+        return false;
+    QFile::remove(source);
+    return true;
+}
 
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 

@@ -18,6 +18,15 @@ QString SplitPath(const QString& path, const QString& mask, bool useShort = fals
 QStringList SplitNonEmpty(const QString& text, const QString& delimiter);
 
 bool FileExists(const QString& path);
+
+// The whole of a file, read with one open; nothing when it cannot be opened or read.
+std::optional<QByteArray> ReadFileBytes(const QString& path);
+// Replaces `target` by a copy of `source`; false, with the system's reason in `reason` when given, when the
+// copy could not be made. Work files and derived files can be made again from the project, so the copy does
+// not wait for the disk.
+bool CopyFileOver(const QString& source, const QString& target, QString* reason = nullptr);
+// Moves `source` to `target`, replacing it; across file systems a copy that then removes `source`.
+bool MoveFileOver(const QString& source, const QString& target, QString* reason = nullptr);
 bool FolderExists(const QString& path);
 
 // Linux has no short (8.3) names: the short form is the path itself when it exists, else empty.

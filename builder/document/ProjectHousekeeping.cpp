@@ -165,7 +165,7 @@ public:
                 continue;
             bool regular = entry->d_type == DT_REG;
             if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat info{};
+                struct stat info {};
                 regular = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
             }
             if (regular)

@@ -56,7 +56,11 @@ namespace {
 // Enough of a wave's start to hold its header and the chunk headers before "data" in the usual files.
 constexpr int kQuickLookBytes = 512;
 
-enum class QuickLook { Missing, Accepted, LookClosely };
+enum class QuickLook {
+    Missing,
+    Accepted,
+    LookClosely
+};
 
 // One open, one fstat and one read: accepts the usual wave outright and tells a missing file; anything
 // else (a refusal, an error, a wave whose "data" chunk lies further on) is left to the full check, which
@@ -66,7 +70,7 @@ QuickLook quickLook(const QString& path, bool voiceOver, qint32& sampleRate, qin
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? QuickLook::Missing : QuickLook::LookClosely;
-    struct stat info{};
+    struct stat info {};
     char bytes[kQuickLookBytes];
     ssize_t got = -1;
     const bool statted = ::fstat(fd, &info) == 0;
@@ -140,7 +144,7 @@ platform::Status CheckWaveFile(const QString& path, Flag& found, qint32& sampleR
     samples = 0;
     const platform::Status check = checkWaveFileClosely(path, found, sampleRate, samples, voiceOver);
     if (check && modifiedSeconds) {
-        struct stat info{};
+        struct stat info {};
         *modifiedSeconds = ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_mtim.tv_sec) : 0;
     }
     return check;

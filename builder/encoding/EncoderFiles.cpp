@@ -1,5 +1,6 @@
 #include "builder/encoding/EncoderFiles.h"
 
+#include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
@@ -199,11 +200,10 @@ quint8 ScrambleSyncByte(quint8 byte) { return byte; }
 
 std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries)
 {
-    QFile in(input);
-    if (!in.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = ReadFileBytes(input);
+    if (!read)
         return std::nullopt;
-    const QByteArray bytes = in.readAll();
-    in.close();
+    const QByteArray& bytes = *read;
 
     QByteArray text;
     text.reserve(bytes.size() + bytes.size() / 16 + 256);

@@ -63,14 +63,14 @@ public:
         return true;
     }
 
-    // Replaces `target` by a copy of the work file `name`.
-    bool copyOut(const QString& name, const QString& target) const
+    // Moves the work file `name` over `target`. Work and derived files can be made again from the project,
+    // so nothing waits for the disk.
+    bool moveOut(const QString& name, const QString& target) const
     {
-        QFile::remove(target);
-        QFile work(path(name));
-        if (work.copy(target))
+        QString reason;
+        if (MoveFileOver(path(name), target, &reason))
             return true;
-        error(QStringLiteral("unable to copy %1 to %2: %3").arg(path(name), target, work.errorString()));
+        error(QStringLiteral("unable to move %1 to %2: %3").arg(path(name), target, reason));
         return false;
     }
 
@@ -178,7 +178,7 @@ void CompressSpeechSound(EncodingContext& context, int index)
                       sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
                      showWindow, convertedFile);
         work.remove(kRawFile);
-        const bool converted = convertedExists && work.copyOut(convertedFile, work.path(kRawFile));
+        const bool converted = convertedExists && work.moveOut(convertedFile, work.path(kRawFile));
         QDir(work.path(kConverterFolder)).removeRecursively();
         if (!converted)
             return;
@@ -226,7 +226,7 @@ void CompressSpeechSound(EncodingContext& context, int index)
     stored.SimName = ProjectFolders::SimFileName(state, index);
     stored.CmpName = EncodedFileName(state, index);
     const bool copied =
-        decoded && work.copyOut(kEncodedFile, stored.CmpName) && work.copyOut(kDecodedFile, stored.SimName);
+        decoded && work.moveOut(kEncodedFile, stored.CmpName) && work.moveOut(kDecodedFile, stored.SimName);
     work.remove(kEncodedFile);
     work.remove(kDecodedFile);
     // Without both files the sound is not encoded, whatever the programs said.
@@ -256,7 +256,7 @@ void RecreateSimulation(BuilderState& state, const QString& binFolder, int index
         return;
     const bool decoded = runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows);
     work.remove(kEncodedFile);
-    const bool copied = decoded && work.copyOut(kDecodedFile, sound.SimName);
+    const bool copied = decoded && work.moveOut(kDecodedFile, sound.SimName);
     work.remove(kDecodedFile);
     if (copied)
         sound.CmpCurrent = kFlagTrue;

@@ -40,11 +40,7 @@ void removeEveryCase(const QString& path)
     }
 }
 
-bool replaceFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
+bool replaceFile(const QString& from, const QString& to) { return CopyFileOver(from, to); }
 
 void deleteOldOutputs(const BuilderState& state, const BuildRun& run)
 {

@@ -94,6 +94,9 @@ bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivi
     static const QRegularExpression exact(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"));
     static const QRegularExpression anyCase(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"),
                                             QRegularExpression::CaseInsensitiveOption);
+    // Nearly every line holds no ".end" at all.
+    if (!line.contains(QLatin1String(".end"), caseSensitivity))
+        return false;
     return (caseSensitivity == Qt::CaseSensitive ? exact : anyCase).match(line).hasMatch();
 }
 

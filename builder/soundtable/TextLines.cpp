@@ -56,13 +56,14 @@ void TextLineWriter::line(const QString& text)
     if (!ok())
         return;
     qsizetype badIndex = -1;
-    const std::optional<QByteArray> bytes = platform::encodeWindows1252(text + kCrLf, &badIndex);
+    const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &badIndex);
     if (!bytes) {
         m_error = QStringLiteral("the character \"%1\" in \"%2\" cannot be written as Windows-1252 text")
                       .arg(text.mid(badIndex, 1), text);
         return;
     }
-    if (m_file.write(*bytes) != bytes->size())
+    // The file is buffered: the line and its end go out together.
+    if (m_file.write(*bytes) != bytes->size() || m_file.write("\r\n", 2) != 2)
         m_error = m_file.errorString();
 }
 
