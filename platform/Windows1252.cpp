@@ -1,6 +1,7 @@
 #include "platform/Windows1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -11,6 +12,28 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Whether any byte is one of 0x80 to 0x9f (the top three bits 100), eight bytes at a time.
+bool holdsHighControls(const QByteArray& bytes)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    constexpr quint64 kTopThree = 0xe0e0e0e0e0e0e0e0ULL;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    quint64 found = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        // A byte whose top three bits are 100 becomes 0 here, and a zero byte sets its high bit below.
+        const quint64 differs = (word & kTopThree) ^ kHighs;
+        found |= (differs - kOnes) & ~differs & kHighs;
+    }
+    for (; i < size; ++i)
+        found |= (static_cast<unsigned char>(data[i]) & 0xe0) == 0x80;
+    return found != 0;
+}
+
 }  // namespace
 
 namespace platform {
@@ -18,10 +41,7 @@ namespace platform {
 QString decodeWindows1252(const QByteArray& bytes)
 {
     // Most texts hold no byte of 0x80 to 0x9f: they are Latin-1, which Qt converts in bulk.
-    bool latin1 = true;
-    for (const char byte : bytes)
-        latin1 &= static_cast<unsigned char>(static_cast<unsigned char>(byte) - 0x80) >= 0x20;
-    if (latin1)
+    if (!holdsHighControls(bytes))
         return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();

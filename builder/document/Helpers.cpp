@@ -232,6 +232,21 @@ QDateTime LocalClockTime(const QDate& date, const QTime& time)
     return QDateTime(date, time, Qt::OffsetFromUTC, int(offset));
 }
 
+QDateTime LocalClock::at(const QDate& date, const QTime& time)
+{
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    // LocalClockTime only answers with an offset when it holds for three hours on both sides, so it holds for
+    // every clock time of the same hour.
+    const qint64 hour = date.toJulianDay() * 24 + time.hour();
+    if (const auto known = m_offsetOfHour.constFind(hour); known != m_offsetOfHour.constEnd())
+        return QDateTime(date, time, Qt::OffsetFromUTC, *known);
+    const QDateTime made = LocalClockTime(date, time);
+    if (made.timeSpec() != Qt::LocalTime)
+        m_offsetOfHour.insert(hour, made.offsetFromUtc());
+    return made;
+}
+
 qint32 ParseNumber(const QString& text)
 {
     if (text.isEmpty())

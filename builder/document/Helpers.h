@@ -3,6 +3,8 @@
 #include "builder/document/BuilderState.h"
 #include "platform/FileNames.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,6 +49,16 @@ QString DisplayLabel(const BuilderState& state, int index);
 // the same moment, date and time as the local-time date-time Qt would make, without Qt's look-up of the
 // time zone for each one. A clock time the local clock skips or shows twice is left to Qt.
 QDateTime LocalClockTime(const QDate& date, const QTime& time);
+
+// LocalClockTime for many clock times at once, as the dates of one project file: a clock hour's offset is
+// looked up once. Meant for one piece of work, so a change of the time zone meanwhile is not noticed.
+class LocalClock {
+public:
+    QDateTime at(const QDate& date, const QTime& time);
+
+private:
+    QHash<qint64, int> m_offsetOfHour;
+};
 
 qint32 ParseNumber(const QString& text);
 qint32 ParseHexDigits(const QString& text);

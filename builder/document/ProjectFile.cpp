@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -183,7 +184,7 @@ public:
         const QStringView view(m_text);
         qsizetype start = 0;
         while (start < view.size()) {
-            qsizetype end = view.indexOf(QLatin1Char('\n'), start);
+            qsizetype end = view.indexOf(QChar(u'\n'), start);
             const bool last = end < 0;
             if (last)
                 end = view.size();
@@ -223,6 +224,9 @@ public:
 
     int lineNumber() const { return int(m_current) + 1; }
 
+    // The dates of one file share their look-ups of the local time zone.
+    LocalClock& localClock() { return m_localClock; }
+
     // Only the first failure counts: what is read after it is never used.
     void fail(const QString& text) { fail(text, lineNumber()); }
     void fail(const QString& text, int line)
@@ -237,6 +241,7 @@ private:
     std::size_t m_next = 0;
     std::size_t m_current = 0;
     QString m_failure;
+    LocalClock m_localClock;
 };
 
 // One item of a value line: leading blanks skipped; a quoted item runs to the next quote, any other to
@@ -248,10 +253,10 @@ QStringView valueItem(QStringView line)
         ++i;
     line = line.mid(i);
     if (line.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        const qsizetype close = line.indexOf(QChar(u'"'), 1);
         return close < 0 ? line.mid(1) : line.mid(1, close - 1);
     }
-    const qsizetype comma = line.indexOf(QLatin1Char(','));
+    const qsizetype comma = line.indexOf(QChar(u','));
     if (comma >= 0)
         line = line.left(comma);
     while (!line.isEmpty() && (line.back() == QLatin1Char(' ') || line.back() == QLatin1Char('\t')))
@@ -305,9 +310,8 @@ public:
             return 0;
         bool ok = false;
         // Whole numbers are written as digits; any other number form is read as a real and rounded.
-        const qint64 digits = m_item.toLongLong(&ok);
-        if (ok && digits >= lowest && digits <= highest)
-            return digits;
+        if (const std::optional<qint64> digits = plainWhole(); digits && *digits >= lowest && *digits <= highest)
+            return *digits;
         const double number = m_item.toDouble(&ok);
         if (!ok || !std::isfinite(number)) {
             notA(QStringLiteral("a whole number"));
@@ -334,7 +338,13 @@ public:
         if (m_item.isEmpty())
             return 0;
         bool ok = false;
-        const double number = m_item.toDouble(&ok);
+        double number = 0;
+        if (const std::optional<double> plain = plainReal()) {
+            number = *plain;
+            ok = true;
+        } else {
+            number = m_item.toDouble(&ok);
+        }
         if (!ok || !std::isfinite(number)) {
             notA(QStringLiteral("a number"));
             return 0;
@@ -369,10 +379,48 @@ public:
             notA(QStringLiteral("a date"));
             return QDateTime();
         }
-        return LocalClockTime(date, time);
+        return m_lines.localClock().at(date, time);
     }
 
 private:
+    // A whole number written as the writer writes it: an optional "-" and up to 18 digits.
+    std::optional<qint64> plainWhole() const
+    {
+        QStringView digits = m_item;
+        const bool negative = digits.startsWith(u'-');
+        if (negative)
+            digits = digits.mid(1);
+        if (digits.isEmpty() || digits.size() > 18)
+            return std::nullopt;
+        qint64 value = 0;
+        for (const QChar c : digits) {
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                return std::nullopt;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return negative ? -value : value;
+    }
+
+    // A real in plain ASCII decimal or exponent form, read as exactly as the general reader reads it.
+    std::optional<double> plainReal() const
+    {
+        constexpr qsizetype kLongest = 64;
+        if (m_item.isEmpty() || m_item.size() > kLongest)
+            return std::nullopt;
+        char ascii[kLongest];
+        for (qsizetype i = 0; i < m_item.size(); ++i) {
+            const char16_t c = m_item[i].unicode();
+            if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'E' || c == u'e'))
+                return std::nullopt;
+            ascii[i] = char(c);
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + m_item.size(), value, std::chars_format::general);
+        if (error != std::errc() || end != ascii + m_item.size() || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+
     // The two forms the writer gives, "#yyyy-mm-dd hh:mm:ss#" and "#yyyy-mm-dd#", read without the regular
     // expression; nothing for any other form.
     std::optional<QDateTime> writtenDate() const
@@ -401,7 +449,7 @@ private:
         }
         if (!date.isValid() || !time.isValid())
             return std::nullopt;
-        return LocalClockTime(date, time);
+        return m_lines.localClock().at(date, time);
     }
 
     void notA(const QString& what) const
@@ -443,7 +491,7 @@ QString readQuotedText(LineReader& lines, QStringView line)
             i = 0;
             continue;
         }
-        const qsizetype quote = line.indexOf(QLatin1Char('"'), i);
+        const qsizetype quote = line.indexOf(QChar(u'"'), i);
         if (quote < 0) {
             result += line.mid(i);
             i = line.size();

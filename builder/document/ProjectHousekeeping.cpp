@@ -33,7 +33,8 @@ constexpr int kProgressThreshold = 100;
 
 const QString kWaveFilter = u"Wave files (*.wav)"_s;
 
-QString fileNameOf(const QString& path) { return SplitPath(path, u"011"_s); }
+// SplitPath's name and extension: everything after the last "/".
+QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 void markChanged(BuilderState& state, SoundEntry& sound)
 {

@@ -81,7 +81,7 @@ QuickLook quickLook(const QString& path, bool voiceOver, qint32& sampleRate, qin
         return QuickLook::LookClosely;
     if (!S_ISREG(info.st_mode))
         return QuickLook::Missing;
-    if (got < WaveFileHeader::kSizeOnDisk || SplitPath(path, QStringLiteral("011")).startsWith(QLatin1Char('-')))
+    if (got < WaveFileHeader::kSizeOnDisk || QStringView(path).mid(path.lastIndexOf(u'/') + 1).startsWith(u'-'))
         return QuickLook::LookClosely;
     // A name the project file may not hold is for the full check to refuse.
     for (const QChar c : path) {
