@@ -1,9 +1,12 @@
 #include "builder/document/Helpers.h"
 
+#include "builder/document/ProjectFile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,3 +217,92 @@ TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// A time zone with summer time for one test, the one before afterwards.
+class SummerTimeZone {
+public:
+    SummerTimeZone() : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+    }
+    ~SummerTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_before;
+    bool m_had;
+};
+
+}  // namespace
+
+TEST(LocalClockTime, IsTheMomentAndClockTimeQtGives)
+{
+    const SummerTimeZone zone;
+    struct Row {
+        QDate date;
+        QTime time;
+    };
+    const Row rows[] = {
+        {QDate(2026, 1, 15), QTime(12, 0)},      // winter
+        {QDate(2026, 7, 15), QTime(12, 30, 5)},  // summer
+        {QDate(2026, 3, 29), QTime(1, 30)},      // just before the clock skips an hour
+        {QDate(2026, 3, 29), QTime(2, 30)},      // a clock time that never shows
+        {QDate(2026, 10, 25), QTime(2, 30)},     // a clock time that shows twice
+        {QDate(2026, 10, 25), QTime(4, 0)},      // just after
+        {QDate(1899, 12, 30), QTime(8, 0)},      // a time alone
+    };
+    LocalClock clock;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.date.toString(Qt::ISODate).toStdString() + " " + row.time.toString().toStdString());
+        const QDateTime qt(row.date, row.time);
+        for (const QDateTime& ours :
+             {LocalClockTime(row.date, row.time), clock.at(row.date, row.time), clock.at(row.date, row.time)}) {
+            EXPECT_EQ(ours.toSecsSinceEpoch(), qt.toSecsSinceEpoch());
+            EXPECT_EQ(ours.date(), qt.date());
+            EXPECT_EQ(ours.time(), qt.time());
+        }
+    }
+    // The clock's hour once known serves the other clock times of that hour.
+    EXPECT_EQ(clock.at(QDate(2026, 7, 15), QTime(12, 59, 59)).toSecsSinceEpoch(),
+              QDateTime(QDate(2026, 7, 15), QTime(12, 59, 59)).toSecsSinceEpoch());
+}
+
+TEST(LocalClockTime, ProjectDatesAroundSummerTimeSurviveARoundTrip)
+{
+    const SummerTimeZone zone;
+    const QString path = QStringLiteral("/p/x.vtp");
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } rows[] = {
+        {"#2026-07-15 12:30:05#", QDateTime(QDate(2026, 7, 15), QTime(12, 30, 5))},
+        {"#2026-10-25 02:30:00#", QDateTime(QDate(2026, 10, 25), QTime(2, 30))},
+        {"#2026-03-29 02:30:00#", QDateTime(QDate(2026, 3, 29), QTime(2, 30))},
+        {"#2026-03-29#", QDateTime(QDate(2026, 3, 29), QTime(0, 0))},
+        {"#2026-12-31 23:59:59#", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))},
+    };
+    SoundArray sounds;
+    for (const auto& row : rows) {
+        const QByteArray bytes = QByteArray("[Sound]\r\nSrcDateTime\r\n") + row.text + "\r\n[EndSound]\r\n";
+        const ProjectReadResult read = ReadProjectFile(bytes, path, QString());
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        const QDateTime date = read->records.Sounds[1].SrcDateTime;
+        EXPECT_EQ(date.toSecsSinceEpoch(), row.expected.toSecsSinceEpoch()) << row.text;
+        EXPECT_EQ(date.time(), row.expected.time()) << row.text;
+        sounds.append(read->records.Sounds[1]);
+    }
+    const ProjectWriteResult written =
+        WriteProjectFile(BuildSettings{}, sounds, InstrumentArray{}, QString(), path, QStringLiteral("v"));
+    ASSERT_TRUE(written.ok());
+    for (const char* text : {"#2026-07-15 12:30:05#", "#2026-10-25 02:30:00#", "#2026-03-29#", "#2026-12-31 23:59:59#"})
+        EXPECT_TRUE(written->contains(QByteArray("SrcDateTime\r\n") + text + "\r\n")) << text;
+}

@@ -255,6 +255,63 @@ TEST_F(HousekeepingTest, CleanupKeepsOnlyWhatSoundsAndTheClipboardUse)
     EXPECT_TRUE(QFile::exists(other));
 }
 
+TEST_F(HousekeepingTest, DerivedFilesAreSeenThroughLinksAndInOtherFolders)
+{
+    SoundEntry& linked = addEncodedSound(u"LINKED"_s);
+    const QString target = path(u"moved/linked.wav"_s);
+    touchFile(target);
+    QFile::remove(linked.SimName);
+    ASSERT_TRUE(QFile::link(target, linked.SimName));
+    const QString danglingLink = addEncodedSound(u"DANGLING"_s).SimName;
+    QFile::remove(danglingLink);
+    ASSERT_TRUE(QFile::link(path(u"moved/none.wav"_s), danglingLink));
+    SoundEntry elsewhere = addEncodedSound(u"ELSEWHERE"_s);
+    elsewhere.CmpName = path(u"moved/elsewhere.mca"_s);
+    touchFile(elsewhere.CmpName);
+    // The clean-up's wildcards ignore letter case, and a folder is no file.
+    const QString unused = ProjectFolders::SimulationFolder(state) + u"/OLD.WAV"_s;
+    touchFile(unused);
+    const QString folder = ProjectFolders::SimulationFolder(state) + u"/kept.wav"_s;
+    ASSERT_TRUE(QDir().mkdir(folder));
+    state.SoundList.resize(2);  // the dangling one goes: the check then changes nothing and cleans up
+    state.SoundList[2] = elsewhere;
+
+    check();
+
+    EXPECT_TRUE(isSet(state.SoundList[1].CmpCurrent));
+    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
+    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_FALSE(QFile::exists(unused));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(state.SoundList[1].SimName).isFile());
+    EXPECT_TRUE(QFileInfo(danglingLink).isSymLink());  // no file, so no wildcard listing named it
+
+    SoundEntry& lost = addEncodedSound(u"LOST"_s);
+    QFile::remove(lost.SimName);
+    ASSERT_TRUE(QFile::link(path(u"moved/none.wav"_s), lost.SimName));
+    check();
+    EXPECT_FALSE(isSet(state.SoundList[3].CmpCurrent));
+}
+
+TEST_F(HousekeepingTest, DeletedSoundsLeaveInOrderAndTheProgressCountsWhatIsLeft)
+{
+    // 101 sounds, every even one missing: Delete All once, and the progress shows each sound at the place
+    // it has in the list that is left.
+    for (int i = 1; i <= 101; ++i)
+        addSound(QString::number(i), path(u"waves/%1.wav"_s.arg(i)), i % 2 == 1);
+    dialogs.answerWaveError(WaveErrorChoice::DeleteAll);
+
+    check();
+
+    QStringList odd;
+    for (int i = 1; i <= 101; i += 2)
+        odd.append(QString::number(i));
+    EXPECT_EQ(labels(), odd);
+    EXPECT_EQ(dialogs.waveErrorMessages.size(), 1);
+    EXPECT_EQ(dialogs.lastProgressValue, 51);
+    EXPECT_TRUE(isSet(state.ProjectModified));
+}
+
 TEST_F(HousekeepingTest, CleanupWithNoSoundsDeletesNothing)
 {
     const QString encoded = ProjectFolders::EncodedFolder(state) + u"/orphan.mca"_s;

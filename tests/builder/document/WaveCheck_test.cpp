@@ -291,3 +291,31 @@ TEST_F(WaveCheck, RefusalsAreErrorValuesWithTheirBoxTitles)
     EXPECT_EQ(samples, 2);
     EXPECT_TRUE(m_ui.calls().empty());
 }
+
+TEST_F(WaveCheck, ADataChunkFarIntoTheFileAndTheFileTime)
+{
+    // A long chunk before "data" takes the check past its first look at the file.
+    WaveShape far;
+    far.chunks = {{"LIST", QByteArray(3000, 'x')}, {"data", kData1001}};
+    WaveShape near;
+    near.chunks = {{"data", kData1001}};
+    for (const auto& [name, shape] : {std::pair{"far.wav", far}, std::pair{"near.wav", near}}) {
+        SCOPED_TRACE(name);
+        const QString path = write(QString::fromLatin1(name), waveBytes(shape));
+        const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 9));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        Flag found = kFlagFalse;
+        qint32 rate = 0;
+        qint32 samples = 0;
+        qint64 modified = 0;
+        ASSERT_TRUE(CheckWaveFile(path, found, rate, samples, kFlagFalse, &modified).ok());
+        EXPECT_EQ(found, kFlagTrue);
+        EXPECT_EQ(rate, 22050);
+        EXPECT_EQ(samples, 500);
+        EXPECT_EQ(modified, stamp.toSecsSinceEpoch());
+    }
+}
