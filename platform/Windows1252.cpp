@@ -1,5 +1,6 @@
 #include "platform/Windows1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -84,6 +85,29 @@ std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badI
         out[i] = static_cast<char>(0x80 + found);
     }
     return bytes;
+}
+
+bool appendWindows1252(QByteArray& out, QStringView text, qsizetype* badIndex)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
+            bytes[i] = static_cast<char>(unit);
+            continue;
+        }
+        const auto found = std::find(kHighControls.begin(), kHighControls.end(), unit);
+        if (found == kHighControls.end()) {
+            out.resize(start);
+            if (badIndex)
+                *badIndex = i;
+            return false;
+        }
+        bytes[i] = static_cast<char>(0x80 + (found - kHighControls.begin()));
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -14,5 +14,7 @@ QString decodeWindows1252(const QByteArray& bytes);
 
 // The bytes, or nothing when a character cannot be written; badIndex then gets its position.
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex = nullptr);
+// The bytes appended to `out`; false, with `out` as it was, when a character cannot be written.
+bool appendWindows1252(QByteArray& out, QStringView text, qsizetype* badIndex = nullptr);
 
 }  // namespace platform

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,28 @@ QString constPlacement(const BuilderState& state, const QString& segment)
 platform::Error soundFailed(const SourceWriting& writing, int index)
 {
     return BuildError(QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index)));
+}
+
+const QByteArrayView kLabelLineBytes("#label#:");
+const QByteArrayView kUseMarkerBytes("_USE_");
+const QByteArrayView kEndBytes(".end");
+
+// The lines of a text without their line ends, as TextLinesOf splits them.
+std::vector<QByteArrayView> byteLinesOf(const QByteArray& bytes)
+{
+    std::vector<QByteArrayView> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line(bytes.constData() + start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 // The index of the first line holding the label line, or -1.
@@ -121,9 +145,11 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     if (!scaled) {
         return soundFailed(writing, index);
     }
-    const QStringList lines = TextLinesOf(*scaled);
-    const int start = labelLineIndex(lines);
-    if (start < 0) {
+    // The encoder's lines go over as bytes: only the few that may hold a tag or the end are read as text.
+    const std::vector<QByteArrayView> lines = byteLinesOf(*scaled);
+    const auto labelLine = std::find_if(lines.begin(), lines.end(),
+                                        [](QByteArrayView line) { return line.contains(kLabelLineBytes); });
+    if (labelLine == lines.end()) {
         return soundFailed(writing, index);
     }
     if (isConst(writing.state)) {
@@ -142,12 +168,13 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
     out.line();
     out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
-    for (int i = start + 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        CollectMethodTag(line, writing.run, writing.state.Build);
-        if (ContainsEndDirective(line, Qt::CaseSensitive))
+    for (auto line = labelLine + 1; line != lines.end(); ++line) {
+        if (line->contains(kUseMarkerBytes))
+            CollectMethodTag(platform::decodeWindows1252(line->toByteArray()), writing.run, writing.state.Build);
+        if (line->contains(kEndBytes)
+            && ContainsEndDirective(platform::decodeWindows1252(line->toByteArray()), Qt::CaseSensitive))
             break;
-        out.line(line);
+        out.encodedLine(*line);
     }
     out.line();
     return {};

@@ -40,14 +40,24 @@ QString CommentText(const QString& text)
     return fit;
 }
 
+namespace {
+
+constexpr qsizetype kPendingLimit = 256 * 1024;
+
+}  // namespace
+
+TextLineWriter::~TextLineWriter() { writePending(); }
+
 bool TextLineWriter::open(const QString& path)
 {
     m_file.setFileName(path);
     m_error.clear();
+    m_pending.clear();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_error = m_file.errorString();
         return false;
     }
+    m_pending.reserve(kPendingLimit + 4096);
     return true;
 }
 
@@ -56,15 +66,34 @@ void TextLineWriter::line(const QString& text)
     if (!ok())
         return;
     qsizetype badIndex = -1;
-    const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &badIndex);
-    if (!bytes) {
+    if (!platform::appendWindows1252(m_pending, text, &badIndex)) {
+        writePending();  // the lines before it are written as they stand
         m_error = QStringLiteral("the character \"%1\" in \"%2\" cannot be written as Windows-1252 text")
                       .arg(text.mid(badIndex, 1), text);
         return;
     }
-    // The file is buffered: the line and its end go out together.
-    if (m_file.write(*bytes) != bytes->size() || m_file.write("\r\n", 2) != 2)
+    m_pending.append("\r\n", 2);
+    if (m_pending.size() >= kPendingLimit)
+        writePending();
+}
+
+void TextLineWriter::encodedLine(QByteArrayView bytes)
+{
+    if (!ok())
+        return;
+    m_pending.append(bytes.data(), bytes.size());
+    m_pending.append("\r\n", 2);
+    if (m_pending.size() >= kPendingLimit)
+        writePending();
+}
+
+void TextLineWriter::writePending()
+{
+    if (m_pending.isEmpty() || !m_file.isOpen())
+        return;
+    if (ok() && m_file.write(m_pending) != m_pending.size())
         m_error = m_file.errorString();
+    m_pending.resize(0);
 }
 
 void TextLineWriter::lines(const QStringList& texts)
@@ -75,6 +104,7 @@ void TextLineWriter::lines(const QStringList& texts)
 
 bool TextLineWriter::close()
 {
+    writePending();
     if (m_file.isOpen()) {
         if (!m_file.flush() && ok())
             m_error = m_file.errorString();

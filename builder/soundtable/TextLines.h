@@ -21,9 +21,12 @@ QString CommentText(const QString& text);
 // Windows-1252 byte) is kept, and every later line is dropped, so a caller checks once at the end.
 class TextLineWriter {
 public:
+    ~TextLineWriter();
     // False when the file cannot be created.
     bool open(const QString& path);
     void line(const QString& text = QString());
+    // A line already in the file's code page, as read from another file of the build.
+    void encodedLine(QByteArrayView bytes);
     void lines(const QStringList& texts);
     // Closes the file; false when any line could not be written.
     bool close();
@@ -33,7 +36,11 @@ public:
     QString error() const { return m_error; }
 
 private:
+    // Lines gather here and go to the file in large pieces.
+    void writePending();
+
     QFile m_file;
+    QByteArray m_pending;
     QString m_error;
 };
 
