@@ -94,6 +94,7 @@ bool hexReading()
     }
     std::printf("LoadIntelHex, 1 MB image       best %8.1f ms   objcopy best %8.1f ms   ratio %.2f (target <= 2)\n",
                 ours, objcopy, ours / objcopy);
+    std::printf("BENCH hexread1mb ours=%.1f baseline=%.1f ratio=%.2f\n", ours, objcopy, ours / objcopy);
     return true;
 }
 
@@ -130,6 +131,7 @@ bool pacedDownload()
     const double floorMs = wireBytes * 10 * 1000 / kBaud;
     std::printf("64 KB download at %d baud   %8.1f ms   wire floor %8.1f ms   share %.1f %% (target >= 90 %%)\n", kBaud,
                 ms, floorMs, 100 * floorMs / ms);
+    std::printf("BENCH download64k ours=%.1f baseline=%.1f ratio=%.2f\n", ms, floorMs, ms / floorMs);
     return true;
 }
 

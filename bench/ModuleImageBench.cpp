@@ -127,6 +127,7 @@ int main(int argc, char** argv)
     std::printf("  measured %10.1f ms\n", ms);
     std::printf("  floor    %10.1f ms (pauses)            measured/floor %.4f\n", floorMs, ms / floorMs);
     std::printf("  floor    %10.1f ms (pauses and wire)   measured/floor %.4f\n", wireFloorMs, ms / wireFloorMs);
+    std::printf("BENCH moduleimage ours=%.1f baseline=%.1f ratio=%.4f\n", ms, wireFloorMs, ms / wireFloorMs);
     if (!complete) {
         std::fprintf(stderr, "the image was not read in full\n");
         return 1;

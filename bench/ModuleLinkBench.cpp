@@ -36,6 +36,13 @@ private:
     int m_language = 0;
 };
 
+// The line tools read: "link_" and the exchange's name with "_" for blanks.
+void benchLine(const char* what, double ours, double floor)
+{
+    const QByteArray name = QByteArray("link_") + QByteArray(what).replace(' ', '_');
+    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name.constData(), ours, floor, ours / floor);
+}
+
 // Runs `exchange` kRounds times; false when one failed.
 bool measure(const char* what, int bytesSent, const std::function<bool()>& exchange)
 {
@@ -55,6 +62,7 @@ bool measure(const char* what, int bytesSent, const std::function<bool()>& excha
     const double floor = bytesSent * kBytePauseMs;
     std::printf("%-28s best %8.1f ms   mean %8.1f ms   floor %6.0f ms   overhead %6.1f ms\n", what, best,
                 total / kRounds, floor, best - floor);
+    benchLine(what, best, floor);
     return true;
 }
 
@@ -96,6 +104,7 @@ int main(int argc, char** argv)
         connectPausesMs + double(timing.readTimeout.count()) + 5 * double(timing.stampIdentifyReadTimeout.count());
     std::printf("%-28s once %8.1f ms                      floor %6.0f ms   overhead %6.1f ms\n", "connect", connectMs,
                 connectFloor, connectMs - connectFloor);
+    benchLine("connect", connectMs, connectFloor);
 
     int id = 0;
     int count = 0;

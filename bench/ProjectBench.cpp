@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -265,6 +266,23 @@ int main(int argc, char** argv)
     const double floor = floorMs(path);
     if (floor <= 0)
         return 1;
+    // The save's floor: the same bytes through the same atomic, synced save, with nothing made first.
+    Timing plainSave;
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            QSaveFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+                std::fprintf(stderr, "plain save failed\n");
+                return 1;
+            }
+            plainSave.add(timer.nsecsElapsed() / 1e6);
+        }
+    }
     report("Open (list filled)", open, 1000);
     report("  reading the file alone", parse, 0);
     report("Save", save, 300);
@@ -272,6 +290,7 @@ int main(int argc, char** argv)
     report("Select all and count", select, 0);
     std::printf("%-28s best %8.1f ms\n", "Floor program", floor);
     benchLine("open10k", open.best, floor);
+    benchLine("save10k", save.best, plainSave.best);
 
     // The check's slow roads: every source missing (one question, answered Delete All), every source changed.
     constexpr int kSentences = kSounds / 50;
