@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -132,12 +133,12 @@ QString writeBenchProject(const QString& folder, FilesOnDisk files)
     return path;
 }
 
-// The best time of the floor program over the project, in ms; negative when it failed.
+// The time of the floor program's one round over the project, in ms; negative when it failed. It runs
+// between our own rounds, so both meet the machine in the same state.
 double floorMs(const QString& path)
 {
     QProcess floor;
-    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/open_floor"),
-                {path, QString::number(kRounds)});
+    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/open_floor"), {path, QStringLiteral("1")});
     if (!floor.waitForFinished(-1) || floor.exitCode() != 0) {
         std::fprintf(stderr, "the floor program failed: %s\n", floor.readAllStandardError().constData());
         return -1;
@@ -169,9 +170,15 @@ void benchLine(const char* name, double ours, double baseline)
 }
 
 // Opens the project kRounds times with the list filled; the best time, or a negative one on failure.
-double timeOpen(const QString& path, int soundsLeft, int waveErrors)
+struct OpenTimes {
+    double ours = -1;
+    double floor = -1;
+};
+
+OpenTimes timeOpen(const QString& path, int soundsLeft, int waveErrors)
 {
     Timing open;
+    Timing floor;
     for (int round = 0; round < kRounds; ++round) {
         BuilderState state;
         state.VersionText = kVersion;
@@ -189,12 +196,16 @@ double timeOpen(const QString& path, int soundsLeft, int waveErrors)
             || housekeeping.waveErrorMessages.size() != waveErrors) {
             std::fprintf(stderr, "open of %s failed: %d sounds, %d questions\n", qPrintable(path),
                          int(state.SoundList.upperBound()), int(housekeeping.waveErrorMessages.size()));
-            return -1;
+            return {};
         }
         QCoreApplication::processEvents();
         open.add(timer.nsecsElapsed() / 1e6);
+        const double floorRound = floorMs(path);
+        if (floorRound <= 0)
+            return {};
+        floor.add(floorRound);
     }
-    return open.best;
+    return {open.best, floor.best};
 }
 
 }  // namespace
@@ -211,8 +222,9 @@ int main(int argc, char** argv)
     if (path.isEmpty())
         return 1;
     std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(QFileInfo(path).size()));
+    ::sync();
 
-    Timing open, save, refresh, parse, select;
+    Timing open, save, refresh, parse, select, floor;
     for (int round = 0; round < kRounds; ++round) {
         BuilderState state;
         state.VersionText = kVersion;
@@ -233,6 +245,10 @@ int main(int argc, char** argv)
         }
         QCoreApplication::processEvents();
         open.add(timer.nsecsElapsed() / 1e6);
+        const double floorRound = floorMs(path);
+        if (floorRound <= 0)
+            return 1;
+        floor.add(floorRound);
 
         timer.start();
         QFile file(path);
@@ -263,9 +279,36 @@ int main(int argc, char** argv)
         }
         save.add(timer.nsecsElapsed() / 1e6);
     }
-    const double floor = floorMs(path);
-    if (floor <= 0)
+    report("Open (list filled)", open, 1000);
+    report("  reading the file alone", parse, 0);
+    report("Save", save, 300);
+    report("RefreshAllRows", refresh, 0);
+    report("Select all and count", select, 0);
+    report("Floor program", floor, 0);
+    benchLine("open10k", open.best, floor.best);
+
+    // The check's slow roads: every source missing (one question, answered Delete All), every source changed.
+    constexpr int kSentences = kSounds / 50;
+    constexpr int kSpeech = kSounds - kSentences;
+    QTemporaryDir missingDir;
+    const QString missing = writeBenchProject(missingDir.path(), FilesOnDisk::Missing);
+    QTemporaryDir changedDir;
+    const QString changed = writeBenchProject(changedDir.path(), FilesOnDisk::Changed);
+    if (missing.isEmpty() || changed.isEmpty())
         return 1;
+    // What was just written reaches the disk before the timing starts, not during it.
+    ::sync();
+    const OpenTimes missingOpen = timeOpen(missing, kSentences, 1);
+    const OpenTimes changedOpen = timeOpen(changed, kSounds, 0);
+    if (missingOpen.ours < 0 || changedOpen.ours < 0)
+        return 1;
+    std::printf("Open, %d sources missing: best %.1f ms (floor %.1f ms)\n", kSpeech, missingOpen.ours,
+                missingOpen.floor);
+    std::printf("Open, %d sources changed: best %.1f ms (floor %.1f ms)\n", kSpeech, changedOpen.ours,
+                changedOpen.floor);
+    benchLine("open10k_missing", missingOpen.ours, missingOpen.floor);
+    benchLine("open10k_changed", changedOpen.ours, changedOpen.floor);
+
     // The save's floor: the same bytes through the same atomic, synced save, with nothing made first.
     Timing plainSave;
     {
@@ -283,33 +326,6 @@ int main(int argc, char** argv)
             plainSave.add(timer.nsecsElapsed() / 1e6);
         }
     }
-    report("Open (list filled)", open, 1000);
-    report("  reading the file alone", parse, 0);
-    report("Save", save, 300);
-    report("RefreshAllRows", refresh, 0);
-    report("Select all and count", select, 0);
-    std::printf("%-28s best %8.1f ms\n", "Floor program", floor);
-    benchLine("open10k", open.best, floor);
     benchLine("save10k", save.best, plainSave.best);
-
-    // The check's slow roads: every source missing (one question, answered Delete All), every source changed.
-    constexpr int kSentences = kSounds / 50;
-    constexpr int kSpeech = kSounds - kSentences;
-    QTemporaryDir missingDir;
-    const QString missing = writeBenchProject(missingDir.path(), FilesOnDisk::Missing);
-    QTemporaryDir changedDir;
-    const QString changed = writeBenchProject(changedDir.path(), FilesOnDisk::Changed);
-    if (missing.isEmpty() || changed.isEmpty())
-        return 1;
-    const double missingOpen = timeOpen(missing, kSentences, 1);
-    const double missingFloor = floorMs(missing);
-    const double changedOpen = timeOpen(changed, kSounds, 0);
-    const double changedFloor = floorMs(changed);
-    if (missingOpen < 0 || changedOpen < 0 || missingFloor <= 0 || changedFloor <= 0)
-        return 1;
-    std::printf("Open, %d sources missing: best %.1f ms (floor %.1f ms)\n", kSpeech, missingOpen, missingFloor);
-    std::printf("Open, %d sources changed: best %.1f ms (floor %.1f ms)\n", kSpeech, changedOpen, changedFloor);
-    benchLine("open10k_missing", missingOpen, missingFloor);
-    benchLine("open10k_changed", changedOpen, changedFloor);
     return 0;
 }
