@@ -177,6 +177,17 @@ const ProjectField<Record>* findField(const ProjectField<Record> (&fields)[N], Q
 
 // Reads lines until the first failure, which it keeps; from then on the file counts as ended, so every
 // loop over it stops and the reader's caller returns the failure.
+// The first `unit` of `text` from `from` on, or -1. The project's lines are short: a plain loop costs less
+// than setting up the general search for each.
+qsizetype findUnit(QStringView text, char16_t unit, qsizetype from = 0)
+{
+    const char16_t* data = text.utf16();
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (data[i] == unit)
+            return i;
+    return -1;
+}
+
 class LineReader {
 public:
     explicit LineReader(const QString& text) : m_text(text)
@@ -184,7 +195,7 @@ public:
         const QStringView view(m_text);
         qsizetype start = 0;
         while (start < view.size()) {
-            qsizetype end = view.indexOf(QChar(u'\n'), start);
+            qsizetype end = findUnit(view, u'\n', start);
             const bool last = end < 0;
             if (last)
                 end = view.size();
@@ -253,10 +264,10 @@ QStringView valueItem(QStringView line)
         ++i;
     line = line.mid(i);
     if (line.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = line.indexOf(QChar(u'"'), 1);
+        const qsizetype close = findUnit(line, u'"', 1);
         return close < 0 ? line.mid(1) : line.mid(1, close - 1);
     }
-    const qsizetype comma = line.indexOf(QChar(u','));
+    const qsizetype comma = findUnit(line, u',');
     if (comma >= 0)
         line = line.left(comma);
     while (!line.isEmpty() && (line.back() == QLatin1Char(' ') || line.back() == QLatin1Char('\t')))
@@ -276,7 +287,7 @@ public:
     // be saved again.
     QString lineText() const
     {
-        if (m_item.contains(QLatin1Char('"')) || m_item.contains(QLatin1Char('\r')))
+        if (findUnit(m_item, u'"') >= 0 || findUnit(m_item, u'\r') >= 0)
             m_lines.fail(QStringLiteral("the value of %1 holds a double quote or a carriage return, which a "
                                         "project file line cannot hold.")
                              .arg(m_key));
@@ -491,7 +502,7 @@ QString readQuotedText(LineReader& lines, QStringView line)
             i = 0;
             continue;
         }
-        const qsizetype quote = line.indexOf(QChar(u'"'), i);
+        const qsizetype quote = findUnit(line, u'"', i);
         if (quote < 0) {
             result += line.mid(i);
             i = line.size();
@@ -765,12 +776,18 @@ QString ResolveProjectPath(const QString& projectPath, const QString& value)
 {
     if (value.isEmpty())
         return value;
-    QString path = value;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));  // a project written on Windows
-    if (!path.startsWith(QLatin1String("./")))
-        return path;
-    const qsizetype slash = projectPath.lastIndexOf(QLatin1Char('/'));
-    return projectPath.left(slash + 1) + path.mid(2);
+    const bool relative = value.size() >= 2 && value[0] == u'.' && (value[1] == u'\\' || value[1] == u'/');
+    const QStringView folder =
+        relative ? QStringView(projectPath).left(projectPath.lastIndexOf(u'/') + 1) : QStringView();
+    // Made in one piece: the project's folder, then the value after ".\" with Windows separators turned.
+    QString path;
+    path.reserve(folder.size() + value.size());
+    path.append(folder).append(QStringView(value).mid(relative ? 2 : 0));
+    QChar* data = path.data();
+    for (qsizetype i = folder.size(); i < path.size(); ++i)
+        if (data[i] == u'\\')
+            data[i] = u'/';  // a project written on Windows
+    return path;
 }
 
 bool ProjectVersionMatches(const QString& value, const QString& versionText)
