@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -201,14 +202,18 @@ private:
             }
         }
         // Each label names one symbol of the sound table, which the assembler takes only once.
-        QStringList labels;
+        // Sets, so a project of thousands of sounds is checked in one pass; the list keeps the order they are met.
+        QSet<QString> labels;
+        QSet<QString> sharedSet;
         QStringList shared;
         for (const SoundEntry& sound : m_state.SoundList) {
             if (!isSet(sound.Checked))
                 continue;
-            if (labels.contains(sound.LabelName) && !shared.contains(sound.LabelName))
+            if (labels.contains(sound.LabelName) && !sharedSet.contains(sound.LabelName)) {
+                sharedSet.insert(sound.LabelName);
                 shared << sound.LabelName;
-            labels << sound.LabelName;
+            }
+            labels.insert(sound.LabelName);
         }
         if (!shared.isEmpty()) {
             buildError(QStringLiteral("Error: two or more check-marked sounds have the same label: ")

@@ -42,6 +42,24 @@ const QByteArrayView kLabelLineBytes("#label#:");
 const QByteArrayView kUseMarkerBytes("_USE_");
 const QByteArrayView kEndBytes(".end");
 
+struct MarksInLine {
+    bool useMarker = false;
+    bool end = false;
+};
+
+// Whether a line holds "_USE_" or ".end", in one pass over its bytes.
+MarksInLine marksIn(QByteArrayView line)
+{
+    MarksInLine marks;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '_' && line.sliced(i).startsWith(kUseMarkerBytes))
+            marks.useMarker = true;
+        else if (line[i] == '.' && line.sliced(i).startsWith(kEndBytes))
+            marks.end = true;
+    }
+    return marks;
+}
+
 // The lines of a text without their line ends, as TextLinesOf splits them.
 std::vector<QByteArrayView> byteLinesOf(const QByteArray& bytes)
 {
@@ -169,10 +187,10 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     out.line();
     out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
     for (auto line = labelLine + 1; line != lines.end(); ++line) {
-        if (line->contains(kUseMarkerBytes))
+        const MarksInLine marks = marksIn(*line);
+        if (marks.useMarker)
             CollectMethodTag(platform::decodeWindows1252(line->toByteArray()), writing.run, writing.state.Build);
-        if (line->contains(kEndBytes)
-            && ContainsEndDirective(platform::decodeWindows1252(line->toByteArray()), Qt::CaseSensitive))
+        if (marks.end && ContainsEndDirective(platform::decodeWindows1252(line->toByteArray()), Qt::CaseSensitive))
             break;
         out.encodedLine(*line);
     }
