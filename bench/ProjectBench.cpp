@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kSounds = 10000;
 constexpr quint32 kWaveSamples = 100;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 
 class ListHost : public NullBuilderView {
