@@ -4,18 +4,33 @@
 #include "ManagerView.h"
 #include "SoundTableUpdate.h"
 #include "VersionInfo.h"
+#include "manager/link/ModuleSettings.h"
 #include "manager/model/CProgramData.h"
 #include "manager/session/UiThreadWait.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+constexpr char kConnectingStatus[] = QT_TRANSLATE_NOOP("CMainFrame", "Connecting…");
+constexpr char kConnectionLostTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Error");
+constexpr char kConnectionLost[] = QT_TRANSLATE_NOOP("CMainFrame", "The connection to the module on %1 was lost.");
+
+QString connectorText(const char* source) { return QCoreApplication::translate("CMainFrame", source); }
+
+}  // namespace
+
 void ModuleConnector::Connect()
 {
-    if (m_connected)
+    if (m_connected || !m_data.CanStartModuleOperation())
         return;
+    m_view.showActivity(connectorText(kConnectingStatus));
     bool connected = false;
     int version = m_versionId;
     int language = m_builtinLanguage;
     // The settle time, the detection and the first exchanges take seconds: the window keeps painting.
     runWhileDispatching([&] { connected = m_data.ConnectModule(version, language); });
+    m_view.showActivity(QString());
     m_versionId = version;
     if (!connected)
         return;
@@ -36,6 +51,18 @@ void ModuleConnector::Disconnect()
     runWhileDispatching([this] { m_data.DisconnectModule(); });
 }
 
+void ModuleConnector::ConnectionLost()
+{
+    if (!m_connected)
+        return;
+    m_connected = false;
+    m_view.refreshEnabling();
+    runWhileDispatching([this] { m_data.DisconnectModule(true); });
+    m_data.userInterface().message(connectorText(kConnectionLostTitle),
+                                   connectorText(kConnectionLost).arg(m_settings.GetComPort()),
+                                   platform::MessageIcon::Critical);
+}
+
 bool ModuleConnector::SetBuiltinLanguage(ModuleCommands& commands, int language)
 {
     const bool set = commands.SetLanguage(m_versionId, language);
@@ -50,9 +77,10 @@ void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConne
     registry.add(QStringLiteral("disconnect"), [&connection] { connection.Disconnect(); });
 }
 
-ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view)
+ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view,
+                                 ModuleSettings& settings)
     : m_dispatcher([&table = parts.commands](const QString& name) { return table.contains(name); }),
-      m_connection(data, view), m_module(data, parts.ui, view)
+      m_connection(data, view, settings), m_module(data, data.userInterface(), view)
 {
     registerConnectionCommands(m_dispatcher, m_connection);
     registerCodeGenerationCommand(m_dispatcher, parts.ui, parts.settings, data, m_connection);

@@ -9,14 +9,22 @@
 
 class CProgramData;
 class ManagerView;
+class ModuleSettings;
 
 // Connects to the module and disconnects from it; the connect and disconnect commands.
 class ModuleConnector {
 public:
-    ModuleConnector(CProgramData& data, ManagerView& view) : m_data(data), m_view(view) {}
+    // The settings give the port named when the connection is lost.
+    ModuleConnector(CProgramData& data, ManagerView& view, ModuleSettings& settings)
+        : m_data(data), m_view(view), m_settings(settings)
+    {
+    }
 
     void Connect();
     void Disconnect();
+    // The module has gone (its port vanished or hung up): stops the readers, closes the port, goes to the
+    // disconnected state and says so once. The lists stay as Disconnect leaves them.
+    void ConnectionLost();
     bool connected() const { return m_connected; }
     // The connected module's version; -1 until a module told it.
     int versionId() const { return m_versionId; }
@@ -27,6 +35,7 @@ public:
 private:
     CProgramData& m_data;
     ManagerView& m_view;
+    ModuleSettings& m_settings;
     bool m_connected = false;
     int m_versionId = -1;
     int m_builtinLanguage = 0;
@@ -37,7 +46,7 @@ void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConne
 
 class ManagerCommands {
 public:
-    ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view);
+    ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view, ModuleSettings& settings);
 
     // Runs a command by its name; false when it has no handler (yet).
     bool run(const QString& name) { return m_dispatcher.dispatch(name); }

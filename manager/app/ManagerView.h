@@ -22,4 +22,6 @@ public:
     virtual void refreshLists() = 0;
     // Flashes a row of the command list green (success) or red.
     virtual void flashRow(int row, bool success) = 0;
+    // What the window is busy with, in its status bar; an empty text when it is idle again.
+    virtual void showActivity(const QString& text) = 0;
 };

@@ -35,6 +35,8 @@ ModuleCommands::ModuleCommands(CProgramData& data, platform::UserInterface& ui, 
 {
 }
 
+bool ModuleCommands::CanStart() const { return m_data.CanStartModuleOperation(); }
+
 bool ModuleCommands::confirm(const char* question)
 {
     return m_ui.message(frameText(kConfirmation), frameText(question), platform::MessageIcon::Question,
@@ -44,7 +46,7 @@ bool ModuleCommands::confirm(const char* question)
 
 int ModuleCommands::AddCommand(int group)
 {
-    if (group < 0 || group >= kUserGroups)
+    if (group < 0 || group >= kUserGroups || !CanStart())
         return -1;
     int count = -1;
     {
@@ -63,7 +65,7 @@ int ModuleCommands::AddCommand(int group)
 
 int ModuleCommands::InsertCommand(int group, int row)
 {
-    if (group < 0 || group >= kUserGroups || row < 0)
+    if (group < 0 || group >= kUserGroups || row < 0 || !CanStart())
         return -1;
     runWhileDispatching([&] { m_data.voiceData().CreateEntry(m_data.voiceModule(), group, row); });
     m_view.refreshEnabling();
@@ -73,7 +75,7 @@ int ModuleCommands::InsertCommand(int group, int row)
 
 void ModuleCommands::RemoveCommand(int group, int row)
 {
-    if (group < 0 || group >= kUserGroups || row < 0 || !confirm(kRemoveQuestion))
+    if (group < 0 || group >= kUserGroups || row < 0 || !CanStart() || !confirm(kRemoveQuestion))
         return;
     runWhileDispatching([&] { m_data.voiceData().RemoveEntry(m_data.voiceModule(), group, row); });
     m_view.refreshEnabling();
@@ -82,7 +84,7 @@ void ModuleCommands::RemoveCommand(int group, int row)
 
 void ModuleCommands::EraseTraining(int group, int row)
 {
-    if (group < 0 || group >= kUserGroups || row < 0 || !confirm(kEraseQuestion))
+    if (group < 0 || group >= kUserGroups || row < 0 || !CanStart() || !confirm(kEraseQuestion))
         return;
     runWhileDispatching([&] { m_data.voiceData().EraseEntryTraining(m_data.voiceModule(), group, row); });
     m_view.refreshEnabling();
@@ -90,7 +92,8 @@ void ModuleCommands::EraseTraining(int group, int row)
 
 void ModuleCommands::RenameCommand(int group, int row, const QString& label)
 {
-    if (group < 0 || group >= kUserGroups || row < 0 || label.isEmpty()
+    // An empty label is a label: the module keeps it.
+    if (group < 0 || group >= kUserGroups || row < 0 || !CanStart()
         || !m_data.voiceData().IsLabelUnique(group, row, label))
         return;
     runWhileDispatching([&] { m_data.voiceData().RenameEntry(m_data.voiceModule(), group, row, label); });
@@ -99,7 +102,7 @@ void ModuleCommands::RenameCommand(int group, int row, const QString& label)
 
 void ModuleCommands::TrainCommand(int group, int row, const QString& label, ManagerDialogs& dialogs)
 {
-    if (group < 0 || group >= kUserGroups || row < 0)
+    if (group < 0 || group >= kUserGroups || row < 0 || !CanStart())
         return;
     TrainingPhase training(m_data, m_ui, label, group, row);
     const auto runPhase = [&](int phase) {
@@ -139,7 +142,7 @@ void ModuleCommands::TrainCommand(int group, int row, const QString& label, Mana
 
 void ModuleCommands::TestGroup(int group)
 {
-    if (group < 0 || group >= kVoiceGroups)
+    if (group < 0 || group >= kVoiceGroups || !CanStart())
         return;
     int result = VALUE_NOT_DONE;
     runWhileDispatching([&] { result = m_data.voiceData().TestGroup(m_data.voiceModule(), group); });
@@ -151,7 +154,7 @@ void ModuleCommands::TestGroup(int group)
 
 void ModuleCommands::ResetAll()
 {
-    if (!confirm(kResetQuestion))
+    if (!CanStart() || !confirm(kResetQuestion))
         return;
     bool reset = false;
     runWhileDispatching([&] { reset = m_data.voiceModule().ResetAll(); });
@@ -165,13 +168,15 @@ void ModuleCommands::ResetAll()
 
 void ModuleCommands::PlaySound(int row)
 {
-    if (row < 0)
+    if (row < 0 || !CanStart())
         return;
     runWhileDispatching([&] { m_data.voiceModule().PlaySentence(row, kSentenceVolume); });
 }
 
 bool ModuleCommands::SetLanguage(int versionId, int language)
 {
+    if (!CanStart())
+        return false;
     bool set = false;
     runWhileDispatching([&] { set = m_data.voiceModule().SetLanguage(language); });
     if (!set)

@@ -14,7 +14,7 @@ class UserInterface;
 // The main window's commands that change or test the module's commands. Confirmations are asked on the
 // calling thread; the module exchanges run while the user-interface thread keeps painting and serving the
 // calls handed to it. A failed exchange has already been reported by the module operation and leaves the
-// image as it was.
+// image as it was. None starts while a box is up or another operation runs (see CanStart).
 class ModuleCommands {
 public:
     // The commands tell the window to bring its enabling and lists up to date and to flash a row.
@@ -26,7 +26,11 @@ public:
     int InsertCommand(int group, int row);
     void RemoveCommand(int group, int row);
     void EraseTraining(int group, int row);
-    // The new label of an edited row; an empty, taken or untimely one is dropped.
+    // No box is up and no module operation the window started is running. A command that arrives
+    // otherwise (a label edit that a box's focus ends) does nothing.
+    bool CanStart() const;
+
+    // The new label of an edited row; a taken or untimely one is dropped.
     void RenameCommand(int group, int row, const QString& text);
     void TrainCommand(int group, int row, const QString& label, ManagerDialogs& dialogs);
     void TestGroup(int group);

@@ -1,6 +1,7 @@
 #include "SoundTableUpdate.h"
 
 #include "CAppSettings.h"
+#include "platform/CSerial.h"
 #include "platform/Commands.h"
 #include "platform/FileNames.h"
 #include "platform/LineEnd.h"
@@ -30,6 +31,8 @@ constexpr char kPathRefused[] = QT_TRANSLATE_NOOP(
 constexpr char kPathNotEncodable[] = QT_TRANSLATE_NOOP(
     "CSoundTableDlg", "The path \"%1\" cannot be passed to the sound table builder: it holds the character "
                       "\"%2\", which its response file cannot hold.");
+constexpr char kProgramMissing[] =
+    QT_TRANSLATE_NOOP("CSoundTableDlg", "The program \"%1\" was not found in the folder \"%2\".");
 constexpr char kNoOutput[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table build failed, no output file.");
 constexpr char kCouldNotOpen[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Could not open processed sound table.");
 constexpr char kBuilt[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table built successfully.");
@@ -59,11 +62,10 @@ constexpr char kProjectSuffix[] = "vtp";
 QString tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
 // A program that is not there keeps its bare name, so the failure to start it names it.
+// Empty when the folder has no such program.
 QString findProgram(const QString& folder, const char* name)
 {
-    const QString bare = folder + QLatin1Char('/') + QLatin1String(name);
-    const QString found = platform::FindProgram(bare);
-    return found.isEmpty() ? bare : found;
+    return platform::FindProgram(folder + QLatin1Char('/') + QLatin1String(name));
 }
 
 QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
@@ -176,7 +178,9 @@ platform::Status SoundTableUpdate::DownloadSoundTable(bool slowTransfers)
 {
     m_view.setHeader(tr(kDownloadingHeader).arg(m_setup.port));
     m_view.setStatus(tr(kConnection));
-    QStringList arguments{QStringLiteral("-p"), m_setup.port, QStringLiteral("-c"), m_hexPath};
+    // The loader opens the port by the path our serial class opens ("ttyUSB0" is "/dev/ttyUSB0").
+    const QString portPath = QString::fromStdString(platform::CSerial::DevicePathFor(m_setup.port.toStdString()));
+    QStringList arguments{QStringLiteral("-p"), portPath, QStringLiteral("-c"), m_hexPath};
     if (slowTransfers)
         arguments << QStringLiteral("-nofast");
     if (platform::Status ran = RunProgram(kLoaderProgram, arguments); !ran)
@@ -245,8 +249,12 @@ platform::Status SoundTableUpdate::RunProgram(const char* name, const QStringLis
 {
     // The program may write to the same terminal; what we wrote so far comes first.
     std::fflush(nullptr);
-    m_process =
-        std::make_unique<CChildProcess>(findProgram(m_setup.programFolder, name), arguments, m_setup.programFolder);
+    const QString program = findProgram(m_setup.programFolder, name);
+    if (program.isEmpty()) {
+        m_view.setStatus(tr(kProgramMissing).arg(QLatin1String(name), QDir::toNativeSeparators(m_setup.programFolder)));
+        return platform::fail(QString());
+    }
+    m_process = std::make_unique<CChildProcess>(program, arguments, m_setup.programFolder);
     const ProgramResult result = m_process->Start([this](const QString& line) {
         const QString text = line.trimmed();
         if (!text.isEmpty())

@@ -1,5 +1,7 @@
 #include "manager/model/CProgramData.h"
 
+#include "manager/session/UiThreadWait.h"
+
 #include <chrono>
 #include <thread>
 
@@ -24,12 +26,39 @@ private:
     std::uint32_t m_key;
 };
 
+// Tells the notify window that a reader's pass is over, however it ends.
+class PassEnd {
+public:
+    explicit PassEnd(std::function<void()> end) : m_end(std::move(end)) {}
+    ~PassEnd() { m_end(); }
+    PassEnd(const PassEnd&) = delete;
+    PassEnd& operator=(const PassEnd&) = delete;
+
+private:
+    std::function<void()> m_end;
+};
+
 }  // namespace
 
 CProgramData::CProgramData(ModuleSettings& settings, platform::UserInterface& ui, const LinkTiming& timing)
-    : m_voiceModule(settings, ui, &m_progressTracker, timing)
+    : m_ui(ui), m_voiceModule(settings, m_ui, &m_progressTracker, timing)
 {
     m_voiceData.LoadBuiltinWords(BuiltinWordSets(kEnglishWordSets));
+}
+
+bool CProgramData::CanStartModuleOperation() const { return !m_ui.anyOpen() && !uiThreadAwaitsWork(); }
+
+void CProgramData::SetNotify(CProgramNotify* notify)
+{
+    m_notify = notify;
+    m_groupReader.SetNotify(notify);
+    m_commandReader.SetNotify(notify);
+}
+
+void CProgramData::postReading(CProgramNotify::Reader reader, int group)
+{
+    if (m_notify)
+        m_notify->PostReading(reader, group);
 }
 
 CProgramData::~CProgramData()
@@ -69,29 +98,36 @@ void CProgramData::StartReaders(int firstGroup)
         m_commandReader.RequestCommandRead(firstGroup);
 }
 
-void CProgramData::DisconnectModule()
+void CProgramData::DisconnectModule(bool moduleGone)
 {
     m_groupReader.StopReader();
     m_commandReader.StopReader();
-    m_voiceModule.LeaveControlMode();
+    if (!moduleGone)
+        m_voiceModule.LeaveControlMode();
     m_voiceModule.ClosePort();
 }
 
 void CProgramData::ReadAllGroups(const std::function<bool()>& keepWorking)
 {
+    using Reader = CProgramNotify::Reader;
+    const PassEnd end([this] { postReading(Reader::Groups, -1); });
     std::uint32_t mask = 0;
     if (!m_voiceModule.ReadGroupMask(mask) || !keepWorking())
         return;
     RangeScope range(m_progressTracker, kGroupPassSteps);
     range.advance();
     // A failed exchange ends the pass: a module that stopped answering shows one error, not one a group.
-    if (m_voiceData.soundTablePresent && !m_voiceData.ReadSoundTableGroup(m_voiceModule))
-        return;
+    if (m_voiceData.soundTablePresent) {
+        postReading(Reader::Groups, kSoundTableGroup);
+        if (!m_voiceData.ReadSoundTableGroup(m_voiceModule))
+            return;
+    }
     for (int g = 0; g < kUserGroups; ++g) {
         if (!keepWorking())
             return;
         range.advance();
         if (mask & (1u << g)) {
+            postReading(Reader::Groups, g);
             if (m_voiceData.ReadGroupCount(m_voiceModule, g) < 0)
                 return;
             continue;
@@ -109,6 +145,7 @@ void CProgramData::ReadAllGroups(const std::function<bool()>& keepWorking)
 
 void CProgramData::ReadGroupCommands(int first, const std::function<bool()>& keepWorking)
 {
+    const PassEnd end([this] { postReading(CProgramNotify::Reader::Commands, -1); });
     RangeScope range(m_progressTracker, kCommandPassSteps);
     int g = (first >= 0 && first < kUserGroups) ? first : 0;
     for (int step = 0; step < kUserGroups; ++step, g = (g + 1) % kUserGroups) {
@@ -118,6 +155,7 @@ void CProgramData::ReadGroupCommands(int first, const std::function<bool()>& kee
         if (group.complete)
             continue;
         range.advance();
+        postReading(CProgramNotify::Reader::Commands, g);
         const int count = m_voiceData.ReadGroupCount(m_voiceModule, g);
         if (count < 0)
             return;

@@ -6,6 +6,7 @@
 #include "manager/model/CVoiceData.h"
 #include "manager/model/ReaderThreads.h"
 #include "manager/session/CVoiceModule.h"
+#include "manager/session/WatchedUserInterface.h"
 #include "platform/UserInterface.h"
 
 #include <functional>
@@ -19,6 +20,14 @@ public:
     ~CProgramData();
     CProgramData(const CProgramData&) = delete;
     CProgramData& operator=(const CProgramData&) = delete;
+
+    // The boxes of the session and of the commands go through here.
+    WatchedUserInterface& userInterface() { return m_ui; }
+    // No box is up and no operation the user-interface thread started is running: a module operation may
+    // start. On the user-interface thread.
+    bool CanStartModuleOperation() const;
+    // Both readers' passes, and what they are at, are told to `notify`.
+    void SetNotify(CProgramNotify* notify);
 
     CVoiceModule& voiceModule() { return m_voiceModule; }
     const CVoiceModule& voiceModule() const { return m_voiceModule; }
@@ -35,13 +44,18 @@ public:
     // negative).
     void StartReaders(int firstGroup);
     // Stops both readers (each finishes the exchange it is in), leaves control mode and closes the port.
-    void DisconnectModule();
+    // A module that has gone is not asked to leave control mode.
+    void DisconnectModule(bool moduleGone = false);
 
     // One pass of each reader; `keepWorking` is asked before every step.
     void ReadAllGroups(const std::function<bool()>& keepWorking);
     void ReadGroupCommands(int first, const std::function<bool()>& keepWorking);
 
 private:
+    void postReading(CProgramNotify::Reader reader, int group);
+
+    WatchedUserInterface m_ui;
+    CProgramNotify* m_notify = nullptr;
     CVoiceModule m_voiceModule;
     CVoiceData m_voiceData;
     CProgressTracker m_progressTracker;

@@ -14,6 +14,17 @@ class CProgramNotify {
 public:
     virtual ~CProgramNotify() = default;
     virtual void PostReaderDone() = 0;
+    // What a reader is at: the group whose records it reads (kSoundTableGroup for the sound table), or -1
+    // when its pass is over. Posted like the pass's end.
+    enum class Reader {
+        Groups,
+        Commands
+    };
+    virtual void PostReading(Reader reader, int group)
+    {
+        (void)reader;
+        (void)group;
+    }
 };
 
 // A thread that runs until it is told to quit, and is joined when it goes.

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
@@ -49,12 +51,11 @@ QString fromValues(const int* values, int count)
 const QString CVoiceModule::kSpeakNowText = QStringLiteral("Speak now...");
 const QString CVoiceModule::kErasingText = QStringLiteral("Erasing memory...\n");
 
-// Holds the session lock; on the user-interface thread the wait for it keeps serving the calls that
-// another thread, holding the lock, hands to the user-interface thread.
+// Holds the session lock; the boxes left while it was held are shown once the thread has let go of it.
 class CVoiceModule::Locker {
 public:
     explicit Locker(const CVoiceModule& module) : m_module(module) { m_module.acquire(); }
-    ~Locker() { m_module.m_lock.unlock(); }
+    ~Locker() { m_module.release(); }
     Locker(const Locker&) = delete;
     Locker& operator=(const Locker&) = delete;
 
@@ -76,7 +77,62 @@ void CVoiceModule::setPromptWindow(PromptWindow* window)
     m_prompt = window;
 }
 
-void CVoiceModule::acquire() const { lockDispatching(m_lock); }
+void CVoiceModule::setConnectionLostListener(std::function<void()> listener)
+{
+    Locker lock(*this);
+    m_lostListener = std::move(listener);
+}
+
+void CVoiceModule::acquire() const
+{
+    lockDispatching(m_lock);
+    ++m_depth;
+}
+
+void CVoiceModule::release() const
+{
+    std::vector<PendingBox> boxes;
+    if (--m_depth == 0)
+        boxes.swap(m_pendingBoxes);
+    m_lock.unlock();
+    showBoxes(boxes);
+}
+
+void CVoiceModule::showBoxes(const std::vector<PendingBox>& boxes) const
+{
+    for (const PendingBox& box : boxes)
+        m_ui.message(box.title, box.text, box.icon);
+}
+
+MessageAnswer CVoiceModule::ask(MessageIcon icon, MessageButtons buttons)
+{
+    const int depth = m_depth;
+    std::vector<PendingBox> boxes;
+    boxes.swap(m_pendingBoxes);
+    const QString title = m_title;
+    const QString text = m_message;
+    m_depth = 0;
+    for (int i = 0; i < depth; ++i)
+        m_lock.unlock();
+    showBoxes(boxes);
+    const MessageAnswer answer = m_ui.message(title, text, icon, buttons);
+    for (int i = 0; i < depth; ++i)
+        lockDispatching(m_lock);
+    m_depth = depth;
+    return answer;
+}
+
+bool CVoiceModule::noteDeviceGone()
+{
+    const std::int32_t code = platform::lastError();
+    const bool gone = code == platform::CSerial::SystemError(EIO) || code == platform::CSerial::SystemError(ENXIO)
+                      || code == platform::CSerial::SystemError(ENODEV);
+    if (!gone || !m_linkUp)
+        return false;
+    if (!m_lost.exchange(true) && m_lostListener)
+        m_lostListener();
+    return true;
+}
 
 CVoiceProxy* CVoiceModule::currentProxy() const
 {
@@ -139,6 +195,9 @@ bool CVoiceModule::receiveArgs(int* values, int count)
 bool CVoiceModule::fail(const QString& text, bool withSystemText, MessageIcon icon)
 {
     m_message = text;
+    // A lost connection is told once, by whoever listens for it, not by every operation it breaks.
+    if (m_lost || (withSystemText && noteDeviceGone()))
+        return false;
     ReportError(withSystemText, icon);
     return false;
 }
@@ -154,6 +213,8 @@ bool CVoiceModule::sendExpectingOk(std::uint8_t letter, const std::vector<int>& 
 
 bool CVoiceModule::unexpected(std::uint8_t reply)
 {
+    if (m_lost)
+        return false;
     return fail(QString::asprintf("Unexpected reply (%02x).\n", unsigned(reply)), false, MessageIcon::Critical);
 }
 
@@ -175,7 +236,10 @@ MessageAnswer CVoiceModule::ReportError(bool withSystemText, MessageIcon icon, M
     }
     if (withSystemText)
         m_message += QStringLiteral("\n\n") + LinkError::text(platform::lastError());
-    return m_ui.message(m_title, m_message, icon, buttons);
+    if (buttons != MessageButtons::Ok)
+        return ask(icon, buttons);
+    m_pendingBoxes.push_back({m_title, m_message, icon});
+    return MessageAnswer::Ok;
 }
 
 void CVoiceModule::ShowPrompt(const QString& text, bool tellProxy)
@@ -229,6 +293,8 @@ bool CVoiceModule::Connect()
 {
     Locker lock(*this);
     const QString port = portName();
+    m_lost = false;
+    m_linkUp = false;
     if (m_prompt)
         m_prompt->setWaitCursor(true);
     bool result = false;
@@ -248,6 +314,7 @@ bool CVoiceModule::Connect()
         found = true;
         if (proxy->CheckBridge() || OfferBridgeDownload()) {
             result = true;
+            m_linkUp = true;
             break;
         }
         fail(QString::asprintf("Could not connect to device at port \"%s\".\n", qUtf8Printable(port)), true,
@@ -305,6 +372,7 @@ void CVoiceModule::ClosePort()
         ReportError(true, MessageIcon::Exclamation);
     }
     m_current = nullptr;
+    m_linkUp = false;
 }
 
 bool CVoiceModule::EnterControlMode()
@@ -351,7 +419,8 @@ bool CVoiceModule::ReadCommandCount(int group, int& count)
         return fail(QString::asprintf("Could not read command count for group %d.\n", group), true,
                     MessageIcon::Critical);
     int value = 0;
-    if (reply != 'c' || !receiveArgs(&value, 1) || value < 0 || value > kMaxCommands)
+    // Any count is passed on: the voice data takes one outside a group's room as none.
+    if (reply != 'c' || !receiveArgs(&value, 1))
         return unexpected(reply);
     count = value;
     return true;
@@ -476,6 +545,8 @@ bool CVoiceModule::PlaySentence(int index, int volume)
         return fail(QString::asprintf("Could not play sentence %d.\n", index), true, MessageIcon::Critical);
     std::uint8_t reply = 0;
     if (!receiveReply(reply, kPlayTimeout)) {
+        if (m_lost || noteDeviceGone())
+            return true;
         // The module may still be speaking: only a warning.
         m_message = QString::asprintf("Timeout while playing sentence %d.\n", index);
         ReportError(true, MessageIcon::Exclamation);

@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,9 +24,15 @@ class PromptWindow;
 // the values after it. Each operation takes the session lock, discards stale input, sends, waits, decodes
 // and shows its own failure message, so callers only look at the result and the outputs.
 //
-// The lock is held around every exchange, message boxes included, so the user-interface thread and the
-// reader threads never interleave exchanges. It is re-entrant. Callers that also lock a record of the
-// voice data take the record's lock first.
+// The lock is held around every exchange, so the user-interface thread and the reader threads never
+// interleave exchanges. It is re-entrant. Callers that also lock a record of the voice data take the
+// record's lock first. A failure box waits until the thread has let go of the lock, and a question lets
+// go of it while it is asked: a thread holding the lock never waits for the user-interface thread, which
+// may itself be waiting for the lock.
+//
+// A failure that shows the device has gone (the port hung up) is not shown: the session marks the
+// connection lost, tells its listener once and fails every later operation quietly until the next
+// Connect.
 class CVoiceModule {
 public:
     // The settings give the port to connect to; a relay program download reports to `progress`; the
@@ -36,6 +44,10 @@ public:
 
     // The prompt window and wait cursor of the user interface; none shows nothing.
     void setPromptWindow(PromptWindow* window);
+    // Called once, on the thread whose exchange found the device gone, when the connection is lost.
+    void setConnectionLostListener(std::function<void()> listener);
+    // The device went away during this connection.
+    bool connectionLost() const { return m_lost; }
 
     bool Connect();
     void ClosePort();
@@ -95,7 +107,20 @@ private:
     // Recognition and training share their replies; the prompt is up while the module listens.
     bool listen(Listen mode, int argument, int index, int& result, int* error);
 
+    struct PendingBox {
+        QString title;
+        QString text;
+        platform::MessageIcon icon;
+    };
+
     void acquire() const;
+    void release() const;
+    // Shows the boxes the operations left while the lock was held; called with the lock free.
+    void showBoxes(const std::vector<PendingBox>& boxes) const;
+    // A box with an answer: asked with the lock let go (the boxes waiting go first), taken again after.
+    platform::MessageAnswer ask(platform::MessageIcon icon, platform::MessageButtons buttons);
+    // True when the last error says the device is gone; the first time, the listener hears of it.
+    bool noteDeviceGone();
     bool begin();
     bool send(std::uint8_t letter, const std::vector<int>& values);
     bool receiveReply(std::uint8_t& reply, int timeout);
@@ -107,6 +132,12 @@ private:
     QString portName() const;
 
     mutable std::recursive_timed_mutex m_lock;
+    // Both under the lock: how deep the holder is in it, and its boxes still to show.
+    mutable int m_depth = 0;
+    mutable std::vector<PendingBox> m_pendingBoxes;
+    std::atomic<bool> m_lost{false};
+    bool m_linkUp = false;  // from a successful Connect to ClosePort
+    std::function<void()> m_lostListener;
     QString m_message;
     QString m_title;
     int m_timeoutBase = 30;

@@ -8,6 +8,15 @@
 #include <atomic>
 #include <thread>
 
+namespace {
+
+// Touched on the user-interface thread only.
+int awaitedWork = 0;
+
+}  // namespace
+
+bool uiThreadAwaitsWork() { return isUiThread() && awaitedWork > 0; }
+
 bool isUiThread()
 {
     QCoreApplication* application = QCoreApplication::instance();
@@ -26,6 +35,7 @@ void runWhileDispatching(const std::function<void()>& work)
         work();
         return;
     }
+    ++awaitedWork;
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -37,4 +47,5 @@ void runWhileDispatching(const std::function<void()>& work)
     while (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    --awaitedWork;
 }

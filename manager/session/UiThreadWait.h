@@ -18,6 +18,8 @@ void dispatchCallsFromOtherThreads();
 // thread keeps painting and serving calls handed to it, without taking user input; returns when the work
 // is done. Off the user-interface thread it simply runs the work.
 void runWhileDispatching(const std::function<void()>& work);
+// The user-interface thread is inside runWhileDispatching: an operation it started is still running.
+bool uiThreadAwaitsWork();
 
 // Takes the lock; on the user-interface thread it keeps running those calls while it waits.
 template <typename Mutex> void lockDispatching(Mutex& mutex)

@@ -40,6 +40,8 @@ constexpr char kNamedCommandList[] = QT_TRANSLATE_NOOP("CMainFrame", "%1 Command
 constexpr char kGroupCommandList[] = QT_TRANSLATE_NOOP("CMainFrame", "Group %1 Command List");
 constexpr char kWordsetCommandList[] = QT_TRANSLATE_NOOP("CMainFrame", "Wordset %1 Command List");
 constexpr char kSentenceList[] = QT_TRANSLATE_NOOP("CMainFrame", "Sentence List");
+constexpr char kReadingGroup[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading group %1…");
+constexpr char kReadingSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading the sound table…");
 
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
@@ -63,23 +65,24 @@ void setTips(QAction* action, const QString& tips)
 CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
     : QMainWindow(parent), m_settings(parts.settings), m_table(parts.commands),
       m_programData(std::make_unique<CProgramData>(m_moduleSettings, parts.ui, parts.timing)),
-      m_commands(parts, *m_programData, *this)
+      m_commands(parts, *m_programData, *this, m_moduleSettings)
 {
     m_commands.registry().add(QStringLiteral("exit"), [this] { close(); });
-    m_programData->groupReader().SetNotify(this);
-    m_programData->commandReader().SetNotify(this);
+    m_programData->SetNotify(this);
     m_programData->voiceModule().setPromptWindow(&m_prompt);
+    m_programData->voiceModule().setConnectionLostListener(
+        [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnConnectionLost, Qt::QueuedConnection); });
     setWindowTitle(WindowTitle());
     resize(kInitialWidth, kInitialHeight);
 
     createActions();
     createMenus();
     createToolBar();
-    statusBar()->showMessage(frameText(kReady));
-    // "Ready" is the idle text: it comes back whenever a menu or tool tip's text goes away.
+    showIdleText();
+    // The idle text comes back whenever a menu or tool tip's text goes away.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty())
-            statusBar()->showMessage(frameText(kReady));
+            showIdleText();
     });
     createPanes();
 
@@ -89,13 +92,17 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
 
     UpdateUIState();
     m_idle.setInterval(kIdleIntervalMs);
-    connect(&m_idle, &QTimer::timeout, this, &CMainFrame::OnIdle);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        OnIdle();
+        runDeferred();
+    });
     m_idle.start();
 }
 
 CMainFrame::~CMainFrame()
 {
     OnDisconnect();
+    m_programData->voiceModule().setConnectionLostListener(nullptr);
     m_programData->voiceModule().setPromptWindow(nullptr);
     m_programData->progressTracker()->AttachBar(nullptr);
 }
@@ -315,7 +322,59 @@ void CMainFrame::RescanPorts()
     FillPortCombo();
     FillPortMenu();
     selectCurrentPort();
+    if (isConnected() && !m_settings.Ports().contains(m_settings.GetComPort()))
+        OnConnectionLost();
 }
+
+void CMainFrame::OnConnectionLost()
+{
+    m_connectionLost = true;
+    runDeferred();
+}
+
+void CMainFrame::runDeferred()
+{
+    if (!m_programData->CanStartModuleOperation())
+        return;
+    if (m_connectionLost) {
+        m_connectionLost = false;
+        m_pendingCommit.reset();
+        m_commands.connection().ConnectionLost();
+        return;
+    }
+    if (const std::optional<LabelCommit> commit = std::exchange(m_pendingCommit, std::nullopt)) {
+        // Meanwhile the module may have gone or the user moved on: then the edit is dropped.
+        if (isConnected() && m_commandView->shownGroup() == commit->group)
+            OnEndLabelEdit(commit->row, commit->label);
+    }
+}
+
+void CMainFrame::PostReading(Reader reader, int group)
+{
+    QMetaObject::invokeMethod(
+        this, [this, reader, group] { OnReading(int(reader), group); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnReading(int reader, int group)
+{
+    m_reading[reader] = group;
+    // The other reader's group, when this one has finished.
+    const int shown = group >= 0 ? group : m_reading[1 - reader];
+    if (shown < 0)
+        showActivity(QString());
+    else if (shown == kSoundTableGroup)
+        showActivity(frameText(kReadingSoundTable));
+    else
+        showActivity(frameText(kReadingGroup).arg(shown));
+}
+
+void CMainFrame::showActivity(const QString& text)
+{
+    m_activity = text;
+    showIdleText();
+}
+
+void CMainFrame::showIdleText() { statusBar()->showMessage(m_activity.isEmpty() ? frameText(kReady) : m_activity); }
 
 void CMainFrame::OnUILanguage(int index)
 {
@@ -325,7 +384,12 @@ void CMainFrame::OnUILanguage(int index)
 
 void CMainFrame::OnConnect() { m_commands.run(QStringLiteral("connect")); }
 
-void CMainFrame::OnDisconnect() { m_commands.connection().Disconnect(); }
+void CMainFrame::OnDisconnect()
+{
+    m_commands.connection().Disconnect();
+    m_reading[0] = m_reading[1] = -1;
+    showActivity(QString());
+}
 
 void CMainFrame::showModule()
 {
@@ -433,6 +497,11 @@ bool CMainFrame::OnBeginLabelEdit(int row)
 void CMainFrame::OnEndLabelEdit(int row, const QString& label)
 {
     const int group = m_commandView->shownGroup();
+    // A box's focus can end the edit: the rename waits until no box is up and nothing else runs.
+    if (!m_programData->CanStartModuleOperation()) {
+        m_pendingCommit = LabelCommit{group, row, label};
+        return;
+    }
     m_commands.moduleCommands().RenameCommand(group, row, label);
     // After the editor has closed: the row is selected again and shows the stored label, whatever was
     // typed.

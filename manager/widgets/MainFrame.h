@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class CAppSettings;
 class CVoiceCommandView;
@@ -80,6 +81,12 @@ private Q_SLOTS:
 private:
     // From the reader threads: handed to the user-interface thread, never waited for.
     void PostReaderDone() override;
+    void PostReading(Reader reader, int group) override;
+    void OnReading(int reader, int group);
+    // The module is gone: the window disconnects once no box is up.
+    void OnConnectionLost();
+    // The work that waited for the boxes to close: a lost connection, then a label edit's end.
+    void runDeferred();
 
     // ManagerView
     int selectedGroup() const override;
@@ -91,6 +98,8 @@ private:
     void refreshEnabling() override { UpdateUIState(); }
     void refreshLists() override { OnIdle(); }
     void flashRow(int row, bool success) override;
+    void showActivity(const QString& text) override;
+    void showIdleText();
 
     void createActions();
     void createMenus();
@@ -135,4 +144,15 @@ private:
     QTimer m_idle;
     int m_exitCode = 0;
     int m_pendingRow = -1;
+    // A label edit that ended while a box was up, renamed once it has closed.
+    struct LabelCommit {
+        int group = -1;
+        int row = -1;
+        QString label;
+    };
+    std::optional<LabelCommit> m_pendingCommit;
+    bool m_connectionLost = false;
+    // What the status bar shows when no menu or tool tells of itself: "Ready", or what the window does.
+    QString m_activity;
+    int m_reading[2] = {-1, -1};
 };

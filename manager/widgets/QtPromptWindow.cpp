@@ -15,10 +15,13 @@ QtPromptWindow::~QtPromptWindow()
 
 void QtPromptWindow::onUiThread(const std::function<void()>& call)
 {
+    // The session calls with its lock held: it hands the call over and goes on, never waiting for this
+    // thread, which may be waiting for that lock. Calls keep their order.
     if (QThread::currentThread() == qApp->thread())
         call();
     else
-        QMetaObject::invokeMethod(qApp, call, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(m_mainWindow ? static_cast<QObject*>(m_mainWindow) : qApp, call,
+                                  Qt::QueuedConnection);
 }
 
 void QtPromptWindow::showPrompt(const QString& text)

@@ -35,7 +35,8 @@ protected:
     NeverShownSoundTable soundTable;
     RecordingManagerView view;
     ManagerCommands commands{
-        ManagerParts{testSettings.settings, timing, ui(), dialogs, soundTable, managerCommandTable()}, data(), view};
+        ManagerParts{testSettings.settings, timing, ui(), dialogs, soundTable, managerCommandTable()}, data(), view,
+        testSettings.moduleSettings};
 };
 
 TEST_F(ManagerCommandsTest, EveryCommandButTheWindowsOwnHasItsHandler)

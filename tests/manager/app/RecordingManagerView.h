@@ -24,6 +24,7 @@ public:
     void refreshEnabling() override { ++enablings; }
     void refreshLists() override { ++listRefreshes; }
     void flashRow(int r, bool success) override { flashes.emplace_back(r, success); }
+    void showActivity(const QString& text) override { activities.push_back(text); }
 
     int group = -1;
     int row = -1;
@@ -33,6 +34,7 @@ public:
     int enablings = 0;
     int listRefreshes = 0;
     Flashes flashes;
+    std::vector<QString> activities;
 };
 
 }  // namespace apptest

@@ -146,7 +146,8 @@ TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
         {"fail", "Error: object module damaged", false},
         {"nohex", "Sound table build failed, no output file.", false},
         {"crash", "Writing sound table", true},
-        {"missing", "Running sound table builder...", true},
+        // The status names the program and the folder it was looked for in.
+        {"missing", "The program \"zordata\" was not found in the folder \"" + programFolder + "\".", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -165,6 +166,17 @@ TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
         EXPECT_EQ(view.buttons.back(), kNotBuilt);
         EXPECT_TRUE(update->HexPath().isEmpty());
     }
+}
+
+TEST_F(SoundTableUpdateTest, TheLoaderGetsThePathOfAPortNamedUnderDev)
+{
+    QFile::remove(record("zorloader"));
+    SoundTableUpdate update({project, programFolder, "null"}, view, ui);
+    update.Refresh();
+    ASSERT_FALSE(update.HexPath().isEmpty());
+    update.Download(false);
+    EXPECT_EQ(recorded("zorloader").mid(0, 2), (QStringList{"-p", "/dev/null"}));
+    EXPECT_EQ(view.status(), "Sound table downloaded successfully.");
 }
 
 TEST_F(SoundTableUpdateTest, AProgramThatClosesItsOutputEarlyIsWaitedFor)

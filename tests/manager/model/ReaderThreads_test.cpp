@@ -182,6 +182,27 @@ TEST_F(ReaderTest, ACommandAddedAfterTheMaskWasReadIsKept)
     EXPECT_EQ(image().total(), 1);
 }
 
+TEST_F(ReaderTest, ACountOutsideAGroupsRoomIsTakenAsNone)
+{
+    // The counts of groups 1 and 3 come as no group can hold.
+    simulator.addFault(Fault::replace('c', modulesim::Reply{'c', {33}}).after(1));
+    simulator.addFault(Fault::replace('c', modulesim::Reply{'c', {-1}}).after(1));
+    ASSERT_TRUE(connect());
+    data->StartReaders(-1);
+    ASSERT_TRUE(waitForPasses(groupPasses, 1));
+
+    EXPECT_TRUE(ui.messages().empty());
+    int readGroups = 0;
+    for (int g = 0; g < kUserGroups; ++g)
+        readGroups += group(g).read ? 1 : 0;
+    EXPECT_EQ(readGroups, kUserGroups);
+    EXPECT_EQ(group(1).count, 0);
+    EXPECT_EQ(group(3).count, 0);
+    EXPECT_EQ(image().total(), 2);
+    // Every module group is read, so Add is offered.
+    EXPECT_TRUE(image().CanAddCommand());
+}
+
 // The silent read waits its whole reply time-out; the simulator answers every other read at once.
 class SilentModuleReaderTest : public ReaderTest {
 protected:

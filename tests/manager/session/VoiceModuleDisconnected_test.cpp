@@ -1,10 +1,11 @@
-// Without a connection every operation fails with its message, and a message box raised by a reader
-// thread while it holds the session never blocks the user-interface thread that waits for the session.
+// Without a connection every operation fails with its message; a module that goes away is told once; and
+// a thread waits for its box only after it has let go of the session.
 
 #include "SessionFixture.h"
 #include "manager/link/LinkError.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -86,7 +87,7 @@ TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST(VoiceModuleDisconnected, AModuleThatGoesAwayWhilePlayingIsOnlyAWarning)
+TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start());
@@ -95,9 +96,12 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayWhilePlayingIsOnlyAWarning)
     platform::ScriptedUserInterface ui;
     // The whole wait for the sentence to end is 100 units: short ones keep the test quick.
     CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 1ms));
+    std::atomic<int> lost = 0;
+    module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
 
-    // The sentence is sent, then the line goes dead before any reply.
+    // The sentence is sent, then the line goes dead before any reply: the module has gone, not merely
+    // kept silent, so no box about the sentence.
     simulator.addFault(modulesim::Fault::silence('w'));
     std::thread unplug([&] {
         if (simulator.waitForCommands(4, 5000))
@@ -105,11 +109,35 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayWhilePlayingIsOnlyAWarning)
     });
     EXPECT_TRUE(module.PlaySentence(7, 256));
     unplug.join();
+    EXPECT_TRUE(module.connectionLost());
+    EXPECT_EQ(lost, 1);
+    // Every later operation fails quietly; the listener heard it once.
+    int id = 0;
+    EXPECT_FALSE(module.ReadVersionId(id));
+    EXPECT_FALSE(module.LeaveControlMode());
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(ui.messages().empty());
+    module.ClosePort();
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST(VoiceModuleDisconnected, APlainTimeOutWhilePlayingIsOnlyAWarning)
+{
+    modulesim::ModuleSimulator simulator;
+    ASSERT_TRUE(simulator.start());
+    TestSettings testSettings;
+    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    platform::ScriptedUserInterface ui;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 1ms));
+    ASSERT_TRUE(module.Connect());
+    simulator.addFault(modulesim::Fault::silence('w'));
+    EXPECT_TRUE(module.PlaySentence(7, 256));
     const auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning");
-    EXPECT_TRUE(boxes[0].text.startsWith("Timeout while playing sentence 7.\n\n\n")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith("Timeout while playing sentence 7.\n\n")) << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(module.connectionLost());
     module.ClosePort();
 }
 
@@ -131,28 +159,49 @@ public:
     std::atomic<bool> waiting = false;
 };
 
-TEST(VoiceModuleDisconnected, TheUserInterfaceThreadShowsAReaderBoxWhileItWaitsForTheSession)
+TEST(VoiceModuleDisconnected, AReaderWaitsForItsBoxOnlyAfterLettingGoOfTheSession)
 {
     TestSettings testSettings;
     MarshallingInterface ui;
     CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
 
-    // The reader fails and shows its box while it holds the session.
+    // The reader fails and waits for this thread to show its box.
     std::thread reader([&] {
         std::uint32_t mask = 0;
         module.ReadGroupMask(mask);
     });
     while (!ui.waiting)
         std::this_thread::yield();
-    // The user-interface thread now needs the session too.
+    // The session is free: this thread runs its own operation (and box) without serving the reader first.
     int id = 0;
     EXPECT_FALSE(module.ReadVersionId(id));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read version ID.\n"));
+    // Then the reader's box comes up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.messages().size() == 2; }));
     reader.join();
+    EXPECT_TRUE(ui.messages()[1].text.startsWith("Could not read active group mask.\n"));
+}
 
-    const auto boxes = ui.messages();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[0].text.startsWith("Could not read active group mask.\n"));
-    EXPECT_TRUE(boxes[1].text.startsWith("Could not read version ID.\n"));
+TEST(VoiceModuleDisconnected, AQuestionIsAskedWithTheSessionLetGo)
+{
+    TestSettings testSettings;
+    MarshallingInterface ui;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
+    // While a thread's question is up, the user-interface thread can use the session.
+    std::thread asker([&] {
+        module.messageText();
+        module.ReportError(false, MessageIcon::Question, platform::MessageButtons::YesNo);
+    });
+    while (!ui.waiting)
+        std::this_thread::yield();
+    int id = 0;
+    EXPECT_FALSE(module.ReadVersionId(id));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith("Could not read version ID.\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.messages().size() == 2; }));
+    asker.join();
+    EXPECT_EQ(ui.messages()[1].icon, MessageIcon::Question);
 }
 
 }  // namespace

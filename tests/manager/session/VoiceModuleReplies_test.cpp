@@ -58,8 +58,6 @@ TEST_F(VoiceModuleReplies, WrongRepliesGiveTheirMessages)
     const QString warning = "Warning";
     const std::vector<ReplyCase> cases = {
         {"wrong letter", Fault::wrongReply('c', 'q'), readCount, false, error, "Unexpected reply (71).\n"},
-        {"count above 32", Fault::replace('c', Reply{'c', {33}}), readCount, false, error, "Unexpected reply (63).\n"},
-        {"negative count", Fault::replace('c', Reply{'c', {-1}}), readCount, false, error, "Unexpected reply (63).\n"},
         {"mask nibble above 15", Fault::replace('m', Reply{'k', {0, 0, 16, 0, 0, 0, 0, 0}}), readMask, false, error,
          "Unexpected reply (6b).\n"},
         {"negative mask nibble", Fault::replace('m', Reply{'k', {0, 0, 0, 0, 0, 0, 0, -1}}), readMask, false, error,

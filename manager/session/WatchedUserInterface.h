@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/UserInterface.h"
+
+#include <atomic>
+
+// Passes every box and dialog on to the user interface it wraps and knows whether one is up. While one is
+// up its event loop runs on the user-interface thread, and a module operation started from there could
+// wait for a thread that waits for the box: the window asks here before it starts one.
+class WatchedUserInterface : public platform::UserInterface {
+public:
+    explicit WatchedUserInterface(platform::UserInterface& shown) : m_shown(shown) {}
+
+    // A box or dialog is up, or asked for by a thread and about to come up.
+    bool anyOpen() const { return m_open > 0; }
+
+    using UserInterface::message;
+    platform::MessageAnswer message(const platform::MessageRequest& request) override;
+    QStringList openFiles(const platform::FileDialogRequest& request) override;
+    QString saveFile(const platform::FileDialogRequest& request) override;
+    QString chooseFolder(const QString& title, const QString& folder) override;
+    std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
+    bool openUrl(const QUrl& url) override { return m_shown.openUrl(url); }
+
+private:
+    template <typename F> auto whileOpen(F&& show) -> decltype(show());
+
+    platform::UserInterface& m_shown;
+    std::atomic<int> m_open{0};
+};
