@@ -101,6 +101,9 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // An edit still open ends when the list goes, after the data it would rename.
+    m_commandView->onBeginLabelEdit = nullptr;
+    m_commandView->onEndLabelEdit = nullptr;
     OnDisconnect();
     m_programData->voiceModule().setConnectionLostListener(nullptr);
     m_programData->voiceModule().setPromptWindow(nullptr);
@@ -318,11 +321,14 @@ void CMainFrame::OnPortBoxSelected(int index)
 
 void CMainFrame::RescanPorts()
 {
+    const bool wasListed = m_settings.Ports().contains(m_settings.GetComPort());
     m_settings.EnumPorts();
     FillPortCombo();
     FillPortMenu();
     selectCurrentPort();
-    if (isConnected() && !m_settings.Ports().contains(m_settings.GetComPort()))
+    // The connected port has gone from the system. (A port that was never listed, as a path the user
+    // typed, says nothing by its absence.)
+    if (isConnected() && wasListed && !m_settings.Ports().contains(m_settings.GetComPort()))
         OnConnectionLost();
 }
 

@@ -1,0 +1,250 @@
+// A label edit that a message box ends, and a module that goes away, with the real boxes: the window never
+// hangs, and ends in a state the user can go on from.
+
+#include "manager/LinkTestTiming.h"
+#include "manager/model/ReaderFixture.h"
+#include "manager/session/SessionFixture.h"
+#include "manager/widgets/MainFrame.h"
+#include "manager/widgets/VoiceCommandView.h"
+#include "manager/widgets/VoiceGroupsView.h"
+#include "platform/PortList.h"
+#include "support/ScopedEnv.h"
+#include "support/TestMainFrame.h"
+#include "support/Watchdog.h"
+
+#include <ModuleSimulator.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+
+using modulesim::Fault;
+using namespace std::chrono_literals;
+
+// Answers every message box that comes up, as a user would, and notes what each said.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == m_answered.data())
+                return;
+            texts.append(box->text());
+            m_answered = box;
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start(20);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answered;  // a later box may take the same address
+};
+
+class MainFrameBoxesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Group 1 first, then many more commands for the command reader to work on, each read a little late.
+        simulator.setImage(readertest::fullImage(15, 20));
+        ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    }
+
+    int commandsWithLetter(char letter) const
+    {
+        int count = 0;
+        for (const auto& command : simulator.commands())
+            count += command[0] == std::uint8_t(letter);
+        return count;
+    }
+
+    // Connected, group 1 read and shown, and the label edit of its first row open with "XY" typed, while the
+    // command reader still reads the other groups.
+    QLineEdit* connectAndEdit(CMainFrame& frame)
+    {
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        frame.OnConnect();
+        EXPECT_TRUE(frame.isConnected());
+        simulator.addFault(Fault::delay('p', 15, -1));
+        frame.groupView()->setCurrentItem(frame.groupView()->topLevelItem(1));
+        // The user clicks the first row until Rename Command is offered.
+        const auto firstRowSelected = [&] {
+            if (QTreeWidgetItem* first = frame.commandView()->topLevelItem(0)) {
+                frame.commandView()->clearSelection();
+                frame.commandView()->setCurrentItem(first);
+            }
+            return frame.command("renameCommand")->isEnabled();
+        };
+        if (!QTest::qWaitFor(firstRowSelected, 20000)) {
+            ADD_FAILURE() << "Rename Command never enabled";
+            return nullptr;
+        }
+        frame.command("renameCommand")->trigger();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) {
+            ADD_FAILURE() << "no label edit has the focus";
+            return nullptr;
+        }
+        editor->selectAll();
+        QTest::keyClicks(editor, "xy");
+        EXPECT_LT(commandsWithLetter('p'), 300) << "the reader is still at work";
+        return editor;
+    }
+
+    QString label(CMainFrame& frame, int g, int k)
+    {
+        CVoiceCommand& entry = frame.programData().voiceData().groups[g].entries[k];
+        RecordLock lock(entry.guard);
+        return entry.label;
+    }
+
+    modulesim::ModuleSimulator simulator;
+    sessiontest::TestSettings testSettings;
+};
+
+TEST_F(MainFrameBoxesTest, AnEditEndedByAReadersBoxRenamesOnceTheBoxHasClosed)
+{
+    const Watchdog watchdog(90s, "a label edit ended by a reader's box");
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    CMainFrame& frame = *window;
+    QLineEdit* editor = connectAndEdit(frame);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(commandsWithLetter('n'), 0);
+
+    // The next read gets no answer: the reader's box takes the focus, which ends the edit.
+    BoxAnswerer answerer;
+    simulator.clearFaults();
+    simulator.addFault(Fault::silence('p'));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('n') == 1; }, 30000))
+        << answerer.texts.join(" | ").toStdString();
+
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts[0].startsWith("Could not read command ")) << answerer.texts[0].toStdString();
+
+    EXPECT_EQ(label(frame, 1, 0), "XY");
+    // The window goes on: the next pass reads the rest, and the module disconnects.
+    frame.OnDisconnect();
+    EXPECT_FALSE(frame.isConnected());
+    EXPECT_TRUE(frame.command("connect")->isEnabled());
+}
+
+TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconnected)
+{
+    const Watchdog watchdog(90s, "a disconnect from a silent module with a label edit open");
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    CMainFrame& frame = *window;
+    ASSERT_NE(connectAndEdit(frame), nullptr);
+
+    BoxAnswerer answerer;
+    simulator.setResponding(false);
+    frame.OnDisconnect();
+
+    EXPECT_FALSE(frame.isConnected());
+    EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
+    // The reader's failure, then leaving control mode; the edit, ended by the first box, renames nothing
+    // on a module that is no longer connected.
+    ASSERT_GE(answerer.texts.size(), 2) << answerer.texts.join(" | ").toStdString();
+    EXPECT_TRUE(answerer.texts.front().startsWith("Could not read ")) << answerer.texts[0].toStdString();
+    EXPECT_TRUE(answerer.texts.back().startsWith("Could not leave control mode."))
+        << answerer.texts.back().toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(commandsWithLetter('n'), 0);
+    EXPECT_NE(label(frame, 1, 0), "XY");
+
+    // The window is usable: the module answers again and connects.
+    simulator.setResponding(true);
+    frame.OnConnect();
+    EXPECT_TRUE(frame.isConnected());
+    frame.OnDisconnect();
+}
+
+TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
+{
+    const Watchdog watchdog(60s, "a module going away while connected");
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    CMainFrame& frame = *window;
+    frame.show();
+    frame.OnConnect();
+    ASSERT_TRUE(frame.isConnected());
+    simulator.addFault(Fault::delay('p', 15, -1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') >= 3; }));
+
+    BoxAnswerer answerer;
+    simulator.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
+    QTest::qWait(300);
+
+    EXPECT_EQ(answerer.texts,
+              QStringList{"The connection to the module on " + testSettings.settings.GetComPort() + " was lost."});
+    EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
+    EXPECT_TRUE(frame.command("connect")->isEnabled());
+    EXPECT_FALSE(frame.command("disconnect")->isEnabled());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
+    // The lists stay as a disconnect leaves them.
+    EXPECT_EQ(frame.groupView()->topLevelItem(1)->text(CVoiceGroupsView::CommandsColumn), "20");
+}
+
+TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
+{
+    const Watchdog watchdog(60s, "the connected port leaving the system");
+    const ScopedEnv ports(platform::kExtraPortsVariable, QByteArray::fromStdString(simulator.portPath()));
+    testSettings.settings.EnumPorts();
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms), 10);
+    CMainFrame& frame = *window;
+    frame.show();
+    ASSERT_GE(frame.portBox()->findText(testSettings.settings.GetComPort()), 0);
+    frame.OnConnect();
+    ASSERT_TRUE(frame.isConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.programData().voiceData().AreAllGroupsFullyRead(); }, 30000));
+    QTest::qWait(100);
+
+    // No exchange is running: only the port list tells that the device has gone.
+    BoxAnswerer answerer;
+    simulator.stop();
+    frame.RescanPorts();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(answerer.texts,
+              QStringList{"The connection to the module on " + testSettings.settings.GetComPort() + " was lost."});
+    EXPECT_FALSE(frame.isConnected());
+    EXPECT_EQ(frame.portBox()->findText(testSettings.settings.GetComPort()), -1);
+    EXPECT_TRUE(frame.portBox()->isEnabled());
+}
+
+TEST_F(MainFrameBoxesTest, TheStatusBarTellsOfConnectingAndReading)
+{
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    CMainFrame& frame = *window;
+    frame.show();
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
+    simulator.addFault(Fault::delay('x', 100));
+    simulator.addFault(Fault::delay('p', 10, -1));
+    QStringList seen;
+    QObject::connect(frame.statusBar(), &QStatusBar::messageChanged, [&](const QString& text) { seen.append(text); });
+    frame.OnConnect();
+    ASSERT_TRUE(frame.isConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.programData().voiceData().AreAllGroupsFullyRead(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusBar()->currentMessage() == "Ready"; }));
+
+    EXPECT_TRUE(seen.contains("Connecting…")) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(seen.contains("Reading group 1…")) << seen.join(" | ").toStdString();
+    frame.OnDisconnect();
+}
+
+}  // namespace
