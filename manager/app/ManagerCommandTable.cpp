@@ -17,58 +17,66 @@ ManagerCommandRow command(const char* name, const char* menuText, const char* ti
     return row;
 }
 
+// The toolbar's picture of a command: the desktop theme's where it has one, else our own.
+ManagerCommandRow pictured(ManagerCommandRow row, const char* icon, const char* themeIcon)
+{
+    row.icon = QString::fromLatin1(icon);
+    row.themeIcon = QString::fromLatin1(themeIcon);
+    return row;
+}
+
 ManagerCommandTable makeTable()
 {
     using platform::bandTools;
     // A tip is the string-table form: the status-bar text, then after a line break the tool tip.
     std::vector<ManagerCommandRow> rows = {
-        command("connect", QT_TRANSLATE_NOOP("CMainFrame", "&Connect"),
-                QT_TRANSLATE_NOOP("CMainFrame", "Connect to the robot\nConnect"), when<&CommandEnabling::connect>),
-        command("disconnect", QT_TRANSLATE_NOOP("CMainFrame", "&Disconnect"),
+        pictured(command("connect", QT_TRANSLATE_NOOP("CMainFrame", "&Connect"),
+                QT_TRANSLATE_NOOP("CMainFrame", "Connect to the robot\nConnect"), when<&CommandEnabling::connect>), "connect", "network-connect"),
+        pictured(command("disconnect", QT_TRANSLATE_NOOP("CMainFrame", "&Disconnect"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Disconnect from the robot\nDisconnect"),
-                when<&CommandEnabling::disconnect>),
-        command(
+                when<&CommandEnabling::disconnect>), "disconnect", "network-disconnect"),
+        pictured(command(
             "generateCode", QT_TRANSLATE_NOOP("CMainFrame", "&Generate Code..."),
             QT_TRANSLATE_NOOP("CMainFrame",
                               "Generate source code template to handle currently defined commands\nGenerate Code..."),
-            when<&CommandEnabling::generateCode>),
+            when<&CommandEnabling::generateCode>), "generate-code", "text-x-script"),
         command("exit", QT_TRANSLATE_NOOP("CMainFrame", "E&xit"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Quit the application\nExit"), always),
-        command("insertCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Insert Command"),
+        pictured(command("insertCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Insert Command"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Insert a new command into the current group\nInsert Command"),
-                when<&CommandEnabling::insertCommand>),
-        command("addCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Add Command"),
+                when<&CommandEnabling::insertCommand>), "insert-command", "insert-object"),
+        pictured(command("addCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Add Command"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Add a new command at the end of the current group\nAdd Command"),
-                when<&CommandEnabling::addCommand>),
-        command("removeCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Remove Command"),
+                when<&CommandEnabling::addCommand>), "add-command", "list-add"),
+        pictured(command("removeCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Remove Command"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Remove the selected command from the current group\nRemove Command"),
-                when<&CommandEnabling::removeCommand>),
-        command("renameCommand", QT_TRANSLATE_NOOP("CMainFrame", "Re&name Command"),
+                when<&CommandEnabling::removeCommand>), "remove-command", "list-remove"),
+        pictured(command("renameCommand", QT_TRANSLATE_NOOP("CMainFrame", "Re&name Command"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Set the label for the selected command\nRename Command"),
-                when<&CommandEnabling::renameCommand>),
-        command("trainCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Train Command"),
+                when<&CommandEnabling::renameCommand>), "rename-command", "edit-rename"),
+        pictured(command("trainCommand", QT_TRANSLATE_NOOP("CMainFrame", "&Train Command"),
                 QT_TRANSLATE_NOOP("CMainFrame",
                                   "Train recognition of the selected command or add more training\nTrain Command"),
-                when<&CommandEnabling::trainCommand>),
-        command("eraseTraining", QT_TRANSLATE_NOOP("CMainFrame", "&Erase Training"),
+                when<&CommandEnabling::trainCommand>), "train-command", "media-record"),
+        pictured(command("eraseTraining", QT_TRANSLATE_NOOP("CMainFrame", "&Erase Training"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Erase training data of the selected command\nErase Training"),
-                when<&CommandEnabling::eraseTraining>),
-        command("testGroup", QT_TRANSLATE_NOOP("CMainFrame", "&Test Group"),
+                when<&CommandEnabling::eraseTraining>), "erase-training", "edit-clear"),
+        pictured(command("testGroup", QT_TRANSLATE_NOOP("CMainFrame", "&Test Group"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Test recognition for commands in the current group\nTest Group"),
-                when<&CommandEnabling::testGroup>),
-        command("resetAll", QT_TRANSLATE_NOOP("CMainFrame", "&Reset All"),
+                when<&CommandEnabling::testGroup>), "test-group", "audio-input-microphone"),
+        pictured(command("resetAll", QT_TRANSLATE_NOOP("CMainFrame", "&Reset All"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Reset all groups and all commands\nReset All"),
-                when<&CommandEnabling::resetAll>),
-        command("playSound", QT_TRANSLATE_NOOP("CMainFrame", "&Play Sound"),
+                when<&CommandEnabling::resetAll>), "reset-all", "edit-delete"),
+        pictured(command("playSound", QT_TRANSLATE_NOOP("CMainFrame", "&Play Sound"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Play selected sentence from sound table\nPlay Sound"),
-                when<&CommandEnabling::playSound>),
-        command("updateSoundTable", QT_TRANSLATE_NOOP("CMainFrame", "&Update Sound Table"),
+                when<&CommandEnabling::playSound>), "play-sound", "media-playback-start"),
+        pictured(command("updateSoundTable", QT_TRANSLATE_NOOP("CMainFrame", "&Update Sound Table"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Build and download a new sound table\nUpdate Sound Table"),
-                when<&CommandEnabling::updateSoundTable>),
+                when<&CommandEnabling::updateSoundTable>), "update-sound-table", "document-send"),
         // Its drop-down lists the built-in languages of the connected module's version.
-        command("setLanguage", QT_TRANSLATE_NOOP("CMainFrame", "Set &Language"),
+        pictured(command("setLanguage", QT_TRANSLATE_NOOP("CMainFrame", "Set &Language"),
                 QT_TRANSLATE_NOOP("CMainFrame", "Set language used for built-in commands\nSet Language"),
-                when<&CommandEnabling::setLanguage>),
+                when<&CommandEnabling::setLanguage>), "set-language", "preferences-desktop-locale"),
         command("about", QT_TRANSLATE_NOOP("CMainFrame", "&About Tarvo GUI..."),
                 QT_TRANSLATE_NOOP("CMainFrame", "Display program information, version number and copyright\nAbout"),
                 always),

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -45,13 +46,26 @@ constexpr char kReadingSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading t
 
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
-constexpr int kPortBoxCharacters = 16;
+// Narrower than the 16 and 24 characters of old, so that the window's first width shows every tool.
+constexpr int kPortBoxCharacters = 12;
 constexpr int kPortBoxLines = 8;
-constexpr int kProgressBarCharacters = 24;
+constexpr int kProgressBarCharacters = 14;
 // How often the lists look for changed records (the window's idle work).
 constexpr int kIdleIntervalMs = 100;
 
 QString frameText(const char* source) { return QCoreApplication::translate(kMainFrameContext, source); }
+
+// The toolbar's pictures are 16 pixels square, so every command and both boxes fit the window's width.
+constexpr int kToolBarIconSize = 16;
+
+// The desktop theme's picture of a command, else our own.
+QIcon toolIcon(const ManagerCommandRow& row)
+{
+    if (row.icon.isEmpty())
+        return QIcon();
+    const QIcon own(QStringLiteral(":/manager-icons/%1.svg").arg(row.icon));
+    return row.themeIcon.isEmpty() ? own : QIcon::fromTheme(row.themeIcon, own);
+}
 
 // A string-table text: the status-bar text, then after a line break the tool tip.
 void setTips(QAction* action, const QString& tips)
@@ -67,6 +81,8 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
       m_programData(std::make_unique<CProgramData>(m_moduleSettings, parts.ui, parts.timing)),
       m_commands(parts, *m_programData, *this, m_moduleSettings)
 {
+    // The pictures live in this static library, which nothing else would make the linker keep.
+    Q_INIT_RESOURCE(manager_icons);
     m_commands.registry().add(QStringLiteral("exit"), [this] { close(); });
     m_programData->SetNotify(this);
     m_programData->voiceModule().setPromptWindow(&m_prompt);
@@ -114,7 +130,7 @@ CMainFrame::~CMainFrame()
 void CMainFrame::createActions()
 {
     for (const ManagerCommandRow& row : m_table.rows()) {
-        auto* action = new QAction(managerText(row.menuText), this);
+        auto* action = new QAction(toolIcon(row), managerText(row.menuText), this);
         action->setObjectName(row.name);
         setTips(action, managerText(row.tip));
         if (!row.shortcut.isEmpty())
@@ -158,6 +174,7 @@ void CMainFrame::createToolBar()
     QToolBar* bar = addToolBar(QString());
     bar->setObjectName(kToolBarBand);
     bar->setMovable(false);
+    bar->setIconSize(QSize(kToolBarIconSize, kToolBarIconSize));
     for (const QString& tool : m_table.bar(kToolBarBand).tools) {
         if (tool == platform::kSeparator)
             bar->addSeparator();

@@ -11,6 +11,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QProgressBar>
 
 #include <vector>
 
@@ -179,6 +182,35 @@ TEST_F(MainFrameTest, ClosingTheWindowEndsTheProgramNormally)
     frame.close();
     ASSERT_EQ(closed.count(), 1);
     EXPECT_EQ(closed[0][0].toInt(), 0);
+}
+
+TEST_F(MainFrameTest, AtItsFirstSizeTheToolbarShowsEveryCommandWithItsPicture)
+{
+    TestMainFrame window(*settings);
+    CMainFrame& frame = *window;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(frame.size(), QSize(672, 512));
+    auto* bar = frame.findChild<QToolBar*>(kToolBarBand);
+    ASSERT_NE(bar, nullptr);
+    int commands = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget* shown = bar->widgetForAction(action);
+        ASSERT_NE(shown, nullptr) << action->objectName().toStdString();
+        EXPECT_TRUE(shown->isVisible()) << action->objectName().toStdString() << " hides behind the extension";
+        if (managerCommandTable().contains(action->objectName())) {
+            ++commands;
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(commands, 14);
+    EXPECT_TRUE(frame.progressBar()->isVisible());
+    // Qt's extension button ("››") appears only for tools that do not fit.
+    for (auto* button : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(button->isVisible());
 }
 
 TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)
