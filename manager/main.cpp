@@ -27,13 +27,7 @@ int main(int argc, char** argv)
     QtManagerDialogs dialogs(ui);
     QtSoundTableDialog soundTable(ui);
     const ManagerParts parts{settings, timing, ui, dialogs, soundTable, managerCommandTable()};
-    return RunApplicationLoop(settings, [&] {
-        CMainFrame frame(parts);
-        // The boxes and dialogs open over the window when no other window is active.
-        ui.setMainWindow(&frame);
-        QObject::connect(&frame, &CMainFrame::closed, &application,
-                         [](int exitCode) { QCoreApplication::exit(exitCode); });
-        frame.show();
-        return QApplication::exec();
-    });
+    // A change of language builds the window anew, where the old one was.
+    QByteArray placement;
+    return RunApplicationLoop(settings, [&] { return RunMainFrame(parts, ui, placement); });
 }

@@ -1,5 +1,7 @@
 #include "manager/model/CVoiceData.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct Menu {
@@ -43,7 +45,11 @@ const Menu kMenus[] = {
 
 // The built-in languages of each module version, as their menus list them; the word-set menus follow
 // the same order from 300.
-const char* const kLanguageNames[] = {"&English", "&Italian", "&Japanese", "&German", "&Spanish", "&French"};
+// Shown in the user-interface language.
+const char* const kLanguageNames[] = {
+    QT_TRANSLATE_NOOP("CMainFrame", "&English"),  QT_TRANSLATE_NOOP("CMainFrame", "&Italian"),
+    QT_TRANSLATE_NOOP("CMainFrame", "&Japanese"), QT_TRANSLATE_NOOP("CMainFrame", "&German"),
+    QT_TRANSLATE_NOOP("CMainFrame", "&Spanish"),  QT_TRANSLATE_NOOP("CMainFrame", "&French")};
 constexpr int kLanguagesOfVersion[] = {4, 6};
 
 }  // namespace
@@ -69,7 +75,7 @@ QStringList BuiltinLanguages(int versionId)
     if (versionId < 0 || versionId >= int(std::size(kLanguagesOfVersion)))
         return names;
     for (int i = 0; i < kLanguagesOfVersion[versionId]; ++i)
-        names.append(QString::fromLatin1(kLanguageNames[i]));
+        names.append(QCoreApplication::translate("CMainFrame", kLanguageNames[i]));
     return names;
 }
 

@@ -35,6 +35,15 @@ const char* const kConfirmationTitle = QT_TRANSLATE_NOOP("CVoiceModule", "Confir
 
 QString title(const char* text) { return QCoreApplication::translate("CVoiceModule", text); }
 
+// A message in the user-interface language; with arguments, its translation is the format.
+template <typename... Args> QString say(const char* source, Args... args)
+{
+    if constexpr (sizeof...(args) == 0)
+        return title(source);
+    else
+        return QString::asprintf(title(source).toUtf8().constData(), args...);
+}
+
 bool isIndex(int value) { return value >= 0 && value < kMaxCommands; }
 
 QString fromValues(const int* values, int count)
@@ -48,8 +57,10 @@ QString fromValues(const int* values, int count)
 
 }  // namespace
 
-const QString CVoiceModule::kSpeakNowText = QStringLiteral("Speak now...");
-const QString CVoiceModule::kErasingText = QStringLiteral("Erasing memory...\n");
+// In the source language; ShowPrompt shows them translated.
+const QString CVoiceModule::kSpeakNowText = QString::fromLatin1(QT_TRANSLATE_NOOP("CVoiceModule", "Speak now..."));
+const QString CVoiceModule::kErasingText =
+    QString::fromLatin1(QT_TRANSLATE_NOOP("CVoiceModule", "Erasing memory...\n"));
 
 // Holds the session lock; the boxes left while it was held are shown once the thread has let go of it.
 class CVoiceModule::Locker {
@@ -215,7 +226,8 @@ bool CVoiceModule::unexpected(std::uint8_t reply)
 {
     if (m_lost)
         return false;
-    return fail(QString::asprintf("Unexpected reply (%02x).\n", unsigned(reply)), false, MessageIcon::Critical);
+    return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Unexpected reply (%02x).\n"), unsigned(reply)), false,
+                MessageIcon::Critical);
 }
 
 MessageAnswer CVoiceModule::ReportError(bool withSystemText, MessageIcon icon, MessageButtons buttons)
@@ -250,7 +262,7 @@ void CVoiceModule::ShowPrompt(const QString& text, bool tellProxy)
     if (!m_prompt)
         return;
     if (!text.isNull())
-        m_prompt->showPrompt(text);
+        m_prompt->showPrompt(title(text.toUtf8().constData()));
     else
         m_prompt->hidePrompt();
 }
@@ -259,31 +271,31 @@ const char* CVoiceModule::GetErrorText(int code)
 {
     switch (code) {
     case 0x02:
-        return "too long (memory overflow)";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "too long (memory overflow)");
     case 0x03:
-        return "too noisy";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "too noisy");
     case 0x04:
-        return "spoke too soft";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "spoke too soft");
     case 0x05:
-        return "spoke too loud";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "spoke too loud");
     case 0x06:
-        return "spoke too soon";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "spoke too soon");
     case 0x07:
-        return "too many segments/too complex";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "too many segments/too complex");
     case 0x09:
-        return "invalid setup";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "invalid setup");
     case 0x11:
-        return "recognition failed";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "recognition failed");
     case 0x12:
-        return "recognition result is inaccurate";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "recognition result is inaccurate");
     case 0x13:
-        return "recognition result is doubtful";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "recognition result is doubtful");
     case 0x14:
-        return "invalid SD/SV template";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "invalid SD/SV template");
     case 0x17:
-        return "bad pattern durations";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "bad pattern durations");
     case 0x80:
-        return "none of the above";
+        return QT_TRANSLATE_NOOP("CVoiceModule", "none of the above");
     default:
         return nullptr;
     }
@@ -303,8 +315,8 @@ bool CVoiceModule::Connect()
         m_current = proxy;
         if (!proxy->OpenLink(port)) {
             found = true;
-            fail(QString::asprintf("Could not open the port \"%s\".\n", qUtf8Printable(port)), true,
-                 MessageIcon::Critical);
+            fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not open the port \"%s\".\n"), qUtf8Printable(port)),
+                 true, MessageIcon::Critical);
             break;
         }
         if (!proxy->Detect()) {
@@ -317,15 +329,17 @@ bool CVoiceModule::Connect()
             m_linkUp = true;
             break;
         }
-        fail(QString::asprintf("Could not connect to device at port \"%s\".\n", qUtf8Printable(port)), true,
-             MessageIcon::Critical);
+        fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not connect to device at port \"%s\".\n"),
+                 qUtf8Printable(port)),
+             true, MessageIcon::Critical);
         proxy->CloseLink();
         break;
     }
     if (!found) {
         m_current = nullptr;
-        fail(QString::asprintf("Could not detect device connected to port \"%s\".\n", qUtf8Printable(port)), false,
-             MessageIcon::Critical);
+        fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not detect device connected to port \"%s\".\n"),
+                 qUtf8Printable(port)),
+             false, MessageIcon::Critical);
     }
     if (m_prompt)
         m_prompt->setWaitCursor(false);
@@ -342,9 +356,10 @@ bool CVoiceModule::OfferBridgeDownload()
     }
     const QString file = m_current->GetBridgeFile();
     if (!file.isEmpty()) {
-        m_message = QStringLiteral("A '%1' device has been found, but the programming software is not "
-                                   "responding or it is outdated.\n\nDo you want to download the updated "
-                                   "software to the device?")
+        m_message = say(QT_TRANSLATE_NOOP("CVoiceModule",
+                                          "A '%1' device has been found, but the programming software is not "
+                                          "responding or it is outdated.\n\nDo you want to download the updated "
+                                          "software to the device?"))
                         .arg(m_current->GetName());
         m_title = title(kConfirmationTitle);
         switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
@@ -356,9 +371,10 @@ bool CVoiceModule::OfferBridgeDownload()
             return false;
         }
     }
-    m_message = QStringLiteral("A '%1' device has been found, but the programming software is not responding "
-                               "or it is outdated.\n\nYou need to manually download the updated software to "
-                               "the device (see instructions).\n")
+    m_message = say(QT_TRANSLATE_NOOP("CVoiceModule",
+                                      "A '%1' device has been found, but the programming software is not responding "
+                                      "or it is outdated.\n\nYou need to manually download the updated software to "
+                                      "the device (see instructions).\n"))
                     .arg(m_current->GetName());
     ReportError(false, MessageIcon::Exclamation);
     return false;
@@ -368,7 +384,8 @@ void CVoiceModule::ClosePort()
 {
     Locker lock(*this);
     if (m_current && !m_current->CloseLink()) {
-        m_message = QString::asprintf("Error while closing the port \"%s\".\n", qUtf8Printable(portName()));
+        m_message = say(QT_TRANSLATE_NOOP("CVoiceModule", "Error while closing the port \"%s\".\n"),
+                        qUtf8Printable(portName()));
         ReportError(true, MessageIcon::Exclamation);
     }
     m_current = nullptr;
@@ -379,7 +396,8 @@ bool CVoiceModule::EnterControlMode()
 {
     Locker lock(*this);
     if (!begin() || !m_current->EnterControlMode())
-        return fail(QStringLiteral("Could not enter control mode.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not enter control mode.\n")), true,
+                    MessageIcon::Critical);
     return true;
 }
 
@@ -387,7 +405,8 @@ bool CVoiceModule::LeaveControlMode()
 {
     Locker lock(*this);
     if (!begin() || !m_current->LeaveControlMode())
-        return fail(QStringLiteral("Could not leave control mode.\n"), true, MessageIcon::Exclamation);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not leave control mode.\n")), true,
+                    MessageIcon::Exclamation);
     return true;
 }
 
@@ -396,7 +415,8 @@ bool CVoiceModule::ReadGroupMask(std::uint32_t& mask)
     Locker lock(*this);
     std::uint8_t reply = 0;
     if (!begin() || !send('m', {}) || !receiveReply(reply, kReplyTimeout))
-        return fail(QStringLiteral("Could not read active group mask.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read active group mask.\n")), true,
+                    MessageIcon::Critical);
     int values[8];
     if (reply != 'k' || !receiveArgs(values, 8))
         return unexpected(reply);
@@ -416,7 +436,7 @@ bool CVoiceModule::ReadCommandCount(int group, int& count)
     Locker lock(*this);
     std::uint8_t reply = 0;
     if (!begin() || !send('c', {group}) || !receiveReply(reply, kReplyTimeout))
-        return fail(QString::asprintf("Could not read command count for group %d.\n", group), true,
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read command count for group %d.\n"), group), true,
                     MessageIcon::Critical);
     int value = 0;
     // Any count is passed on: the voice data takes one outside a group's room as none.
@@ -431,7 +451,8 @@ bool CVoiceModule::ReadSoundTable(QString& label, int& count)
     Locker lock(*this);
     std::uint8_t reply = 0;
     if (!begin() || !send('h', {}) || !receiveReply(reply, kReplyTimeout))
-        return fail(QStringLiteral("Could not read optional sound table.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read optional sound table.\n")), true,
+                    MessageIcon::Critical);
     if (reply == 'm') {
         count = 0;
         label.clear();
@@ -441,15 +462,18 @@ bool CVoiceModule::ReadSoundTable(QString& label, int& count)
         return unexpected(reply);
     int params[3];
     if (!receiveArgs(params, 3))
-        return fail(QStringLiteral("Could not read params for sound table.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read params for sound table.\n")), true,
+                    MessageIcon::Critical);
     if (params[0] < 0 || params[1] < 0 || params[2] < 0)
-        return fail(QStringLiteral("Read invalid params for sound table.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Read invalid params for sound table.\n")), true,
+                    MessageIcon::Critical);
     const int length = params[2];
     if (length > kMaxSoundTableLabel)
         return unexpected(reply);
     int values[kMaxSoundTableLabel];
     if (!receiveArgs(values, length))
-        return fail(QStringLiteral("Could not read label for sound table.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read label for sound table.\n")), true,
+                    MessageIcon::Critical);
     count = params[0] * 32 + params[1];
     label = fromValues(values, length);
     return true;
@@ -460,14 +484,15 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
     Locker lock(*this);
     std::uint8_t reply = 0;
     if (!begin() || !send('p', {group, index}) || !receiveReply(reply, kReplyTimeout))
-        return fail(QString::asprintf("Could not read command %d of group %d.\n", index, group), true,
-                    MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read command %d of group %d.\n"), index, group),
+                    true, MessageIcon::Critical);
     if (reply != 'd')
         return unexpected(reply);
     int params[3];
     if (!receiveArgs(params, 3))
-        return fail(QString::asprintf("Could not read params for command %d of group %d.\n", index, group), true,
-                    MessageIcon::Critical);
+        return fail(
+            say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read params for command %d of group %d.\n"), index, group),
+            true, MessageIcon::Critical);
     int flags = params[0];
     if (flags < 0 || flags == 7)
         flags = 0;
@@ -489,8 +514,9 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
     QString text;
     if (length >= 1 && length <= kMaxCommandLabel) {
         if (!receiveArgs(values, length))
-            return fail(QString::asprintf("Could not read label for command %d of group %d.\n", index, group), true,
-                        MessageIcon::Critical);
+            return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read label for command %d of group %d.\n"),
+                            index, group),
+                        true, MessageIcon::Critical);
         text = fromValues(values, length);
     }
     trainings = flags & 7;
@@ -502,20 +528,23 @@ bool CVoiceModule::ReadCommand(int group, int index, QString& label, int& traini
 
 bool CVoiceModule::CreateCommand(int group, int index)
 {
-    return sendExpectingOk('g', {group, index},
-                           QString::asprintf("Could not create command %d of group %d.\n", index, group));
+    return sendExpectingOk(
+        'g', {group, index},
+        say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not create command %d of group %d.\n"), index, group));
 }
 
 bool CVoiceModule::RemoveCommand(int group, int index)
 {
-    return sendExpectingOk('u', {group, index},
-                           QString::asprintf("Could not remove command %d of group %d.\n", index, group));
+    return sendExpectingOk(
+        'u', {group, index},
+        say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not remove command %d of group %d.\n"), index, group));
 }
 
 bool CVoiceModule::EraseTraining(int group, int index)
 {
-    return sendExpectingOk('e', {group, index},
-                           QString::asprintf("Could not erase command %d of group %d.\n", index, group));
+    return sendExpectingOk(
+        'e', {group, index},
+        say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not erase command %d of group %d.\n"), index, group));
 }
 
 bool CVoiceModule::RenameCommand(int group, int index, QByteArray& label)
@@ -535,20 +564,23 @@ bool CVoiceModule::RenameCommand(int group, int index, QByteArray& label)
         values.push_back(int(std::uint8_t(c)) - 0x41);
     }
     values[2] = int(values.size()) - 3;
-    return sendExpectingOk('n', values, QString::asprintf("Could not rename command %d of group %d.\n", index, group));
+    return sendExpectingOk(
+        'n', values,
+        say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not rename command %d of group %d.\n"), index, group));
 }
 
 bool CVoiceModule::PlaySentence(int index, int volume)
 {
     Locker lock(*this);
     if (!begin() || !send('w', {index / 32, index % 32, volume / 16 - 1}))
-        return fail(QString::asprintf("Could not play sentence %d.\n", index), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not play sentence %d.\n"), index), true,
+                    MessageIcon::Critical);
     std::uint8_t reply = 0;
     if (!receiveReply(reply, kPlayTimeout)) {
         if (m_lost || noteDeviceGone())
             return true;
         // The module may still be speaking: only a warning.
-        m_message = QString::asprintf("Timeout while playing sentence %d.\n", index);
+        m_message = say(QT_TRANSLATE_NOOP("CVoiceModule", "Timeout while playing sentence %d.\n"), index);
         ReportError(true, MessageIcon::Exclamation);
         return true;
     }
@@ -570,7 +602,7 @@ bool CVoiceModule::TrainCommand(int group, int index, int& result, int& error)
 bool CVoiceModule::SetTimeout(int seconds)
 {
     Locker lock(*this);
-    if (!sendExpectingOk('o', {seconds}, QStringLiteral("Could not set timeout.\n")))
+    if (!sendExpectingOk('o', {seconds}, say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not set timeout.\n"))))
         return false;
     m_timeoutBase = seconds * 10;
     return true;
@@ -579,10 +611,11 @@ bool CVoiceModule::SetTimeout(int seconds)
 bool CVoiceModule::SetLanguage(int language)
 {
     Locker lock(*this);
-    if (!sendExpectingOk('l', {language}, QStringLiteral("Could not set language.\n")))
+    if (!sendExpectingOk('l', {language}, say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not set language.\n"))))
         return false;
     if (!m_current->SaveLanguage(language))
-        return fail(QStringLiteral("Could not save language permanently.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not save language permanently.\n")), true,
+                    MessageIcon::Critical);
     return true;
 }
 
@@ -592,10 +625,12 @@ bool CVoiceModule::LoadLanguage(int& language)
     std::uint8_t value = 0;
     if (!m_current) {
         platform::setLastError(platform::CSerial::ErrorInvalidHandle);
-        return fail(QStringLiteral("Could not load language settings.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not load language settings.\n")), true,
+                    MessageIcon::Critical);
     }
     if (!m_current->LoadLanguage(value))
-        return fail(QStringLiteral("Could not load language settings.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not load language settings.\n")), true,
+                    MessageIcon::Critical);
     language = value;
     return true;
 }
@@ -605,7 +640,8 @@ bool CVoiceModule::ReadVersionId(int& id)
     Locker lock(*this);
     std::uint8_t reply = 0;
     if (!begin() || !send('x', {}) || !receiveReply(reply, kReplyTimeout))
-        return fail(QStringLiteral("Could not read version ID.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not read version ID.\n")), true,
+                    MessageIcon::Critical);
     int value = 0;
     if (reply != 'x' || !receiveArgs(&value, 1))
         return unexpected(reply);
@@ -617,7 +653,8 @@ bool CVoiceModule::ResetAll()
 {
     Locker lock(*this);
     if (!begin() || !send('r', {kResetEverything}))
-        return fail(QStringLiteral("Could not reset all memory.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not reset all memory.\n")), true,
+                    MessageIcon::Critical);
     ShowPrompt(kErasingText, false);
     std::uint8_t reply = 0;
     const bool replied = receiveReply(reply, kResetTimeout);
@@ -625,7 +662,8 @@ bool CVoiceModule::ResetAll()
     ShowPrompt(QString(), false);
     if (!replied) {
         platform::setLastError(reason);
-        return fail(QStringLiteral("Could not reset all memory.\n"), true, MessageIcon::Critical);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not reset all memory.\n")), true,
+                    MessageIcon::Critical);
     }
     return reply == 'o' || unexpected(reply);
 }
@@ -637,13 +675,13 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
     const auto couldNot = [&] {
         switch (mode) {
         case Listen::Word:
-            return QString::asprintf("Could not recognize word in set %d.\n", argument);
+            return say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not recognize word in set %d.\n"), argument);
         case Listen::Command:
-            return QString::asprintf("Could not recognize commands in group %d.\n", argument);
+            return say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not recognize commands in group %d.\n"), argument);
         case Listen::Train:
             break;
         }
-        return QString::asprintf("Could not train command %d of group %d.\n", index, argument);
+        return say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not train command %d of group %d.\n"), index, argument);
     };
     if (!begin())
         return fail(couldNot(), true, MessageIcon::Critical);
@@ -684,11 +722,14 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
         int value = 0;
         if (!receiveArgs(&value, 1)) {
             result = VALUE_UNKNOWN;
-            const char* text = mode == Listen::Word      ? "Recognized a word. Could not retrieve which one.\n"
-                               : mode == Listen::Command ? "Recognized a command. Could not retrieve which one.\n"
-                                                         : "Trained command similar to another. Could not "
-                                                           "retrieve which one.\n";
-            fail(QString::fromLatin1(text), true, MessageIcon::Critical);
+            const char* text =
+                mode == Listen::Word
+                    ? QT_TRANSLATE_NOOP("CVoiceModule", "Recognized a word. Could not retrieve which one.\n")
+                : mode == Listen::Command
+                    ? QT_TRANSLATE_NOOP("CVoiceModule", "Recognized a command. Could not retrieve which one.\n")
+                    : QT_TRANSLATE_NOOP("CVoiceModule",
+                                        "Trained command similar to another. Could not retrieve which one.\n");
+            fail(say(text), true, MessageIcon::Critical);
             return true;
         }
         // A word, command or trigger index outside a group's room would be taken for a command later.
@@ -698,22 +739,25 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
             switch (mode) {
             case Listen::Word:
                 result = value;
-                m_message = QString::asprintf("Recognized word %d.\n", value);
+                m_message = say(QT_TRANSLATE_NOOP("CVoiceModule", "Recognized word %d.\n"), value);
                 break;
             case Listen::Command:
                 result = ~value;
-                m_message = QStringLiteral("Recognized trigger word.\n");
+                m_message = say(QT_TRANSLATE_NOOP("CVoiceModule", "Recognized trigger word.\n"));
                 break;
             case Listen::Train:
                 result = ~value;
-                m_message = QString::asprintf("Trained command %d is similar to trigger word.\n", index);
+                m_message =
+                    say(QT_TRANSLATE_NOOP("CVoiceModule", "Trained command %d is similar to trigger word.\n"), index);
                 break;
             }
         } else {
             result = value;
-            m_message = train ? QString::asprintf("Trained command %d is similar to command %d in the same group.\n",
-                                                  index, value)
-                              : QString::asprintf("Recognized command %d.\n", value);
+            m_message = train
+                            ? say(QT_TRANSLATE_NOOP("CVoiceModule",
+                                                    "Trained command %d is similar to command %d in the same group.\n"),
+                                  index, value)
+                            : say(QT_TRANSLATE_NOOP("CVoiceModule", "Recognized command %d.\n"), value);
         }
         return true;
     }
@@ -723,26 +767,30 @@ bool CVoiceModule::listen(Listen mode, int argument, int index, int& result, int
         if (!fetched || nibbles[0] < 0 || nibbles[0] > 15 || nibbles[1] < 0 || nibbles[1] > 15) {
             if (train)
                 *error = -1;
-            return fail(QString::fromLatin1(train ? "Training ended with error. Could not retrieve error code.\n"
-                                                  : "Recognition failed. Could not retrieve error code.\n"),
-                        true, MessageIcon::Critical);
+            return fail(
+                say(train ? QT_TRANSLATE_NOOP("CVoiceModule",
+                                              "Training ended with error. Could not retrieve error code.\n")
+                          : QT_TRANSLATE_NOOP("CVoiceModule", "Recognition failed. Could not retrieve error code.\n")),
+                true, MessageIcon::Critical);
         }
         const int code = nibbles[0] * 16 + nibbles[1];
         if (train)
             *error = code;
         if (const char* text = GetErrorText(code))
-            m_message = QString::asprintf(train ? "Training error: %s.\n" : "Recognition error: %s.\n", text);
+            m_message = say(train ? QT_TRANSLATE_NOOP("CVoiceModule", "Training error: %s.\n")
+                                  : QT_TRANSLATE_NOOP("CVoiceModule", "Recognition error: %s.\n"),
+                            qUtf8Printable(title(text)));
         else
-            m_message = QString::asprintf(train ? "Training ended with error (%02x).\n"
-                                                : "Recognition failed with error (%02x).\n",
-                                          unsigned(code));
+            m_message = say(train ? QT_TRANSLATE_NOOP("CVoiceModule", "Training ended with error (%02x).\n")
+                                  : QT_TRANSLATE_NOOP("CVoiceModule", "Recognition failed with error (%02x).\n"),
+                            unsigned(code));
         ReportError(false, MessageIcon::Exclamation);
         return false;
     }
     case 't':
         if (train)
             result = VALUE_TIMEOUT;
-        return fail(QStringLiteral("Timeout expired.\n"), false, MessageIcon::Information);
+        return fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Timeout expired.\n")), false, MessageIcon::Information);
     default:
         return unexpected(reply);
     }

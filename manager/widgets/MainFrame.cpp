@@ -7,6 +7,7 @@
 #include "manager/app/ManagerCommandTable.h"
 #include "manager/app/VersionInfo.h"
 #include "platform/PortList.h"
+#include "platform/widgets/QtUserInterface.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -548,4 +549,19 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     OnDisconnect();
     event->accept();
     Q_EMIT closed(m_exitCode);
+}
+
+int RunMainFrame(const ManagerParts& parts, platform::QtUserInterface& ui, QByteArray& placement)
+{
+    CMainFrame frame(parts);
+    // The boxes and dialogs open over the window when no other window is active.
+    ui.setMainWindow(&frame);
+    QObject::connect(&frame, &CMainFrame::closed, qApp, [](int exitCode) { QCoreApplication::exit(exitCode); });
+    if (!placement.isEmpty())
+        frame.restoreGeometry(placement);
+    frame.show();
+    const int code = QApplication::exec();
+    placement = frame.saveGeometry();
+    ui.setMainWindow(nullptr);
+    return code;
 }

@@ -31,7 +31,8 @@ class QToolBar;
 
 namespace platform {
 class PortWatcher;
-}
+class QtUserInterface;
+}  // namespace platform
 
 // Builds its menus and toolbar from the command table and hands every triggered tool to the commands by
 // its name; what the commands need of the window they get through ManagerView.
@@ -156,3 +157,8 @@ private:
     QString m_activity;
     int m_reading[2] = {-1, -1};
 };
+
+// One main window from its creation to the end of its event loop; returns the loop's exit code. The window
+// takes the size and position kept in `placement` (from the window before a language change) and leaves
+// its own there.
+int RunMainFrame(const ManagerParts& parts, platform::QtUserInterface& ui, QByteArray& placement);

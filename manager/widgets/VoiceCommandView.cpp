@@ -204,14 +204,15 @@ void CVoiceCommandView::renderCommandRow(CVoiceGroup& group, int g, int row, boo
     }
     setCut(item, false);
     item->setText(LabelColumn, DecodeLabel(entry.label));
-    item->setText(TrainedColumn, entry.trainings < 0 ? QStringLiteral("N/A") : QString::number(entry.trainings));
+    item->setText(TrainedColumn, entry.trainings < 0 ? viewText(QT_TRANSLATE_NOOP("CVoiceCommandView", "N/A"))
+                                                     : QString::number(entry.trainings));
     if (entry.conflictFlag) {
         item->setText(ConflictColumn, QString::number(entry.conflict));
         item->setIcon(ImageColumn, ListImage(g == kPasswordGroup ? 10 : 9));
     } else {
         const int image = g == kPasswordGroup ? 7 : (g > kPasswordGroup || builtin) ? 5 : 6;
         item->setIcon(ImageColumn, ListImage(image));
-        item->setText(ConflictColumn, QStringLiteral("OK"));
+        item->setText(ConflictColumn, viewText(QT_TRANSLATE_NOOP("CVoiceCommandView", "OK")));
     }
 }
 

@@ -25,14 +25,14 @@ struct GroupRow {
 GroupRow rowLook(int row)
 {
     if (row == kTriggerGroup)
-        return {3, QStringLiteral("0"), QStringLiteral("Trigger")};
+        return {3, QStringLiteral("0"), text(QT_TRANSLATE_NOOP("CVoiceGroupsView", "Trigger"))};
     if (row < kPasswordGroup)
-        return {1, QString::number(row), QStringLiteral("Group")};
+        return {1, QString::number(row), text(QT_TRANSLATE_NOOP("CVoiceGroupsView", "Group"))};
     if (row == kPasswordGroup)
-        return {2, QString::number(row), QStringLiteral("Password")};
+        return {2, QString::number(row), text(QT_TRANSLATE_NOOP("CVoiceGroupsView", "Password"))};
     if (row < kSoundTableGroup)
-        return {0, QString::number(row - kPasswordGroup), QStringLiteral("Wordset")};
-    return {4, QStringLiteral("--"), QStringLiteral("SoundTable")};
+        return {0, QString::number(row - kPasswordGroup), text(QT_TRANSLATE_NOOP("CVoiceGroupsView", "Wordset"))};
+    return {4, QStringLiteral("--"), text(QT_TRANSLATE_NOOP("CVoiceGroupsView", "SoundTable"))};
 }
 
 }  // namespace
