@@ -1,10 +1,10 @@
 #include "ManagerCommands.h"
 
+#include "CAppSettings.h"
 #include "CodeGeneration.h"
 #include "ManagerView.h"
 #include "SoundTableUpdate.h"
 #include "VersionInfo.h"
-#include "manager/link/ModuleSettings.h"
 #include "manager/model/CProgramData.h"
 #include "manager/session/UiThreadWait.h"
 
@@ -77,10 +77,9 @@ void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConne
     registry.add(QStringLiteral("disconnect"), [&connection] { connection.Disconnect(); });
 }
 
-ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view,
-                                 ModuleSettings& settings)
+ManagerCommands::ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view)
     : m_dispatcher([&table = parts.commands](const QString& name) { return table.contains(name); }),
-      m_connection(data, view, settings), m_module(data, data.userInterface(), view)
+      m_connection(data, view, parts.settings), m_module(data, data.userInterface(), view)
 {
     registerConnectionCommands(m_dispatcher, m_connection);
     registerCodeGenerationCommand(m_dispatcher, parts.ui, parts.settings, data, m_connection);

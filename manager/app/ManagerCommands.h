@@ -9,13 +9,13 @@
 
 class CProgramData;
 class ManagerView;
-class ModuleSettings;
+class CAppSettings;
 
 // Connects to the module and disconnects from it; the connect and disconnect commands.
 class ModuleConnector {
 public:
     // The settings give the port named when the connection is lost.
-    ModuleConnector(CProgramData& data, ManagerView& view, ModuleSettings& settings)
+    ModuleConnector(CProgramData& data, ManagerView& view, const CAppSettings& settings)
         : m_data(data), m_view(view), m_settings(settings)
     {
     }
@@ -35,7 +35,7 @@ public:
 private:
     CProgramData& m_data;
     ManagerView& m_view;
-    ModuleSettings& m_settings;
+    const CAppSettings& m_settings;
     bool m_connected = false;
     int m_versionId = -1;
     int m_builtinLanguage = 0;
@@ -46,7 +46,7 @@ void registerConnectionCommands(platform::CommandRegistry& registry, ModuleConne
 
 class ManagerCommands {
 public:
-    ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view, ModuleSettings& settings);
+    ManagerCommands(const ManagerParts& parts, CProgramData& data, ManagerView& view);
 
     // Runs a command by its name; false when it has no handler (yet).
     bool run(const QString& name) { return m_dispatcher.dispatch(name); }

@@ -22,9 +22,9 @@ QStringList WatchedUserInterface::openFiles(const platform::FileDialogRequest& r
     return whileOpen([&] { return m_shown.openFiles(request); });
 }
 
-QString WatchedUserInterface::saveFile(const platform::FileDialogRequest& request)
+QString WatchedUserInterface::saveFile(const platform::FileDialogRequest& request, QString* chosenFilter)
 {
-    return whileOpen([&] { return m_shown.saveFile(request); });
+    return whileOpen([&] { return m_shown.saveFile(request, chosenFilter); });
 }
 
 QString WatchedUserInterface::chooseFolder(const QString& title, const QString& folder)

@@ -17,7 +17,7 @@ public:
     using UserInterface::message;
     platform::MessageAnswer message(const platform::MessageRequest& request) override;
     QStringList openFiles(const platform::FileDialogRequest& request) override;
-    QString saveFile(const platform::FileDialogRequest& request) override;
+    QString saveFile(const platform::FileDialogRequest& request, QString* chosenFilter = nullptr) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
     bool openUrl(const QUrl& url) override { return m_shown.openUrl(url); }

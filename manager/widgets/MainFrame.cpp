@@ -80,7 +80,7 @@ void setTips(QAction* action, const QString& tips)
 CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
     : QMainWindow(parent), m_settings(parts.settings), m_table(parts.commands),
       m_programData(std::make_unique<CProgramData>(m_moduleSettings, parts.ui, parts.timing)),
-      m_commands(parts, *m_programData, *this, m_moduleSettings)
+      m_commands(parts, *m_programData, *this)
 {
     // The pictures live in this static library, which nothing else would make the linker keep.
     Q_INIT_RESOURCE(manager_icons);

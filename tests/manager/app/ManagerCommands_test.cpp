@@ -35,8 +35,7 @@ protected:
     NeverShownSoundTable soundTable;
     RecordingManagerView view;
     ManagerCommands commands{
-        ManagerParts{testSettings.settings, timing, ui(), dialogs, soundTable, managerCommandTable()}, data(), view,
-        testSettings.moduleSettings};
+        ManagerParts{testSettings.settings, timing, ui(), dialogs, soundTable, managerCommandTable()}, data(), view};
 };
 
 TEST_F(ManagerCommandsTest, EveryCommandButTheWindowsOwnHasItsHandler)
