@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -203,7 +205,14 @@ TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
 TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 {
     const Watchdog watchdog(60s, "the connected port leaving the system");
-    const ScopedEnv ports(platform::kExtraPortsVariable, QByteArray::fromStdString(simulator.portPath()));
+    // The port is a link, as udev makes for an adapter: a pseudo-terminal's own number may be taken again at
+    // once by another program, while the link goes for good when the device is unplugged.
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString port = links.filePath(QStringLiteral("ttyModule"));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(simulator.portPath()), port));
+    testSettings.settings.SetComPort(port);
+    const ScopedEnv ports(platform::kExtraPortsVariable, port.toUtf8());
     testSettings.settings.EnumPorts();
     TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms), 10);
     CMainFrame& frame = *window;
@@ -216,6 +225,7 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 
     // No exchange is running: only the port list tells that the device has gone.
     BoxAnswerer answerer;
+    QFile::remove(port);
     simulator.stop();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
