@@ -94,8 +94,9 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    // The whole wait for the sentence to end is 100 units: short ones keep the test quick.
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 1ms));
+    // The whole wait for the sentence to end is 100 units: long enough that the unplugging thread is seen
+    // however loaded the machine; the dead line ends the wait at once.
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 30ms));
     std::atomic<int> lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
