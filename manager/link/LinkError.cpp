@@ -10,9 +10,9 @@ QString text(std::int32_t code)
 {
     switch (code) {
     case kWaitTimeout:
-        return QStringLiteral("The wait operation timed out.");
+        return QCoreApplication::translate("LinkError", "The wait operation timed out.");
     case kBadUnit:
-        return QStringLiteral("The system cannot find the device specified.");
+        return QCoreApplication::translate("LinkError", "The system cannot find the device specified.");
     case kBadFormat:
         return QCoreApplication::translate("LinkError", "The relay program file is damaged or of another kind.");
     case kCrc:
@@ -29,7 +29,7 @@ QString text(std::int32_t code)
     const std::string serial = platform::CSerial::ErrorText(code);
     if (!serial.empty())
         return QString::fromStdString(serial);
-    return QStringLiteral("Unknown error %1.").arg(code);
+    return QCoreApplication::translate("LinkError", "Unknown error %1.").arg(code);
 }
 
 }  // namespace LinkError

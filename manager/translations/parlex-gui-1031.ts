@@ -1016,6 +1016,18 @@ Sie müssen die aktuelle Software von Hand auf das Gerät übertragen (siehe Anl
 <context>
     <name>LinkError</name>
     <message>
+        <source>The wait operation timed out.</source>
+        <translation>Die Wartezeit ist abgelaufen.</translation>
+    </message>
+    <message>
+        <source>The system cannot find the device specified.</source>
+        <translation>Das System kann das angegebene Gerät nicht finden.</translation>
+    </message>
+    <message>
+        <source>Unknown error %1.</source>
+        <translation>Unbekannter Fehler %1.</translation>
+    </message>
+    <message>
         <source>The relay program file is damaged or of another kind.</source>
         <translation>Die Datei des Relaisprogramms ist beschädigt oder von anderer Art.</translation>
     </message>
