@@ -93,11 +93,7 @@ bool AddMidiSound(const SoundCommandContext& context, const QString& path, Flag&
             askLabel = kFlagFalse;
     }
 
-    state.SoundList.append(record);
-    const int n = state.SoundList.upperBound();
-    SetLabel(state, label, n);
-    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
-    RenameDerivedFiles(state);
+    AppendLabelledSound(state, record, label);
     return true;
 }
 

@@ -156,6 +156,15 @@ QString AskLabel(platform::UserInterface& ui, SoundDialogs& dialogs, const Label
     }
 }
 
+void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label)
+{
+    state.SoundList.append(record);
+    const int n = state.SoundList.upperBound();
+    SetLabel(state, label, n);
+    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
+    RenameDerivedFiles(state);
+}
+
 bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence)
 {
     if (refuseWithoutProject(context))
@@ -247,11 +256,7 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
             askLabel = kFlagFalse;
     }
 
-    state.SoundList.append(record);
-    const int n = state.SoundList.upperBound();
-    SetLabel(state, label, n);
-    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
-    RenameDerivedFiles(state);
+    AppendLabelledSound(state, record, label);
     return true;
 }
 

@@ -55,6 +55,8 @@ void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLa
 void DeleteSound(BuilderState& state, int index);
 // True unless a sound before `index` has the same label: only the first of equal labels is checked.
 Flag FirstOfItsLabel(const BuilderState& state, int index);
+// Appends `record` labelled `label`, checked when it is the first of its label, and renames the derived files.
+void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label);
 
 // Asks for a label until a valid one or Cancel; Cancel gives the empty label. `answer` receives the
 // button that closed the prompt.
