@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The two commands of the README:
 #   ./dev.sh run [manager] [ARGS...]  set up, build, and start the builder (or the manager)
-#   ./dev.sh test                     set up, build, and run every test
+#   ./dev.sh test                     set up, build, and run every test (again under the sanitizers)
 #   ./dev.sh bench                    set up, build and run the benchmarks
 # All three share one optimised build in build/: it is the program users run.
 set -euo pipefail
@@ -54,6 +54,16 @@ test_under_tsan() {
   ctest --test-dir build-tsan -R "$pattern" --output-on-failure --timeout 300
 }
 
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan.
+test_under_asan() {
+  if [ ! -f build-asan/build.ninja ]; then
+    cmake -S "$root" -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHON_ASAN=ON \
+          -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+  cmake --build build-asan -j "$(nproc)"
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan -j "$(nproc)" --output-on-failure --timeout 300
+}
+
 # Without a display the program runs under Xvfb, and a screenshot of its window shows the start.
 start_headless() {
   local shot=$root/build/screenshot-$(basename "$1").png
@@ -99,6 +109,7 @@ case "$command" in
     build build Release
     ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
     test_under_tsan
+    test_under_asan
     ;;
   bench)
     setup

@@ -125,7 +125,7 @@ TEST_F(MidiFilesTest, AddingStopsAtTheFirstRefusedFile)
     EXPECT_TRUE(isSet(m_state.ProjectModified));
     EXPECT_EQ(m_state.Settings.LastWavPath, m_folder.path());
 
-    const auto& open = m_ui.calls().front();
+    const auto open = m_ui.calls().front();
     EXPECT_EQ(open.title, QStringLiteral("Load Midi File (single or multiple files)"));
     ASSERT_EQ(m_dialogs.labelRequests.size(), 1u);
     const LabelPromptInput& prompt = m_dialogs.labelRequests[0];
