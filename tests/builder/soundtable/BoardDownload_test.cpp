@@ -514,6 +514,30 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
          QStringLiteral("Error during verification")},
         {"a page that reads back otherwise", BoardModel::of(1, 0), Fault{Fault::Kind::ReadBack, 0x04, 64, -1},
          QStringLiteral("Error during verification")},
+        {"a chip erase answered with a wrong byte", BoardModel::of(3, 0),
+         Fault{Fault::Kind::WrongByte, 0x0A, 0, 1, 'X'}, QStringLiteral("Communication error during download")},
+        {"a sector erase answered wrongly three times", BoardModel::of(1, 0),
+         Fault{Fault::Kind::WrongByte, 0x06, 0, 3, 'X'}, QStringLiteral("Communication error during download")},
+        {"a page write answered wrongly three times", BoardModel::of(1, 0),
+         Fault{Fault::Kind::WrongByte, 0x05, 1, 3, 0x00}, QStringLiteral("Communication error during download")},
+        {"a read that ends wrongly three times", BoardModel::of(1, 0), Fault{Fault::Kind::WrongByte, 0x04, 7, 3, 'B'},
+         QStringLiteral("Error during verification")},
+        {"a version reply past the time-out", BoardModel::of(1, 0), Fault{Fault::Kind::Late, 0x01},
+         QStringLiteral("Error during download!")},
+        {"a chip erase answered past the time-out", BoardModel::of(3, 0), Fault{Fault::Kind::Late, 0x0A},
+         QStringLiteral("Communication error during download")},
+        {"the port gone at the version", BoardModel::of(1, 0), Fault{Fault::Kind::Vanish, 0x01},
+         QStringLiteral("Error during download!")},
+        {"the port gone at the flash query", BoardModel::of(2, 1, 0xB9), Fault{Fault::Kind::Vanish, 0x0B},
+         QStringLiteral("Communication error during download")},
+        {"the port gone at the chip erase", BoardModel::of(3, 0), Fault{Fault::Kind::Vanish, 0x0A},
+         QStringLiteral("Communication error during download")},
+        {"the port gone at a sector erase", BoardModel::of(1, 0), Fault{Fault::Kind::Vanish, 0x06},
+         QStringLiteral("Communication error during download")},
+        {"the port gone at a page write", BoardModel::of(1, 0), Fault{Fault::Kind::Vanish, 0x05, 1},
+         QStringLiteral("Communication error during download")},
+        {"the port gone while verifying", BoardModel::of(1, 0), Fault{Fault::Kind::Vanish, 0x04, 20},
+         QStringLiteral("Error during verification")},
     };
     useImageRoute();
     for (const Row& row : rows) {
@@ -523,13 +547,14 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
         state.BoardLoaded = kFlagTrue;
         startBoard(row.model);
         board->addFault(row.fault);
-        if (row.fault.kind == Fault::Kind::Silence) {
+        if (row.fault.kind == Fault::Kind::Silence || row.fault.kind == Fault::Kind::Late
+            || row.fault.kind == Fault::Kind::Vanish) {
             SilenceCountDown silence(*board, row.fault);
             download(silence);
         } else {
             download();
         }
-        EXPECT_EQ(onlyMessage(), row.text);
+        ASSERT_EQ(onlyMessage(), row.text);
         EXPECT_EQ(messages().front().title, QStringLiteral("Download Error"));
         EXPECT_FALSE(isSet(state.BoardLoaded));
         EXPECT_FALSE(port.IsOpen());
@@ -537,6 +562,14 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
         EXPECT_EQ(window.waits, 0);
         EXPECT_FALSE(QFile::exists(responseFile()));
     }
+    // After every fault the next download goes through.
+    ui.clear();
+    window = ScriptedDownloadWindow{};
+    startBoard(BoardModel::of(1, 0));
+    download();
+    EXPECT_TRUE(messages().empty()) << onlyMessage().toStdString();
+    EXPECT_TRUE(isSet(state.BoardLoaded));
+    EXPECT_FALSE(port.IsOpen());
 }
 
 // A loader that does not answer the flash query has the default flash of its version: the download goes on.

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace boardsim {
 
@@ -208,8 +209,14 @@ void BoardSimulator::run()
                 m_arrived.notify_all();
                 if (baud > 0)
                     m_lineFreeUs = std::max(m_lineFreeUs, nowUs()) + count * 10'000'000LL / baud;
-                for (ssize_t i = 0; i < count; ++i)
+                if (!m_held.empty())
+                    send(std::exchange(m_held, {}));
+                for (ssize_t i = 0; i < count && !m_vanished; ++i)
                     onByte(buffer[i]);
+                if (m_vanished) {
+                    m_pty.hangUp();
+                    return;
+                }
             } else if (count < 0 && errno != EAGAIN) {
                 ::usleep(10000);  // the host closed the port; wait for the next one to open it
             }
@@ -300,8 +307,23 @@ void BoardSimulator::execute()
         m_commands.push_back(command);
     }
     const std::uint8_t code = command.front();
+    if (takeFault(Fault::Kind::Vanish, code)) {
+        m_vanished = true;
+        return;
+    }
     if (takeFault(Fault::Kind::Silence, code))
         return;
+    Fault wrong;
+    if (takeFault(Fault::Kind::WrongByte, code, &wrong))
+        m_wrongLast = wrong.byte;
+    m_holding = takeFault(Fault::Kind::Late, code);
+    answer(command);
+    m_holding = false;
+}
+
+void BoardSimulator::answer(const std::vector<std::uint8_t>& command)
+{
+    const std::uint8_t code = command.front();
 
     switch (code) {
     case kVersion: {
@@ -434,8 +456,16 @@ bool BoardSimulator::takeFault(Fault::Kind kind, std::uint8_t command, Fault* ta
     return false;
 }
 
-void BoardSimulator::send(const std::vector<std::uint8_t>& bytes)
+void BoardSimulator::send(std::vector<std::uint8_t> bytes)
 {
+    if (m_wrongLast && !bytes.empty()) {
+        bytes.back() = *m_wrongLast;
+        m_wrongLast.reset();
+    }
+    if (m_holding) {
+        m_held.insert(m_held.end(), bytes.begin(), bytes.end());
+        return;
+    }
     int baud = 0;
     {
         std::lock_guard lock(m_mutex);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,9 @@ struct Fault {
         WrongVersion,  // the version reply ends in `byte` instead of "A"
         ReadBack,      // a read page differs from the flash in one byte
         NoGreeting,    // probes go unanswered (the PROGRAM button is not yet pressed)
+        WrongByte,     // the command's first reply ends in `byte` instead of its own last byte
+        Late,          // the reply is held back until the host sends again, as one that comes past the time-out
+        Vanish,        // the board's end of the line goes away at the command, as an adapter pulled out
     };
     Kind kind = Kind::Silence;
     std::uint8_t command = 0;
@@ -97,9 +101,10 @@ private:
     void greet(std::uint8_t byte);
     std::size_t commandLength(std::uint8_t command) const;
     void execute();
+    void answer(const std::vector<std::uint8_t>& command);
     void finishWrite();
     bool takeFault(Fault::Kind kind, std::uint8_t command, Fault* taken = nullptr);
-    void send(const std::vector<std::uint8_t>& bytes);
+    void send(std::vector<std::uint8_t> bytes);
     void eraseSector(std::uint32_t address);
     void flushDue();
     std::int64_t usUntilDue() const;
@@ -121,6 +126,10 @@ private:
     int m_greeting = 0;  // letters of the greeting echoed so far
     std::vector<std::uint8_t> m_current;
     bool m_pageData = false;  // collecting the 257 bytes of a page write
+    bool m_holding = false;   // replies go to m_held instead of the line
+    std::vector<std::uint8_t> m_held;
+    std::optional<std::uint8_t> m_wrongLast;  // the last byte of the next reply
+    bool m_vanished = false;
     std::uint32_t m_pageAddress = 0;
     std::int64_t m_lineFreeUs = 0;  // when the line has carried every byte so far
     struct Outgoing {

@@ -50,7 +50,14 @@ void PtyPeer::stop()
     m_running = false;
     ::close(m_wake[0]);
     ::close(m_wake[1]);
-    ::close(m_master);
+    if (m_master >= 0)
+        ::close(m_master);
     m_master = -1;
     m_wake[0] = m_wake[1] = -1;
+}
+
+void PtyPeer::hangUp()
+{
+    ::close(m_master);
+    m_master = -1;
 }

@@ -19,6 +19,10 @@ public:
     // Wakes the thread (its poll sees wakeFd() readable), joins it and closes the pseudo-terminal.
     void stop();
 
+    // Closes the master side from the serving thread, which returns after it: the host's end of the line
+    // fails from then on, as a device that was unplugged.
+    void hangUp();
+
     bool running() const { return m_running; }
     int master() const { return m_master; }
     // Becomes readable when the peer must stop.

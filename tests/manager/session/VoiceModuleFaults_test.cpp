@@ -1,0 +1,163 @@
+// Faults on the line at every step of the module session: a reply that never comes, one that comes past
+// the time-out, and the port that goes away while the session waits. Each ends with the operation's
+// message and a false result, and the session stays usable (or, without a port, fails at once with its
+// message until it is closed).
+
+#include "ReplyCases.h"
+#include "support/PrintQString.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace sessiontest;
+using namespace std::chrono_literals;
+using modulesim::Fault;
+
+namespace {
+
+struct LineFaultStep {
+    const char* name;
+    char letter;
+    std::function<bool(CVoiceModule&)> run;
+    const char* text;
+};
+
+std::vector<LineFaultStep> lineFaultSteps()
+{
+    return {
+        {"mask", 'm',
+         [](CVoiceModule& m) {
+             std::uint32_t mask = 0;
+             return m.ReadGroupMask(mask);
+         },
+         "Could not read active group mask.\n"},
+        {"count", 'c',
+         [](CVoiceModule& m) {
+             int count = 0;
+             return m.ReadCommandCount(1, count);
+         },
+         "Could not read command count for group 1.\n"},
+        {"table", 'h',
+         [](CVoiceModule& m) {
+             QString label;
+             int count = 0;
+             return m.ReadSoundTable(label, count);
+         },
+         "Could not read optional sound table.\n"},
+        {"command", 'p',
+         [](CVoiceModule& m) {
+             QString label;
+             int trainings = 0;
+             bool conflicted = false;
+             int conflict = 0;
+             return m.ReadCommand(1, 0, label, trainings, conflicted, conflict);
+         },
+         "Could not read command 0 of group 1.\n"},
+        {"create", 'g', [](CVoiceModule& m) { return m.CreateCommand(1, 0); },
+         "Could not create command 0 of group 1.\n"},
+        {"remove", 'u', [](CVoiceModule& m) { return m.RemoveCommand(1, 0); },
+         "Could not remove command 0 of group 1.\n"},
+        {"erase", 'e', [](CVoiceModule& m) { return m.EraseTraining(1, 0); },
+         "Could not erase command 0 of group 1.\n"},
+        {"rename", 'n',
+         [](CVoiceModule& m) {
+             QByteArray label = "A";
+             return m.RenameCommand(1, 0, label);
+         },
+         "Could not rename command 0 of group 1.\n"},
+        {"timeout", 'o', [](CVoiceModule& m) { return m.SetTimeout(5); }, "Could not set timeout.\n"},
+        {"language", 'l', [](CVoiceModule& m) { return m.SetLanguage(1); }, "Could not set language.\n"},
+        {"version", 'x',
+         [](CVoiceModule& m) {
+             int id = 0;
+             return m.ReadVersionId(id);
+         },
+         "Could not read version ID.\n"},
+    };
+}
+
+// Waits (bounded) until the module has sent `count` bytes: a late reply is on the line before the next step.
+void waitForSent(const modulesim::ModuleSimulator& simulator, std::size_t count)
+{
+    for (int i = 0; i < 5000 && simulator.sent().size() < count; ++i)
+        std::this_thread::sleep_for(1ms);
+}
+
+class VoiceModuleFaults : public SessionTest {
+protected:
+    // Each silent or late step waits a whole reply time-out: short units keep the table quick.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 5ms)); }
+};
+
+TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMessage)
+{
+    for (const LineFaultStep& step : lineFaultSteps()) {
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string(step.name) + (late ? ", late" : ", silent"));
+            sim().setImage(modulesim::ModuleImage::sample());
+            sim().clearFaults();
+            sim().clearLog();
+            ui().clear();
+            // The longest reply time-out of these steps is 30 units; the late reply comes well after it.
+            sim().addFault(late ? Fault::delay(step.letter, units(60)) : Fault::silence(step.letter));
+            EXPECT_FALSE(step.run(module()));
+            const auto boxes = ui().messages();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Error");
+            EXPECT_EQ(boxes[0].text, withReason(step.text, LinkError::kWaitTimeout));
+            if (late)
+                waitForSent(sim(), 1);
+            // What came late is never taken for the answer to the next step.
+            ui().clear();
+            int id = -1;
+            EXPECT_TRUE(module().ReadVersionId(id));
+            EXPECT_EQ(id, sim().image().versionId);
+            EXPECT_TRUE(ui().messages().empty()) << ui().messages().front().text.toStdString();
+        }
+    }
+}
+
+TEST(VoiceModulePortGone, APortThatGoesAwayFailsTheStepAndEveryStepAfterItWithTheirMessages)
+{
+    for (const LineFaultStep& step : lineFaultSteps()) {
+        SCOPED_TRACE(step.name);
+        modulesim::ModuleSimulator simulator;
+        ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        TestSettings testSettings;
+        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        platform::ScriptedUserInterface ui;
+        CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 5ms));
+        ASSERT_TRUE(module.Connect());
+        ASSERT_TRUE(module.EnterControlMode());
+        ui.clear();
+
+        // The step's command reaches the module, which goes away before it answers.
+        simulator.addFault(Fault::silence(step.letter));
+        const std::size_t before = simulator.commands().size();
+        std::thread unplug([&] {
+            if (simulator.waitForCommands(before + 1, 5000))
+                simulator.stop();
+        });
+        EXPECT_FALSE(step.run(module));
+        unplug.join();
+        auto boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_TRUE(boxes[0].text.startsWith(QString::fromLatin1(step.text) + "\n\n")) << boxes[0].text.toStdString();
+
+        // Nothing hangs: the next step fails with its own message, and closing is quiet.
+        ui.clear();
+        int id = -1;
+        EXPECT_FALSE(module.ReadVersionId(id));
+        boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("Could not read version ID.\n\n")) << boxes[0].text.toStdString();
+        ui.clear();
+        module.ClosePort();
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_FALSE(module.ReadVersionId(id));
+        EXPECT_EQ(platform::lastError(), platform::CSerial::ErrorInvalidHandle);
+    }
+}
+
+}  // namespace
