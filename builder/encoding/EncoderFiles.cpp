@@ -113,7 +113,8 @@ platform::Status WavToRaw(const QString& wavePath, const QString& rawPath)
         QFile raw(rawPath);
         if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return platform::fail(QStringLiteral("unable to write %1: %2").arg(rawPath, raw.errorString()));
-        if (raw.write(data) != data.size()) {
+        // QFile keeps small writes in its buffer: a full disk shows only when that is written out.
+        if (raw.write(data) != data.size() || !raw.flush()) {
             const QString reason = raw.errorString();
             raw.close();
             QFile::remove(rawPath);
@@ -292,8 +293,14 @@ platform::Status ApplyVolumeFactor(const QString& input, const QString& output, 
         return platform::fail(QStringLiteral("%1 holds no data line that gives the volume").arg(input));
     }
     QFile out(output);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*text) != text->size())
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return platform::fail(QStringLiteral("unable to write %1: %2").arg(output, out.errorString()));
+    if (out.write(*text) != text->size() || !out.flush()) {
+        const QString reason = out.errorString();
+        out.close();
+        QFile::remove(output);
+        return platform::fail(QStringLiteral("unable to write %1: %2").arg(output, reason));
+    }
     return {};
 }
 

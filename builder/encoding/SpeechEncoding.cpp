@@ -113,7 +113,7 @@ platform::Status writeResponseFile(const QString& path, const QStringList& lines
 {
     QFile file(path);
     const QByteArray text = (lines.join(kCrLf) + kCrLf).toLocal8Bit();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
         return platform::fail(QStringLiteral("unable to write %1: %2").arg(path, file.errorString()));
     return {};
 }

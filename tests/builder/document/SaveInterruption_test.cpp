@@ -1,10 +1,12 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -91,4 +93,49 @@ TEST(SaveInterruption, KilledSaveLeavesALoadableFile)
         rewritten += comment.startsWith(QStringLiteral("round"));
     }
     EXPECT_GT(rewritten, 0) << "the saver was killed before it saved at all";
+}
+
+TEST(SaveInterruption, AFullDiskGivesTheSaveErrorAndKeepsTheOldFileAndTheChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Full.vtp"));
+    platform::ScriptedUserInterface ui;
+    NullBuilderView host;
+    BuilderState saved = bigProject(path, 20, QStringLiteral("first"));
+    ASSERT_TRUE(SaveProject(saved, ui, host, false));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    struct Row {
+        const char* name;
+        rlim_t room;
+    };
+    // Nothing fits, or the new file is cut short halfway.
+    const Row rows[] = {{"no room at all", 0}, {"room for half the file", rlim_t(before.size())}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui.clear();
+        BuilderState state = bigProject(path, 40, QStringLiteral("second"));
+        state.ProjectModified = kFlagTrue;
+        bool result = true;
+        {
+            ScopedFileSizeLimit full(row.room);
+            ASSERT_TRUE(full.ok());
+            result = SaveProject(state, ui, host, false);
+        }
+        EXPECT_FALSE(result);
+        const auto boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Save project"));
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Error saving the project!\r\n")))
+            << boxes[0].text.toStdString();
+        EXPECT_GT(boxes[0].text.size(), QStringLiteral("Error saving the project!\r\n").size()) << "no reason given";
+        EXPECT_TRUE(isSet(state.ProjectModified));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Full.vtp")});
+    }
 }

@@ -1,6 +1,7 @@
 #include "builder/encoding/CompressDialogs.h"
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -200,6 +201,32 @@ TEST_F(EncoderFilesTest, VolumeFactorFailsWithoutAFullFirstDataLine)
     EXPECT_TRUE(ApplyVolumeFactor(path("missing.mca"), path("out.mca"), 100)
                     .error()
                     .startsWith(QStringLiteral("unable to read ") + path("missing.mca")));
+}
+
+// A disk that fills while the raw samples or the volume-factored file are written fails the step, and no
+// part of the file is left to be taken for the whole.
+TEST_F(EncoderFilesTest, AFullDiskFailsTheWorkFilesAndLeavesNoneOfThem)
+{
+    ASSERT_TRUE(writeFile(path("in.mca"), kEncoded));
+    ASSERT_TRUE(writeFile(path("in.wav"), waveBytes({{"data", samplesBytes({3, 5, -3, -1, 7, 9, 11, 13})}})));
+    const rlim_t rooms[] = {0, 5};
+    for (const rlim_t room : rooms) {
+        SCOPED_TRACE(room);
+        platform::Status factored;
+        platform::Status raw;
+        {
+            ScopedFileSizeLimit full(room);
+            ASSERT_TRUE(full.ok());
+            factored = ApplyVolumeFactor(path("in.mca"), path("out.mca"), 100);
+            raw = WavToRaw(path("in.wav"), path("out.raw"));
+        }
+        EXPECT_TRUE(factored.error().startsWith(QStringLiteral("unable to write ") + path("out.mca") + ": "))
+            << factored.error().toStdString();
+        EXPECT_TRUE(raw.error().startsWith(QStringLiteral("unable to write ") + path("out.raw") + ": "))
+            << raw.error().toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.mca")));
+        EXPECT_FALSE(QFile::exists(path("out.raw")));
+    }
 }
 
 TEST_F(EncoderFilesTest, VolumeFactorEmbedsTheLipSyncEntries)

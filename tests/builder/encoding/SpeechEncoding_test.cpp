@@ -1,6 +1,7 @@
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingFixture.h"
 #include "builder/encoding/SpeechEncoding.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -158,6 +159,35 @@ TEST_F(SpeechEncodingTest, AProgramOrFolderThatFailsIsNamedWithTheSystemsReason)
         ASSERT_FALSE(log.errorLines().isEmpty());
         EXPECT_EQ(log.errorLines().last(), c.errorLine);
         EXPECT_EQ(log.lines().last(), c.errorLine);
+    }
+}
+
+// On a full disk no step's file is whole: the sound stays not encoded, nothing lands in the project's folders,
+// and the log names the first file that could not be written with the system's reason.
+TEST_F(SpeechEncodingTest, AFullDiskLeavesTheSoundNotEncodedAndNamesTheFile)
+{
+    struct Case {
+        const char* method;
+        qint16 rate;
+        QString file;
+    };
+    const Case cases[] = {
+        {"KZ-4", 9300, bin + QStringLiteral("/temp.raw")},
+        {"KZL", 8000, bin + QStringLiteral("/temp.cmd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const int index = addSpeech(QStringLiteral("S"), QLatin1String(c.method), c.rate, 40);
+        {
+            ScopedFileSizeLimit full(0);
+            ASSERT_TRUE(full.ok());
+            compress(index);
+        }
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_TRUE(files(QStringLiteral("demo_cmp")).isEmpty());
+        EXPECT_TRUE(files(QStringLiteral("demo_sim")).isEmpty());
+        EXPECT_TRUE(log.errorLines().contains("Error: unable to write " + c.file + ": File too large"))
+            << log.errorLines().join(u'|').toStdString();
     }
 }
 

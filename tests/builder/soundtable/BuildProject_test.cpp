@@ -2,6 +2,8 @@
 
 #include "builder/soundtable/BuildProject.h"
 #include "platform/LineEnd.h"
+#include "support/FileSizeLimit.h"
+#include "support/PrintQString.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedBuildDialogs.h"
 
@@ -286,6 +288,35 @@ TEST_F(BuildProjectTest, AnUnwritableWorkFileIsReportedWithItsPath)
     EXPECT_FALSE(QFile::exists(p.project(QStringLiteral("DEMO.MCA"))));
 }
 
+// A disk that fills during the build ends it with the file and the reason, leaves no output beside the
+// project for a later download or link to take, and the build stays out of date.
+TEST_F(BuildProjectTest, AFullDiskEndsTheBuildWithoutAnOutputOrDone)
+{
+    const rlim_t rooms[] = {0, 100};
+    for (const rlim_t room : rooms) {
+        SCOPED_TRACE(room);
+        p.ui.clear();
+        dialogs.log.clear();
+        p.state.BuildOutOfDate = kFlagTrue;
+        {
+            ScopedFileSizeLimit full(room);
+            ASSERT_TRUE(full.ok());
+            buildWithOk();
+        }
+        EXPECT_FALSE(dialogs.log.contains(QStringLiteral("Done!")));
+        // Qt tells the reason of a write cut short only when nothing of it was written.
+        EXPECT_TRUE(dialogs.log.last().startsWith(QStringLiteral("Error: unable to write ")
+                                                  + p.bin(QStringLiteral("TEMP.MCA")) + ": "))
+            << dialogs.log.last().toStdString();
+        for (const QString& name : kOutputs)
+            EXPECT_FALSE(QFile::exists(p.project(name))) << name.toStdString();
+        EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
+    }
+}
+
+}  // namespace
+
+namespace {
 }  // namespace
 
 namespace {
