@@ -529,7 +529,7 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
         c.change(records);
         const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
                                                            records.Description, kProjectPath, kFileVersion);
-        EXPECT_TRUE((*result).isEmpty()) << c.name;
+        EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_TRUE(result.error().startsWith(QString::fromUtf8(c.error)))
             << c.name << ": " << result.error().toStdString();
     }
