@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bridgesim {
 
@@ -92,8 +93,30 @@ int BridgePeer::lineBaud() const
     return 0;
 }
 
+void BridgePeer::setLineFault(const LineFault& fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_fault = fault;
+    m_activeFault.reset();
+}
+
 void BridgePeer::send(std::uint8_t byte, Timing timing, int delayMs)
 {
+    if (m_activeFault) {
+        switch (m_activeFault->kind) {
+        case LineFault::Kind::Silence:
+        case LineFault::Kind::Vanish:
+            return;
+        case LineFault::Kind::WrongByte:
+            // The line's own echo is the cable's; the device's answer is what goes wrong.
+            if (timing == Timing::After)
+                byte = m_activeFault->byte;
+            break;
+        case LineFault::Kind::Late:
+            delayMs += m_activeFault->delayMs;
+            break;
+        }
+    }
     const std::int64_t now = peerNowUs();
     std::int64_t due = now + std::int64_t(delayMs) * 1000;
     if (m_paced) {
@@ -153,6 +176,14 @@ void BridgePeer::run()
                 const int baud = lineBaud();
                 const std::int64_t byteUs = kBitsPerByte * 1000000 / std::max(1, baud);
                 for (ssize_t i = 1; i < count; ++i) {
+                    if (m_fault && m_fault->afterBytes-- <= 0) {
+                        m_activeFault = std::exchange(m_fault, std::nullopt);
+                        if (m_activeFault->kind == LineFault::Kind::Vanish) {
+                            log("gone");
+                            m_pty.hangUp();
+                            return;
+                        }
+                    }
                     m_received.push_back(buffer[i]);
                     m_inboundDoneUs = std::max(m_inboundDoneUs, peerNowUs()) + byteUs;
                     onByte(buffer[i], baud);

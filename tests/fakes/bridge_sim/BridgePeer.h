@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,23 @@ public:
     std::vector<std::string> events() const;
     void clearLog();
 
+    // A fault on the line from a byte the host sends on (the next one, or the one after `afterBytes` more):
+    // the device goes silent, answers wrong (`byte` in place of every byte of its answers, not the echoes), answers
+    // `delayMs` late, or its end of the line goes away.
+    struct LineFault {
+        enum class Kind {
+            Silence,
+            WrongByte,
+            Late,
+            Vanish
+        };
+        Kind kind = Kind::Silence;
+        std::uint8_t byte = 0;
+        int delayMs = 0;
+        int afterBytes = 0;
+    };
+    void setLineFault(const LineFault& fault);
+
 protected:
     // Called on the peer's thread with m_mutex held.
     virtual void onByte(std::uint8_t byte, int baud) = 0;
@@ -64,6 +82,8 @@ private:
         std::int64_t dueUs;
     };
     bool m_paced = false;
+    std::optional<LineFault> m_fault;  // set: waits for the host's next byte
+    std::optional<LineFault> m_activeFault;
     std::deque<Outgoing> m_outgoing;
     std::int64_t m_inboundDoneUs = 0;
     std::int64_t m_outboundDoneUs = 0;

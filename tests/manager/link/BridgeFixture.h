@@ -8,13 +8,17 @@
 #include "manager/app/CAppSettings.h"
 #include "manager/link/BridgeProgress.h"
 #include "manager/link/CVoiceProxy.h"
+#include "platform/CSerial.h"
 
+#include <BridgePeer.h>
 #include <ModuleEngine.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +144,40 @@ inline void expectEveryCommandRelayed(CVoiceProxy& proxy, modulesim::ModuleEngin
         EXPECT_EQ(values, expected.reply.values) << command.letter;
     }
     EXPECT_EQ(behind.commands(), expectedCommands);
+}
+
+// Each fault the line can have at a step: the bridge says nothing, a wrong byte, an answer well past the
+// read time-out, the port gone.
+inline std::vector<std::pair<const char*, bridgesim::BridgePeer::LineFault>> lineFaults(int afterBytes)
+{
+    using Kind = bridgesim::BridgePeer::LineFault::Kind;
+    return {
+        {"silence", {Kind::Silence, 0, 0, afterBytes}},
+        {"a wrong byte", {Kind::WrongByte, 0x01, 0, afterBytes}},
+        {"past the time-out", {Kind::Late, 0, 600, afterBytes}},
+        {"the port gone", {Kind::Vanish, 0, 0, afterBytes}},
+    };
+}
+
+// Runs a step under each fault, `afterBytes` of the step's bytes in, on a fresh bench from `makeBench`
+// (prepared to just before the step): the step fails (where the line failed, with a reason kept for the
+// session's message), and closing the link afterwards is quiet.
+template <typename Bench> void expectEveryFaultFailsTheStep(const char* step, int afterBytes,
+                                                            const std::function<std::unique_ptr<Bench>()>& makeBench,
+                                                            const std::function<bool(Bench&)>& run)
+{
+    for (const auto& [faultName, fault] : lineFaults(afterBytes)) {
+        SCOPED_TRACE(std::string(step) + " after " + std::to_string(afterBytes) + " bytes, " + faultName);
+        std::unique_ptr<Bench> bench = makeBench();
+        ASSERT_TRUE(bench);
+        bench->peer().setLineFault(fault);
+        platform::setLastError(0);
+        EXPECT_FALSE(run(*bench));
+        // A wrong answer came whole: only a line that failed has a reason of its own.
+        if (fault.kind != bridgesim::BridgePeer::LineFault::Kind::WrongByte)
+            EXPECT_NE(platform::lastError(), 0);
+        EXPECT_TRUE(bench->proxy.CloseLink());
+    }
 }
 
 }  // namespace bridgetest

@@ -21,19 +21,33 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The link's test timing; short waits also cut the Stamp's own identification and start waits, for tests
+// that wait them out many times.
+LinkTiming stampBenchTiming(linktest::PauseRecorder* pauses, bool shortWaits)
+{
+    LinkTiming timing = linktest::fastTiming(pauses);
+    if (shortWaits) {
+        timing.stampIdentifyReadTimeout = 30ms;
+        timing.stampRelayStartTimeout = 150ms;
+    }
+    return timing;
+}
+
 struct StampBench {
-    explicit StampBench(StampSimulator::Model model) : stamp(model)
+    explicit StampBench(StampSimulator::Model model, bool quick = false) : stamp(model), shortWaits(quick)
     {
         EXPECT_TRUE(stamp.start()) << stamp.errorText();
         EXPECT_TRUE(proxy.OpenLink(QString::fromStdString(stamp.portPath())));
     }
     ~StampBench() { proxy.CloseLink(); }
+    bridgesim::BridgePeer& peer() { return stamp; }
 
     StampSimulator stamp;
     BridgeSettings settings;
     linktest::PauseRecorder pauses;
     std::vector<int> lineFunctions;
-    CBasicStampProxy proxy{settings.moduleSettings, linktest::fastTiming(&pauses),
+    bool shortWaits;
+    CBasicStampProxy proxy{settings.moduleSettings, stampBenchTiming(&pauses, shortWaits),
                            std::make_unique<StampLineSignals>(stamp, &lineFunctions)};
 };
 
@@ -251,6 +265,47 @@ TEST(BasicStampProxy, EachDownloadFailureKeepsItsReason)
     StampBench bench(StampSimulator::Model::BS2);
     EXPECT_FALSE(bench.proxy.DownloadBridge(bench.settings.dataFile("missing.tok"), nullptr));
     EXPECT_EQ(platform::lastError(), CSerial::SystemError(ENOENT));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BasicStampProxy, EveryStepFailsUnderEveryLineFault)
+{
+    const std::function<std::unique_ptr<StampBench>()> fresh = [] {
+        auto bench = std::make_unique<StampBench>(StampSimulator::Model::BS2px, true);
+        bench->stamp.setRelayLoaded(true);
+        return bench;
+    };
+    const std::function<std::unique_ptr<StampBench>()> inControlMode = [&] {
+        auto bench = fresh();
+        EXPECT_TRUE(bench->proxy.EnterControlMode());
+        return bench;
+    };
+    expectEveryFaultFailsTheStep<StampBench>("identification", 0, fresh,
+                                             [](StampBench& b) { return b.proxy.Detect(); });
+    // The reset and identification, the 0 that starts the relay, the byte that enters control mode.
+    for (const int after : {0, 4, 5})
+        expectEveryFaultFailsTheStep<StampBench>("control mode", after, fresh,
+                                                 [](StampBench& b) { return b.proxy.EnterControlMode(); });
+    // The command's first byte, and its last with the reply and value after it.
+    for (const int after : {0, 4}) {
+        expectEveryFaultFailsTheStep<StampBench>("a command", after, inControlMode, [](StampBench& b) {
+            const int group = 3;
+            std::uint8_t reply = 0;
+            int count = -1;
+            return b.proxy.SendCommand('c', &group, 1) && b.proxy.ReceiveReply(reply, 3)
+                   && b.proxy.ReceiveArgs(&count, 1);
+        });
+    }
+    const auto download = [](StampBench& b) {
+        b.settings.write("relay.tok", stampFile(2, {stampPacket(0x11, 1), stampPacket(0x22, 2)}));
+        RecordingProgress progress;
+        return b.proxy.DownloadBridge(b.settings.dataFile("relay.tok"), &progress);
+    };
+    for (const int after : {0, 30})
+        expectEveryFaultFailsTheStep<StampBench>("the download", after, fresh, download);
 }
 
 }  // namespace

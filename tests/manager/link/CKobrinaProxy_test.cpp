@@ -25,6 +25,7 @@ struct ControllerBench {
         EXPECT_TRUE(proxy.OpenLink(QString::fromStdString(controller.portPath())));
     }
     ~ControllerBench() { proxy.CloseLink(); }
+    bridgesim::BridgePeer& peer() { return controller; }
 
     ControllerSimulator controller;
     BridgeSettings settings;
@@ -234,6 +235,56 @@ TEST(KobrinaProxy, ABrokenRelayFileIsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(bench.controller.blocks().size(), refuseBlocks ? 0u : 1u);
         EXPECT_EQ(progress.events.back(), "remove 7");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KobrinaProxy, EveryStepFailsUnderEveryLineFault)
+{
+    const std::function<std::unique_ptr<ControllerBench>()> fresh = [] {
+        auto bench = std::make_unique<ControllerBench>();
+        bench->controller.setProgramHeader("$Tarvo.1");
+        return bench;
+    };
+    const std::function<std::unique_ptr<ControllerBench>()> inControlMode = [&] {
+        auto bench = fresh();
+        EXPECT_TRUE(bench->proxy.EnterControlMode());
+        return bench;
+    };
+    const std::function<std::unique_ptr<ControllerBench>()> commandSent = [&] {
+        auto bench = inControlMode();
+        EXPECT_TRUE(bench->proxy.SendCommand('x', nullptr, 0));
+        return bench;
+    };
+    const std::function<std::unique_ptr<ControllerBench>()> replyRead = [&] {
+        auto bench = commandSent();
+        std::uint8_t reply = 0;
+        EXPECT_TRUE(bench->proxy.ReceiveReply(reply, 30));
+        return bench;
+    };
+    expectEveryFaultFailsTheStep<ControllerBench>("identification", 0, fresh,
+                                                  [](ControllerBench& b) { return b.proxy.Detect(); });
+    expectEveryFaultFailsTheStep<ControllerBench>("control mode", 0, fresh,
+                                                  [](ControllerBench& b) { return b.proxy.EnterControlMode(); });
+    expectEveryFaultFailsTheStep<ControllerBench>(
+        "a command", 0, inControlMode, [](ControllerBench& b) { return b.proxy.SendCommand('x', nullptr, 0); });
+    expectEveryFaultFailsTheStep<ControllerBench>("its reply", 0, commandSent, [](ControllerBench& b) {
+        std::uint8_t reply = 0;
+        return b.proxy.ReceiveReply(reply, 30);
+    });
+    expectEveryFaultFailsTheStep<ControllerBench>("its value", 0, replyRead, [](ControllerBench& b) {
+        int id = -1;
+        return b.proxy.ReceiveArgs(&id, 1);
+    });
+    const auto download = [](ControllerBench& b) {
+        b.settings.write("relay.rbo", controllerFile(2, 300, 284));
+        RecordingProgress progress;
+        return b.proxy.DownloadBridge(b.settings.dataFile("relay.rbo"), &progress);
+    };
+    for (const int after : {0, 40})
+        expectEveryFaultFailsTheStep<ControllerBench>("the download", after, fresh, download);
 }
 
 }  // namespace
