@@ -126,7 +126,10 @@ TEST(VoiceModulePortGone, APortThatGoesAwayFailsTheStepAndEveryStepAfterItWithTh
         TestSettings testSettings;
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
         platform::ScriptedUserInterface ui;
-        CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 5ms));
+        // Each row connects afresh: the bridges' probes before the direct link wait less than the program's.
+        LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
+        timing.stampIdentifyReadTimeout = 20ms;
+        CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
         ASSERT_TRUE(module.Connect());
         ASSERT_TRUE(module.EnterControlMode());
         ui.clear();
