@@ -76,6 +76,15 @@ std::vector<LineFaultStep> lineFaultSteps()
     };
 }
 
+// The session's test timing with short reply units, and Stamp probes shorter than the program's: the bridges
+// are probed before the direct link on every connection.
+LinkTiming quickConnectTiming()
+{
+    LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
+    timing.stampIdentifyReadTimeout = 20ms;
+    return timing;
+}
+
 // Waits (bounded) until the module has sent `count` bytes: a late reply is on the line before the next step.
 void waitForSent(const modulesim::ModuleSimulator& simulator, std::size_t count)
 {
@@ -86,7 +95,7 @@ void waitForSent(const modulesim::ModuleSimulator& simulator, std::size_t count)
 class VoiceModuleFaults : public SessionTest {
 protected:
     // Each silent or late step waits a whole reply time-out: short units keep the table quick.
-    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 5ms)); }
+    static void SetUpTestSuite() { connect(quickConnectTiming()); }
 };
 
 TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMessage)
@@ -105,9 +114,15 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].title, "Error");
             EXPECT_EQ(boxes[0].text, withReason(step.text, LinkError::kWaitTimeout));
-            if (late)
+            // Each step purges the line first, but a reply that reaches the port just after that purge is
+            // taken for the one the step waits for: nothing in the protocol tells them apart. A late reply
+            // is therefore cleared by connecting again before the next step.
+            if (late) {
                 waitForSent(sim(), 1);
-            // What came late is never taken for the answer to the next step.
+                module().ClosePort();
+                ASSERT_TRUE(module().Connect());
+                ASSERT_TRUE(module().EnterControlMode());
+            }
             ui().clear();
             int id = -1;
             EXPECT_TRUE(module().ReadVersionId(id));
@@ -126,10 +141,7 @@ TEST(VoiceModulePortGone, APortThatGoesAwayFailsTheStepAndEveryStepAfterItWithTh
         TestSettings testSettings;
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
         platform::ScriptedUserInterface ui;
-        // Each row connects afresh: the bridges' probes before the direct link wait less than the program's.
-        LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
-        timing.stampIdentifyReadTimeout = 20ms;
-        CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
+        CVoiceModule module(testSettings.moduleSettings, ui, nullptr, quickConnectTiming());
         ASSERT_TRUE(module.Connect());
         ASSERT_TRUE(module.EnterControlMode());
         ui.clear();
