@@ -1,7 +1,7 @@
 // Faults on the line at every step of the module session: a reply that never comes, one that comes past
-// the time-out, and the port that goes away while the session waits. Each ends with the operation's
-// message and a false result, and the session stays usable (or, without a port, fails at once with its
-// message until it is closed).
+// the time-out, and the port that goes away while the session waits. Each ends with a false result and
+// the operation's message (or, for the port gone, the lost connection told once), and the session stays
+// usable.
 
 #include "ReplyCases.h"
 #include "support/PrintQString.h"
@@ -132,7 +132,7 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
     }
 }
 
-TEST(VoiceModulePortGone, APortThatGoesAwayFailsTheStepAndEveryStepAfterItWithTheirMessages)
+TEST(VoiceModulePortGone, APortThatGoesAwayAtAnyStepIsToldOnceAsALostConnection)
 {
     for (const LineFaultStep& step : lineFaultSteps()) {
         SCOPED_TRACE(step.name);
@@ -142,6 +142,8 @@ TEST(VoiceModulePortGone, APortThatGoesAwayFailsTheStepAndEveryStepAfterItWithTh
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
         platform::ScriptedUserInterface ui;
         CVoiceModule module(testSettings.moduleSettings, ui, nullptr, quickConnectTiming());
+        int lost = 0;
+        module.setConnectionLostListener([&] { ++lost; });
         ASSERT_TRUE(module.Connect());
         ASSERT_TRUE(module.EnterControlMode());
         ui.clear();
@@ -155,23 +157,17 @@ TEST(VoiceModulePortGone, APortThatGoesAwayFailsTheStepAndEveryStepAfterItWithTh
         });
         EXPECT_FALSE(step.run(module));
         unplug.join();
-        auto boxes = ui.messages();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].title, "Error");
-        EXPECT_TRUE(boxes[0].text.startsWith(QString::fromLatin1(step.text) + "\n\n")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(module.connectionLost());
+        EXPECT_EQ(lost, 1);
+        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
 
-        // Nothing hangs: the next step fails with its own message, and closing is quiet.
-        ui.clear();
+        // Nothing hangs and nothing claims success: later steps fail quietly, and closing is quiet.
         int id = -1;
         EXPECT_FALSE(module.ReadVersionId(id));
-        boxes = ui.messages();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.startsWith("Could not read version ID.\n\n")) << boxes[0].text.toStdString();
-        ui.clear();
+        EXPECT_EQ(id, -1);
+        EXPECT_EQ(lost, 1);
         module.ClosePort();
         EXPECT_TRUE(ui.messages().empty());
-        EXPECT_FALSE(module.ReadVersionId(id));
-        EXPECT_EQ(platform::lastError(), platform::CSerial::ErrorInvalidHandle);
     }
 }
 
