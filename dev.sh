@@ -62,8 +62,8 @@ test_under_asan() {
   fi
   cmake --build build-asan -j "$(nproc)"
   # The instrumented programs run several times slower, which the tests that talk to simulators in real
-  # time feel on a loaded machine: a test program that fails is run once more. The sanitizers' reports fail
-  # both runs, since every run of a program reaches the same code.
+  # time feel on a loaded machine: a test program that fails is run once more. A report from code that runs
+  # the same way each time fails both runs.
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan -j "$(nproc)" --output-on-failure --timeout 300 \
       --repeat until-pass:2
 }
