@@ -65,7 +65,8 @@ public:
         QByteArray text;
         for (const QString& line : lines)
             text += (line + kCrLf).toLocal8Bit();
-        return file.write(text) == text.size();
+        // A full disk shows only when the buffer is written out: flush before taking the file as written.
+        return file.write(text) == text.size() && file.flush();
     }
     // `AppendLineToFile` on the run log.
     bool log(const QStringList& lines) const { return writeLines(kMusicLog, lines, QIODevice::Append); }
