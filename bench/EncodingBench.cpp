@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         encoded += "    .db1 12, 34, 56, 78, 90, 123, 45\r\n";
     encoded += "    .end\r\n";
     write(in, encoded);
-    report("volumefactor12mb", "ApplyVolumeFactor (12 MB)", bestMs([&] { ApplyVolumeFactor(in, out, 50); }),
+    report("volumefactor12mb", "ApplyVolumeFactor (12 MB)", bestMs([&] { (void)ApplyVolumeFactor(in, out, 50); }),
            bestMs([&] { plainCopy(in, out); }), 3.0);
 
     write(in, waveOf(kWaveSamples));

@@ -678,14 +678,14 @@ public:
     void write(QLatin1String, ValueForm, float value) { single(value); }
     void write(QLatin1String, ValueForm, const QDateTime& value) { date(value); }
 
-    // A quoted text over as many lines as it has: quotes doubled, every line break written as CR LF.
+    // A quoted text over as many lines as it has: quotes doubled, every line break written as CR LF. A CR
+    // alone is kept as it is, as the reader keeps it: the text reads back as it was.
     void quoted(QLatin1String key, const QString& value)
     {
         m_key = key;
         QString body = value;
         body.replace(QLatin1Char('"'), QLatin1String("\"\""));
         body.replace(kCrLf, QLatin1String("\n"));
-        body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         body.replace(QLatin1Char('\n'), kCrLf);
         line(QLatin1Char('"') + body + QLatin1Char('"'));
     }

@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -86,8 +87,8 @@ platform::Status CheckSilenceToken(const BuilderState& state, const QString& tok
     return {};
 }
 
-platform::Result<int> ResolveSentenceLabel(const BuilderState& state, const QString& token, int sentence,
-                                           qint16& rate, SentenceMode mode)
+platform::Result<int> ResolveSentenceLabel(const BuilderState& state, const QString& token, int sentence, qint16& rate,
+                                           SentenceMode mode)
 {
     int candidate = 0;
     int matches = 0;
@@ -140,46 +141,61 @@ platform::Result<int> ResolveSentenceLabel(const BuilderState& state, const QStr
 
 platform::Result<QStringList> ExpandSentence(BuilderState& state, int index, SentenceMode mode)
 {
-    // The index is checked before anything of the sound is read.
-    if (!isSentenceIndex(state, index))
-        return quietFailure();
-    SoundEntry& sentence = state.SoundList[index];
-    if (isSet(sentence.Visited))
-        return sentenceError(
-            QStringLiteral("Error: recursive sentence definition or sentence used more than once in sentence ")
-            + DisplayLabel(state, index));
-    sentence.Visited = kFlagTrue;
-    if (sentence.Type != SoundSentence)
-        return quietFailure();
+    // A nested sentence is expanded where it stands, its definition's entries following its empty entry. The
+    // sentences being expanded are kept on a list of our own rather than the call stack, so any depth of
+    // nesting the project can hold is expanded.
+    struct Expanding {
+        QStringList tokens;
+        int sentence = 0;
+        qsizetype next = 0;
+    };
+    std::vector<Expanding> open;
+    // Marks the sentence as visited and opens its definition, or tells why it cannot be expanded.
+    const auto enter = [&](int sound) -> platform::Status {
+        // The index is checked before anything of the sound is read.
+        if (!isSentenceIndex(state, sound))
+            return quietFailure();
+        SoundEntry& sentence = state.SoundList[sound];
+        if (isSet(sentence.Visited))
+            return sentenceError(
+                QStringLiteral("Error: recursive sentence definition or sentence used more than once in sentence ")
+                + DisplayLabel(state, sound));
+        sentence.Visited = kFlagTrue;
+        if (sentence.Type != SoundSentence)
+            return quietFailure();
+        open.push_back({tokenize(sentence.Comment), sound, 0});
+        return {};
+    };
 
-    QStringList expanded = tokenize(sentence.Comment);
-    int i = 0;
-    while (i < expanded.size()) {
-        const QString token = expanded.at(i);
-        if (token.startsWith(u'$')) {
-            if (const platform::Status silence = CheckSilenceToken(state, token, index); !silence)
-                return silence.failure();
-            expanded[i] = QLatin1Char('$') + QString::number(SilenceUnits(token.mid(1).toInt()));
-            ++i;
+    if (const platform::Status entered = enter(index); !entered)
+        return entered.failure();
+    QStringList expanded;
+    while (!open.empty()) {
+        Expanding& current = open.back();
+        if (current.next >= current.tokens.size()) {
+            open.pop_back();
             continue;
         }
-        const platform::Result<int> resolved = ResolveSentenceLabel(state, token, index, state.SentenceRate, mode);
+        const QString token = current.tokens.at(current.next++);
+        const int sentence = current.sentence;
+        if (token.startsWith(u'$')) {
+            if (const platform::Status silence = CheckSilenceToken(state, token, sentence); !silence)
+                return silence.failure();
+            expanded << QLatin1Char('$') + QString::number(SilenceUnits(token.mid(1).toInt()));
+            continue;
+        }
+        const platform::Result<int> resolved = ResolveSentenceLabel(state, token, sentence, state.SentenceRate, mode);
         if (!resolved)
             return resolved.failure();
         const int sound = *resolved;
         if (state.SoundList[sound].Type != SoundSentence) {
-            expanded[i] = QString::number(sound);
-            ++i;
+            expanded << QString::number(sound);
             continue;
         }
-        const platform::Result<QStringList> inner = ExpandSentence(state, sound, mode);
-        if (!inner)
-            return inner.failure();
-        const QStringList& nested = *inner;
-        expanded[i] = QString();
-        for (int k = 0; k < nested.size(); ++k)
-            InsertToken(expanded, i + 1 + k, nested.at(k));
-        i += 1 + int(nested.size());
+        // `current` is not used after this: opening the nested sentence may move the list.
+        expanded << QString();
+        if (const platform::Status entered = enter(sound); !entered)
+            return entered.failure();
     }
     return expanded;
 }

@@ -76,7 +76,40 @@ double LeadingNumber(QStringView text)
     return text.mid(start, i - start).toString().toDouble();
 }
 
-qint64 RoundHalfEven(double value) { return qint64(std::nearbyint(value)); }
+namespace {
+
+// 2^63: the first value past the 64-bit range, exactly a double.
+constexpr double kPastWholeRange = 9223372036854775808.0;
+
+platform::Error damagedFile(const QString& path)
+{
+    return platform::fail(QStringLiteral("%1 is damaged: a number in it is out of range").arg(path));
+}
+
+}  // namespace
+
+qint64 RoundHalfEven(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= kPastWholeRange)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -kPastWholeRange)
+        return std::numeric_limits<qint64>::min();
+    return qint64(rounded);
+}
+
+std::optional<qint64> WholeNumberWithin(double value, qint64 lowest, qint64 highest)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -kPastWholeRange && rounded < kPastWholeRange))
+        return std::nullopt;
+    const qint64 whole = qint64(rounded);
+    if (whole < lowest || whole > highest)
+        return std::nullopt;
+    return whole;
+}
 
 platform::Status WavToRaw(const QString& wavePath, const QString& rawPath)
 {
@@ -103,10 +136,16 @@ platform::Status WavToRaw(const QString& wavePath, const QString& rawPath)
         const qint64 samples = RoundHalfEven(chunk.ChunkSize / 2.0);
         if (samples == 0)
             return noData();
-        QByteArray data = wave.read(samples * 2);
-        // A data chunk longer than the file is a damaged wave, not silence.
-        if (data.size() != samples * 2)
+        // A data chunk longer than the file is a damaged wave, not silence; its declared size is never
+        // allocated.
+        const auto endsInsideData = [&] {
             return platform::fail(QStringLiteral("%1 ends inside its sound data").arg(wavePath));
+        };
+        if (samples * 2 > fileSize - wave.pos())
+            return endsInsideData();
+        QByteArray data = wave.read(samples * 2);
+        if (data.size() != samples * 2)
+            return endsInsideData();
         auto* sample = reinterpret_cast<uchar*>(data.data());
         for (qint64 n = 0; n < samples; ++n, sample += 2)
             qToLittleEndian<qint16>(halved(qFromLittleEndian<qint16>(sample)), sample);
@@ -180,30 +219,38 @@ QStringList EncoderResponseLines(const SoundEntry& sound)
     return lines;
 }
 
-bool ReadEncoderReport(const QString& path, EncoderReport& report)
+platform::Status ReadEncoderReport(const QString& path, EncoderReport& report)
 {
     report = {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return platform::fail(QString());
     const QList<QByteArray> lines = fileLines(file.readAll());
     const auto number = [&lines](int n) {
         return n < lines.size() ? LeadingNumber(QString::fromLocal8Bit(lines[n])) : 0.0;
     };
-    const double size = number(0);
-    report.size = qint32(std::clamp<qint64>(RoundHalfEven(size), 0, std::numeric_limits<qint32>::max()));
-    report.seconds = float(number(1));
-    report.bitsPerSecond = float(number(2));
-    return true;
+    // A size no byte count can be, or a value no single-precision number holds, is a damaged report rather
+    // than a size of 0 or an endless sound.
+    const std::optional<qint64> size = WholeNumberWithin(number(0), 0, std::numeric_limits<qint32>::max());
+    const double seconds = number(1);
+    const double bitsPerSecond = number(2);
+    const auto fitsSingle = [](double value) { return std::abs(value) <= double(std::numeric_limits<float>::max()); };
+    if (!size || !fitsSingle(seconds) || !fitsSingle(bitsPerSecond))
+        return damagedFile(path);
+    report.size = qint32(*size);
+    report.seconds = float(seconds);
+    report.bitsPerSecond = float(bitsPerSecond);
+    return {};
 }
 
 quint8 ScrambleSyncByte(quint8 byte) { return byte; }
 
-std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries)
+platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries)
 {
+    const platform::Error unusable = platform::fail(QString());
     const std::optional<QByteArray> read = ReadFileBytes(input);
     if (!read)
-        return std::nullopt;
+        return unusable;
     const QByteArray& bytes = *read;
 
     QByteArray text;
@@ -227,7 +274,7 @@ std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, c
     QByteArrayView dataLine;
     for (;;) {
         if (at >= bytes.size())
-            return std::nullopt;
+            return unusable;
         QByteArrayView line;
         const qsizetype next = nextLine(at, line);
         at = next;
@@ -247,16 +294,24 @@ std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, c
     const qsizetype comma2 = comma1 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma1 + 1);
     const qsizetype comma3 = comma2 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma2 + 1);
     if (comma3 < 0)
-        return std::nullopt;
-    const qint64 header = RoundHalfEven(LeadingNumber(QStringView(first).mid(afterMarker)));
+        return unusable;
+    // The header and the gain must be whole numbers; the new gain is then computed in double precision and
+    // held within the field before it becomes one again.
+    constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+    const std::optional<qint64> header =
+        WholeNumberWithin(LeadingNumber(QStringView(first).mid(afterMarker)), kLowest, kHighest);
     const double low = LeadingNumber(QStringView(first).mid(comma1 + 1));
     const double high = LeadingNumber(QStringView(first).mid(comma2 + 1));
-    const qint64 gain = RoundHalfEven(high * 256 + low);
+    const std::optional<qint64> gain = WholeNumberWithin(high * 256 + low, kLowest, kHighest);
+    if (!header || !gain)
+        return damagedFile(input);
     // A louder gain than the field holds stays at its largest value.
-    const qint64 newGain = std::min(qint64(std::floor(volume / 100.0 * double(gain) + 0.5)), kMaxGain);
+    const double scaled = std::floor(volume / 100.0 * double(*gain) + 0.5);
+    const qint64 newGain = scaled >= double(kMaxGain) ? kMaxGain : RoundHalfEven(scaled);
 
     text += (kVolumeLine + QString::number(volume)).toLatin1() + lineEnd + lineEnd;
-    text += (kGainLinePrefix + QStringLiteral("%1, %2, %3").arg(header).arg(newGain % 256).arg((newGain / 256) % 256))
+    text += (kGainLinePrefix + QStringLiteral("%1, %2, %3").arg(*header).arg(newGain % 256).arg((newGain / 256) % 256))
                 .toLatin1()
             + lineEnd;
     if (!entries.empty()) {
@@ -285,8 +340,10 @@ std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, c
 platform::Status ApplyVolumeFactor(const QString& input, const QString& output, int volume,
                                    const LipSyncEntries& entries)
 {
-    const std::optional<QByteArray> text = VolumeFactoredText(input, volume, entries);
+    const platform::Result<QByteArray> text = VolumeFactoredText(input, volume, entries);
     if (!text) {
+        if (!text.error().isEmpty())
+            return text.failure();
         QFile in(input);
         if (!in.open(QIODevice::ReadOnly))
             return platform::fail(QStringLiteral("unable to read %1: %2").arg(input, in.errorString()));

@@ -23,8 +23,12 @@ inline EncoderFamily EncoderFamilyOf(const SoundEntry& sound)
 // The leading decimal number of a text (blanks before it skipped, an optional sign and fraction), 0 when
 // the text does not begin with one.
 double LeadingNumber(QStringView text);
-// A whole number from a value, halves to even.
+// A whole number from a value, halves to even; a value past the 64-bit range gives the nearest end of it,
+// one that is not a number gives 0.
 qint64 RoundHalfEven(double value);
+// The same whole number when it lies within [lowest, highest]; nothing otherwise, nor for a value that is
+// not a number.
+std::optional<qint64> WholeNumberWithin(double value, qint64 lowest, qint64 highest);
 
 // Writes the samples of the wave's "data" chunk, each halved (halves to even), as raw 16-bit little-endian
 // values. Fails, naming the file and the reason, when the wave has no data chunk, an empty one, or cannot be
@@ -42,8 +46,9 @@ struct EncoderReport {
     float seconds = 0;
     float bitsPerSecond = 0;
 };
-// False when the report cannot be read; the values stay 0 then.
-bool ReadEncoderReport(const QString& path, EncoderReport& report);
+// Fails when the report cannot be read (without a text: a missing report leaves the values 0) or holds a
+// number its value cannot take (a damaged file, with a text naming it); the values stay 0 then.
+platform::Status ReadEncoderReport(const QString& path, EncoderReport& report);
 
 // One lip-sync entry: the time in the low 16 bits, the value in the high 16 bits.
 using LipSyncEntries = std::vector<quint32>;
@@ -53,11 +58,12 @@ quint8 ScrambleSyncByte(quint8 byte);
 
 // Writes the copy of the encoded file `input` whose gain is scaled by `volume` percent, with the lip-sync
 // block of `entries` when there are any. Fails, naming the file and the reason, when the input has no usable
-// first data line or a file error occurs.
+// first data line, a number of that line beyond any whole number, or a file error occurs.
 platform::Status ApplyVolumeFactor(const QString& input, const QString& output, int volume,
                                    const LipSyncEntries& entries = {});
-// The same copy's bytes, without a file; nothing where ApplyVolumeFactor would be false for the input.
-std::optional<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries = {});
+// The same copy's bytes, without a file. Fails without a text where ApplyVolumeFactor would fail for the
+// input, except for a number out of range, whose text names the damaged file.
+platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries = {});
 
 // True when `count` bytes from `start` on equal the character codes of the text's first characters; false
 // at the first difference, and when either runs out first.

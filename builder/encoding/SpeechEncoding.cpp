@@ -216,8 +216,15 @@ void CompressSpeechSound(EncodingContext& context, int index)
     work.remove(kFactoredFile);
 
     EncoderReport report;
-    ReadEncoderReport(work.path(kReportFile), report);
+    const platform::Status reportRead = ReadEncoderReport(work.path(kReportFile), report);
     work.remove(kReportFile);
+    // A missing report leaves the sizes at 0; a damaged one stops the sound.
+    if (!reportRead && !reportRead.error().isEmpty()) {
+        work.error(reportRead.error());
+        work.remove(kEncodedFile);
+        work.remove(kDecodedFile);
+        return;
+    }
 
     SoundEntry& stored = state.SoundList[index];
     stored.CmpSize = report.size;

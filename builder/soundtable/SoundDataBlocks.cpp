@@ -159,8 +159,10 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     const platform::Result<LipSyncEntries> sync = SyncEntriesToEmbed(sound.SyncName);
     if (!sync)
         return BuildError(sync.error());
-    const std::optional<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, *sync);
+    const platform::Result<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, *sync);
     if (!scaled) {
+        if (!scaled.error().isEmpty())
+            return BuildError(QStringLiteral("Error: ") + scaled.error());
         return soundFailed(writing, index);
     }
     // The encoder's lines go over as bytes: only the few that may hold a tag or the end are read as text.

@@ -198,7 +198,8 @@ TEST(ProjectFile, WindowsFormIsWrittenBackByteForByte)
     ProjectReadResult result = read(original);
     ASSERT_TRUE(result.ok());
     // Written by this builder, the file carries its own version; all else is the same.
-    const QByteArray expected = QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kFileVersion.toLatin1());
+    const QByteArray expected =
+        QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kFileVersion.toLatin1());
     const QByteArray written = write(result->records);
     EXPECT_EQ(written, expected);
     if (written != expected) {
@@ -256,9 +257,31 @@ TEST(ProjectFile, CommentLineBreaksAreWrittenAsCrLf)
 {
     ProjectRecords records;
     SoundEntry sound;
-    sound.Comment = QStringLiteral("one\ntwo\rthree");
+    sound.Comment = QStringLiteral("one\ntwo\r\nthree");
     records.Sounds.append(sound);
     EXPECT_TRUE(write(records).contains("Comment\r\n\"one\r\ntwo\r\nthree\"\r\n[EndSound]\r\n"));
+}
+
+// A CR alone inside a line is no line break: it is read as it stands and written back as it was, so the
+// first save changes nothing.
+TEST(ProjectFile, ALoneCrInADescriptionOrCommentIsKeptAsRead)
+{
+    QByteArray original = windowsProject();
+    original.replace("\"CAFE 200 HELLO\"", "\"CAFE\r200\r\r\nHELLO\"");
+    original.replace(" Project: Demo.vtp\r\n", " Project:\rDemo.vtp\r\r\n");
+    const ProjectReadResult first = read(original);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    const int last = first->records.Sounds.upperBound();
+    EXPECT_EQ(first->records.Sounds[last].Comment, QStringLiteral("CAFE\r200\r\r\nHELLO"));
+    EXPECT_TRUE(first->records.Description.startsWith(
+        QStringLiteral("--------------------------\r\n Project:\rDemo.vtp\r\r\n")));
+
+    const QByteArray saved = write(first->records);
+    EXPECT_EQ(saved, QByteArray(original).replace("Phonaset 4 (4.0.3) 2019 Vexmoor", kFileVersion.toLatin1()));
+    const ProjectReadResult again = read(saved);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->records.Sounds[last].Comment, first->records.Sounds[last].Comment);
+    EXPECT_EQ(again->records.Description, first->records.Description);
 }
 
 TEST(ProjectFile, MissingKeysAndUnknownKeys)
@@ -463,7 +486,8 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
     for (const Case& c : cases) {
         const ProjectReadResult result = read(c.bytes);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_TRUE(result.error().contains(QString::fromUtf8(c.error))) << c.name << ": " << result.error().toStdString();
+        EXPECT_TRUE(result.error().contains(QString::fromUtf8(c.error)))
+            << c.name << ": " << result.error().toStdString();
     }
 }
 

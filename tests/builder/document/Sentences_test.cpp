@@ -4,10 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
-
 
 namespace {
 
@@ -330,6 +331,35 @@ TEST_F(SentenceWaveTest, RefusedSentencesAndOverlongSilencesWriteNoPreview)
     EXPECT_EQ(preview(bad, SentenceMode::PlaySource), QByteArray("<failed>"));
     const int longSilence = sentence(QStringLiteral("L"), QStringLiteral("$262144"));
     EXPECT_EQ(preview(longSilence, SentenceMode::PlaySource), QByteArray("<failed>"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each sentence names the next one; the last names a sound. The expansion runs on a thread with a small
+// stack, where one call per nested sentence would run out of it long before this depth.
+TEST_F(SentenceTest, ADeeplyNestedSentenceExpandsWithoutRunningOutOfStack)
+{
+    constexpr int kDepth = 5000;
+    const int first = state.SoundList.upperBound() + 1;
+    for (int n = 0; n < kDepth; ++n)
+        sentence(QStringLiteral("S%1").arg(n),
+                 n + 1 < kDepth ? QStringLiteral("S%1 $8").arg(n + 1) : QStringLiteral("HI"));
+    add({QStringLiteral("HI")});
+    QStringList entries;
+    bool expanded = false;
+    std::unique_ptr<QThread> small(
+        QThread::create([&] { expanded = expand(first, SentenceMode::PlaySource, entries); }));
+    small->setStackSize(128 * 1024);
+    small->start();
+    ASSERT_TRUE(small->wait());
+    ASSERT_TRUE(expanded);
+    // Every nested sentence gives its empty entry and its silence after the nested sound.
+    ASSERT_EQ(entries.size(), 2 * (kDepth - 1) + 1);
+    EXPECT_EQ(entries.first(), QString());
+    EXPECT_EQ(entries.at(kDepth - 1), QString::number(first + kDepth));
+    EXPECT_EQ(entries.last(), QStringLiteral("$1"));
 }
 
 }  // namespace

@@ -3,8 +3,14 @@
 #include "builder/encoding/EncodingFixture.h"
 #include "support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +60,31 @@ TEST_F(EncoderFilesTest, WavToRawConvertsAnOddByteCountUpToTheRoundedSampleCount
     ASSERT_TRUE(writeFile(path("in.wav"), waveBytes({}) + "data" + le32(7) + samplesBytes({10, 20, 30, 40})));
     EXPECT_TRUE(WavToRaw(path("in.wav"), path("out.raw")));
     EXPECT_EQ(readFile(path("out.raw")), samplesBytes({5, 10, 15, 20}));
+}
+
+// The process's address space now, from /proc/self/statm (in pages).
+rlim_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(EncoderFilesTest, WavToRawRefusesADataChunkLongerThanTheFileBeforeAllocatingIt)
+{
+    // The chunk declares almost 4 GB; the file holds two samples. Under a memory limit well below the
+    // declared size, the conversion must fail rather than end the program with a failed allocation.
+    ASSERT_TRUE(writeFile(path("in.wav"), waveBytes({}) + "data" + le32(0xfffffff0u) + samplesBytes({2, 4})));
+    const QString wave = path("in.wav");
+    const QString raw = path("out.raw");
+    const auto convertUnderLimit = [&] {
+        const rlim_t limit = addressSpaceInUse() + (rlim_t(1) << 30);
+        const rlimit bounded{limit, limit};
+        setrlimit(RLIMIT_AS, &bounded);
+        std::_Exit(WavToRaw(wave, raw) ? 1 : 0);
+    };
+    EXPECT_EXIT(convertUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---- encoder options ----
@@ -135,6 +166,52 @@ TEST_F(EncoderFilesTest, ReportTakesTheLeadingNumberOfEachLine)
 
     EXPECT_FALSE(ReadEncoderReport(path("missing.txt"), report));
     EXPECT_EQ(report.size, 0);
+}
+
+TEST_F(EncoderFilesTest, RoundHalfEvenHoldsEveryValueWithinTheWholeNumbers)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(-3.5), -4);
+    EXPECT_EQ(RoundHalfEven(1e300), kMax);
+    EXPECT_EQ(RoundHalfEven(9223372036854775808.0), kMax);
+    EXPECT_EQ(RoundHalfEven(-1e300), kMin);
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), kMin);
+    EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
+
+    EXPECT_EQ(WholeNumberWithin(255.4, 0, 255), 255);
+    EXPECT_EQ(WholeNumberWithin(255.5, 0, 255), std::nullopt);  // 256, halves to even
+    EXPECT_EQ(WholeNumberWithin(-0.6, 0, 255), std::nullopt);
+    EXPECT_EQ(WholeNumberWithin(1e19, kMin, kMax), std::nullopt);
+    EXPECT_EQ(WholeNumberWithin(-9223372036854775808.0, kMin, kMax), kMin);
+    EXPECT_EQ(WholeNumberWithin(std::nan(""), kMin, kMax), std::nullopt);
+}
+
+TEST_F(EncoderFilesTest, AReportNumberOutOfRangeIsADamagedFileNamedInTheError)
+{
+    const QByteArray reports[] = {
+        kHuge + "\r\n1\r\n8000\r\n",                 // beyond any whole number
+        "3000000000\r\n1\r\n8000\r\n",               // beyond a size
+        "-5\r\n1\r\n8000\r\n",                       // no size is negative
+        "100\r\n" + kBeyondSingle + "\r\n8000\r\n",  // beyond a single-precision value
+        "100\r\n1\r\n-" + kHuge + "\r\n",
+    };
+    for (const QByteArray& text : reports) {
+        SCOPED_TRACE(text.constData());
+        ASSERT_TRUE(writeFile(path("temp.txt"), text));
+        EncoderReport report;
+        report.size = 7;
+        const platform::Status read = ReadEncoderReport(path("temp.txt"), report);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.error(), QStringLiteral("%1 is damaged: a number in it is out of range").arg(path("temp.txt")));
+        EXPECT_EQ(report.size, 0);
+        EXPECT_EQ(report.seconds, 0.0f);
+    }
+    ASSERT_TRUE(writeFile(path("temp.txt"), "2147483647\r\n3.4e38\r\n0\r\n"));
+    EncoderReport report;
+    EXPECT_TRUE(ReadEncoderReport(path("temp.txt"), report));
+    EXPECT_EQ(report.size, std::numeric_limits<qint32>::max());
 }
 
 // ---- the volume factor ----
@@ -227,6 +304,28 @@ TEST_F(EncoderFilesTest, AFullDiskFailsTheWorkFilesAndLeavesNoneOfThem)
         EXPECT_FALSE(QFile::exists(path("out.mca")));
         EXPECT_FALSE(QFile::exists(path("out.raw")));
     }
+}
+
+TEST_F(EncoderFilesTest, VolumeFactorRefusesAHeaderOrGainBeyondAnyWholeNumberNamingTheFile)
+{
+    const QByteArray inputs[] = {
+        "    .db1 " + kHuge + ", 45, 1, 7\r\n",
+        "    .db1 3, " + kHuge + ", 1, 7\r\n",
+        "    .db1 3, 45, " + kHuge + ", 7\r\n",
+        "    .db1 3, 45, -" + kHuge + ", 7\r\n",
+    };
+    for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(input.constData());
+        ASSERT_TRUE(writeFile(path("in.mca"), input));
+        const platform::Status factored = ApplyVolumeFactor(path("in.mca"), path("out.mca"), 100);
+        EXPECT_FALSE(factored);
+        EXPECT_EQ(factored.error(),
+                  QStringLiteral("%1 is damaged: a number in it is out of range").arg(path("in.mca")));
+    }
+    // The largest whole gains are no fault: the new gain is held within its field.
+    ASSERT_TRUE(writeFile(path("in.mca"), "    .db1 3, 0, 10000000000000000, 7\r\n"));
+    ASSERT_TRUE(ApplyVolumeFactor(path("in.mca"), path("out.mca"), 200));
+    EXPECT_TRUE(readFile(path("out.mca")).contains("    .db1  3, 255, 255\r\n"));
 }
 
 TEST_F(EncoderFilesTest, VolumeFactorEmbedsTheLipSyncEntries)

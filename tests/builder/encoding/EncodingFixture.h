@@ -41,6 +41,11 @@ inline QByteArray waveBytes(const std::vector<std::pair<QByteArray, QByteArray>>
     return "RIFF" + le32(quint32(body.size())) + body;
 }
 
+// Decimal numbers past what the encoders' files can mean: one beyond any whole number (it reads as infinity),
+// one beyond a single-precision value.
+inline const QByteArray kHuge(400, '9');
+inline const QByteArray kBeyondSingle = "1" + QByteArray(39, '0');
+
 inline QByteArray samplesBytes(std::initializer_list<qint16> samples)
 {
     QByteArray bytes;

@@ -219,6 +219,36 @@ TEST_F(SpeechEncodingTest, AMissingReportLeavesTheSizesAtZero)
     EXPECT_EQ(state.SoundList[index].CmpSeconds, 0.0f);
 }
 
+// A number no value can hold is a damaged file, told by name: not a size of 0 or a silent sound.
+TEST_F(SpeechEncodingTest, ANumberOutOfRangeInTheEncodersFilesStopsTheSoundNamingTheFile)
+{
+    struct Case {
+        const char* name;
+        const char* variable;
+        QByteArray value;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"report size", "FAKE_CODEC_REPORT", kHuge + "\r\n1\r\n8000\r\n", "temp.txt"},
+        {"report seconds", "FAKE_CODEC_REPORT", "100\r\n" + kBeyondSingle + "\r\n8000\r\n", "temp.txt"},
+        {"encoded gain", "FAKE_CODEC_GAIN", "0, " + kHuge, "temp.mca"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv damaged(c.variable, c.value);
+        const int index = addSpeech(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')),
+                                    QStringLiteral("KZ-3"), 8000);
+        compress(index);
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        ASSERT_FALSE(log.errorLines().isEmpty());
+        const QString line = log.errorLines().last();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Error: "))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QLatin1Char('/') + QLatin1String(c.file)
+                                  + QStringLiteral(" is damaged: a number in it is out of range")))
+            << line.toStdString();
+    }
+}
+
 TEST_F(SpeechEncodingTest, AnUnusableSourceStopsTheSoundWithALogLine)
 {
     const int empty = addSpeech(QStringLiteral("EMPTY"), QStringLiteral("KZ-4"), 8000, 0);

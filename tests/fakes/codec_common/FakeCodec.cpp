@@ -8,7 +8,8 @@
 // FAKE_CODEC_RECORD names a file that gets, per run, "program arg arg..." and for a response file its
 // lines indented by two blanks; a decoder adds "gain: " and the first data line it read.
 // FAKE_CODEC_FAIL lists programs (comma-separated) that end with exit code 1 and write nothing.
-// FAKE_CODEC_NO_REPORT=1 makes an encoder leave out its report.
+// FAKE_CODEC_NO_REPORT=1 makes an encoder leave out its report; FAKE_CODEC_REPORT, when set, is the report's
+// text as written, and FAKE_CODEC_GAIN the text after ".db1 3, " on the first data line (default "0, 64").
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -131,7 +132,8 @@ int encode(const std::vector<std::string>& options, uint32_t inputSamples, uint3
     const uint32_t values = 4 + inputSamples / 8;
     std::string text = "; " + kProgram + " stand-in output\r\n";
     text += "        .rseg #segment#\r\n#label#:\r\n";
-    text += "    .db1 3, 0, 64";
+    const std::string gain = env("FAKE_CODEC_GAIN");
+    text += "    .db1 3, " + (gain.empty() ? std::string("0, 64") : gain);
     for (uint32_t i = 0; i < values; ++i)
         text += ", " + std::to_string(i % 256) + (i % 16 == 15 && i + 1 < values ? "\r\n    .db1 0" : "");
     text += "\r\n    ; _USE_" + tag + "\r\n    .end\r\n";
@@ -139,6 +141,10 @@ int encode(const std::vector<std::string>& options, uint32_t inputSamples, uint3
     if (!report.empty() && env("FAKE_CODEC_NO_REPORT") != "1") {
         const double seconds = double(inputSamples) / rate;
         std::ofstream out(report, std::ios::binary);
+        if (const char* given = std::getenv("FAKE_CODEC_REPORT")) {
+            out << given;
+            return 0;
+        }
         out << values + 3 << "\r\n" << seconds << "\r\n" << long(values * 8 / seconds + 0.5) << "\r\n";
     }
     (void)options;
