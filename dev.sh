@@ -3,6 +3,7 @@
 #   ./dev.sh run [manager] [ARGS...]  set up, build, and start the builder (or the manager)
 #   ./dev.sh test                     set up, build, and run every test (again under the sanitizers)
 #   ./dev.sh bench                    set up, build and run the benchmarks
+#   ./dev.sh fuzz [SECONDS]           build the fuzz targets with clang in build-fuzz and run each (60 s)
 # All three share one optimised build in build/: it is the program users run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,8 +17,12 @@ packages=(cmake ninja-build g++ ccache pkg-config
           libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
 
 setup() {
+  install_missing "${packages[@]}"
+}
+
+install_missing() {
   local missing=()
-  for package in "${packages[@]}"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   if ((${#missing[@]})); then
@@ -68,6 +73,50 @@ test_under_asan() {
       --repeat until-pass:2
 }
 
+# The fuzz targets of fuzz/: libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang in
+# build-fuzz. Each run grows its corpus in build-fuzz/corpus/<target> from the seeds in fuzz/corpus/<target>;
+# a crash, hang or sanitizer report fails the run and leaves its input in build-fuzz/artifacts.
+fuzz_targets=(project_file wave midi_header encoded_file intel_hex lip_sync zone_file settings manager_settings
+              code_template sound_table_output board_loader module_session)
+build_fuzz() {
+  install_missing clang libclang-rt-14-dev
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_BASEDIR=$root
+  if [ ! -f build-fuzz/build.ninja ]; then
+    cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+          -DPHON_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+  cmake --build build-fuzz -j "$(nproc)" --target phon_fuzzers
+}
+# Runs every target for SECONDS, three at a time.
+run_fuzz() {
+  local seconds=$1 failed=0 target
+  mkdir -p build-fuzz/artifacts
+  # Most targets hand their input to the reader as a file: one in memory is written faster.
+  [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+  for target in "${fuzz_targets[@]}"; do
+    mkdir -p "build-fuzz/corpus/$target"
+    build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
+        "build-fuzz/corpus/$target" "fuzz/corpus/$target" > "build-fuzz/artifacts/$target.log" 2>&1 &
+    while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || failed=1; done
+  done
+  while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=1; done
+  for target in "${fuzz_targets[@]}"; do
+    local runs
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/artifacts/$target.log" | grep -o '[0-9]*$' || true)
+    if grep -q 'ERROR: \|runtime error\|Test unit written' "build-fuzz/artifacts/$target.log"; then
+      echo "fuzz_$target: FAILED (see build-fuzz/artifacts/$target.log)"
+      grep -m 5 'ERROR: \|runtime error\|broken:' "build-fuzz/artifacts/$target.log" || true
+      failed=1
+    else
+      echo "fuzz_$target: ${runs:-?} inputs, corpus $(ls "build-fuzz/corpus/$target" | wc -l) files"
+    fi
+  done
+  return $failed
+}
+
 # Without a display the program runs under Xvfb, and a screenshot of its window shows the start.
 start_headless() {
   local shot=$root/build/screenshot-$(basename "$1").png
@@ -114,6 +163,13 @@ case "$command" in
     ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
     test_under_tsan
     test_under_asan
+    # The fuzz targets still build and run: a few seconds each.
+    build_fuzz
+    run_fuzz 3
+    ;;
+  fuzz)
+    build_fuzz
+    run_fuzz "${1:-60}"
     ;;
   bench)
     setup
@@ -128,7 +184,7 @@ case "$command" in
     build/bench/bridge_link_bench
     ;;
   *)
-    echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench" >&2
+    echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench | ./dev.sh fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,14 @@
+// The Intel HEX image the board download programs.
+#include "builder/soundtable/IntelHex.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QByteArray image;
+    const HexLoadResult loaded = LoadIntelHex(fuzz::WriteInput(QStringLiteral("in.hex"), data, size), image);
+    if (image.size() != kHexImageSize)
+        fuzz::Broken("the image is not 1 MB");
+    if (loaded.error.isEmpty() && (loaded.highest < 0 || loaded.highest >= kHexImageSize))
+        fuzz::Broken("the highest address lies outside the image");
+    return 0;
+}
