@@ -1,7 +1,8 @@
-// The module session's replies as the direct link and the session decode them, from a peer on a
-// pseudo-terminal that replays the fuzzer's bytes (fuzz/ReplayReplies.h: each byte the program writes makes
-// the next reply arrive). Once the replies run out, the next byte written finds the port gone. The session
-// connects, then runs the module operations the reader passes and commands use.
+// The module session's replies as the bridges (robot controller, BASIC Stamp), the direct link and the
+// session decode them, from a peer on a pseudo-terminal that replays the fuzzer's bytes (fuzz/ReplayReplies.h:
+// each byte the program writes makes the next reply arrive). Once the replies run out, the next byte written
+// finds the port gone. The session connects, then runs the module operations the reader passes and commands
+// use.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ReplayReplies.h"
 #include "manager/link/LinkTiming.h"
@@ -26,6 +27,9 @@ public:
     QString GetAppFolder() const override { return fuzz::WorkFolder(); }
     int ReadLangVR() const override { return m_language; }
     void WriteLangVR(int language) override { m_language = language; }
+    // Every device has a relay program, which is not there: a download is refused before it starts.
+    QString ReadDeviceBridge(const QString&) const override { return QStringLiteral("relay.bin"); }
+    QString ReadDeviceTemplate(const QString&) const override { return {}; }
 
 private:
     int m_language = 0;
@@ -55,13 +59,18 @@ public:
     bool openUrl(const QUrl&) override { return false; }
 };
 
+// Every pause is skipped and every wait is as short as a pseudo-terminal allows.
 LinkTiming quickTiming()
 {
     LinkTiming timing;
-    timing.settle = LinkTiming::Duration(0);
-    timing.bytePause = LinkTiming::Duration(0);
-    timing.detectReadTimeout = LinkTiming::Duration(2);
-    timing.readTimeout = LinkTiming::Duration(2);
+    for (LinkTiming::Duration* pause :
+         {&timing.settle, &timing.bytePause, &timing.stampEchoPause, &timing.stampResetDtr, &timing.stampResetBreak,
+          &timing.stampResetSettle, &timing.stampStartPause, &timing.stampControlPause, &timing.controllerWake,
+          &timing.controllerPoll, &timing.controllerDownloadEnd})
+        *pause = LinkTiming::Duration(0);
+    for (LinkTiming::Duration* wait : {&timing.detectReadTimeout, &timing.readTimeout, &timing.stampIdentifyReadTimeout,
+                                       &timing.stampRelayStartTimeout})
+        *wait = LinkTiming::Duration(2);
     timing.replyUnit = LinkTiming::Duration(1);
     timing.sleep = [](LinkTiming::Duration) {};
     return timing;
