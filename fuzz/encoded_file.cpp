@@ -1,6 +1,8 @@
-// The encoders' files: the report (size, seconds, bit rate) and the encoded file the volume factor rewrites,
-// with and without lip-sync entries. The first byte picks the volume.
+// The encoders' files: the speech encoder's report (size, seconds, bit rate), the music tools' report in
+// their log, and the encoded file the volume factor rewrites, with and without lip-sync entries. The first
+// byte picks the volume.
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/MusicEncoding.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -12,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EncoderReport report;
     if (ReadEncoderReport(path, report) && report.size < 0)
         fuzz::Broken("a negative encoded size");
+    const MusicReport music = ReadMusicReport(path);
+    if (music.size < 0 || music.errors < 0 || music.warnings < 0 || music.overflows < 0)
+        fuzz::Broken("a negative size or count in the music report");
     const platform::Result<QByteArray> plain = VolumeFactoredText(path, volume);
     const platform::Result<QByteArray> synced = VolumeFactoredText(path, volume, {0x00320010u, 0x007fffffu});
     if (bool(plain) != bool(synced))

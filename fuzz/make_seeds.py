@@ -67,6 +67,7 @@ encoded = ("; made by the encoder\r\n#label#:\r\n    .db1 3, 45, 1, 7, 8, 9\r\n 
            "    _USE_KZ04\r\n    .end\r\n")
 put("encoded_file", "encoded.mca", "\x64" + encoded)
 put("encoded_file", "report.txt", "\xc8" + "1234.5 bytes\r\n  2.25 s\r\n8000\r\n")
+put("encoded_file", "music.log", "\x64" + "noise\r\n2.5 bytes in encoded file\r\n1.25 s\r\n800.5 bps\r\n1.5 e\r\n2 w\r\n0.4 o\r\n")
 put("encoded_file", "three_values.mca", "\x32" + "    .db1 3, 45, 1\r\n    .db1 1, 2, 3, 4\r\n")
 
 put("intel_hex", "segments.hex", hex_record(0, 0, b"\x02\x00\x10") + hex_record(0, 2, b"\x10\x00")

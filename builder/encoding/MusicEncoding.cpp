@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cmath>
 #include <limits>
 
 using platform::MessageIcon;
@@ -192,9 +193,17 @@ MusicReport ReadMusicReport(const QString& logPath)
     const auto number = [&lines, at](int n) {
         return at + n < lines.size() ? LeadingNumber(lines[at + n].trimmed()) : 0.0;
     };
-    report.size = qint32(std::clamp<qint64>(RoundHalfEven(number(0)), 0, std::numeric_limits<qint32>::max()));
-    report.seconds = float(number(1));
-    report.bitsPerSecond = float(number(2));
+    const std::optional<qint64> size = WholeNumberWithin(number(0), 0, std::numeric_limits<qint32>::max());
+    const double seconds = number(1);
+    const double bitsPerSecond = number(2);
+    const auto fitsSingle = [](double value) { return std::abs(value) <= double(std::numeric_limits<float>::max()); };
+    if (!size || !fitsSingle(seconds) || !fitsSingle(bitsPerSecond)) {
+        report.damaged = QStringLiteral("%1 is damaged: a number in it is out of range").arg(logPath);
+        return report;
+    }
+    report.size = qint32(*size);
+    report.seconds = float(seconds);
+    report.bitsPerSecond = float(bitsPerSecond);
     report.errors = wholeCount(number(3));
     report.warnings = wholeCount(number(4));
     report.overflows = wholeCount(number(5));
@@ -349,6 +358,10 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         return;
     }
     const MusicReport report = ReadMusicReport(stored.LogName);
+    if (!report.damaged.isEmpty()) {
+        log.appendErrorLine(QStringLiteral("Error: ") + report.damaged);
+        return;
+    }
     readReport(stored, report);
     if (report.errors > 0)
         log.appendLogLine(QString::number(report.errors) + QStringLiteral(" errors: see log file"));
@@ -409,7 +422,12 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
         return;
     }
     SoundEntry& stored = state.SoundList[index];
-    readReport(stored, ReadMusicReport(stored.LogName));
+    const MusicReport report = ReadMusicReport(stored.LogName);
+    if (!report.damaged.isEmpty()) {
+        log.appendErrorLine(QStringLiteral("Error: ") + report.damaged);
+        return;
+    }
+    readReport(stored, report);
     stored.CmpCurrent = kFlagTrue;
     context.view.refreshSoundRow(index);
 }

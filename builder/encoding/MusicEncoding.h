@@ -28,6 +28,8 @@ struct MusicReport {
     qint64 errors = 0;
     qint64 warnings = 0;
     qint64 overflows = 0;
+    // Why the report is damaged (a size or time no value can hold), naming the file; empty when it is not.
+    QString damaged;
 };
 MusicReport ReadMusicReport(const QString& logPath);
 

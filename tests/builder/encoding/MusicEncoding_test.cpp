@@ -1,6 +1,7 @@
 #include "MusicFixture.h"
 
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/EncodingFixture.h"
 
 #include <QTest>
 
@@ -308,6 +309,26 @@ TEST(MusicReport, ReadsTheBlockAfterItsFirstLine)
     EXPECT_EQ(report.overflows, 0);
     ASSERT_TRUE(writeBytes(path, "no report here\n"));
     EXPECT_FALSE(ReadMusicReport(path).found);
+}
+
+TEST(MusicReport, ANumberOutOfRangeIsADamagedReportNamingTheFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r.log"));
+    const QByteArray blocks[] = {
+        kHuge + " bytes in encoded file\r\n1 s\r\n800 bps\r\n",
+        "-3 bytes in encoded file\r\n1 s\r\n800 bps\r\n",
+        "30 bytes in encoded file\r\n" + kBeyondSingle + " s\r\n800 bps\r\n",
+        "30 bytes in encoded file\r\n1 s\r\n-" + kHuge + " bps\r\n",
+    };
+    for (const QByteArray& block : blocks) {
+        SCOPED_TRACE(block.left(60).constData());
+        ASSERT_TRUE(writeBytes(path, "noise\r\n" + block));
+        const MusicReport report = ReadMusicReport(path);
+        EXPECT_EQ(report.damaged, path + QStringLiteral(" is damaged: a number in it is out of range"));
+        EXPECT_EQ(report.size, 0);
+        EXPECT_EQ(report.seconds, 0.0f);
+    }
 }
 
 TEST_F(MusicEncodingTest, ViewCommandsNeedACurrentMusicSound)
