@@ -6,8 +6,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -451,7 +451,14 @@ private:
         };
         if (item[5] != u'-' || item[8] != u'-')
             return std::nullopt;
-        const QDate date(number(1, 4), number(6, 2), number(9, 2));
+        // A field that is not all digits is no date of this form: -1 would be a valid year, which the
+        // writer writes in a form no reader takes back.
+        const int year = number(1, 4);
+        const int month = number(6, 2);
+        const int day = number(9, 2);
+        if (year < 0 || month < 0 || day < 0)
+            return std::nullopt;
+        const QDate date(year, month, day);
         QTime time(0, 0);
         if (item.size() == 21) {
             if (item[11] != u' ' || item[14] != u':' || item[17] != u':')

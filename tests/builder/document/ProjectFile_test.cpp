@@ -501,6 +501,22 @@ TEST(ProjectFile, TooManySoundsIsAnError)
     EXPECT_TRUE(result.error().contains(QStringLiteral("more than 32767 sounds"))) << result.error().toStdString();
 }
 
+// A date whose year is not all digits is refused at open, not read as a year the writer could not write
+// back in a form that opens again.
+TEST(ProjectFile, ADateWithANonDigitInItsYearIsNotADate)
+{
+    for (const QByteArray& year : {QByteArray("2\x14"
+                                              "26"),
+                                   QByteArray("20-6"), QByteArray("2 26")}) {
+        SCOPED_TRACE(year.constData());
+        const QByteArray bytes = windowsProject().replace("#2019-03-04 13:05:09#", "#" + year + "-03-04 13:05:09#");
+        const ProjectReadResult result = read(bytes);
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().contains(QStringLiteral("of SrcDateTime is not a date.")))
+            << result.error().toStdString();
+    }
+}
+
 TEST(ProjectFile, NumbersAndFlagsInOtherForms)
 {
     const QByteArray bytes = crlf({"[Sound]", "Handle", " 12 , rest", "Checked", "1", "CmpCurrent", "0", "CmpSeconds",
