@@ -76,6 +76,9 @@ TEST_F(EncoderFilesTest, WavToRawRefusesADataChunkLongerThanTheFileBeforeAllocat
     // The chunk declares almost 4 GB; the file holds two samples. Under a memory limit well below the
     // declared size, the conversion must fail rather than end the program with a failed allocation.
     ASSERT_TRUE(writeFile(path("in.wav"), waveBytes({}) + "data" + le32(0xfffffff0u) + samplesBytes({2, 4})));
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an AddressSanitizer build keeps its shadow memory in the address space a limit would bound";
+#endif
     const QString wave = path("in.wav");
     const QString raw = path("out.raw");
     const auto convertUnderLimit = [&] {
