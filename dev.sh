@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The two commands of the README:
 #   ./dev.sh run [manager] [ARGS...]  set up, build, and start the builder (or the manager)
-#   ./dev.sh test                     set up, build, and run every test (again under the sanitizers)
+#   ./dev.sh test [--sanitize]        set up, build, and run every test (--sanitize: the whole suite again
+#                                     under AddressSanitizer and UndefinedBehaviorSanitizer)
 #   ./dev.sh bench                    set up, build and run the benchmarks
 #   ./dev.sh fuzz [SECONDS]           build the fuzz targets with clang in build-fuzz and run each (60 s)
 # All three share one optimised build in build/: it is the program users run.
@@ -164,7 +165,10 @@ case "$command" in
     build build Release
     ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
     test_under_tsan
-    test_under_asan
+    # A second build of everything: it would double the time CI waits, so it is asked for.
+    if [ "${1:-}" = --sanitize ]; then
+      test_under_asan
+    fi
     # The fuzz targets still build and run: a few seconds each.
     build_fuzz
     run_fuzz 3
