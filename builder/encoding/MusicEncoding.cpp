@@ -175,6 +175,26 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
                    MessageIcon::Critical);
 }
 
+// The start both music encoders share: the project's folders, the work folder current, the log's first line
+// and the source's presence. False when the sound goes no further.
+bool beginMusicSound(EncodingContext& context, int index, const QString& kind)
+{
+    BuilderState& state = context.state;
+    state.markModified();
+    ProjectFolders::CreateProjectFolders(state);
+    QDir::setCurrent(context.binFolder);
+    if (AbortPending(context))
+        return false;
+    const QString source = state.SoundList[index].SrcName;
+    context.log.appendLogLine(QStringLiteral("Encoding ") + kind + QStringLiteral(" file ") + source
+                              + QStringLiteral("..."));
+    if (!QFile::exists(source)) {
+        context.log.appendErrorLine(QStringLiteral("Error: source file not found! Encoding failed."));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MusicReport ReadMusicReport(const QString& logPath)
@@ -233,18 +253,9 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     BuilderState& state = context.state;
     platform::LongOperationMonitor& log = context.log;
     const MusicWork work(context.binFolder, state.Settings.DosWindows);
-
-    state.markModified();
-    ProjectFolders::CreateProjectFolders(state);
-    QDir::setCurrent(context.binFolder);
-    if (AbortPending(context))
+    if (!beginMusicSound(context, index, QStringLiteral("MIDI")))
         return;
     const QString source = state.SoundList[index].SrcName;
-    log.appendLogLine(QStringLiteral("Encoding MIDI file ") + source + QStringLiteral("..."));
-    if (!QFile::exists(source)) {
-        log.appendErrorLine(QStringLiteral("Error: source file not found! Encoding failed."));
-        return;
-    }
 
     startAttempt(
         context, work, index,
@@ -381,18 +392,9 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
     BuilderState& state = context.state;
     platform::LongOperationMonitor& log = context.log;
     const MusicWork work(context.binFolder, state.Settings.DosWindows);
-
-    state.markModified();
-    ProjectFolders::CreateProjectFolders(state);
-    QDir::setCurrent(context.binFolder);
-    if (AbortPending(context))
+    if (!beginMusicSound(context, index, QStringLiteral("Voice-Over")))
         return;
     const QString source = state.SoundList[index].SrcName;
-    log.appendLogLine(QStringLiteral("Encoding Voice-Over file ") + source + QStringLiteral("..."));
-    if (!QFile::exists(source)) {
-        log.appendErrorLine(QStringLiteral("Error: source file not found! Encoding failed."));
-        return;
-    }
     startAttempt(context, work, index, {kWaveCopy, kMusicOut, kMusicLog, kVoiceOverSimulation});
     const SoundEntry sound = state.SoundList[index];
 
