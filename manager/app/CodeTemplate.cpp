@@ -15,7 +15,7 @@ constexpr char kUnnamedCommand[] = "UNNAMED_COMMAND_%1";
 bool isScanBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
 // One typed insert, %n!format!: the printf flags, width, precision, size and conversion of its format.
-struct InsertSpec {
+struct InsertFormat {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -27,11 +27,11 @@ struct InsertSpec {
 };
 
 // A bounded run of decimal digits at `pos`; nothing when it is longer than the bound allows.
-std::optional<int> boundedSpecNumber(const QString& spec, qsizetype& pos)
+std::optional<int> boundedFormatNumber(const QString& format, qsizetype& pos)
 {
     int value = 0;
-    while (pos < spec.size() && spec[pos].isDigit() && spec[pos].unicode() < 0x80) {
-        value = value * 10 + (spec[pos].unicode() - u'0');
+    while (pos < format.size() && format[pos].isDigit() && format[pos].unicode() < 0x80) {
+        value = value * 10 + (format[pos].unicode() - u'0');
         if (value > kMaxInsertWidth)
             return std::nullopt;
         ++pos;
@@ -39,12 +39,12 @@ std::optional<int> boundedSpecNumber(const QString& spec, qsizetype& pos)
     return value;
 }
 
-std::optional<InsertSpec> parseInsertSpec(const QString& spec)
+std::optional<InsertFormat> parseInsertFormat(const QString& format)
 {
-    InsertSpec parsed;
+    InsertFormat parsed;
     qsizetype pos = 0;
-    for (; pos < spec.size(); ++pos) {
-        const QChar c = spec[pos];
+    for (; pos < format.size(); ++pos) {
+        const QChar c = format[pos];
         if (c == u'-')
             parsed.left = true;
         else if (c == u'+')
@@ -58,58 +58,58 @@ std::optional<InsertSpec> parseInsertSpec(const QString& spec)
         else
             break;
     }
-    const std::optional<int> width = boundedSpecNumber(spec, pos);
+    const std::optional<int> width = boundedFormatNumber(format, pos);
     if (!width)
         return std::nullopt;
     parsed.width = *width;
-    if (pos < spec.size() && spec[pos] == u'.') {
+    if (pos < format.size() && format[pos] == u'.') {
         ++pos;
-        const std::optional<int> precision = boundedSpecNumber(spec, pos);
+        const std::optional<int> precision = boundedFormatNumber(format, pos);
         if (!precision)
             return std::nullopt;
         parsed.precision = *precision;
     }
     // Size prefixes say how wide the argument is; ours have one type each, so they change nothing.
     static const QRegularExpression sizePrefix(QStringLiteral("^(hh|h|ll|l|L|I64|I32|I|w|z|j|t)"));
-    const QRegularExpressionMatch size = sizePrefix.match(QStringView(spec).mid(pos));
+    const QRegularExpressionMatch size = sizePrefix.match(QStringView(format).mid(pos));
     if (size.hasMatch())
         pos += size.capturedLength();
-    if (pos + 1 != spec.size() || !QStringLiteral("diuxXosS").contains(spec[pos]))
+    if (pos + 1 != format.size() || !QStringLiteral("diuxXosS").contains(format[pos]))
         return std::nullopt;
-    parsed.conversion = spec[pos];
+    parsed.conversion = format[pos];
     return parsed;
 }
 
-QString padInsert(const QString& text, const InsertSpec& spec)
+QString padInsert(const QString& text, const InsertFormat& format)
 {
-    if (text.size() >= spec.width)
+    if (text.size() >= format.width)
         return text;
-    const QString fill(spec.width - text.size(), u' ');
-    return spec.left ? text + fill : fill + text;
+    const QString fill(format.width - text.size(), u' ');
+    return format.left ? text + fill : fill + text;
 }
 
-QString formatTextInsert(QString text, const InsertSpec& spec)
+QString formatTextInsert(QString text, const InsertFormat& format)
 {
-    if (spec.precision >= 0)
-        text.truncate(spec.precision);
-    return padInsert(text, spec);
+    if (format.precision >= 0)
+        text.truncate(format.precision);
+    return padInsert(text, format);
 }
 
-QString formatNumberInsert(int value, const InsertSpec& spec)
+QString formatNumberInsert(int value, const InsertFormat& format)
 {
-    const QChar conversion = spec.conversion;
+    const QChar conversion = format.conversion;
     if (conversion == u's' || conversion == u'S')
-        return formatTextInsert(QString::number(value), spec);
+        return formatTextInsert(QString::number(value), format);
     const bool isSigned = conversion == u'd' || conversion == u'i';
     const auto bits = quint32(value);
     QString digits;
     QString prefix;
     if (isSigned) {
         digits = QString::number(qAbs(qint64(value)));
-        prefix = value < 0    ? QStringLiteral("-")
-                 : spec.plus  ? QStringLiteral("+")
-                 : spec.space ? QStringLiteral(" ")
-                              : QString();
+        prefix = value < 0      ? QStringLiteral("-")
+                 : format.plus  ? QStringLiteral("+")
+                 : format.space ? QStringLiteral(" ")
+                                : QString();
     } else if (conversion == u'u') {
         digits = QString::number(bits);
     } else if (conversion == u'o') {
@@ -118,37 +118,37 @@ QString formatNumberInsert(int value, const InsertSpec& spec)
         digits = QString::number(bits, 16);
         if (conversion == u'X')
             digits = digits.toUpper();
-        if (spec.alternate && bits != 0)
+        if (format.alternate && bits != 0)
             prefix = conversion == u'X' ? QStringLiteral("0X") : QStringLiteral("0x");
     }
-    if (spec.precision >= 0) {
-        if (spec.precision == 0 && bits == 0)
+    if (format.precision >= 0) {
+        if (format.precision == 0 && bits == 0)
             digits.clear();
-        else if (digits.size() < spec.precision)
-            digits.prepend(QString(spec.precision - digits.size(), u'0'));
+        else if (digits.size() < format.precision)
+            digits.prepend(QString(format.precision - digits.size(), u'0'));
     }
-    if (conversion == u'o' && spec.alternate && !digits.startsWith(u'0'))
+    if (conversion == u'o' && format.alternate && !digits.startsWith(u'0'))
         digits.prepend(u'0');
-    if (spec.zeros && !spec.left && spec.precision < 0) {
-        const qsizetype room = spec.width - prefix.size() - digits.size();
+    if (format.zeros && !format.left && format.precision < 0) {
+        const qsizetype room = format.width - prefix.size() - digits.size();
         if (room > 0)
             digits.prepend(QString(room, u'0'));
     }
-    return padInsert(prefix + digits, spec);
+    return padInsert(prefix + digits, format);
 }
 
-// The insert numbered `number` (1-5) under its spec; without one a number is written in decimal.
-QString insertValue(int number, const std::optional<InsertSpec>& spec, const InsertValues& values)
+// The insert numbered `number` (1-5) under its format; without one a number is written in decimal.
+QString insertValue(int number, const std::optional<InsertFormat>& format, const InsertValues& values)
 {
     if (number == 4)
-        return formatTextInsert(values.label, spec.value_or(InsertSpec{}));
-    InsertSpec decimal;
+        return formatTextInsert(values.label, format.value_or(InsertFormat{}));
+    InsertFormat decimal;
     decimal.conversion = u'd';
     const int value = number == 1   ? values.language
                       : number == 2 ? values.group
                       : number == 3 ? values.count
                                     : values.command;
-    return formatNumberInsert(value, spec.value_or(decimal));
+    return formatNumberInsert(value, format.value_or(decimal));
 }
 
 QStringList splitTemplateLines(const QString& text)
@@ -301,20 +301,20 @@ QString FillInserts(const QString& body, const InsertValues& values)
             int number = next.unicode() - u'0';
             if (end < body.size() && body[end] >= u'0' && body[end] <= u'9')
                 number = number * 10 + (body[end++].unicode() - u'0');
-            std::optional<InsertSpec> spec;
+            std::optional<InsertFormat> format;
             bool typed = false;
             if (end < body.size() && body[end] == u'!') {
                 const qsizetype close = body.indexOf(u'!', end + 1);
                 if (close >= 0) {
-                    spec = parseInsertSpec(body.mid(end + 1, close - end - 1));
+                    format = parseInsertFormat(body.mid(end + 1, close - end - 1));
                     typed = true;
                     end = close + 1;
                 }
             }
-            if (number > 5 || (typed && !spec)) {
+            if (number > 5 || (typed && !format)) {
                 filled.append(QStringView(body).mid(i, end - i));
             } else {
-                filled.append(insertValue(number, spec, values));
+                filled.append(insertValue(number, format, values));
             }
             i = end;
             continue;

@@ -144,7 +144,7 @@ TEST(CodeTemplateTest, InsertsAreTypedByUsAndEverythingElseStaysAsWritten)
         {"%2!s!|%2!5s!|%4!.5s!|%4!-10s!|", "7|    7|LIGHT|LIGHT_ON  |"},
         {"[%2!5d!][%2!-5d!][%2!05d!][%2!+d!][%2! d!][%2!.3d!]", "[    7][7    ][00007][+7][ 7][007]"},
         {"%5!x! %5!X! %5!#x! %5!o! %5!#o! %5!u! %5!lx! %5!I64d! %5!hd!", "ff FF 0xff 377 0377 255 ff 255 255"},
-        // Widths and precisions are bounded; a spec we cannot honour stays as written.
+        // Widths and precisions are bounded; a format we cannot honour stays as written.
         {"%2!255d!|", std::string(254, ' ') + "7|"},
         {"%2!256d! %2!99999999999d! %2!.999d!", "%2!256d! %2!99999999999d! %2!.999d!"},
         {"%2!*d! %2!n! %2!p! %2!f! %2!c! %2!! %2!dd!", "%2!*d! %2!n! %2!p! %2!f! %2!c! %2!! %2!dd!"},
