@@ -79,20 +79,9 @@ bool AddMidiSound(const SoundCommandContext& context, const QString& path, Flag&
     record.SrcSize = qint32(std::min<qint64>(*length, std::numeric_limits<qint32>::max()));
     record.Volume = kMidiVolume;
 
-    QString label = MakeLabel(SplitPath(path, QStringLiteral("010")));
-    if (isSet(askLabel)) {
-        LabelPromptInput input;
-        input.prompt = QStringLiteral("Enter label for midi file ") + SplitPath(path, QStringLiteral("011"));
-        input.help = kMidiLabelHelp;
-        input.text = label;
-        input.showOkForAll = isSet(several);
-        input.cancelCaption = QStringLiteral("Set Label &Later");
-        LabelAnswer answer = LabelAnswer::Cancel;
-        label = AskLabel(context.ui, context.dialogs, input, &answer);
-        if (answer == LabelAnswer::OkForAll)
-            askLabel = kFlagFalse;
-    }
-
+    const QString label =
+        FileLabel(context, path, QStringLiteral("Enter label for midi file ") + SplitPath(path, QStringLiteral("011")),
+                  kMidiLabelHelp, several, askLabel);
     AppendLabelledSound(state, record, label);
     return true;
 }

@@ -156,6 +156,25 @@ QString AskLabel(platform::UserInterface& ui, SoundDialogs& dialogs, const Label
     }
 }
 
+QString FileLabel(const SoundCommandContext& context, const QString& path, const QString& prompt, const QString& help,
+                  Flag several, Flag& askLabel)
+{
+    QString label = MakeLabel(SplitPath(path, QStringLiteral("010")));
+    if (!isSet(askLabel))
+        return label;
+    LabelPromptInput input;
+    input.prompt = prompt;
+    input.help = help;
+    input.text = label;
+    input.showOkForAll = isSet(several);
+    input.cancelCaption = kLabelLaterCaption;
+    LabelAnswer answer = LabelAnswer::Cancel;
+    label = AskLabel(context.ui, context.dialogs, input, &answer);
+    if (answer == LabelAnswer::OkForAll)
+        askLabel = kFlagFalse;
+    return label;
+}
+
 void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label)
 {
     state.SoundList.append(record);
@@ -242,20 +261,7 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
     if (!context.encoding.chooseEncoding(record, fileName, isSet(several), askEncoding))
         return false;
 
-    QString label = MakeLabel(SplitPath(path, QStringLiteral("010")));
-    if (isSet(askLabel)) {
-        LabelPromptInput input;
-        input.prompt = kWaveLabelPrompt + fileName;
-        input.help = kSoundLabelHelp;
-        input.text = label;
-        input.showOkForAll = isSet(several);
-        input.cancelCaption = kLabelLaterCaption;
-        LabelAnswer answer = LabelAnswer::Cancel;
-        label = AskLabel(context.ui, context.dialogs, input, &answer);
-        if (answer == LabelAnswer::OkForAll)
-            askLabel = kFlagFalse;
-    }
-
+    const QString label = FileLabel(context, path, kWaveLabelPrompt + fileName, kSoundLabelHelp, several, askLabel);
     AppendLabelledSound(state, record, label);
     return true;
 }

@@ -55,6 +55,10 @@ void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLa
 void DeleteSound(BuilderState& state, int index);
 // True unless a sound before `index` has the same label: only the first of equal labels is checked.
 Flag FirstOfItsLabel(const BuilderState& state, int index);
+// The label of a file being added: its name made a label, or what the user enters while `askLabel` is set
+// (Set Label Later gives none); OK For All stops the asking for the files after it.
+QString FileLabel(const SoundCommandContext& context, const QString& path, const QString& prompt, const QString& help,
+                  Flag several, Flag& askLabel);
 // Appends `record` labelled `label`, checked when it is the first of its label, and renames the derived files.
 void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label);
 
