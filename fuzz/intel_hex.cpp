@@ -4,7 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QByteArray image;
+    // Kept between inputs: a new 1 MB image for each would be most of the run, and the reader fills it anew.
+    static QByteArray image;
     const HexLoadResult loaded = LoadIntelHex(fuzz::WriteInput(QStringLiteral("in.hex"), data, size), image);
     if (image.size() != kHexImageSize)
         fuzz::Broken("the image is not 1 MB");
