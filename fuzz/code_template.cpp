@@ -5,6 +5,10 @@
 
 namespace {
 
+// Far below the program's limit: growing 64 M characters took nearly all of the run, and the limit's check
+// is the same at any length.
+constexpr qsizetype kFuzzCodeLength = 64 * 1024;
+
 CodeGroups moduleCommands()
 {
     CodeGroups groups;
@@ -31,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::optional<DirectivePattern> pattern = DirectivePattern::Parse(candidate);
         if (!pattern)
             continue;
-        const platform::Result<QString> code = ExpandTemplate(templateText, *pattern, 1, groups);
-        if (code && code->size() > kMaxCodeLength)
+        const platform::Result<QString> code = ExpandTemplate(templateText, *pattern, 1, groups, kFuzzCodeLength);
+        if (code && code->size() > kFuzzCodeLength)
             fuzz::Broken("the code grew past its limit");
     }
     return 0;

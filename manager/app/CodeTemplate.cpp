@@ -346,7 +346,7 @@ QString FillInserts(const QString& body, const InsertValues& values)
 }
 
 platform::Result<QString> ExpandTemplate(const QString& templateText, const DirectivePattern& pattern, int language,
-                                         const CodeGroups& groups)
+                                         const CodeGroups& groups, qsizetype maxLength)
 {
     const QStringList lines = splitTemplateLines(templateText);
     // A loop of a well-formed template runs at most once per group and once per command of a group, with one
@@ -444,7 +444,7 @@ platform::Result<QString> ExpandTemplate(const QString& templateText, const Dire
                 filled.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             code += filled;
         }
-        if (code.size() > kMaxCodeLength)
+        if (code.size() > maxLength)
             return platform::Error{QString(), QString(), int(ExpansionFailure::TooLarge)};
         pos = next;
     }

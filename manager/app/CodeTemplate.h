@@ -88,6 +88,6 @@ enum class ExpansionFailure {
 inline constexpr qsizetype kMaxCodeLength = qsizetype(64) * 1024 * 1024;
 
 // Expands a template's text (its lines ending in "\n") for the commands: the code's text, lines ending in
-// "\n", or the failure as the error's code.
+// "\n", or the failure as the error's code. Code longer than `maxLength` characters is TooLarge.
 platform::Result<QString> ExpandTemplate(const QString& templateText, const DirectivePattern& pattern, int language,
-                                         const CodeGroups& groups);
+                                         const CodeGroups& groups, qsizetype maxLength = kMaxCodeLength);
