@@ -1,8 +1,8 @@
 // The module session's replies as the bridges (robot controller, BASIC Stamp), the direct link and the
-// session decode them, from a peer on a pseudo-terminal that replays the fuzzer's bytes (fuzz/ReplayReplies.h:
-// each byte the program writes makes the next reply arrive). Once the replies run out, the next byte written
-// finds the port gone. The session connects, then runs the module operations the reader passes and commands
-// use.
+// session decode them, from a port whose peer replays the fuzzer's bytes (fuzz/ReplayReplies.h: each byte the
+// program writes makes the next reply arrive). Once the replies run out, the next byte written finds the port
+// gone. The session connects, then runs the module operations the reader passes and commands use. The peer
+// lives in this process, so no time-out is waited for.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ReplayReplies.h"
 #include "manager/link/LinkTiming.h"
@@ -11,12 +11,10 @@
 #include "platform/UserInterface.h"
 
 #include <QCoreApplication>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -59,7 +57,7 @@ public:
     bool openUrl(const QUrl&) override { return false; }
 };
 
-// Every pause is skipped and every wait is as short as a pseudo-terminal allows.
+// Every pause is skipped; the replay port never waits, so the time-outs only need to be short.
 LinkTiming quickTiming()
 {
     LinkTiming timing;
@@ -76,29 +74,96 @@ LinkTiming quickTiming()
     return timing;
 }
 
-// Serves the master side until the replies ran out and the program wrote once more, or `stop` is readable.
-void serve(int master, int stop, fuzz::ReplayReplies& peer)
-{
-    for (;;) {
-        pollfd fds[2] = {{master, POLLIN, 0}, {stop, POLLIN, 0}};
-        if (::poll(fds, 2, 1000) <= 0 || (fds[1].revents & POLLIN) || (fds[0].revents & (POLLERR | POLLNVAL)))
-            return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        char written[64];
-        const ssize_t count = ::read(master, written, sizeof written);
-        if (count <= 0)
-            return;
-        for (ssize_t n = 0; n < count; ++n) {
-            if (peer.exhausted())
-                return;
-            peer.written();
-            const QByteArray reply = peer.take(1 << 20);
-            if (!reply.isEmpty() && ::write(master, reply.constData(), size_t(reply.size())) < 0)
-                return;
-        }
+// A port whose peer replays the fuzzer's bytes in this process: each byte written makes the next reply arrive,
+// and a read takes what arrived, timing out at once for the rest. Once the replies ran out, the next byte
+// written finds the port gone, as a pulled cable leaves it: every later step fails with EIO.
+class ReplayPort final : public platform::CSerial {
+public:
+    explicit ReplayPort(fuzz::ReplayReplies& peer, bool& gone) : m_peer(peer), m_gone(gone) {}
+
+    Result OpenLink(const std::string&) override
+    {
+        if (m_open)
+            return told(ErrorAlreadyInitialized);
+        if (m_gone)
+            return told(SystemError(EIO));
+        m_open = true;
+        return told(ErrorNone);
     }
-}
+    Result CloseLink() override
+    {
+        if (!m_open)
+            return told(ErrorInvalidHandle);
+        m_open = false;
+        return told(ErrorNone);
+    }
+    bool IsOpen() const override { return m_open; }
+    Result Configure(int, int, int, int) override { return usable(); }
+    Result SetEventChar(char, bool) override { return usable(); }
+    Result SetEventMask(uint32_t) override { return usable(); }
+    Result WaitForEvent(uint32_t) override
+    {
+        const Result state = usable();
+        return state == ErrorNone ? told(ErrorTimeout) : state;
+    }
+    Result SetHandshaking(int) override { return usable(); }
+    Result SetReadTimeoutMode(int, uint32_t) override { return usable(); }
+    Result Flush() override { return usable(); }
+    Result Escape(int) override { return usable(); }
+    Result ClearError() override { return usable(); }
+    Result Purge() override
+    {
+        const Result state = usable();
+        if (state == ErrorNone)
+            (void)m_peer.take(std::numeric_limits<qsizetype>::max());
+        return state;
+    }
+    Result WriteString(const char* text, uint32_t* written, uint32_t timeoutMs) override
+    {
+        return Write(text, uint32_t(std::strlen(text)), written, timeoutMs);
+    }
+    Result Write(const void*, uint32_t length, uint32_t* written, uint32_t) override
+    {
+        if (written)
+            *written = 0;
+        if (const Result state = usable(); state != ErrorNone)
+            return state;
+        for (uint32_t n = 0; n < length; ++n) {
+            if (m_peer.exhausted()) {
+                m_gone = true;
+                return told(SystemError(EIO));
+            }
+            m_peer.written();
+            if (written)
+                ++*written;
+        }
+        return told(ErrorNone);
+    }
+    Result Read(void* buffer, uint32_t length, uint32_t* read, uint32_t) override
+    {
+        if (read)
+            *read = 0;
+        if (const Result state = usable(); state != ErrorNone)
+            return state;
+        const QByteArray got = m_peer.take(qsizetype(length));
+        std::memcpy(buffer, got.constData(), size_t(got.size()));
+        if (read)
+            *read = uint32_t(got.size());
+        return told(got.size() == qsizetype(length) ? ErrorNone : ErrorTimeout);
+    }
+
+private:
+    static Result told(Result code)
+    {
+        platform::setLastError(code);
+        return code;
+    }
+    Result usable() const { return told(!m_open ? ErrorInvalidHandle : m_gone ? SystemError(EIO) : ErrorNone); }
+
+    fuzz::ReplayReplies& m_peer;
+    bool& m_gone;
+    bool m_open = false;
+};
 
 }  // namespace
 
@@ -110,32 +175,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    int master = -1;
-    int slave = -1;
-    char name[128] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
-        fuzz::Broken("no pseudo-terminal");
-    termios raw{};
-    ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave, TCSANOW, &raw);
-    ::close(slave);
-    int stop[2];
-    if (::pipe(stop) != 0)
-        fuzz::Broken("no pipe");
-
     fuzz::ReplayReplies peer(data, size);
-    std::thread peerThread([&] {
-        serve(master, stop[0], peer);
-        ::close(master);
-    });
-
+    bool gone = false;
     static LinkTiming timing = quickTiming();
     FuzzSettings settings;
-    settings.port = QString::fromLocal8Bit(name);
+    settings.port = QStringLiteral("/dev/ttyFUZZ0");
     RefusingUser user;
     {
-        CVoiceModule module(settings, user, nullptr, timing);
+        CVoiceModule module(settings, user, nullptr, timing,
+                            [&peer, &gone] { return std::make_unique<ReplayPort>(peer, gone); });
         if (module.Connect()) {
             int id = 0;
             (void)module.ReadVersionId(id);
@@ -162,9 +210,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         module.ClosePort();
     }
-    (void)!::write(stop[1], "x", 1);
-    peerThread.join();
-    ::close(stop[0]);
-    ::close(stop[1]);
     return 0;
 }

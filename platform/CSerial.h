@@ -125,12 +125,12 @@ public:
     // On a time-out the bytes that did arrive stay in the buffer and `read` counts them.
     virtual Result Read(void* buffer, uint32_t length, uint32_t* read = nullptr, uint32_t timeoutMs = kInfinite);
 
-    Result Purge();  // discards pending input and output
-    Result Flush();  // waits until the output has been sent
-    Result Escape(int function);
-    Result ClearError();  // clears the port's error state (overrun, parity, framing, break)
+    virtual Result Purge();  // discards pending input and output
+    virtual Result Flush();  // waits until the output has been sent
+    virtual Result Escape(int function);
+    virtual Result ClearError();  // clears the port's error state (overrun, parity, framing, break)
 
-    bool IsOpen() const { return m_fd >= 0; }
+    virtual bool IsOpen() const { return m_fd >= 0; }
     Result GetLastError() const { return m_lastError; }
     uint32_t GetEventsOccurred() const { return m_eventsOccurred; }
     // The device path the open port uses, e.g. "/dev/ttyUSB0".

@@ -43,8 +43,9 @@ std::uint8_t toUpper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? std::uint8_
 }  // namespace
 
 CBasicStampProxy::CBasicStampProxy(ModuleSettings& settings, const LinkTiming& timing,
-                                   std::unique_ptr<platform::SerialLineSignals> lineSignals)
-    : m_link(timing, std::move(lineSignals)), m_settings(settings)
+                                   std::unique_ptr<platform::SerialLineSignals> lineSignals,
+                                   const SerialPortMaker& makePort)
+    : m_link(timing, std::move(lineSignals), makePort), m_settings(settings)
 {
 }
 

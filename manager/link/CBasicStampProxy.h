@@ -15,7 +15,8 @@ public:
     // The settings give the relay program file and template of each model. Without line signals of its
     // own the port sends the reset's break and DTR to the device.
     explicit CBasicStampProxy(ModuleSettings& settings, const LinkTiming& timing = {},
-                              std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
+                              std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr,
+                              const SerialPortMaker& makePort = {});
     ~CBasicStampProxy() = default;
 
     bool OpenLink(const QString& port) override;

@@ -44,14 +44,16 @@ int little16(const QByteArray& file, int at) { return std::uint8_t(file[at]) | (
 }  // namespace
 
 LockedSerialLink::LockedSerialLink(const LinkTiming& linkTiming,
-                                   std::unique_ptr<platform::SerialLineSignals> lineSignals)
-    : serial(std::move(lineSignals)), timing(linkTiming), readTimeout(int(timing.readTimeout.count()))
+                                   std::unique_ptr<platform::SerialLineSignals> lineSignals,
+                                   const SerialPortMaker& makePort)
+    : port(MakeSerialPort(makePort, std::move(lineSignals))), serial(*port), timing(linkTiming),
+      readTimeout(int(timing.readTimeout.count()))
 {
 }
 
 CKobrinaProxy::CKobrinaProxy(ModuleSettings& settings, const LinkTiming& timing,
-                             std::unique_ptr<platform::SerialLineSignals> lineSignals)
-    : m_link(timing, std::move(lineSignals)), m_settings(settings)
+                             std::unique_ptr<platform::SerialLineSignals> lineSignals, const SerialPortMaker& makePort)
+    : m_link(timing, std::move(lineSignals), makePort), m_settings(settings)
 {
 }
 

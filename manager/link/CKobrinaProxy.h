@@ -3,6 +3,7 @@
 #include "manager/link/CVoiceProxy.h"
 #include "manager/link/LinkTiming.h"
 #include "manager/link/ModuleSettings.h"
+#include "manager/link/SerialLink.h"
 #include "platform/CSerial.h"
 
 #include <QByteArray>
@@ -13,10 +14,12 @@
 // is taken inside the session's lock.
 struct LockedSerialLink {
     explicit LockedSerialLink(const LinkTiming& linkTiming = {},
-                              std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
+                              std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr,
+                              const SerialPortMaker& makePort = {});
 
     std::recursive_mutex lock;
-    platform::CSerial serial;
+    std::unique_ptr<platform::CSerial> port;
+    platform::CSerial& serial;
     LinkTiming timing;
     // Milliseconds.
     int readTimeout;
@@ -28,7 +31,8 @@ struct LockedSerialLink {
 class CKobrinaProxy final : public CVoiceProxy {
 public:
     explicit CKobrinaProxy(ModuleSettings& settings, const LinkTiming& timing = {},
-                           std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
+                           std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr,
+                           const SerialPortMaker& makePort = {});
     ~CKobrinaProxy() = default;
 
     bool OpenLink(const QString& port) override;

@@ -13,8 +13,8 @@ constexpr char kDeviceName[] = "Tarvo";
 }  // namespace
 
 CTarvoProxy::CTarvoProxy(ModuleSettings& settings, const LinkTiming& timing,
-                         std::unique_ptr<platform::SerialLineSignals> lineSignals)
-    : m_link(timing, std::move(lineSignals)), m_settings(settings)
+                         std::unique_ptr<platform::SerialLineSignals> lineSignals, const SerialPortMaker& makePort)
+    : m_link(timing, std::move(lineSignals), makePort), m_settings(settings)
 {
 }
 

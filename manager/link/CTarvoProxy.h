@@ -11,7 +11,8 @@ public:
     // The settings keep the built-in command language of a directly wired module. Without line
     // signals of its own the port sends them to the device.
     explicit CTarvoProxy(ModuleSettings& settings, const LinkTiming& timing = {},
-                         std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
+                         std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr,
+                         const SerialPortMaker& makePort = {});
     ~CTarvoProxy() = default;
 
     bool OpenLink(const QString& port) override;

@@ -2,8 +2,16 @@
 
 using platform::CSerial;
 
-SerialLink::SerialLink(const LinkTiming& linkTiming, std::unique_ptr<platform::SerialLineSignals> lineSignals)
-    : serial(std::move(lineSignals)), timing(linkTiming), readTimeout(int(timing.readTimeout.count()))
+std::unique_ptr<CSerial> MakeSerialPort(const SerialPortMaker& makePort,
+                                        std::unique_ptr<platform::SerialLineSignals> lineSignals)
+{
+    return makePort ? makePort() : std::make_unique<CSerial>(std::move(lineSignals));
+}
+
+SerialLink::SerialLink(const LinkTiming& linkTiming, std::unique_ptr<platform::SerialLineSignals> lineSignals,
+                       const SerialPortMaker& makePort)
+    : port(MakeSerialPort(makePort, std::move(lineSignals))), serial(*port), timing(linkTiming),
+      readTimeout(int(timing.readTimeout.count()))
 {
 }
 

@@ -5,16 +5,26 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+// Makes the port a link talks through. Without one a link talks to the system's device; the fuzz target
+// gives a port whose peer lives in the same process.
+using SerialPortMaker = std::function<std::unique_ptr<platform::CSerial>()>;
+// The maker's port, else a system port with the line signals.
+std::unique_ptr<platform::CSerial> MakeSerialPort(const SerialPortMaker& makePort,
+                                                  std::unique_ptr<platform::SerialLineSignals> lineSignals);
 
 // The serial port of a proxy with the time-out of its single-byte reads, and the byte exchanges the
 // direct link is made of. Every byte written is flushed and followed by a pause the module needs.
 struct SerialLink {
     // Without line signals of its own the port sends them to the device.
     explicit SerialLink(const LinkTiming& linkTiming = {},
-                        std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr);
+                        std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr,
+                        const SerialPortMaker& makePort = {});
 
-    platform::CSerial serial;
+    std::unique_ptr<platform::CSerial> port;
+    platform::CSerial& serial;
     LinkTiming timing;
     // Milliseconds.
     int readTimeout;

@@ -75,9 +75,10 @@ private:
 };
 
 CVoiceModule::CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, BridgeProgress* progress,
-                           const LinkTiming& timing)
-    : m_progress(progress), m_kobrina(settings, timing), m_stamp(settings, timing), m_tarvo(settings, timing),
-      m_settings(settings), m_ui(ui)
+                           const LinkTiming& timing, const SerialPortMaker& makePort)
+    : m_progress(progress), m_kobrina(settings, timing, nullptr, makePort),
+      m_stamp(settings, timing, nullptr, makePort), m_tarvo(settings, timing, nullptr, makePort), m_settings(settings),
+      m_ui(ui)
 {
     m_proxies = {&m_kobrina, &m_stamp, &m_tarvo};
 }

@@ -36,9 +36,9 @@ class PromptWindow;
 class CVoiceModule {
 public:
     // The settings give the port to connect to; a relay program download reports to `progress`; the
-    // timing is the pace of the link to the module and its bridges.
+    // timing is the pace of the link to the module and its bridges; the maker, when given, makes their ports.
     CVoiceModule(ModuleSettings& settings, platform::UserInterface& ui, BridgeProgress* progress,
-                 const LinkTiming& timing = {});
+                 const LinkTiming& timing = {}, const SerialPortMaker& makePort = {});
     CVoiceModule(const CVoiceModule&) = delete;
     CVoiceModule& operator=(const CVoiceModule&) = delete;
 

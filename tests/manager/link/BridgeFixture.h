@@ -174,8 +174,9 @@ template <typename Bench> void expectEveryFaultFailsTheStep(const char* step, in
         platform::setLastError(0);
         EXPECT_FALSE(run(*bench));
         // A wrong answer came whole: only a line that failed has a reason of its own.
-        if (fault.kind != bridgesim::BridgePeer::LineFault::Kind::WrongByte)
+        if (fault.kind != bridgesim::BridgePeer::LineFault::Kind::WrongByte) {
             EXPECT_NE(platform::lastError(), 0);
+        }
         EXPECT_TRUE(bench->proxy.CloseLink());
     }
 }
