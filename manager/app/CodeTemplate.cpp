@@ -4,6 +4,8 @@
 #include "platform/IniFile.h"
 
 #include <QRegularExpression>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -352,6 +354,11 @@ platform::Result<QString> ExpandTemplate(const QString& templateText, const Dire
     // A loop of a well-formed template runs at most once per group and once per command of a group, with one
     // more pass that ends it; far more than that means loops that jump back into each other for ever.
     const qint64 maxSteps = qint64(lines.size() + 1) * (kUserGroups + 1) * (kMaxGroupCommands + 1);
+    // Each line is matched once: the loops pass the same lines hundreds of times.
+    std::vector<std::optional<DirectivePattern::Match>> directives;
+    directives.reserve(size_t(lines.size()));
+    for (const QString& line : lines)
+        directives.push_back(pattern.match(line));
 
     InsertValues values;
     values.language = language;
@@ -368,7 +375,7 @@ platform::Result<QString> ExpandTemplate(const QString& templateText, const Dire
             return platform::Error{QString(), QString(), int(ExpansionFailure::EndlessLoops)};
         const QString& line = lines[pos];
         qsizetype next = pos + 1;
-        const std::optional<DirectivePattern::Match> directive = pattern.match(line);
+        const std::optional<DirectivePattern::Match>& directive = directives[size_t(pos)];
         bool write = false;
         if (!directive) {
             code += line;
