@@ -14,7 +14,8 @@ namespace {
 
 QString decodeText(QByteArray bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // An editor that adds a byte order mark to a file that has one leaves several; none of them is text.
+    while (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);

@@ -47,6 +47,16 @@ TEST(IniFileTest, ReadsLikeTheProfileFunctions)
     }
 }
 
+TEST(IniFileTest, ByteOrderMarksBeforeTheTextAreNotPartOfIt)
+{
+    for (int marks = 1; marks <= 4; ++marks) {
+        IniFile ini;
+        ini.setBytes(QByteArray("\xEF\xBB\xBF").repeated(marks) + "[A]\r\nk=v\r\n");
+        EXPECT_EQ(ini.value("A", "k"), "v") << marks;
+        EXPECT_EQ(ini.toBytes(), "[A]\r\nk=v\r\n") << marks;
+    }
+}
+
 struct WriteCase {
     const char* name;
     QByteArray before;
