@@ -45,22 +45,14 @@ public:
     bool expired() const override { return true; }
 };
 
-class QuietWindow : public platform::LongOperationMonitor {
+// Nobody watches the download; a progress value outside its range breaks the property.
+class QuietWindow : public platform::SilentLongOperation {
 public:
-    void start(const QString&) override {}
     void setProgress(int value, int maximum) override
     {
         if (value < 0 || value > maximum)
             fuzz::Broken("progress outside its range");
     }
-    void appendLogLine(const QString&) override {}
-    bool abortRequested() const override { return false; }
-    void operationEnded() override {}
-    void yield() override {}
-    void setButton(const QString&) override {}
-    bool buttonPressed() override { return false; }
-    void waitForButton() override {}
-    void dismiss() override {}
 };
 
 }  // namespace
