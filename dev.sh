@@ -5,6 +5,8 @@
 #                                     under AddressSanitizer and UndefinedBehaviorSanitizer)
 #   ./dev.sh bench                    set up, build and run the benchmarks
 #   ./dev.sh fuzz [SECONDS]           build the fuzz targets with clang in build-fuzz and run each (60 s)
+#   ./dev.sh fuzz keep                add to fuzz/corpus the inputs of build-fuzz/corpus that reach code it
+#                                     does not reach yet, for committing
 # All three share one optimised build in build/: it is the program users run.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -120,6 +122,24 @@ run_fuzz() {
   return $failed
 }
 
+# libFuzzer's merge copies into the committed corpus only the grown inputs that cover something new, so it
+# stays small while every later run, the few seconds of `./dev.sh test` included, replays what a long run found.
+keep_fuzz_corpus() {
+  local failed=0 target
+  mkdir -p build-fuzz/artifacts
+  for target in "${fuzz_targets[@]}"; do
+    [ -d "build-fuzz/corpus/$target" ] || continue
+    if build-fuzz/fuzz/fuzz_$target -merge=1 -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
+        "fuzz/corpus/$target" "build-fuzz/corpus/$target" > "build-fuzz/artifacts/$target-merge.log" 2>&1; then
+      echo "fuzz/corpus/$target: $(ls "fuzz/corpus/$target" | wc -l) files"
+    else
+      echo "fuzz_$target: merge FAILED (see build-fuzz/artifacts/$target-merge.log)"
+      failed=1
+    fi
+  done
+  return $failed
+}
+
 # Without a display the program runs under Xvfb, and a screenshot of its window shows the start.
 start_headless() {
   local shot=$root/build/screenshot-$(basename "$1").png
@@ -175,7 +195,11 @@ case "$command" in
     ;;
   fuzz)
     build_fuzz
-    run_fuzz "${1:-60}"
+    if [ "${1:-}" = keep ]; then
+      keep_fuzz_corpus
+    else
+      run_fuzz "${1:-60}"
+    fi
     ;;
   bench)
     setup
@@ -190,7 +214,7 @@ case "$command" in
     build/bench/bridge_link_bench
     ;;
   *)
-    echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench | ./dev.sh fuzz [SECONDS]" >&2
+    echo "usage: ./dev.sh run [manager] | ./dev.sh test | ./dev.sh bench | ./dev.sh fuzz [SECONDS | keep]" >&2
     exit 2
     ;;
 esac

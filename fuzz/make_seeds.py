@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/ from the tests' fixtures and the
-example project. Run again after a format changes; the files are small and committed."""
+example project. Run again after a format changes; the files are small and committed. It writes only its own
+files: the inputs that long runs kept beside them stay."""
 import os
 import struct
 import sys
