@@ -83,6 +83,8 @@ test_under_asan() {
 # a crash, hang or sanitizer report fails the run and leaves its input in build-fuzz/artifacts.
 fuzz_targets=(project_file wave midi_header encoded_file intel_hex lip_sync zone_file settings manager_settings
               code_template sound_table_output board_loader module_session)
+# The runs and the merge that keeps their inputs judge an input alike: its first max_len bytes, in as much memory.
+fuzz_limits=(-rss_limit_mb=2048 -max_len=8192)
 build_fuzz() {
   install_missing clang libclang-rt-14-dev
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
@@ -102,7 +104,7 @@ run_fuzz() {
   [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
   for target in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$target"
-    build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 "${fuzz_limits[@]}" \
         -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
         "build-fuzz/corpus/$target" "fuzz/corpus/$target" > "build-fuzz/artifacts/$target.log" 2>&1 &
     while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || failed=1; done
@@ -129,7 +131,7 @@ keep_fuzz_corpus() {
   mkdir -p build-fuzz/artifacts
   for target in "${fuzz_targets[@]}"; do
     [ -d "build-fuzz/corpus/$target" ] || continue
-    if build-fuzz/fuzz/fuzz_$target -merge=1 -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
+    if build-fuzz/fuzz/fuzz_$target -merge=1 -timeout=60 "${fuzz_limits[@]}" \
         "fuzz/corpus/$target" "build-fuzz/corpus/$target" > "build-fuzz/artifacts/$target-merge.log" 2>&1; then
       echo "fuzz/corpus/$target: $(ls "fuzz/corpus/$target" | wc -l) files"
     else
