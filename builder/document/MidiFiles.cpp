@@ -1,12 +1,15 @@
 #include "builder/document/MidiFiles.h"
 
 #include "builder/document/Helpers.h"
-#include "builder/document/ProjectFolders.h"
+#include "builder/document/ProjectFile.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 using platform::MessageIcon;
 
@@ -15,18 +18,6 @@ namespace {
 const QString kMidiFileErrorTitle = QStringLiteral("File error");
 const QString kUnsupportedTitle = QStringLiteral("Unsupported MIDI file format");
 constexpr qint64 kMidiHeaderSize = 14;
-constexpr qint16 kMidiVolume = 100;
-
-const QString kMidiLabelHelp =
-    QStringLiteral("Labels are used to identify sounds in Phonaset 4. Labels can") + kCrLf
-    + QStringLiteral("include uppercase and lowercase letters, digits, and the underscore character.") + kCrLf + kCrLf
-    + QStringLiteral("In your application, the prefix \"MID_\" will be added to every label.");
-
-void unselectEvery(BuilderView& view)
-{
-    for (int row = 1; row <= view.listRowCount(); ++row)
-        view.setRowSelected(row, false);
-}
 
 }  // namespace
 
@@ -39,6 +30,8 @@ platform::Result<qint64> CheckMidiFile(const QString& path)
         return platform::fail(QStringLiteral("Bad file name"),
                               QStringLiteral("Please rename the file removing the initial dash.") + kCrLf
                                   + QStringLiteral("The file name you selected starts with '-', this is not allowed."));
+    if (const platform::Status name = CheckAddedFileName(path, QLatin1String("SrcName")); !name)
+        return name.failure();
     if (!file.open(QIODevice::ReadOnly))
         return platform::fail(kMidiFileErrorTitle, file.errorString() + QStringLiteral(": ") + path);
     const QByteArray header = file.read(kMidiHeaderSize);
@@ -60,68 +53,29 @@ platform::Result<qint64> CheckMidiFile(const QString& path)
 
 bool AddMidiSound(const SoundCommandContext& context, const QString& path, Flag& askLabel, Flag several)
 {
-    BuilderState& state = context.state;
     const platform::Result<qint64> length = CheckMidiFile(path);
     if (!length) {
         context.ui.showError(length.failure(), kMidiFileErrorTitle, MessageIcon::Critical);
         return false;
     }
-    const platform::Result<qint32> handle = TakeNextHandle(state);
-    if (!handle) {
-        context.ui.showError(handle.failure(), kProgramTitle, MessageIcon::Exclamation);
+    std::optional<SoundEntry> record = NewFileSound(context, SoundMidi, path);
+    if (!record)
         return false;
-    }
-    SoundEntry record;
-    record.Handle = *handle;
-    record.Type = SoundMidi;
-    record.SrcName = path;
-    record.SrcDateTime = SourceFileTime(path);
-    record.SrcSize = qint32(std::min<qint64>(*length, std::numeric_limits<qint32>::max()));
-    record.Volume = kMidiVolume;
+    record->SrcSize = qint32(std::min<qint64>(*length, std::numeric_limits<qint32>::max()));
 
     const QString label =
         FileLabel(context, path, QStringLiteral("Enter label for midi file ") + SplitPath(path, QStringLiteral("011")),
-                  kMidiLabelHelp, several, askLabel);
-    AppendLabelledSound(state, record, label);
+                  LabelHelpText(QStringLiteral("MID_")), several, askLabel);
+    AppendLabelledSound(context.state, *record, label);
     return true;
 }
 
 void AddMidiFiles(const SoundCommandContext& context)
 {
-    BuilderState& state = context.state;
-    if (!state.hasProject()) {
-        context.ui.message(kProgramTitle, QStringLiteral("You Must Open or Create a New Project First"),
-                           MessageIcon::Exclamation);
-        return;
-    }
-    const int before = state.SoundList.upperBound();
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Load Midi File (single or multiple files)");
-    // The extension in any letter case, as the Windows dialog matches it.
-    request.filter = QStringLiteral("Midi files (*.[Mm][Ii][Dd])");
-    request.folder = state.Settings.LastWavPath;
-    request.multiple = true;
-    const QStringList files = context.ui.openFiles(request);
-    if (files.isEmpty())
-        return;
-
     Flag askLabel = kFlagTrue;
-    const Flag several = toFlag(files.size() > 1);
-    state.Settings.LastWavPath = SplitPath(files.first(), QStringLiteral("100"));
-    for (const QString& file : files) {
-        if (!AddMidiSound(context, file, askLabel, several))
-            break;
-    }
-
-    BuilderView& view = context.view();
-    view.rebuildSoundList();
-    const int after = state.SoundList.upperBound();
-    if (before >= 1 && after > before) {
-        view.scrollToRow(after);
-        view.scrollToRow(before + 1);
-        unselectEvery(view);
-        for (int row = before + 1; row <= after; ++row)
-            view.setRowSelected(row, true);
-    }
-    state.markModified();
+    // The extension in any letter case, as the Windows dialog matches it.
+    AddChosenFiles(context, {QStringLiteral("Load Midi File (single or multiple files)"),
+                             QStringLiteral("Midi files (*.[Mm][Ii][Dd])"), [&](const QString& path, Flag several) {
+                                 return AddMidiSound(context, path, askLabel, several);
+                             }});
 }

@@ -765,6 +765,13 @@ platform::Status ProjectLineValueFits(const QString& context, QLatin1String key,
     return {};
 }
 
+platform::Status CheckAddedFileName(const QString& path, QLatin1String key)
+{
+    if (const platform::Status fits = ProjectLineValueFits(QStringLiteral("The file %1").arg(path), key, path); !fits)
+        return platform::fail(kWrongFileNameTitle, fits.error());
+    return {};
+}
+
 QString MakeProjectRelativePath(const QString& projectPath, const QString& path)
 {
     const qsizetype slash = projectPath.lastIndexOf(QLatin1Char('/'));

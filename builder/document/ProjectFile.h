@@ -54,6 +54,12 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
 // uses after `context`, for a double quote, a line break or a character Windows-1252 lacks.
 platform::Status ProjectLineValueFits(const QString& context, QLatin1String key, const QString& value);
 
+// The title of the box that refuses the name of a file being added.
+inline const QString kWrongFileNameTitle = QStringLiteral("Wrong file name");
+// A file about to enter the project, to be stored under `key`, whose name the project file cannot hold: refused
+// when it is chosen, in the box `kWrongFileNameTitle` with the words a save would use, rather than at every save.
+platform::Status CheckAddedFileName(const QString& path, QLatin1String key);
+
 // ".\" + the rest for a path inside the project's folder, else the path unchanged. The rest keeps the
 // Windows separators, so projects move between the two systems.
 QString MakeProjectRelativePath(const QString& projectPath, const QString& path);

@@ -17,11 +17,6 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-const QString kSoundLabelHelp =
-    QStringLiteral("Labels are used to identify sounds in Phonaset 4. Labels can") + kCrLf
-    + QStringLiteral("include uppercase and lowercase letters, digits, and the underscore character.") + kCrLf + kCrLf
-    + QStringLiteral("In your application, the prefix \"SND_\" will be added to every label.");
-
 namespace {
 
 const QString kNoProjectText = QStringLiteral("You Must Open or Create a New Project First");
@@ -38,7 +33,7 @@ const QString kSoundOpenTitle = QStringLiteral("Load .wav file (single or multip
 // Wave files are found whatever the letter case of their extension.
 const QString kSoundWaveFilter = QStringLiteral("Wave files (*.[Ww][Aa][Vv])");
 const QString kSentenceMethod = QStringLiteral("0");
-constexpr qint16 kWaveVolume = 100;
+constexpr qint16 kFileSoundVolume = 100;
 
 bool refuseWithoutProject(const SoundCommandContext& context)
 {
@@ -48,13 +43,22 @@ bool refuseWithoutProject(const SoundCommandContext& context)
     return true;
 }
 
-void unselectAll(BuilderView& view)
+}  // namespace
+
+QString LabelHelpText(const QString& prefix)
 {
-    for (int row = 1; row <= view.listRowCount(); ++row)
-        view.setRowSelected(row, false);
+    return QStringLiteral("Labels are used to identify sounds in Phonaset 4. Labels can") + kCrLf
+           + QStringLiteral("include uppercase and lowercase letters, digits, and the underscore character.") + kCrLf
+           + kCrLf + QStringLiteral("In your application, the prefix \"%1\" will be added to every label.").arg(prefix);
 }
 
-}  // namespace
+const QString kSoundLabelHelp = LabelHelpText(QStringLiteral("SND_"));
+
+void UnselectAllRows(const BuilderState& state, BuilderView& view)
+{
+    for (int row = 1; row <= std::max(view.listRowCount(), state.SoundList.upperBound()); ++row)
+        view.setRowSelected(row, false);
+}
 
 platform::Result<qint32> TakeNextHandle(BuilderState& state)
 {
@@ -184,6 +188,62 @@ void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QS
     RenameDerivedFiles(state);
 }
 
+std::optional<SoundEntry> NewFileSound(const SoundCommandContext& context, SoundType type, const QString& path)
+{
+    const platform::Result<qint32> handle = TakeNextHandle(context.state);
+    if (!handle) {
+        context.ui.showError(handle.failure(), kProgramTitle, MessageIcon::Exclamation);
+        return std::nullopt;
+    }
+    SoundEntry record;
+    record.Handle = *handle;
+    record.Type = type;
+    record.SrcName = path;
+    record.SrcDateTime = SourceFileTime(path);
+    record.Volume = kFileSoundVolume;
+    return record;
+}
+
+void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
+{
+    if (refuseWithoutProject(context))
+        return;
+    BuilderState& state = context.state;
+    const int before = state.SoundList.upperBound();
+
+    platform::FileDialogRequest request;
+    request.title = road.title;
+    request.filter = road.filter;
+    request.folder = state.Settings.LastWavPath;
+    request.multiple = true;
+    const QStringList files = context.ui.openFiles(request);
+    if (files.isEmpty())
+        return;
+
+    const Flag several = toFlag(files.size() > 1);
+    state.Settings.LastWavPath = SplitPath(files.first(), QStringLiteral("100"));
+    for (const QString& file : files) {
+        if (!road.addFile(file, several))
+            break;
+    }
+
+    // The hourglass only once the prompts are over: it would hide that they wait for the user.
+    BuilderView& view = context.view();
+    BusyPointer busy(view);
+    view.rebuildSoundList();
+    const int after = state.SoundList.upperBound();
+    if (before >= 1 && after > before) {
+        view.scrollToRow(after);
+        view.scrollToRow(before + 1);
+        UnselectAllRows(state, view);
+        for (int row = before + 1; row <= after; ++row)
+            view.setRowSelected(row, true);
+    }
+    // An add in which no file was accepted changed nothing worth saving.
+    if (after > before)
+        state.markModified();
+}
+
 bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence)
 {
     if (refuseWithoutProject(context))
@@ -222,7 +282,7 @@ bool AddNewSentence(const SoundCommandContext& context, const QString& label, co
 
     BuilderView& view = context.view();
     view.rebuildSoundList();
-    unselectAll(view);
+    UnselectAllRows(state, view);
     view.scrollToRow(n);
     view.setRowSelected(n, true);
     state.markModified();
@@ -233,7 +293,6 @@ bool AddNewSentence(const SoundCommandContext& context, const QString& label, co
 bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
                  Flag several, Flag voiceOver)
 {
-    BuilderState& state = context.state;
     Flag found = kFlagFalse;
     qint32 rate = 0;
     qint32 samples = 0;
@@ -243,69 +302,28 @@ bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& 
         return false;
     }
 
-    const platform::Result<qint32> handle = TakeNextHandle(state);
-    if (!handle) {
-        context.ui.showError(handle.failure(), kProgramTitle, MessageIcon::Exclamation);
+    std::optional<SoundEntry> record = NewFileSound(context, isSet(voiceOver) ? SoundVoiceOver : SoundSpeech, path);
+    if (!record)
         return false;
-    }
-    SoundEntry record;
-    record.Handle = *handle;
-    record.Type = isSet(voiceOver) ? SoundVoiceOver : SoundSpeech;
-    record.SrcName = path;
-    record.SrcDateTime = SourceFileTime(path);
-    record.SrcSampleRate = rate;
-    record.SrcSize = samples;
-    record.Volume = kWaveVolume;
+    record->SrcSampleRate = rate;
+    record->SrcSize = samples;
 
     const QString fileName = SplitPath(path, QStringLiteral("011"));
-    if (!context.encoding.chooseEncoding(record, fileName, isSet(several), askEncoding))
+    if (!context.encoding.chooseEncoding(*record, fileName, isSet(several), askEncoding))
         return false;
 
     const QString label = FileLabel(context, path, kWaveLabelPrompt + fileName, kSoundLabelHelp, several, askLabel);
-    AppendLabelledSound(state, record, label);
+    AppendLabelledSound(context.state, *record, label);
     return true;
 }
 
 void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver)
 {
-    if (refuseWithoutProject(context))
-        return;
-    BuilderState& state = context.state;
-    const int before = state.SoundList.upperBound();
-
-    platform::FileDialogRequest request;
-    request.title = kSoundOpenTitle;
-    request.filter = kSoundWaveFilter;
-    request.folder = state.Settings.LastWavPath;
-    request.multiple = true;
-    const QStringList files = context.ui.openFiles(request);
-    if (files.isEmpty())
-        return;
-
     Flag askEncoding = kFlagTrue;
     Flag askLabel = kFlagTrue;
-    const Flag several = toFlag(files.size() > 1);
-    state.Settings.LastWavPath = SplitPath(files.first(), QStringLiteral("100"));
-    for (const QString& file : files) {
-        if (!AddWaveFile(context, file, askEncoding, askLabel, several, voiceOver))
-            break;
-    }
-
-    // The hourglass only once the prompts are over: it would hide that they wait for the user.
-    BuilderView& view = context.view();
-    BusyPointer busy(view);
-    view.rebuildSoundList();
-    const int after = state.SoundList.upperBound();
-    if (before >= 1 && after > before) {
-        view.scrollToRow(after);
-        view.scrollToRow(before + 1);
-        unselectAll(view);
-        for (int row = before + 1; row <= after; ++row)
-            view.setRowSelected(row, true);
-    }
-    // An add in which no file was accepted changed nothing worth saving.
-    if (after > before)
-        state.markModified();
+    AddChosenFiles(context, {kSoundOpenTitle, kSoundWaveFilter, [&](const QString& path, Flag several) {
+                                 return AddWaveFile(context, path, askEncoding, askLabel, several, voiceOver);
+                             }});
 }
 
 void RemoveSounds(const SoundCommandContext& context)
@@ -364,7 +382,7 @@ void RemoveSounds(const SoundCommandContext& context)
     state.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
-        unselectAll(view);
+        UnselectAllRows(state, view);
         view.setRowSelected(lowest, true);
     }
 }

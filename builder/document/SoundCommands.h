@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class UserInterface;
@@ -37,7 +38,9 @@ struct SoundCommandContext {
     NewSoundEncoding& encoding;
 };
 
-// The label prompt's help text for wave files and sentences.
+// The label prompt's help text, naming the prefix the application puts before every label ("SND_", "MID_").
+QString LabelHelpText(const QString& prefix);
+// The help text for wave files and sentences.
 extern const QString kSoundLabelHelp;
 
 // The next free Handle, moving `NextHandle` on. When the 16-bit counter has no Handle left, the error
@@ -61,6 +64,23 @@ QString FileLabel(const SoundCommandContext& context, const QString& path, const
                   Flag several, Flag& askLabel);
 // Appends `record` labelled `label`, checked when it is the first of its label, and renames the derived files.
 void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label);
+// A new sound of `type` from the file at `path`, at full volume, with the next Handle; nothing, after the box
+// that says why, when no Handle is left.
+std::optional<SoundEntry> NewFileSound(const SoundCommandContext& context, SoundType type, const QString& path);
+// Unselects every row of the list, also when the view has not been rebuilt yet.
+void UnselectAllRows(const BuilderState& state, BuilderView& view);
+
+// What an add of several files (wave, voice-over or MIDI files) asks its road for: the open dialog's title and
+// filter, and the add of one chosen file (`several` when more than one was chosen), false to end the batch.
+struct FileAddRoad {
+    QString title;
+    QString filter;
+    std::function<bool(const QString& path, Flag several)> addFile;
+};
+// The add of several files: refused without a project; the files chosen in the open dialog at `LastWavPath`,
+// which becomes their folder; each added in turn until the first the road refuses; the list rebuilt with
+// exactly the new rows selected when it held sounds before; the project modified only when a sound was added.
+void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road);
 
 // Asks for a label until a valid one or Cancel; Cancel gives the empty label. `answer` receives the
 // button that closed the prompt.

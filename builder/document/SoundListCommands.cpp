@@ -17,18 +17,6 @@ const QString kSyncCopyFailed = QStringLiteral("The lip-sync data of sound %1 co
 const QString kSilenceLabel = QStringLiteral("msg_sil");
 constexpr int kSilenceLengths[] = {20, 40, 75, 100, 160, 200, 400, 800, 1600, 3200};
 
-// Every row, also when the view has not been rebuilt yet.
-int allRows(const BuilderState& state, const BuilderView& view)
-{
-    return std::max(view.listRowCount(), state.SoundList.upperBound());
-}
-
-void unselectAllRows(const BuilderState& state, BuilderView& view)
-{
-    for (int row = 1; row <= allRows(state, view); ++row)
-        view.setRowSelected(row, false);
-}
-
 bool handleInUse(const BuilderState& state, qint32 handle)
 {
     return std::any_of(state.SoundList.begin(), state.SoundList.end(),
@@ -145,7 +133,7 @@ void CutSounds(const SoundCommandContext& context)
     state.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
-        unselectAllRows(state, view);
+        UnselectAllRows(state, view);
         view.setRowSelected(lowest, true);
     }
     RenameDerivedFiles(state);
@@ -238,7 +226,7 @@ void PasteSounds(const SoundCommandContext& context)
     if (pasted > 0)
         state.markModified();
     view.rebuildSoundList();
-    unselectAllRows(state, view);
+    UnselectAllRows(state, view);
     view.setRowSelected(position + pasted, true);
     view.scrollToRow(position);
     view.scrollToRow(position + pasted);
@@ -347,7 +335,7 @@ void SortByLabel(BuilderState& state, BuilderView& view)
 
     state.markModified();
     view.rebuildSoundList();
-    unselectAllRows(state, view);
+    UnselectAllRows(state, view);
     view.setRowSelected(1, true);
     view.scrollToRow(1);
 }

@@ -17,7 +17,6 @@ using platform::MessageIcon;
 
 namespace {
 
-const QString kWrongNameTitle = QStringLiteral("Wrong file name");
 const QString kWrongFormatTitle = QStringLiteral("Wrong Wav file format");
 const QString kFileErrorTitle = QStringLiteral("File error");
 
@@ -165,13 +164,10 @@ platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& 
     const QString fileName = SplitPath(path, QStringLiteral("011"));
     if (fileName.startsWith(QLatin1Char('-'))) {
         // The outside encoders would take such a name for an option.
-        return platform::fail(kWrongNameTitle, wrongNameText());
+        return platform::fail(kWrongFileNameTitle, wrongNameText());
     }
-    // Refused now rather than at every save of the project.
-    if (const platform::Status fits =
-            ProjectLineValueFits(QStringLiteral("The file %1").arg(path), QLatin1String("SrcName"), path);
-        !fits)
-        return platform::fail(kWrongNameTitle, fits.error());
+    if (const platform::Status name = CheckAddedFileName(path, QLatin1String("SrcName")); !name)
+        return name;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

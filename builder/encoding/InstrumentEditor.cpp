@@ -1,6 +1,7 @@
 #include "builder/encoding/InstrumentEditor.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/ProjectFile.h"
 #include "builder/encoding/InstrumentList.h"
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
@@ -132,9 +133,18 @@ bool InstrumentEditor::addCustom()
     request.folder = SplitPath(m_state.ProjectPath, QStringLiteral("100"));
     request.multiple = true;
     const QStringList files = m_ui.openFiles(request);
-    for (const QString& file : files)
+    bool inserted = false;
+    for (const QString& file : files) {
+        // A name the project file cannot hold would fail every save and every MIDI encoding; as when sounds
+        // are added, the first such file ends the add.
+        if (const platform::Status name = CheckAddedFileName(file, QLatin1String("Path")); !name) {
+            m_ui.showError(name.failure(), QString(), MessageIcon::Critical);
+            break;
+        }
         InsertInstrument(m_state, file, false);
-    return !files.isEmpty();
+        inserted = true;
+    }
+    return inserted;
 }
 
 void InstrumentEditor::ok()

@@ -5,10 +5,14 @@
 #include "support/ScriptedEncodingDialogs.h"
 #include "support/ScriptedSoundDialogs.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/UnfitFileNames.h"
+#include "support/WaveFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::MessageIcon;
@@ -152,6 +156,63 @@ TEST_F(MidiFilesTest, ASecondFileOfTheSameLabelIsNumberedAndUnchecked)
     EXPECT_TRUE(isSet(m_state.SoundList[1].Checked));
     EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
     EXPECT_EQ(m_state.SoundList[2].Handle, m_state.SoundList[1].Handle + 1);
+}
+
+TEST_F(MidiFilesTest, NamesTheProjectFileCannotHoldAreRefusedByEveryAddOfFiles)
+{
+    struct Road {
+        const char* name;
+        const char* extension;
+        std::function<void(const SoundCommandContext&)> add;
+    };
+    const Road roads[] = {
+        {"Add wave file", ".wav", [](const SoundCommandContext& c) { AddWaveFiles(c, kFlagFalse); }},
+        {"Add voice-over file", ".wav", [](const SoundCommandContext& c) { AddWaveFiles(c, kFlagTrue); }},
+        {"Add Midi File", ".mid", [](const SoundCommandContext& c) { AddMidiFiles(c); }},
+    };
+    for (const Road& road : roads) {
+        for (const UnfitFileName& name : kUnfitFileNames) {
+            SCOPED_TRACE(std::string(road.name) + ", " + name.what);
+            const QString path = m_folder.filePath(name.stem + QLatin1String(road.extension));
+            if (QLatin1String(road.extension) == QLatin1String(".wav"))
+                ASSERT_TRUE(writeWave(path));
+            else
+                midi(QFileInfo(path).fileName(), midiBytes(0, 1, 96));
+            m_ui.clear();
+            const qint16 handle = m_state.NextHandle;
+            m_ui.answerOpenFiles({path});
+            road.add(context());
+
+            const auto boxes = m_ui.messages();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+            EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
+            EXPECT_EQ(boxes[0].text, UnfitFileNameText(path, QStringLiteral("SrcName"), name.reason));
+            EXPECT_TRUE(m_state.SoundList.isEmpty());
+            EXPECT_EQ(m_state.NextHandle, handle);
+            EXPECT_TRUE(m_dialogs.labelRequests.empty());
+            EXPECT_TRUE(m_encoding.compressionRequests.empty() && m_encoding.voiceOverRequests.empty());
+            EXPECT_FALSE(isSet(m_state.ProjectModified));
+            EXPECT_FALSE(isSet(m_state.BuildOutOfDate));
+        }
+    }
+}
+
+TEST_F(MidiFilesTest, AnAddThatAddsNothingLeavesTheProjectUnmodified)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        {"cancelled", {}},
+        {"refused by the header check", {midi(QStringLiteral("none.mid"), midiBytes(0, 0, 96))}},
+        {"missing", {m_folder.filePath(QStringLiteral("gone.mid"))}},
+    };
+    for (const auto& [name, files] : cases) {
+        SCOPED_TRACE(name);
+        m_ui.answerOpenFiles(files);
+        AddMidiFiles(context());
+        EXPECT_TRUE(m_state.SoundList.isEmpty());
+        EXPECT_FALSE(isSet(m_state.ProjectModified));
+        EXPECT_FALSE(isSet(m_state.BuildOutOfDate));
+    }
 }
 
 TEST_F(MidiFilesTest, WithoutAProjectNothingIsAsked)

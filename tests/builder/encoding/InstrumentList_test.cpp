@@ -1,6 +1,8 @@
+#include "builder/document/ProjectFile.h"
 #include "builder/encoding/InstrumentEditor.h"
 #include "builder/encoding/InstrumentList.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/UnfitFileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,6 +269,43 @@ TEST_F(InstrumentEditorTest, AddingStandardAndCustomInstruments)
     // before d, which uses the same note.
     EXPECT_EQ(checks(), (std::vector<bool>{true, true, false, true, false, true}));
     EXPECT_FALSE(editor.addCustom());  // cancelled
+}
+
+TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHoldAreRefused)
+{
+    state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    const QString good = zone(QStringLiteral("good.zon"), "ZONE\n5\n1 1\n");
+    const QStringList before = paths();
+    for (const UnfitFileName& name : kUnfitFileNames) {
+        SCOPED_TRACE(name.what);
+        const QString unfit = zone(name.stem + QStringLiteral(".zon"), "ZONE\n6\n1 1\n");
+        ui.clear();
+        {
+            InstrumentEditor editor(state, ui);
+            ui.answerOpenFiles({unfit, good});
+            EXPECT_FALSE(editor.addCustom());
+            editor.ok();
+        }
+        const auto boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+        EXPECT_EQ(boxes[0].icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(boxes[0].text, UnfitFileNameText(unfit, QStringLiteral("Path"), name.reason));
+        // The first refused file ends the add, as it ends an add of sounds.
+        EXPECT_EQ(paths(), before);
+        EXPECT_FALSE(isSet(state.ProjectModified));
+        EXPECT_FALSE(isSet(state.BuildOutOfDate));
+    }
+
+    // A file before the refused one is added, and the project still saves.
+    InstrumentEditor editor(state, ui);
+    ui.answerOpenFiles({good, m_folder.filePath(kUnfitFileNames[0].stem + QStringLiteral(".zon"))});
+    EXPECT_TRUE(editor.addCustom());
+    editor.ok();
+    EXPECT_EQ(paths(), QStringList{good} + before);
+    const ProjectWriteResult saved =
+        WriteProjectFile({}, {}, state.InstrumentList, QString(), state.ProjectPath, QStringLiteral("v"));
+    EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
 }
 
 TEST_F(InstrumentEditorTest, OkTellsOfAChangedListAndCancelPutsTheCopyBack)
