@@ -82,7 +82,7 @@ TEST(KobrinaProxy, TheRelayProgramIsKnownByTheNameInItsHeader)
 TEST(KobrinaProxy, CommandsGoThroughTheMailboxEachByteAcknowledged)
 {
     ControllerBench bench;
-    bench.controller.setProgramHeader("$Tarvo.1");
+    bench.controller.setRelayLoaded(true);
     ASSERT_TRUE(bench.proxy.EnterControlMode());
     EXPECT_EQ(bench.controller.mailboxWrites(), Bytes{2});
     EXPECT_EQ(bench.pauses.pauses(), (std::vector<linktest::Duration>{1500ms, 50ms}));
@@ -122,7 +122,7 @@ TEST(KobrinaProxy, CommandsGoThroughTheMailboxEachByteAcknowledged)
 TEST(KobrinaProxy, TheMailboxIsPolledAsOftenAsThePartAllows)
 {
     ControllerBench bench;
-    bench.controller.setProgramHeader("$Tarvo.1");
+    bench.controller.setRelayLoaded(true);
     // The acknowledgement is looked for 40 times.
     bench.controller.setAckAfterReads(39);
     ASSERT_TRUE(bench.proxy.EnterControlMode());
@@ -245,7 +245,7 @@ TEST(KobrinaProxy, EveryStepFailsUnderEveryLineFault)
 {
     const std::function<std::unique_ptr<ControllerBench>()> fresh = [] {
         auto bench = std::make_unique<ControllerBench>();
-        bench->controller.setProgramHeader("$Tarvo.1");
+        bench->controller.setRelayLoaded(true);
         return bench;
     };
     const std::function<std::unique_ptr<ControllerBench>()> inControlMode = [&] {
