@@ -91,8 +91,9 @@ bool CProgramData::ConnectModule(int& versionId, int& language)
         m_voiceModule.SetLanguage(language);
         const std::optional<int> menu = WordSetMenuFor(versionId, language);
         m_voiceData.LoadBuiltinWords(menu ? BuiltinWordSets(*menu) : std::nullopt);
-        // The module takes any language, so nothing else would show that the lists stayed empty.
-        if (!menu)
+        // The module takes any language, so nothing else would show that the lists stayed empty. A module
+        // version without built-in languages has no word sets to show, which is no fault.
+        if (!menu && !BuiltinLanguages(versionId).isEmpty())
             m_ui.message(QCoreApplication::translate("CProgramData", kWarningTitle),
                          QCoreApplication::translate("CProgramData", kNoWordSets).arg(language).arg(versionId),
                          platform::MessageIcon::Exclamation);

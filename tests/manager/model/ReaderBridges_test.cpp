@@ -114,4 +114,30 @@ TEST(ReaderBridges, ALanguageWithoutWordSetsIsTold)
     data.DisconnectModule();
 }
 
+// A module version that offers no built-in languages has no word sets: they stay empty without a word.
+TEST(ReaderBridges, AModuleVersionWithoutBuiltinLanguagesConnectsWithoutABox)
+{
+    modulesim::ModuleSimulator simulator;
+    modulesim::ModuleImage image = simulator.image();
+    image.versionId = 2;
+    simulator.setImage(image);
+    ASSERT_TRUE(simulator.start()) << simulator.errorText();
+    sessiontest::TestSettings settings;
+    settings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    platform::ScriptedUserInterface ui;
+    CProgramData data(settings.moduleSettings, ui, linktest::fastTiming());
+
+    int version = -1;
+    int language = -1;
+    ASSERT_TRUE(data.ConnectModule(version, language));
+    EXPECT_EQ(version, 2);
+    for (int g : {17, 18, 19, kBuiltinTriggerGroup}) {
+        RecordLock lock(data.voiceData().groups[g].guard);
+        EXPECT_EQ(data.voiceData().groups[g].count, 0) << g;
+    }
+    EXPECT_TRUE(ui.messages().empty());
+    data.DisconnectModule();
+    simulator.stop();
+}
+
 }  // namespace
