@@ -2,6 +2,8 @@
 
 #include "manager/session/UiThreadWait.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <thread>
 
@@ -11,6 +13,10 @@ constexpr int kModuleTimeoutSeconds = 5;
 constexpr int kGroupPassSteps = 18;  // the mask, then each user group
 constexpr int kCommandPassSteps = kUserGroups;
 constexpr std::chrono::milliseconds kYield{1};
+constexpr char kWarningTitle[] = QT_TRANSLATE_NOOP("CProgramData", "Warning");
+constexpr char kNoWordSets[] = QT_TRANSLATE_NOOP("CProgramData", "The module's built-in language %1 has no word sets "
+                                                                 "for module version %2: word sets 1 to 3 and the "
+                                                                 "built-in trigger word stay empty.");
 
 // Removes a tracker range however a pass ends.
 class RangeScope {
@@ -85,6 +91,12 @@ bool CProgramData::ConnectModule(int& versionId, int& language)
         m_voiceModule.SetLanguage(language);
         const std::optional<int> menu = WordSetMenuFor(versionId, language);
         m_voiceData.LoadBuiltinWords(menu ? BuiltinWordSets(*menu) : std::nullopt);
+        // The module takes any language, so nothing else would show that the lists stayed empty. A module
+        // version without built-in languages has no word sets to show, which is no fault.
+        if (!menu && !BuiltinLanguages(versionId).isEmpty())
+            m_ui.message(QCoreApplication::translate("CProgramData", kWarningTitle),
+                         QCoreApplication::translate("CProgramData", kNoWordSets).arg(language).arg(versionId),
+                         platform::MessageIcon::Exclamation);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/CSerial.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cerrno>
 
@@ -325,14 +326,19 @@ bool CVoiceModule::Connect()
             continue;
         }
         found = true;
-        if (proxy->CheckBridge() || OfferBridgeDownload()) {
+        QString failedRelayFile;
+        if (proxy->CheckBridge() || offerBridgeDownload(failedRelayFile)) {
             result = true;
             m_linkUp = true;
             break;
         }
-        fail(say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not connect to device at port \"%s\".\n"),
-                 qUtf8Printable(port)),
-             true, MessageIcon::Critical);
+        QString text = say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not connect to device at port \"%s\".\n"),
+                           qUtf8Printable(port));
+        // The reason may be the file's, not the device's: the box says which file.
+        if (!failedRelayFile.isEmpty())
+            text += say(QT_TRANSLATE_NOOP("CVoiceModule", "Could not load the relay program file \"%s\".\n"),
+                        qUtf8Printable(QDir::toNativeSeparators(failedRelayFile)));
+        fail(text, true, MessageIcon::Critical);
         proxy->CloseLink();
         break;
     }
@@ -349,6 +355,12 @@ bool CVoiceModule::Connect()
 
 bool CVoiceModule::OfferBridgeDownload()
 {
+    QString failedRelayFile;
+    return offerBridgeDownload(failedRelayFile);
+}
+
+bool CVoiceModule::offerBridgeDownload(QString& failedRelayFile)
+{
     Locker lock(*this);
     // Without a device found there is nothing to offer.
     if (!m_current) {
@@ -364,8 +376,13 @@ bool CVoiceModule::OfferBridgeDownload()
                         .arg(m_current->GetName());
         m_title = title(kConfirmationTitle);
         switch (ReportError(false, MessageIcon::Question, MessageButtons::YesNoCancel)) {
-        case MessageAnswer::Yes:
-            return m_current->DownloadBridge(m_settings.GetAppFolder() + QStringLiteral("/data/") + file, m_progress);
+        case MessageAnswer::Yes: {
+            const QString path = m_settings.GetAppFolder() + QStringLiteral("/data/") + file;
+            if (m_current->DownloadBridge(path, m_progress))
+                return true;
+            failedRelayFile = path;
+            return false;
+        }
         case MessageAnswer::No:
             return true;
         default:

@@ -104,6 +104,8 @@ private:
         Train
     };
 
+    // OfferBridgeDownload; a download that failed leaves the path of its relay program file.
+    bool offerBridgeDownload(QString& failedRelayFile);
     // Recognition and training share their replies; the prompt is up while the module listens.
     bool listen(Listen mode, int argument, int index, int& result, int* error);
 

@@ -340,6 +340,17 @@ Sprache</translation>
     </message>
 </context>
 <context>
+    <name>CProgramData</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The module&apos;s built-in language %1 has no word sets for module version %2: word sets 1 to 3 and the built-in trigger word stay empty.</source>
+        <translation>Die eingebaute Sprache %1 des Moduls hat für die Modulversion %2 keine Wortsätze: Die Wortsätze 1 bis 3 und das eingebaute Auslösewort bleiben leer.</translation>
+    </message>
+</context>
+<context>
     <name>CSoundTableDlg</name>
     <message>
         <source>Processing sound table &quot;%1&quot;...</source>
@@ -671,6 +682,12 @@ Das aktuelle Training trotzdem behalten?</translation>
         <source>Could not connect to device at port &quot;%s&quot;.
 </source>
         <translation>Keine Verbindung zum Gerät an Anschluss „%s“ möglich.
+</translation>
+    </message>
+    <message>
+        <source>Could not load the relay program file &quot;%s&quot;.
+</source>
+        <translation>Die Datei des Relaisprogramms „%s“ konnte nicht geladen werden.
 </translation>
     </message>
     <message>

@@ -53,6 +53,8 @@ public:
         int afterBytes = 0;
     };
     void setLineFault(const LineFault& fault);
+    // The speed the host set on the line.
+    int lineBaud() const;
 
 protected:
     // Called on the peer's thread with m_mutex held.
@@ -67,8 +69,6 @@ protected:
     };
     void send(std::uint8_t byte, Timing timing = Timing::After, int delayMs = 0);
     void log(std::string event);
-    // The speed the host set on the line.
-    int lineBaud() const;
 
     mutable std::mutex m_mutex;
 

@@ -1,5 +1,6 @@
 #include "ControllerSimulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -14,6 +15,12 @@ constexpr int kSpeakNowAddress = 52;
 constexpr int kLoadBlockSize = 128;
 constexpr std::uint8_t kRelayValueBase = 0x41;
 constexpr char kRelayProgramName[] = "$Tarvo.1";
+constexpr int kRelayNameSize = 8;
+constexpr int kProgramHeaderSize = 16;
+// The relay program keeps the module's built-in language here.
+constexpr std::size_t kLanguageAddress = 20;
+constexpr std::uint8_t kEnglish = 0;
+constexpr std::uint8_t kErased = 0xFF;
 
 std::int64_t controllerNowUs()
 {
@@ -54,8 +61,25 @@ void ControllerSimulator::setIdentity(const std::array<std::uint8_t, 6>& identit
 void ControllerSimulator::setProgramHeader(const std::string& name)
 {
     std::lock_guard lock(m_mutex);
-    for (std::size_t i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < kProgramHeaderSize; ++i)
         m_program[i] = i < name.size() ? std::uint8_t(name[i]) : 0;
+}
+
+void ControllerSimulator::setRelayLoaded(bool loaded)
+{
+    std::lock_guard lock(m_mutex);
+    std::fill(m_program.begin(), m_program.end(), kErased);
+    if (!loaded)
+        return;
+    std::copy_n(kRelayProgramName, kRelayNameSize, m_program.begin());
+    std::fill_n(m_program.begin() + kRelayNameSize, kProgramHeaderSize - kRelayNameSize, 0);
+    m_program[kLanguageAddress] = kEnglish;
+}
+
+void ControllerSimulator::setProgramMemory(int address, std::uint8_t value)
+{
+    std::lock_guard lock(m_mutex);
+    m_program[std::size_t(address)] = value;
 }
 
 std::vector<std::uint8_t> ControllerSimulator::programMemory(int from, int count) const
@@ -127,7 +151,7 @@ void ControllerSimulator::clearMailboxLog()
     m_auxReads = 0;
 }
 
-bool ControllerSimulator::relayLoaded() const { return std::memcmp(m_program.data(), kRelayProgramName, 8) == 0; }
+bool ControllerSimulator::relayLoaded() const { return std::memcmp(m_program.data(), kRelayProgramName, kRelayNameSize) == 0; }
 
 void ControllerSimulator::onByte(std::uint8_t byte, int baud)
 {

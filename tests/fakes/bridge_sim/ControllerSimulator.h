@@ -23,6 +23,10 @@ public:
     void setIdentity(const std::array<std::uint8_t, 6>& identity);
     // Puts a program header in place (the relay's own name loads the relay program).
     void setProgramHeader(const std::string& name);
+    // Loads the relay program as a download leaves it: its header, and the built-in language it keeps at
+    // program byte 20 (English until the host saves another); unloaded, the program memory is erased.
+    void setRelayLoaded(bool loaded);
+    void setProgramMemory(int address, std::uint8_t value);
     std::vector<std::uint8_t> programMemory(int from, int count) const;
     // The relay acknowledges a mailbox write only after the host has read the mailbox this many times.
     void setAckAfterReads(int reads);

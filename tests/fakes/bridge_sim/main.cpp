@@ -69,8 +69,7 @@ int main(int argc, char** argv)
     std::unique_ptr<bridgesim::BridgePeer> peer;
     if (controller) {
         auto device = std::make_unique<bridgesim::ControllerSimulator>();
-        if (relay)
-            device->setProgramHeader("$Tarvo.1");
+        device->setRelayLoaded(relay);
         peer = std::move(device);
     } else {
         auto device = std::make_unique<StampSimulator>(StampSimulator::Model(model), StampSimulator::ResetBy::Purge);

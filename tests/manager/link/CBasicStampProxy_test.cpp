@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 using bridgesim::StampSimulator;
@@ -119,6 +120,77 @@ TEST(BasicStampProxy, TheResetHoldsTheBreakAroundADtrPulseThenPurges)
     EXPECT_EQ(pauses, (std::vector<linktest::Duration>{10ms, 50ms, 20ms, 10ms, 10ms, 10ms, 10ms}));
 }
 
+TEST(BasicStampProxy, EachStepPausesAsTheStampAndItsRelayNeed)
+{
+    // A BS2's identification: the reset's pauses, then 10 ms before each of its four bytes.
+    const std::vector<linktest::Duration> detect{10ms, 50ms, 20ms, 10ms, 10ms, 10ms, 10ms};
+    const auto after = [&](std::vector<linktest::Duration> tail) {
+        std::vector<linktest::Duration> pauses = detect;
+        pauses.insert(pauses.end(), tail.begin(), tail.end());
+        return pauses;
+    };
+    struct Row {
+        const char* name;
+        std::function<bool(CBasicStampProxy&)> prepare;
+        std::function<bool(CBasicStampProxy&)> step;
+        std::vector<linktest::Duration> pauses;
+    };
+    const auto nothing = [](CBasicStampProxy&) { return true; };
+    const Row rows[] = {
+        {"detection", nothing, [](CBasicStampProxy& p) { return p.Detect(); }, detect},
+        // The 0 that lets the program run, then 50 ms at 9600 baud before the purge.
+        {"the relay's check", [](CBasicStampProxy& p) { return p.Detect(); },
+         [](CBasicStampProxy& p) { return p.CheckBridge(); }, {10ms, 50ms}},
+        // Detection, the check, then 100 ms on either side of the relay's "U".
+        {"entering control mode", nothing, [](CBasicStampProxy& p) { return p.EnterControlMode(); },
+         after({10ms, 50ms, 100ms, 10ms, 100ms})},
+        {"leaving control mode", [](CBasicStampProxy& p) { return p.EnterControlMode(); },
+         [](CBasicStampProxy& p) { return p.LeaveControlMode(); }, after({10ms})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StampBench bench(StampSimulator::Model::BS2);
+        bench.stamp.setRelayLoaded(true);
+        ASSERT_TRUE(row.prepare(bench.proxy));
+        bench.pauses.clear();
+        ASSERT_TRUE(row.step(bench.proxy));
+        EXPECT_EQ(bench.pauses.pauses(), row.pauses);
+    }
+}
+
+TEST(BasicStampProxy, TheReplyIsAwaitedAsLongAsTheSessionSays)
+{
+    // Units of the test timing's 10 ms; the link's own read time-out is 150 ms.
+    struct Row {
+        const char* name;
+        int timeout;
+        int replyDelayMs;  // -1: no reply
+        bool replied;
+    };
+    const Row rows[] = {
+        {"a reply later than a read time-out, within the session's", 300, 500, true},
+        {"no reply", 2, -1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StampBench bench(StampSimulator::Model::BS2);
+        bench.stamp.setRelayLoaded(true);
+        ASSERT_TRUE(bench.proxy.EnterControlMode());
+        if (row.replyDelayMs < 0)
+            bench.stamp.engine().addFault(modulesim::Fault::silence('x'));
+        else
+            bench.stamp.engine().addFault(modulesim::Fault::delay('x', row.replyDelayMs));
+        ASSERT_TRUE(bench.proxy.SendCommand('x', nullptr, 0));
+        std::uint8_t reply = 0;
+        EXPECT_EQ(bench.proxy.ReceiveReply(reply, row.timeout), row.replied);
+        if (row.replied) {
+            EXPECT_EQ(reply, 'x');
+        } else {
+            EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
+        }
+    }
+}
+
 TEST(BasicStampProxy, TheRelayStartsAfterItsIdentificationAndRelaysEveryCommand)
 {
     StampBench bench(StampSimulator::Model::BS2px);
@@ -192,22 +264,28 @@ TEST(BasicStampProxy, ARelayThatDoesNotAcknowledgeFailsTheCommand)
 
 TEST(BasicStampProxy, DownloadsTheRelayProgramPacketByPacket)
 {
-    StampBench bench(StampSimulator::Model::BS2p);
-    const std::vector<QByteArray> packets = {stampPacket(0x11, 1), stampPacket(0x22, 2), stampPacket(0x33, 3)};
-    // The count says four, the list ends after three: the range is the count.
-    bench.settings.write("relay.tok", stampFile(4, packets));
-    RecordingProgress progress;
-    ASSERT_TRUE(bench.proxy.DownloadBridge(bench.settings.dataFile("relay.tok"), &progress));
-    std::vector<Bytes> expected;
-    for (const QByteArray& packet : packets)
-        expected.emplace_back(packet.begin(), packet.end());
-    EXPECT_EQ(bench.stamp.packets(), expected);
-    EXPECT_EQ(progress.events,
-              (std::vector<std::string>{"add 4", "advance 7 1", "advance 7 1", "advance 7 1", "remove 7"}));
-    EXPECT_TRUE(bench.stamp.relayLoaded());
-    // The texts of the last detection stay.
-    EXPECT_TRUE(bench.proxy.GetName().isEmpty());
-    EXPECT_TRUE(bench.proxy.CheckBridge());
+    // The BS2px is identified and loaded at 19200 baud; every model's download ends at 9600.
+    for (const StampSimulator::Model model : {StampSimulator::Model::BS2p, StampSimulator::Model::BS2px}) {
+        SCOPED_TRACE(StampSimulator::modelLetters()[int(model)]);
+        StampBench bench(model);
+        const std::vector<QByteArray> packets = {stampPacket(0x11, 1), stampPacket(0x22, 2), stampPacket(0x33, 3)};
+        // The count says four, the list ends after three: the range is the count.
+        bench.settings.write("relay.tok", stampFile(4, packets));
+        RecordingProgress progress;
+        ASSERT_TRUE(bench.proxy.DownloadBridge(bench.settings.dataFile("relay.tok"), &progress));
+        std::vector<Bytes> expected;
+        for (const QByteArray& packet : packets)
+            expected.emplace_back(packet.begin(), packet.end());
+        EXPECT_EQ(bench.stamp.packets(), expected);
+        EXPECT_EQ(progress.events,
+                  (std::vector<std::string>{"add 4", "advance 7 1", "advance 7 1", "advance 7 1", "remove 7"}));
+        EXPECT_TRUE(bench.stamp.relayLoaded());
+        EXPECT_EQ(bench.stamp.lineBaud(), 9600);
+        // The texts of the last detection stay; the session then enters control mode, which finds the
+        // relay program running.
+        EXPECT_TRUE(bench.proxy.GetName().isEmpty());
+        EXPECT_TRUE(bench.proxy.EnterControlMode());
+    }
 }
 
 TEST(BasicStampProxy, EachDownloadFailureKeepsItsReason)

@@ -10,6 +10,8 @@
 #include <ControllerSimulator.h>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 using bridgesim::ControllerSimulator;
 using platform::CSerial;
@@ -82,7 +84,7 @@ TEST(KobrinaProxy, TheRelayProgramIsKnownByTheNameInItsHeader)
 TEST(KobrinaProxy, CommandsGoThroughTheMailboxEachByteAcknowledged)
 {
     ControllerBench bench;
-    bench.controller.setProgramHeader("$Tarvo.1");
+    bench.controller.setRelayLoaded(true);
     ASSERT_TRUE(bench.proxy.EnterControlMode());
     EXPECT_EQ(bench.controller.mailboxWrites(), Bytes{2});
     EXPECT_EQ(bench.pauses.pauses(), (std::vector<linktest::Duration>{1500ms, 50ms}));
@@ -119,31 +121,105 @@ TEST(KobrinaProxy, CommandsGoThroughTheMailboxEachByteAcknowledged)
     EXPECT_EQ(bench.controller.mailboxWrites(), (Bytes{2, 0}));
 }
 
+TEST(KobrinaProxy, ACommandsBytesAndPausesFollowTheMailboxProtocol)
+{
+    // The monitor's bytes: a mailbox write (echoed), an acknowledgement poll (one read of the mailbox),
+    // the speak-now signal.
+    const auto write = [](std::uint8_t value) { return Bytes{0xF8, 0x40, 0x01, value}; };
+    const Bytes poll{0xF7, 0x40, 0x01, 0x00};
+    const Bytes speakNow{0xE3, 52, 0};
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes bytes;
+        for (const Bytes& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    struct Row {
+        const char* name;
+        bool prompt;
+        Bytes received;
+    };
+    const Row rows[] = {
+        {"without the prompt", false, join({write(2), poll, write('d'), poll, write('B'), poll, write(3)})},
+        // The signal goes once the letter is acknowledged, before the values.
+        {"while the prompt is up", true,
+         join({write(2), poll, write('d'), poll, speakNow, write('B'), poll, write(3)})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerBench bench;
+        bench.controller.setRelayLoaded(true);
+        ASSERT_TRUE(bench.proxy.EnterControlMode());
+        ASSERT_TRUE(bench.proxy.SetSpeakNow(row.prompt));
+        bench.controller.clearLog();
+        bench.pauses.clear();
+        const int group = 1;
+        ASSERT_TRUE(bench.proxy.SendCommand('d', &group, 1));
+        EXPECT_EQ(bench.controller.received(), row.received);
+        // 50 ms before the command, before each of its three polls, and after it.
+        EXPECT_EQ(bench.pauses.pauses(), std::vector<linktest::Duration>(5, 50ms));
+    }
+}
+
 TEST(KobrinaProxy, TheMailboxIsPolledAsOftenAsThePartAllows)
 {
-    ControllerBench bench;
-    bench.controller.setProgramHeader("$Tarvo.1");
-    // The acknowledgement is looked for 40 times.
-    bench.controller.setAckAfterReads(39);
-    ASSERT_TRUE(bench.proxy.EnterControlMode());
-    EXPECT_EQ(bench.controller.mailboxReads(), 40);
-    bench.controller.clearMailboxLog();
-    bench.controller.setAckAfterReads(40);
-    EXPECT_FALSE(bench.proxy.LeaveControlMode());
-    EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
-    EXPECT_EQ(bench.controller.mailboxReads(), 40);
-
-    // A reply waited for 30 units is read 61 times.
-    bench.controller.setAckAfterReads(0);
-    bench.controller.engine().addFault(modulesim::Fault::silence('x'));
-    ASSERT_TRUE(bench.proxy.SendCommand('x', nullptr, 0));
-    bench.controller.clearMailboxLog();
-    std::uint8_t reply = 0;
-    EXPECT_FALSE(bench.proxy.ReceiveReply(reply, 30));
-    EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
-    EXPECT_EQ(bench.controller.mailboxReads(), 61);
+    // An acknowledgement is looked for 40 times (twice the 20 units of the reply time-out), each value
+    // after a reply 41 times (2 x 20 + 1), a reply the session waits 30 units for 61 times.
+    struct Row {
+        const char* name;
+        std::function<void(ControllerBench&)> prepare;
+        std::function<bool(ControllerBench&)> step;
+        bool succeeds;
+        int reads;
+    };
+    const auto enterControlMode = [](ControllerBench& b) { return b.proxy.EnterControlMode(); };
+    const auto receiveReply = [](ControllerBench& b) {
+        std::uint8_t reply = 0;
+        return b.proxy.ReceiveReply(reply, 30);
+    };
+    const auto sendX = [](ControllerBench& b) {
+        ASSERT_TRUE(b.proxy.EnterControlMode());
+        ASSERT_TRUE(b.proxy.SendCommand('x', nullptr, 0));
+    };
+    const Row rows[] = {
+        {"an acknowledgement at the last poll", [](ControllerBench& b) { b.controller.setAckAfterReads(39); },
+         enterControlMode, true, 40},
+        {"an acknowledgement that never comes", [](ControllerBench& b) { b.controller.setAckAfterReads(40); },
+         enterControlMode, false, 40},
+        {"a reply that never comes",
+         [&](ControllerBench& b) {
+             b.controller.engine().addFault(modulesim::Fault::silence('x'));
+             sendX(b);
+         },
+         receiveReply, false, 61},
+        {"a value that never comes",
+         [&](ControllerBench& b) {
+             b.controller.engine().addFault(modulesim::Fault::missingValue('x', 0));
+             sendX(b);
+             std::uint8_t reply = 0;
+             ASSERT_TRUE(b.proxy.ReceiveReply(reply, 30));
+         },
+         [](ControllerBench& b) {
+             int id = -1;
+             return b.proxy.ReceiveArgs(&id, 1);
+         },
+         false, 41},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerBench bench;
+        bench.controller.setRelayLoaded(true);
+        row.prepare(bench);
+        bench.controller.clearMailboxLog();
+        EXPECT_EQ(row.step(bench), row.succeeds);
+        if (!row.succeeds) {
+            EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
+        }
+        EXPECT_EQ(bench.controller.mailboxReads(), row.reads);
+    }
 
     // Without the relay program nobody acknowledges.
+    ControllerBench bench;
     bench.controller.setProgramHeader("");
     EXPECT_FALSE(bench.proxy.SendCommand('x', nullptr, 0));
     EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
@@ -245,7 +321,7 @@ TEST(KobrinaProxy, EveryStepFailsUnderEveryLineFault)
 {
     const std::function<std::unique_ptr<ControllerBench>()> fresh = [] {
         auto bench = std::make_unique<ControllerBench>();
-        bench->controller.setProgramHeader("$Tarvo.1");
+        bench->controller.setRelayLoaded(true);
         return bench;
     };
     const std::function<std::unique_ptr<ControllerBench>()> inControlMode = [&] {

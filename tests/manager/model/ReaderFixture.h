@@ -14,6 +14,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace readertest {
 
@@ -52,6 +54,27 @@ inline modulesim::ModuleImage fullImage(int groups, int commands)
             image.groups[g].push_back(modulesim::Command{label, k % 4, modulesim::Command::Conflict::None, 0});
         }
     return image;
+}
+
+// Word sets 1 to 3 and the trigger word, as the English word-set menu names them.
+inline void expectEnglishWords(CVoiceData& data)
+{
+    const std::pair<int, std::vector<QString>> sets[] = {
+        {17, {"Action", "Move", "Turn", "Run", "Look", "Attack", "Stop", "Hello"}},
+        {18, {"Left", "Right", "Up", "Down", "Forward", "Backward"}},
+        {19, {"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"}},
+        {kBuiltinTriggerGroup, {"Robot"}},
+    };
+    for (const auto& [g, names] : sets) {
+        CVoiceGroup& group = data.groups[g];
+        RecordLock lock(group.guard);
+        EXPECT_TRUE(group.read) << g;
+        ASSERT_EQ(group.count, int(names.size())) << g;
+        for (int k = 0; k < group.count; ++k) {
+            EXPECT_TRUE(group.entries[k].valid) << g << " " << k;
+            EXPECT_EQ(group.entries[k].label, names[std::size_t(k)]) << g << " " << k;
+        }
+    }
 }
 
 class ReaderTest : public ::testing::Test {

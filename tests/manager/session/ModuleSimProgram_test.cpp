@@ -3,6 +3,7 @@
 // its device.
 
 #include "SessionFixture.h"
+#include "manager/model/ReaderFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -84,6 +85,39 @@ TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
     ASSERT_TRUE(module.LeaveControlMode());
     module.ClosePort();
     EXPECT_TRUE(ui.messages().empty());
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The robot controller as a program, its relay program loaded: Connect as the main window makes it reads
+// the language the relay program keeps and fills the built-in word sets and trigger word for it.
+TEST(ModuleSimProgram, TheControllerProgramsRelayKeepsALanguageWithItsWords)
+{
+    TestSettings testSettings;
+    const QString link = testSettings.folder.path() + "/ttyRobot";
+    QProcess program;
+    program.start(QStringLiteral(PHON_FAKES_DIR "/bridge-sim"), {"--controller", "--relay", "--link", link});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromUtf8(program.readLine()).trimmed());
+
+    platform::ScriptedUserInterface ui;
+    testSettings.settings.SetComPort(link);
+    {
+        CProgramData data(testSettings.moduleSettings, ui, linktest::fastTiming());
+        int version = -1;
+        int language = -1;
+        ASSERT_TRUE(data.ConnectModule(version, language));
+        EXPECT_EQ(data.voiceModule().currentProxy()->GetName(), "KBC1000");
+        EXPECT_EQ(version, 1);
+        EXPECT_EQ(language, 0);
+        readertest::expectEnglishWords(data.voiceData());
+        data.DisconnectModule();
+    }
+    for (const auto& box : ui.messages())
+        ADD_FAILURE() << box.text.toStdString();
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));

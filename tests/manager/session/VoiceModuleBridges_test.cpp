@@ -11,6 +11,8 @@
 #include <StampSimulator.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 
 using namespace sessiontest;
 using bridgesim::ControllerSimulator;
@@ -45,7 +47,9 @@ void connectReadAndEdit(CVoiceModule& module, modulesim::ModuleEngine& engine, c
     ASSERT_TRUE(module.ReadVersionId(id));
     EXPECT_EQ(id, 1);
     ASSERT_TRUE(module.SetTimeout(5));
+    // Each relay program keeps English until it is told another.
     ASSERT_TRUE(module.LoadLanguage(language));
+    EXPECT_EQ(language, 0);
     ASSERT_TRUE(module.SetLanguage(language));
 
     const modulesim::ModuleImage image = engine.image();
@@ -91,7 +95,7 @@ void connectReadAndEdit(CVoiceModule& module, modulesim::ModuleEngine& engine, c
 TEST(VoiceModuleBridges, ConnectsThroughTheRobotControllerFirst)
 {
     ControllerSimulator controller;
-    controller.setProgramHeader("$Tarvo.1");
+    controller.setRelayLoaded(true);
     BridgedSession session(controller);
     connectReadAndEdit(session.module, controller.engine(), "KBC1000");
     for (const auto& box : session.ui.messages())
@@ -122,31 +126,56 @@ TEST(VoiceModuleBridges, LoadsTheStampsRelayProgramWhenTheUserAgrees)
 
 TEST(VoiceModuleBridges, ARelayFileThatCannotBeLoadedLeavesTheBridgeUnconnected)
 {
+    // The box names the file it could not load and why.
+    struct Bridge {
+        std::function<std::unique_ptr<bridgesim::BridgePeer>()> make;
+        // Nothing of a program reached the device, so the next Connect still finds none.
+        std::function<bool(bridgesim::BridgePeer&)> nothingLoaded;
+    };
+    const Bridge controller{[] { return std::make_unique<ControllerSimulator>(); },
+                            [](bridgesim::BridgePeer& device) {
+                                auto& kbc = static_cast<ControllerSimulator&>(device);
+                                return kbc.programMemory(0, 8) == bridgetest::Bytes(8, 0xFF) && kbc.blocks().empty();
+                            }};
+    const Bridge stamp{[] {
+                           return std::make_unique<StampSimulator>(StampSimulator::Model::BS2px,
+                                                                   StampSimulator::ResetBy::Purge);
+                       },
+                       [](bridgesim::BridgePeer& device) {
+                           auto& bs2 = static_cast<StampSimulator&>(device);
+                           return !bs2.relayLoaded() && bs2.packets().empty();
+                       }};
     struct Row {
         const char* name;
-        QByteArray file;  // empty: no file
+        const Bridge& bridge;
+        const char* file;
+        QByteArray contents;  // empty: no file
         std::int32_t reason;
     };
     const Row rows[] = {
-        {"missing", {}, platform::CSerial::SystemError(ENOENT)},
-        {"records past its end", bridgetest::controllerFile(40, 16, 0).left(129 + 35), LinkError::kBadFormat},
+        {"controller, missing", controller, "Relay_KBC1000.rbo", {}, platform::CSerial::SystemError(ENOENT)},
+        {"controller, records past its end", controller, "Relay_KBC1000.rbo",
+         bridgetest::controllerFile(40, 16, 0).left(129 + 35), LinkError::kBadFormat},
+        {"Stamp, missing", stamp, "Relay_BS2px.tok", {}, platform::CSerial::SystemError(ENOENT)},
+        {"Stamp, no packet", stamp, "Relay_BS2px.tok", bridgetest::stampFile(0, {}, false), LinkError::kBadFormat},
     };
     for (const Row& row : rows) {
-        ControllerSimulator controller;
-        BridgedSession session(controller);
-        if (!row.file.isEmpty())
-            session.settings.write("Relay_KBC1000.rbo", row.file);
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<bridgesim::BridgePeer> device = row.bridge.make();
+        BridgedSession session(*device);
+        if (!row.contents.isEmpty())
+            session.settings.write(row.file, row.contents);
         session.ui.answerMessage(MessageAnswer::Yes);
-        EXPECT_FALSE(session.module.Connect()) << row.name;
+        EXPECT_FALSE(session.module.Connect());
         const auto boxes = session.ui.messages();
-        ASSERT_EQ(boxes.size(), 2u) << row.name;
+        ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].title, "Error");
-        EXPECT_EQ(boxes[1].text, QString("Could not connect to device at port \"%1\".\n\n\n%2")
-                                     .arg(QString::fromStdString(controller.portPath()), LinkError::text(row.reason)))
-            << row.name;
-        // Nothing reached the controller: the next Connect still finds no relay program.
-        EXPECT_NE(controller.programMemory(0, 8), bridgetest::Bytes({'$', 'T', 'a', 'r', 'v', 'o', '.', '1'}));
-        EXPECT_TRUE(controller.blocks().empty());
+        EXPECT_EQ(boxes[1].text, QString("Could not connect to device at port \"%1\".\nCould not load the relay "
+                                         "program file \"%2\".\n\n\n%3")
+                                     .arg(QString::fromStdString(device->portPath()),
+                                          session.settings.dataFile(row.file), LinkError::text(row.reason)));
+        EXPECT_TRUE(row.bridge.nothingLoaded(*device));
+        EXPECT_TRUE(session.progress.events.empty());
     }
 }
 
