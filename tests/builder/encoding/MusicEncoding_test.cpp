@@ -136,6 +136,67 @@ TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
     EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
 }
 
+// A tool that is not there is named with the system's reason on a line of its own before the step's line.
+TEST_F(MusicEncodingTest, AMissingToolIsNamedBeforeItsStepsLine)
+{
+    struct Case {
+        const char* tool;
+        const char* stepLine;
+        bool voiceOver;
+    };
+    const Case cases[] = {
+        {"midtoasm", "Midtoasm failed!", false}, {"notescan", "Notescan failed!", false},
+        {"bankmake", "Bankmake failed!", false}, {"musicsim.exe", "Musicsim failed!", false},
+        {"wavtoasm", "Wavtoasm failed!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const QString tool = bin + QLatin1Char('/') + QLatin1String(c.tool);
+        ASSERT_TRUE(QFile::rename(tool, tool + QStringLiteral(".away")));
+        log = {};
+        const int index = c.voiceOver ? addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"))
+                                      : addMidi(QStringLiteral("TUNE"));
+        c.voiceOver ? encodeVoiceOver(index) : encodeMidi(index);
+        ASSERT_TRUE(QFile::rename(tool + QStringLiteral(".away"), tool));
+        const QStringList expected{"Error: unable to run " + tool + ": not found", QLatin1String(c.stepLine)};
+        EXPECT_EQ(log.lines().mid(log.lines().size() - 2), expected);
+        EXPECT_EQ(log.errorLines(), expected);
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+    }
+}
+
+// Copies into the bin folder or the project's folders that fail name their target and the system's reason; so do
+// the project's folders that cannot be made. Root may write anywhere, so a file of the folder's name blocks it.
+TEST_F(MusicEncodingTest, FilesAndFoldersThatCannotBeMadeAreNamedWithTheSystemsReason)
+{
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("8-BIT LE"));
+    const QString away = bin + QStringLiteral(" away");
+    ASSERT_TRUE(QDir().rename(bin, away));
+    encodeMidi(tune);
+    encodeVoiceOver(voice);
+    ASSERT_TRUE(QDir().rename(away, bin));
+    const QString noFolder = QStringLiteral(": No such file or directory");
+    EXPECT_EQ(log.errorLines(), (QStringList{"Error: cannot copy the source file " + state.SoundList[tune].SrcName
+                                                 + " to " + bin + "/_tmp.mid" + noFolder,
+                                             "Error: cannot copy the source file " + state.SoundList[voice].SrcName
+                                                 + " to " + bin + "/_tmp.wav" + noFolder}));
+
+    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
+    ASSERT_TRUE(QDir(encodedFolder).removeRecursively());
+    ASSERT_TRUE(writeBytes(encodedFolder, "in the way"));
+    for (const int index : {tune, voice}) {
+        log = {};
+        index == tune ? encodeMidi(index) : encodeVoiceOver(index);
+        EXPECT_EQ(log.errorLines(),
+                  QStringList{"Error: unable to make the folder " + encodedFolder + ": Not a directory"});
+        EXPECT_EQ(log.lines().size(), 2);
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_EQ(state.SoundList[index].Version, 2);
+    }
+    EXPECT_TRUE(record().isEmpty());
+}
+
 TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
 {
     struct Case {
