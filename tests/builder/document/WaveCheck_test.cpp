@@ -162,38 +162,6 @@ TEST_F(WaveCheck, WrongFormatBoxTexts)
                                             "   Channels: 1\r\n   Bit per sample: 16\r\n"));
 }
 
-// A file that does not begin "RIFF" ... "WAVE" is told as no wave at all, not by numbers read from its text;
-// one that is otherwise a perfect wave must not slip through the quick first look either.
-TEST_F(WaveCheck, AFileWithoutARiffWaveHeaderIsNoWave)
-{
-    QByteArray riffx = waveBytes({1, 22050, 16, 16, {{"data", QByteArray(100, '\0')}}});
-    QByteArray avi = riffx;
-    riffx.replace(0, 4, "RIFX");
-    avi.replace(8, 4, "AVI ");
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"notes.wav", "Meeting notes, Monday: record the greetings again, slower.\n"},
-        {"riffx.wav", riffx},
-        {"avi.wav", avi},
-    };
-    for (const auto& [name, bytes] : cases) {
-        for (const bool voiceOver : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (voiceOver ? " voice-over" : " speech"));
-            m_ui.clear();
-            const Outcome o = check(write(QLatin1String(name), bytes), voiceOver);
-            EXPECT_FALSE(o.accepted);
-            EXPECT_EQ(o.found, kFlagTrue);
-            EXPECT_EQ(o.samples, 0);
-            const auto boxes = m_ui.messages();
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong Wav file format"));
-            EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
-            EXPECT_EQ(boxes[0].text, QStringLiteral("The file '") + QLatin1String(name)
-                                         + QStringLiteral("' is not a wave file: it does not begin with a RIFF WAVE "
-                                                          "header."));
-        }
-    }
-}
-
 TEST_F(WaveCheck, NameStartingWithDashIsRefusedUnopened)
 {
     // Not even a wave: the name alone refuses it.
@@ -299,6 +267,15 @@ TEST_F(WaveCheck, RefusalsAreErrorValuesWithTheirBoxTitles)
          "The file 'short.wav' is too short to be a wave file."},
         {"no data", QStringLiteral("nodata.wav"), waveBytes({1, 22050, 16, 16, {{"LIST", "abcd"}}}), "File error",
          "The file 'nodata.wav' has no \"data\" chunk."},
+        // Without "RIFF" ... "WAVE" the file is no wave, not one whose channels and rate are read from its text;
+        // one that is a perfect wave but for that must not slip through the quick first look either.
+        {"text renamed", QStringLiteral("notes.wav"), "Meeting notes, Monday: record the greetings again, slower.\n",
+         "Wrong Wav file format",
+         "The file 'notes.wav' is not a wave file: it does not begin with a RIFF WAVE header."},
+        {"RIFX", QStringLiteral("riffx.wav"), "RIFX" + waveBytes({1, 22050, 16, 16, {{"data", "abcd"}}}).mid(4),
+         "Wrong Wav file format", "The file 'riffx.wav' is not a wave file"},
+        {"AVI", QStringLiteral("avi.wav"), waveBytes({1, 22050, 16, 16, {{"data", "abcd"}}}).replace(8, 4, "AVI "),
+         "Wrong Wav file format", "The file 'avi.wav' is not a wave file"},
     };
     for (const Case& c : cases) {
         const QString path = c.bytes.isNull() ? m_dir.filePath(c.file) : write(c.file, c.bytes);
