@@ -194,8 +194,8 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
                    MessageIcon::Critical);
 }
 
-// The start both music encoders share: the project's folders, the work folder current, the log's first line
-// and the source's presence. False when the sound goes no further.
+// The start both music encoders share: the work folder current, the log's first line and the source's
+// presence. False when the sound goes no further.
 bool beginMusicSound(EncodingContext& context, int index, const QString& kind)
 {
     BuilderState& state = context.state;
