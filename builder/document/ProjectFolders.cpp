@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace ProjectFolders {
 
@@ -55,11 +57,20 @@ QString CopiedSyncFileName(const BuilderState& state, const SoundEntry& sound)
     return EncodedFolder(state) + QLatin1Char('/') + QString::number(sound.Handle) + QStringLiteral(".sync");
 }
 
-void CreateProjectFolders(const BuilderState& state)
+QStringList MakeProjectFolders(const BuilderState& state)
 {
-    QDir().mkpath(SimulationFolder(state));
-    QDir().mkpath(EncodedFolder(state));
+    QStringList failures;
+    for (const QString& folder : {SimulationFolder(state), EncodedFolder(state)}) {
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+        if (error)
+            failures << QStringLiteral("unable to make the folder %1: %2")
+                            .arg(folder, QString::fromLocal8Bit(error.message()));
+    }
+    return failures;
 }
+
+void CreateProjectFolders(const BuilderState& state) { MakeProjectFolders(state); }
 
 }  // namespace ProjectFolders
 

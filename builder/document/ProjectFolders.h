@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The folders beside a project file F/N.vtp and the names of a sound's derived files in them. A derived
 // name ends in "_" Handle "_" Version, so every encoding gives a new name.
@@ -23,7 +24,10 @@ QString SyncFileName(const BuilderState& state, int index);
 // <cmp folder>/Handle.sync: the lip-sync file copied for a pasted sound.
 QString CopiedSyncFileName(const BuilderState& state, const SoundEntry& sound);
 
-// Creates both folders (errors ignored).
+// Creates both folders where they are missing. Gives one text for each folder that could not be made,
+// naming it with the system's reason; none when both are there.
+QStringList MakeProjectFolders(const BuilderState& state);
+// The same where a missing folder is told later or not at all (errors ignored).
 void CreateProjectFolders(const BuilderState& state);
 
 }  // namespace ProjectFolders

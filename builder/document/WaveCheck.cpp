@@ -40,6 +40,12 @@ QString wrongFormatText(const QString& fileName, const WaveFileHeader& header, b
     return text + QStringLiteral("   Channels: 1") + kCrLf + QStringLiteral("   Bit per sample: 16") + kCrLf;
 }
 
+QString notAWaveText(const QString& fileName)
+{
+    return QStringLiteral("The file '") + fileName
+           + QStringLiteral("' is not a wave file: it does not begin with a RIFF WAVE header.");
+}
+
 platform::Error fileError(const QString& description) { return platform::fail(kFileErrorTitle, description); }
 
 }  // namespace
@@ -90,6 +96,8 @@ QuickLook quickLook(const QString& path, bool voiceOver, qint32& sampleRate, qin
     }
     WaveFileHeader header;
     header.decode(QByteArray::fromRawData(bytes, WaveFileHeader::kSizeOnDisk));
+    if (!header.isRiffWave())
+        return QuickLook::LookClosely;
     if (!((voiceOver || header.SampleRate == 22050) && header.Channels == 1 && header.BitsPerSample == 16))
         return QuickLook::LookClosely;
     const qint64 fileSize = info.st_size;
@@ -175,6 +183,9 @@ platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& 
     WaveFileHeader header;
     if (!header.decode(file.read(WaveFileHeader::kSizeOnDisk)))
         return fileError(QStringLiteral("The file '%1' is too short to be a wave file.").arg(fileName));
+    // Its other fields would be read from whatever the file holds, and told as a wrong format.
+    if (!header.isRiffWave())
+        return platform::fail(kWrongFormatTitle, notAWaveText(fileName));
     sampleRate = qint32(header.SampleRate);
 
     if (!((isSet(voiceOver) || header.SampleRate == 22050) && header.Channels == 1 && header.BitsPerSample == 16)) {

@@ -23,6 +23,8 @@ struct WaveFileHeader {
     // Decodes the 36 little-endian bytes at `bytes`; false when fewer are given.
     bool decode(const QByteArray& bytes);
     QByteArray encode() const;
+    // True when the file begins "RIFF" ... "WAVE": anything else is no wave, whatever its other fields say.
+    bool isRiffWave() const { return std::equal(RiffId, RiffId + 4, "RIFF") && std::equal(WaveId, WaveId + 4, "WAVE"); }
 
     // The header of a wave the builder writes itself: one channel of 16-bit PCM at `rate`.
     static WaveFileHeader monoPcm16(quint32 rate);

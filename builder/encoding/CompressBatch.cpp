@@ -7,6 +7,7 @@
 #include "platform/LineEnd.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -58,22 +59,34 @@ int CompressSounds(CompressBatchContext& context, int flags)
     int encoded = 0;
     int failed = 0;
     bool aborted = false;
+    // Every program lives in the bin folder: without it each sound would fail on its first work file, so
+    // the batch tells the missing folder once, at the first sound that needs it, and encodes nothing.
+    std::optional<bool> binFolderThere;
     for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
         if (taken(context, i, flags)) {
             const qint16 type = state.SoundList[i].Type;
-            bool tried = true;
-            if (type == SoundSpeech)
-                CompressSpeechSound(encoding, i);
-            else if (type == SoundMidi && context.encodeMidiSound)
-                context.encodeMidiSound(encoding, i);
-            else if (type == SoundVoiceOver && context.encodeVoiceOverSound)
-                context.encodeVoiceOverSound(encoding, i);
-            else
-                tried = false;
-            if (tried && isSet(state.SoundList[i].CmpCurrent))
-                ++encoded;
-            else if (tried)
+            const SoundEncoder* encoder = type == SoundMidi        ? &context.encodeMidiSound
+                                          : type == SoundVoiceOver ? &context.encodeVoiceOverSound
+                                                                   : nullptr;
+            const bool encodable = type == SoundSpeech || (encoder && *encoder);
+            if (encodable && !binFolderThere) {
+                const platform::Status there = CheckBinFolder(context.binFolder);
+                if (!there)
+                    log.appendErrorLine(there.error());
+                binFolderThere = there.ok();
+            }
+            if (encodable && !*binFolderThere) {
                 ++failed;
+            } else if (encodable) {
+                if (type == SoundSpeech)
+                    CompressSpeechSound(encoding, i);
+                else
+                    (*encoder)(encoding, i);
+                if (isSet(state.SoundList[i].CmpCurrent))
+                    ++encoded;
+                else
+                    ++failed;
+            }
             log.setProgress(i, state.SoundList.upperBound());
         }
         if (AbortPending(encoding)) {

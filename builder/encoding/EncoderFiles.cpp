@@ -393,3 +393,13 @@ QString ProgramBinFolder(const QString& programFolder)
         return QDir::cleanPath(named);
     return (programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder) + QStringLiteral("/bin");
 }
+
+platform::Status CheckBinFolder(const QString& binFolder)
+{
+    if (FolderExists(binFolder))
+        return {};
+    return platform::fail(QStringLiteral("Error: the folder of the encoder programs is missing: %1. Put the programs "
+                                         "in \"bin\" beside the program, or name their folder in the environment "
+                                         "variable %2.")
+                              .arg(binFolder, QLatin1String(kBinFolderVariable)));
+}

@@ -79,3 +79,5 @@ QString EncodedFileName(const BuilderState& state, int index);
 // the folder of the running program).
 inline constexpr const char* kBinFolderVariable = "PHONASET4_BIN";
 QString ProgramBinFolder(const QString& programFolder = QString());
+// Fails, saying where the folder was looked for and how to name another, when `binFolder` is not a folder.
+platform::Status CheckBinFolder(const QString& binFolder);

@@ -39,35 +39,48 @@ bool fitsQuotedLine(const QString& text)
     return !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
 }
 
-// The work folder of the music programs, which is the current folder while they run.
+// The work folder of the music programs, which is the current folder while they run. What fails is told in
+// the batch log with the program or file and the system's reason.
 class MusicWork {
 public:
-    MusicWork(const QString& binFolder, Flag showWindow) : m_bin(binFolder), m_showWindow(showWindow) {}
+    MusicWork(const QString& binFolder, Flag showWindow, platform::LongOperationMonitor& log)
+        : m_bin(binFolder), m_showWindow(showWindow), m_log(log)
+    {
+    }
 
     QString path(const QString& name) const { return m_bin + QLatin1Char('/') + name; }
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
     void remove(const QString& name) const { QFile::remove(path(name)); }
 
     // Runs a program of the bin folder; its output joins the log when `log` is set. The exit code tells
-    // nothing: each step is judged by the file it must make.
+    // nothing: each step is judged by the file it must make. A program that cannot be started is told here.
     void run(const QString& program, const QStringList& arguments, bool log = true) const
     {
-        QDir::setCurrent(m_bin);
-        const QString found = FindProgram(path(program));
-        RunShellCommand({found.isEmpty() ? path(program) : found, arguments, log ? kMusicLog : QString()},
-                        m_showWindow);
+        RunBinProgram(m_bin, program, arguments, m_showWindow, m_log, log ? kMusicLog : QString());
     }
 
-    bool writeLines(const QString& name, const QStringList& lines, QIODevice::OpenMode mode = QIODevice::Truncate) const
+    bool writeLines(const QString& name, const QStringList& lines, QIODevice::OpenMode mode = QIODevice::Truncate,
+                    QString* reason = nullptr) const
     {
         QFile file(path(name));
-        if (!file.open(QIODevice::WriteOnly | mode))
-            return false;
         QByteArray text;
         for (const QString& line : lines)
             text += (line + kCrLf).toLocal8Bit();
         // A full disk shows only when the buffer is written out: flush before taking the file as written.
-        return file.write(text) == text.size() && file.flush();
+        if (file.open(QIODevice::WriteOnly | mode) && file.write(text) == text.size() && file.flush())
+            return true;
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    // A work file the next program reads; false after an error line naming it.
+    bool writeWorkFile(const QString& name, const QStringList& lines) const
+    {
+        QString reason;
+        if (writeLines(name, lines, QIODevice::Truncate, &reason))
+            return true;
+        m_log.appendErrorLine(QStringLiteral("Error: unable to write %1: %2").arg(path(name), reason));
+        return false;
     }
     // `AppendLineToFile` on the run log.
     bool log(const QStringList& lines) const { return writeLines(kMusicLog, lines, QIODevice::Append); }
@@ -89,15 +102,21 @@ public:
         return log(QStringList{QString()} + lines);
     }
 
-    static bool copyOver(const QString& source, const QString& target)
+    // Replaces `target` by a copy of `source`; false after an error line that begins with `what` and names
+    // both files and the system's reason.
+    bool copy(const QString& what, const QString& source, const QString& target) const
     {
-        QFile::remove(target);
-        return QFile::copy(source, target);
+        QString reason;
+        if (CopyFileOver(source, target, &reason))
+            return true;
+        m_log.appendErrorLine(QStringLiteral("Error: cannot copy %1 %2 to %3: %4").arg(what, source, target, reason));
+        return false;
     }
 
 private:
     QString m_bin;
     Flag m_showWindow;
+    platform::LongOperationMonitor& m_log;
 };
 
 qint64 wholeCount(double value)
@@ -175,13 +194,12 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
                    MessageIcon::Critical);
 }
 
-// The start both music encoders share: the project's folders, the work folder current, the log's first line
-// and the source's presence. False when the sound goes no further.
+// The start both music encoders share: the work folder current, the log's first line and the source's
+// presence. False when the sound goes no further.
 bool beginMusicSound(EncodingContext& context, int index, const QString& kind)
 {
     BuilderState& state = context.state;
     state.markModified();
-    ProjectFolders::CreateProjectFolders(state);
     QDir::setCurrent(context.binFolder);
     if (AbortPending(context))
         return false;
@@ -252,7 +270,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
 {
     BuilderState& state = context.state;
     platform::LongOperationMonitor& log = context.log;
-    const MusicWork work(context.binFolder, state.Settings.DosWindows);
+    const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
     if (!beginMusicSound(context, index, QStringLiteral("MIDI")))
         return;
     const QString source = state.SoundList[index].SrcName;
@@ -260,6 +278,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     startAttempt(
         context, work, index,
         {kMidiCopy, kMusicOut, kMusicLog, kNoteList, kInstrumentList, kBankOut, kSimulatorResponse, kWaveCopy});
+    if (!MakeSoundFolders(context))
+        return;
     const SoundEntry sound = state.SoundList[index];
     // The simulator's response file names both outputs between double quotes, one option a line.
     for (const QString& name : {sound.SimName, sound.CmpName}) {
@@ -271,10 +291,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
 
     work.log({QStringLiteral("Encoding MIDI file ") + source, QString()});
     work.separator();
-    if (!MusicWork::copyOver(source, work.path(kMidiCopy))) {
-        log.appendErrorLine(QStringLiteral("Error: cannot copy the source file ") + source);
+    if (!work.copy(QStringLiteral("the source file"), source, work.path(kMidiCopy)))
         return;
-    }
 
     log.appendLogLine(QStringLiteral("   Midtoasm ..."));
     work.run(QStringLiteral("midtoasm"), {kMidiCopy, kMusicOut, kLabelPlaceholder, QStringLiteral("-v")});
@@ -327,10 +345,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         }
         instruments << QLatin1Char('"') + path + QLatin1Char('"');
     }
-    if (!work.writeLines(kInstrumentList, instruments) || !work.writeLines(kUsageList, {kNoteList})) {
-        log.appendErrorLine(QStringLiteral("Error: cannot write the instrument list in ") + context.binFolder);
+    if (!work.writeWorkFile(kInstrumentList, instruments) || !work.writeWorkFile(kUsageList, {kNoteList}))
         return;
-    }
 
     work.separator();
     log.appendLogLine(QStringLiteral("   Bankmake ..."));
@@ -349,11 +365,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
                                QStringLiteral("-a ") + kMusicLog,
                                QStringLiteral("-n \"") + sound.CmpName + QLatin1Char('"'),
                                QStringLiteral("-v 8")};
-    if (!work.writeLines(kSimulatorResponse, response)) {
-        log.appendErrorLine(QStringLiteral("Error: cannot write the simulator's response file in ")
-                            + context.binFolder);
+    if (!work.writeWorkFile(kSimulatorResponse, response))
         return;
-    }
     work.separator();
     log.appendLogLine(QStringLiteral("   Musicsim ..."));
     // The simulator writes its messages into the log itself (-a).
@@ -364,10 +377,8 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     }
 
     SoundEntry& stored = state.SoundList[index];
-    if (!MusicWork::copyOver(work.path(kMusicLog), stored.LogName)) {
-        log.appendErrorLine(QStringLiteral("Error: cannot copy the log to ") + stored.LogName);
+    if (!work.copy(QStringLiteral("the log"), work.path(kMusicLog), stored.LogName))
         return;
-    }
     const MusicReport report = ReadMusicReport(stored.LogName);
     if (!report.damaged.isEmpty()) {
         log.appendErrorLine(QStringLiteral("Error: ") + report.damaged);
@@ -391,19 +402,19 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
 {
     BuilderState& state = context.state;
     platform::LongOperationMonitor& log = context.log;
-    const MusicWork work(context.binFolder, state.Settings.DosWindows);
+    const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
     if (!beginMusicSound(context, index, QStringLiteral("Voice-Over")))
         return;
     const QString source = state.SoundList[index].SrcName;
     startAttempt(context, work, index, {kWaveCopy, kMusicOut, kMusicLog, kVoiceOverSimulation});
+    if (!MakeSoundFolders(context))
+        return;
     const SoundEntry sound = state.SoundList[index];
 
     work.log({QStringLiteral("Encoding Voice-Over file ") + source, QString()});
     work.separator();
-    if (!MusicWork::copyOver(source, work.path(kWaveCopy))) {
-        log.appendErrorLine(QStringLiteral("Error: cannot copy the source file ") + source);
+    if (!work.copy(QStringLiteral("the source file"), source, work.path(kWaveCopy)))
         return;
-    }
     log.appendLogLine(QStringLiteral("   Wavtoasm ..."));
     work.run(QStringLiteral("wavtoasm"), VoiceOverArguments(sound.CmpType));
     if (!work.exists(kMusicOut)) {
@@ -415,14 +426,12 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
         log.appendErrorLine(QStringLiteral("Wavtoasm failed: no simulation file!"));
         return;
     }
-    const bool copied = MusicWork::copyOver(work.path(kMusicOut), sound.CmpName)
-                        && MusicWork::copyOver(work.path(kVoiceOverSimulation), sound.SimName)
-                        && MusicWork::copyOver(work.path(kMusicLog), sound.LogName);
-    if (!copied || !QFile::exists(sound.CmpName) || !QFile::exists(sound.SimName)) {
-        log.appendErrorLine(QStringLiteral("Error: cannot copy the encoded files into ")
-                            + ProjectFolders::EncodedFolder(state));
+    const bool copied =
+        work.copy(QStringLiteral("the encoded file"), work.path(kMusicOut), sound.CmpName)
+        && work.copy(QStringLiteral("the simulation file"), work.path(kVoiceOverSimulation), sound.SimName)
+        && work.copy(QStringLiteral("the log"), work.path(kMusicLog), sound.LogName);
+    if (!copied)
         return;
-    }
     SoundEntry& stored = state.SoundList[index];
     const MusicReport report = ReadMusicReport(stored.LogName);
     if (!report.damaged.isEmpty()) {

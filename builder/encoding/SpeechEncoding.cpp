@@ -23,20 +23,30 @@ const QString kDecodedFile = QStringLiteral("temp.wav");
 const QString kSourceRate = QStringLiteral("22050");
 constexpr qint16 kRate9300 = 9300;
 
-// The work files in the bin folder and the programs there. A step that fails is told in the batch log (when
-// there is one) with the program or file it concerns and the system's reason.
+// The program as it is in the bin folder, named "x" or "x.exe"; one that is there but cannot run is named
+// too, so the log can say why.
+QString programPath(const QString& binFolder, const QString& program)
+{
+    const QString path = binFolder + QLatin1Char('/') + program;
+    const QString runnable = FindProgram(path);
+    if (!runnable.isEmpty())
+        return runnable;
+    const QString exe = QStringLiteral(".exe");
+    const QString other =
+        binFolder + QLatin1Char('/') + (program.endsWith(exe) ? program.chopped(exe.size()) : program + exe);
+    return QFileInfo::exists(other) ? other : path;
+}
+
+// The work files in the bin folder and the programs there. A step that fails is told in the batch log with
+// the program or file it concerns and the system's reason.
 class WorkFiles {
 public:
-    WorkFiles(const QString& binFolder, platform::LongOperationMonitor* log) : m_bin(binFolder), m_log(log) {}
+    WorkFiles(const QString& binFolder, platform::LongOperationMonitor& log) : m_bin(binFolder), m_log(log) {}
 
     QString path(const QString& name) const { return m_bin + QLatin1Char('/') + name; }
     void remove(const QString& name) const { QFile::remove(path(name)); }
 
-    void error(const QString& text) const
-    {
-        if (m_log)
-            m_log->appendErrorLine(QStringLiteral("Error: ") + text);
-    }
+    void error(const QString& text) const { m_log.appendErrorLine(QStringLiteral("Error: ") + text); }
     bool succeeded(const platform::Status& status) const
     {
         if (!status)
@@ -44,20 +54,16 @@ public:
         return status.ok();
     }
 
-    // Runs a program of the bin folder with the work folder current; its exit code tells nothing, so the
-    // run is judged by the file `output` that it must write.
+    // Runs a program of the bin folder; its exit code tells nothing, so the run is judged by the file
+    // `output` that it must write.
     bool run(const QString& program, const QStringList& arguments, Flag showWindow, const QString& output) const
     {
-        QDir::setCurrent(m_bin);
-        const QString found = programPath(program);
-        QString whyNotRun;
-        const std::optional<int> exitCode = RunShellCommand({found, arguments, QString()}, showWindow, &whyNotRun);
-        if (!exitCode) {
-            error(QStringLiteral("unable to run %1: %2").arg(found, whyNotRun));
+        const std::optional<int> exitCode = RunBinProgram(m_bin, program, arguments, showWindow, m_log);
+        if (!exitCode)
             return false;
-        }
         if (!QFile::exists(path(output))) {
-            error(QStringLiteral("%1 made no %2 (exit code %3)").arg(found, output).arg(*exitCode));
+            error(
+                QStringLiteral("%1 made no %2 (exit code %3)").arg(programPath(m_bin, program), output).arg(*exitCode));
             return false;
         }
         return true;
@@ -75,20 +81,8 @@ public:
     }
 
 private:
-    // The program as it is in the bin folder, named "x" or "x.exe"; one that is there but cannot run is
-    // named too, so the log can say why.
-    QString programPath(const QString& program) const
-    {
-        const QString runnable = FindProgram(path(program));
-        if (!runnable.isEmpty())
-            return runnable;
-        const QString exe = QStringLiteral(".exe");
-        const QString other = program.endsWith(exe) ? program.chopped(exe.size()) : program + exe;
-        return QFileInfo::exists(path(other)) ? path(other) : path(program);
-    }
-
     QString m_bin;
-    platform::LongOperationMonitor* m_log;
+    platform::LongOperationMonitor& m_log;
 };
 
 // The decoder's command for a family, reading `input` and writing temp.wav.
@@ -127,6 +121,26 @@ bool AbortPending(EncodingContext& context)
     return isSet(context.state.AbortRequested);
 }
 
+std::optional<int> RunBinProgram(const QString& binFolder, const QString& program, const QStringList& arguments,
+                                 Flag showWindow, platform::LongOperationMonitor& log, const QString& appendOutputTo)
+{
+    QDir::setCurrent(binFolder);
+    const QString found = programPath(binFolder, program);
+    QString whyNotRun;
+    const std::optional<int> exitCode = RunShellCommand({found, arguments, appendOutputTo}, showWindow, &whyNotRun);
+    if (!exitCode)
+        log.appendErrorLine(QStringLiteral("Error: unable to run %1: %2").arg(found, whyNotRun));
+    return exitCode;
+}
+
+bool MakeSoundFolders(EncodingContext& context)
+{
+    const QStringList failures = ProjectFolders::MakeProjectFolders(context.state);
+    for (const QString& failure : failures)
+        context.log.appendErrorLine(QStringLiteral("Error: ") + failure);
+    return failures.isEmpty();
+}
+
 QString UnwritableSourceLine(const QString& path)
 {
     return QStringLiteral("Error: the file name holds a double quote or a line break, which the encoder cannot "
@@ -137,11 +151,10 @@ QString UnwritableSourceLine(const QString& path)
 void CompressSpeechSound(EncodingContext& context, int index)
 {
     BuilderState& state = context.state;
-    const WorkFiles work(context.binFolder, &context.log);
+    const WorkFiles work(context.binFolder, context.log);
     const Flag showWindow = state.Settings.DosWindows;
 
     state.markModified();
-    ProjectFolders::CreateProjectFolders(state);
     QDir::setCurrent(context.binFolder);
     if (AbortPending(context))
         return;
@@ -160,6 +173,9 @@ void CompressSpeechSound(EncodingContext& context, int index)
         context.view.refreshSoundRow(index);
         ++sound.Version;
     }
+    // Told here, after the sound's first line, rather than as a failed move of its files at the end.
+    if (!MakeSoundFolders(context))
+        return;
     const SoundEntry sound = state.SoundList[index];
     const EncoderFamily family = EncoderFamilyOf(sound);
 
@@ -257,7 +273,7 @@ void RecreateSimulation(BuilderState& state, const QString& binFolder, int index
     ++sound.Version;
     sound.SimName = ProjectFolders::SimFileName(state, index);
 
-    const WorkFiles work(binFolder, &log);
+    const WorkFiles work(binFolder, log);
     work.remove(kEncodedFile);
     if (!work.succeeded(ApplyVolumeFactor(sound.CmpName, work.path(kEncodedFile), sound.Volume)))
         return;

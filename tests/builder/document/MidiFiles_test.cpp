@@ -86,6 +86,15 @@ TEST_F(MidiFilesTest, TheHeaderChecksRefuseWithTheirBoxes)
         // Shorter than its header: never read past the end.
         {"short.mid", QByteArray("MThd\0\0\0\6\0\0\0", 11), "File error",
          QStringLiteral("Error: the file is too short to be a MIDI file: ")},
+        // The checks run in a fixed order (tracks, SMPTE, type): a file that fails several gets the first one's box.
+        {"type2-notracks-smpte.mid", midiBytes(2, 0, 0xE728), "File error",
+         QStringLiteral("Error: the MIDI file has no tracks: ")},
+        {"type2-notracks.mid", midiBytes(2, 0, 96), "File error",
+         QStringLiteral("Error: the MIDI file has no tracks: ")},
+        {"notracks-smpte.mid", midiBytes(1, 0, 0xE728), "File error",
+         QStringLiteral("Error: the MIDI file has no tracks: ")},
+        {"type2-smpte.mid", midiBytes(2, 1, 0xE728), "Unsupported MIDI file format",
+         QStringLiteral("Error: we don't support SMPTE format in MIDI files")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -267,6 +267,15 @@ TEST_F(WaveCheck, RefusalsAreErrorValuesWithTheirBoxTitles)
          "The file 'short.wav' is too short to be a wave file."},
         {"no data", QStringLiteral("nodata.wav"), waveBytes({1, 22050, 16, 16, {{"LIST", "abcd"}}}), "File error",
          "The file 'nodata.wav' has no \"data\" chunk."},
+        // Without "RIFF" ... "WAVE" the file is no wave, not one whose channels and rate are read from its text;
+        // one that is a perfect wave but for that must not slip through the quick first look either.
+        {"text renamed", QStringLiteral("notes.wav"), "Meeting notes, Monday: record the greetings again, slower.\n",
+         "Wrong Wav file format",
+         "The file 'notes.wav' is not a wave file: it does not begin with a RIFF WAVE header."},
+        {"RIFX", QStringLiteral("riffx.wav"), "RIFX" + waveBytes({1, 22050, 16, 16, {{"data", "abcd"}}}).mid(4),
+         "Wrong Wav file format", "The file 'riffx.wav' is not a wave file"},
+        {"AVI", QStringLiteral("avi.wav"), waveBytes({1, 22050, 16, 16, {{"data", "abcd"}}}).replace(8, 4, "AVI "),
+         "Wrong Wav file format", "The file 'avi.wav' is not a wave file"},
     };
     for (const Case& c : cases) {
         const QString path = c.bytes.isNull() ? m_dir.filePath(c.file) : write(c.file, c.bytes);

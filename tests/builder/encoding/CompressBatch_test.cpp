@@ -130,6 +130,36 @@ TEST_F(CompressBatchTest, TheCountLeavesOutSoundsThatFailed)
     EXPECT_EQ(window.lines().filter(QStringLiteral("Compressing file ")).size(), 3);
 }
 
+// Without the bin folder no sound can be encoded: the batch says so once, where it looked and how to name
+// another folder, instead of a failed work file for every sound.
+TEST_F(CompressBatchTest, AMissingBinFolderIsToldOnceAndNoSoundIsTried)
+{
+    addSentence(QStringLiteral("SENT"));
+    addSpeech(QStringLiteral("ONE"), QStringLiteral("KZ-4"), 8000);
+    const int tune = addSpeech(QStringLiteral("TUNE"), QStringLiteral("KZL"), 8000);
+    state.SoundList[tune].Type = SoundMidi;
+    const int voice = addSpeech(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"), 8000);
+    state.SoundList[voice].Type = SoundVoiceOver;
+    addSpeech(QStringLiteral("TWO"), QStringLiteral("KZL"), 8000);
+    QStringList tried;
+    const auto encoder = [&tried](EncodingContext& context, int index) {
+        tried << context.state.SoundList[index].LabelName;
+    };
+    const QString missing = path(QStringLiteral("no bin"));
+    CompressBatchContext context{state, view, window, missing, encoder, encoder};
+
+    EXPECT_EQ(CompressSounds(context, CompressNotCurrent), 0);
+    const QString told = "Error: the folder of the encoder programs is missing: " + missing
+                         + ". Put the programs in \"bin\" beside the program, or name their folder in the environment "
+                           "variable PHONASET4_BIN.";
+    EXPECT_EQ(window.lines(), QStringList({told, "Cleaning up old files...", "0 file(s) encoded, 4 failed."}));
+    EXPECT_EQ(window.errorLines, QStringList({told, "0 file(s) encoded, 4 failed."}));
+    EXPECT_TRUE(tried.isEmpty());
+    for (const SoundEntry& sound : state.SoundList)
+        EXPECT_EQ(sound.Version, 0) << sound.LabelName.toStdString();
+    EXPECT_TRUE(record().isEmpty());
+}
+
 TEST_F(CompressBatchTest, AbortEndsTheBatchAtOnceWithoutCleanUpOrCount)
 {
     for (const char* label : {"A", "B", "C"})

@@ -69,4 +69,22 @@ TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelec
     EXPECT_EQ(m_builder->compressDialogs.window.errorLines, QStringList({missing, "0 file(s) encoded, 1 failed."}));
 }
 
+TEST_F(ExampleCompressTest, ABinFolderThatIsNotThereIsToldOnceWithWhereItWasLookedFor)
+{
+    const QString missing = path(QStringLiteral("programs"));
+    qputenv(kBinFolderVariable, missing.toLocal8Bit());
+    m_builder->view.selected = {1, 2, 3, 4};
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Compress")));
+
+    const QStringList lines = m_builder->compressDialogs.window.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "Error: the folder of the encoder programs is missing: " + missing
+                                 + ". Put the programs in \"bin\" beside the program, or name their folder in the "
+                                   "environment variable PHONASET4_BIN.");
+    EXPECT_EQ(lines.last(), QStringLiteral("0 file(s) encoded, 3 failed."));
+    EXPECT_EQ(m_builder->compressDialogs.window.errorLines.size(), 2);
+    for (int i = 1; i <= app().SoundList.upperBound(); ++i)
+        EXPECT_FALSE(isSet(app().SoundList[i].CmpCurrent));
+}
+
 }  // namespace

@@ -71,6 +71,9 @@ TEST_F(SyncFileTest, ReadsTheEntriesOfTheHandMadeFiles)
         {"a short first line is no config header",
          QByteArray("conf\n") + QByteArray("\x4e\x42", 2),
          {syncEntry(3, 20)}},
+        {"one colon is no config header: its second line is data",
+         QByteArray("config:labrix\n") + QByteArray("\x4e\x42", 2),
+         {syncEntry(3, 20)}},
         // (101 << 9 | 7) = 0xCA07 ^ 0x6A4D = 0xA04A adds no entry; (0 << 9 | 1) = 0x0001 ^ 0x84F1 = 0x84F0.
         {"a value above 100 moves the time only",
          QByteArray("h\n") + QByteArray("\x4a\xa0\xf0\x84", 4),

@@ -103,12 +103,14 @@ TEST_F(MusicEncodingTest, ReportCountsAreLoggedAndErrorsLeaveTheSoundNotCurrent)
     }
 }
 
+// A tool that is not there at all is named with the system's reason on a line of its own before the step's line.
 TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
 {
     struct Case {
         const char* failing;
         const char* noSimulation;
         QString lastLine;
+        const char* missingTool = nullptr;
     };
     const Case cases[] = {
         {"midtoasm", nullptr, QStringLiteral("Midtoasm failed!")},
@@ -116,16 +118,30 @@ TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
         {"bankmake", nullptr, QStringLiteral("Bankmake failed!")},
         {"musicsim", nullptr, QStringLiteral("Musicsim failed!")},
         {"", "1", QStringLiteral("Musicsim failed!")},
+        {"", nullptr, QStringLiteral("Midtoasm failed!"), "midtoasm"},
+        {"", nullptr, QStringLiteral("Notescan failed!"), "notescan"},
+        {"", nullptr, QStringLiteral("Bankmake failed!"), "bankmake"},
+        {"", nullptr, QStringLiteral("Musicsim failed!"), "musicsim.exe"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.failing);
+        SCOPED_TRACE(c.missingTool ? c.missingTool : c.failing);
         ScopedEnv fail("FAKE_MUSIC_FAIL", c.failing);
         ScopedEnv noSim("FAKE_MUSIC_NO_SIM", c.noSimulation);
+        const QString tool = bin + QLatin1Char('/') + QLatin1String(c.missingTool);
+        if (c.missingTool) {
+            ASSERT_TRUE(QFile::rename(tool, tool + QStringLiteral(".away")));
+        }
         log = {};
         const int tune = addMidi(QStringLiteral("TUNE"));
         encodeMidi(tune);
+        if (c.missingTool) {
+            ASSERT_TRUE(QFile::rename(tool + QStringLiteral(".away"), tool));
+        }
         EXPECT_EQ(log.lines().last(), c.lastLine);
-        EXPECT_EQ(log.errorLines(), QStringList{c.lastLine});
+        QStringList errors{c.lastLine};
+        if (c.missingTool)
+            errors.prepend("Error: unable to run " + tool + ": not found");
+        EXPECT_EQ(log.errorLines(), errors);
         EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
         EXPECT_EQ(state.SoundList[tune].Version, 1);
     }
@@ -134,6 +150,38 @@ TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
     const int tune = addMidi(QStringLiteral("TUNE"));
     encodeMidi(tune);
     EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
+}
+
+// Copies into the bin folder or the project's folders that fail name their target and the system's reason; so do
+// the project's folders that cannot be made. Root may write anywhere, so a file of the folder's name blocks it.
+TEST_F(MusicEncodingTest, FilesAndFoldersThatCannotBeMadeAreNamedWithTheSystemsReason)
+{
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("8-BIT LE"));
+    const QString away = bin + QStringLiteral(" away");
+    ASSERT_TRUE(QDir().rename(bin, away));
+    encodeMidi(tune);
+    encodeVoiceOver(voice);
+    ASSERT_TRUE(QDir().rename(away, bin));
+    const QString noFolder = QStringLiteral(": No such file or directory");
+    EXPECT_EQ(log.errorLines(), (QStringList{"Error: cannot copy the source file " + state.SoundList[tune].SrcName
+                                                 + " to " + bin + "/_tmp.mid" + noFolder,
+                                             "Error: cannot copy the source file " + state.SoundList[voice].SrcName
+                                                 + " to " + bin + "/_tmp.wav" + noFolder}));
+
+    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
+    ASSERT_TRUE(QDir(encodedFolder).removeRecursively());
+    ASSERT_TRUE(writeBytes(encodedFolder, "in the way"));
+    for (const int index : {tune, voice}) {
+        log = {};
+        index == tune ? encodeMidi(index) : encodeVoiceOver(index);
+        EXPECT_EQ(log.errorLines(),
+                  QStringList{"Error: unable to make the folder " + encodedFolder + ": Not a directory"});
+        EXPECT_EQ(log.lines().size(), 2);
+        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_EQ(state.SoundList[index].Version, 2);
+    }
+    EXPECT_TRUE(record().isEmpty());
 }
 
 TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
@@ -276,6 +324,16 @@ TEST_F(MusicEncodingTest, VoiceOverWithoutItsOutputsIsNotCurrent)
         EXPECT_EQ(log.errorLines().last(), lines[n]);
         EXPECT_FALSE(isSet(state.SoundList[voice].CmpCurrent));
     }
+
+    // A converter that is not there is named, with the system's reason, before the step's line.
+    const QString converter = bin + QStringLiteral("/wavtoasm");
+    ASSERT_TRUE(QFile::remove(converter));
+    log = {};
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
+    encodeVoiceOver(voice);
+    EXPECT_EQ(log.errorLines(), QStringList({"Error: unable to run " + converter + ": not found", lines[0]}));
+    EXPECT_EQ(log.lines().last(), lines[0]);
+    EXPECT_FALSE(isSet(state.SoundList[voice].CmpCurrent));
 }
 
 TEST_F(MusicEncodingTest, ReencodingReplacesTheFilesOfACurrentSound)

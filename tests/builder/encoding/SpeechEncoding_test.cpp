@@ -162,6 +162,45 @@ TEST_F(SpeechEncodingTest, AProgramOrFolderThatFailsIsNamedWithTheSystemsReason)
     }
 }
 
+// A project folder where "demo_cmp" cannot be made is told as that, not as a failed move of the encoded file at
+// the end. Root may write into any folder, so the folder is blocked by a file of its name, which no user can
+// make a folder of; a read-only project folder is tried as well where the tests do not run as root.
+TEST_F(SpeechEncodingTest, AProjectFolderThatCannotBeMadeIsNamedWithTheSystemsReason)
+{
+    const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-4"), 8000);
+    compress(index);
+    ASSERT_TRUE(isSet(state.SoundList[index].CmpCurrent));
+    ASSERT_TRUE(QDir(path(QStringLiteral("demo_cmp"))).removeRecursively());
+    ASSERT_TRUE(writeFile(path(QStringLiteral("demo_cmp")), "in the way"));
+    QFile::remove(recordFile);
+    log = {};
+
+    compress(index);
+    const QString blocked =
+        "Error: unable to make the folder " + path(QStringLiteral("demo_cmp")) + ": Not a directory";
+    EXPECT_EQ(log.lines(), QStringList({"Compressing file " + state.SoundList[index].SrcName + "...", blocked}));
+    EXPECT_EQ(log.errorLines(), QStringList{blocked});
+    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_EQ(state.SoundList[index].Version, 2);
+    EXPECT_TRUE(record().isEmpty());
+
+    if (geteuid() == 0)
+        return;
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("demo_cmp"))));
+    ASSERT_TRUE(QDir(path(QStringLiteral("demo_sim"))).removeRecursively());
+    const QString project = QFileInfo(state.ProjectPath).path();
+    const QFile::Permissions before = QFile::permissions(project);
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::ExeOwner);
+    log = {};
+    compress(index);
+    QFile::setPermissions(project, before);
+    EXPECT_EQ(
+        log.errorLines(),
+        QStringList({"Error: unable to make the folder " + path(QStringLiteral("demo_sim")) + ": Permission denied",
+                     "Error: unable to make the folder " + path(QStringLiteral("demo_cmp")) + ": Permission denied"}));
+    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+}
+
 // On a full disk no step's file is whole: the sound stays not encoded, nothing lands in the project's folders,
 // and the log names the first file that could not be written with the system's reason.
 TEST_F(SpeechEncodingTest, AFullDiskLeavesTheSoundNotEncodedAndNamesTheFile)
