@@ -281,18 +281,21 @@ TEST(BinaryOutputFullDisk, EndsTheBuildAtTheFileThatDidNotFitAndKeepsTheOldOne)
         const QString notFitting = folder.filePath(QString::fromLatin1(row.notFitting));
         EXPECT_EQ(built.error(), u"Error: unable to write "_s + notFitting + u": No space left on device"_s);
         const QByteArray binary = readOutputFile(folder.filePath(u"MY PROJECT.bin"_s));
-        if (row.oldBinary)
+        if (row.oldBinary) {
             EXPECT_EQ(binary, QByteArray(row.oldBinary));
-        else
+        } else {
             EXPECT_EQ(binary.size(), 2 * kPage);
+        }
         for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)
                                        + QDir(folder.filePath(u"My Project_cmp"_s))
                                              .entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             EXPECT_TRUE(name.endsWith(u".vtp"_s) || name.endsWith(u".mca"_s) || name.endsWith(u".kzb"_s)
                         || name.startsWith(u"MY PROJECT."_s))
                 << name.toStdString();
-            if (name.endsWith(u".kzb"_s))
-                EXPECT_EQ(readOutputFile(folder.filePath(u"My Project_cmp/"_s + name)).size(), kPage) << name.toStdString();
+            if (name.endsWith(u".kzb"_s)) {
+                EXPECT_EQ(readOutputFile(folder.filePath(u"My Project_cmp/"_s + name)).size(), kPage)
+                    << name.toStdString();
+            }
         }
     }
 }
