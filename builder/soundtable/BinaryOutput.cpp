@@ -1,12 +1,12 @@
 #include "builder/soundtable/BinaryOutput.h"
 
-#include "builder/soundtable/EquateLines.h"
-#include "builder/soundtable/SoundDataBlocks.h"
-#include "builder/soundtable/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/soundtable/EquateLines.h"
+#include "builder/soundtable/SoundDataBlocks.h"
+#include "builder/soundtable/TextLines.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "platform/IniFile.h"
 #include "platform/SaveFile.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -15,21 +15,10 @@ namespace {
 const QByteArray kOldBytes = "[Old]\r\nKept=yes\r\n";
 const QString kNoSpace = QStringLiteral("No space left on device");
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 bool putBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QStringList everyFileIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
 // A writer of a file the user keeps: writes about `size` bytes over `path`, and gives its error text.
@@ -86,8 +75,8 @@ TEST(SaveFileFullDisk, AFailedSaveKeepsTheOldFileSaysWhyAndLeavesNoTemporaryFile
 
             const QString error = writer.save(path, room.newSize);
             EXPECT_EQ(error, QStringLiteral("Cannot write %1: %2").arg(path, kNoSpace));
-            EXPECT_EQ(bytesOf(path), kOldBytes);
-            EXPECT_EQ(everyFileIn(disk.path()), QStringList{QStringLiteral("kept.ini")});
+            EXPECT_EQ(FileBytes(path), kOldBytes);
+            EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("kept.ini")});
         }
     }
 }
@@ -109,6 +98,6 @@ TEST(SaveFileTest, ASaveReplacesTheFileWhole)
     ASSERT_TRUE(putBytes(path, QByteArray(50000, 'o')));
     const QByteArray bytes = QByteArray(70000, 'n') + "end";
     ASSERT_TRUE(platform::SaveWholeFile(path, bytes).ok());
-    EXPECT_EQ(bytesOf(path), bytes);
-    EXPECT_EQ(everyFileIn(folder.path()), QStringList{QStringLiteral("kept.bin")});
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(EveryFileIn(folder.path()), QStringList{QStringLiteral("kept.bin")});
 }

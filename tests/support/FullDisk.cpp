@@ -112,7 +112,8 @@ ScopedFullDisk::ScopedFullDisk()
     if (g_road == Road::Tmpfs) {
         const QByteArray mountPoint = QFile::encodeName(m_disk.path());
         if (::mount("phon-full-disk", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, kTmpfsSize) != 0) {
-            m_error = QStringLiteral("mounting a tmpfs on %1: %2").arg(m_disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
+            m_error = QStringLiteral("mounting a tmpfs on %1: %2")
+                          .arg(m_disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
         m_mounted = true;

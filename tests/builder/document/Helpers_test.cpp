@@ -1,10 +1,10 @@
 #include "builder/document/Helpers.h"
 
 #include "builder/document/ProjectFile.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -336,6 +336,6 @@ TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesNoShortFile)
         QString reason;
         EXPECT_FALSE(CopyFileOver(source, target, &reason));
         EXPECT_EQ(reason, QStringLiteral("No space left on device"));
-        EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        EXPECT_TRUE(EveryFileIn(disk.path()).isEmpty());
     }
 }

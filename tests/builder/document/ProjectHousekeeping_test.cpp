@@ -2,6 +2,7 @@
 
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/WaveCheck.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 #include "support/RecordingView.h"
@@ -22,12 +23,6 @@ using platform::ScriptedUserInterface;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 void touchFile(const QString& path)
 {
@@ -478,7 +473,7 @@ TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
         const QString copy = disk.path() + u"/moved/a.wav"_s;
         ASSERT_TRUE(QDir().mkpath(disk.path() + u"/moved"_s));
         ASSERT_TRUE(writeWave(copy, 22050, 10));
-        const QByteArray oldCopy = fileBytes(copy);
+        const QByteArray oldCopy = FileBytes(copy);
         ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
         dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
@@ -487,11 +482,10 @@ TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
         CopyWaveFiles(state, ui, dialogs);
         const auto messages = ui.messages();
         ASSERT_EQ(messages.size(), 3u);
-        EXPECT_EQ(messages[2].text, u"Error: unable to copy "_s + source + u" to "_s + copy + u"\r\n"_s
-                                        + u"No space left on device"_s);
-        EXPECT_EQ(fileBytes(copy), oldCopy);
-        EXPECT_EQ(QDir(disk.path() + u"/moved"_s).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{u"a.wav"_s});
+        EXPECT_EQ(messages[2].text,
+                  u"Error: unable to copy "_s + source + u" to "_s + copy + u"\r\n"_s + u"No space left on device"_s);
+        EXPECT_EQ(FileBytes(copy), oldCopy);
+        EXPECT_EQ(EveryFileIn(disk.path() + u"/moved"_s), QStringList{u"a.wav"_s});
         EXPECT_EQ(state.SoundList[1].SrcName, source);
         EXPECT_TRUE(isSet(state.ProjectModified));
     }

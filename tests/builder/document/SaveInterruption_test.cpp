@@ -1,6 +1,7 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 #include "support/ScriptedUserInterface.h"
@@ -162,10 +163,7 @@ TEST(SaveProjectFullDisk, KeepsTheOldFileAndTheChangesAndSaysWhy)
         NullBuilderView host;
         BuilderState state = bigProject(path, row.sounds, QStringLiteral("kept"));
         ASSERT_TRUE(SaveProject(state, ui, host, false));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
+        const QByteArray before = FileBytes(path);
         ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
         state.SoundList[1].Checked = isSet(state.SoundList[1].Checked) ? kFlagFalse : kFlagTrue;
@@ -177,10 +175,7 @@ TEST(SaveProjectFullDisk, KeepsTheOldFileAndTheChangesAndSaysWhy)
         EXPECT_EQ(boxes[0].text,
                   QStringLiteral("Error saving the project!\r\nCannot write %1: No space left on device").arg(path));
         EXPECT_TRUE(isSet(state.ProjectModified));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), before);
-        file.close();
-        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("Demo.vtp")});
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("Demo.vtp")});
     }
 }

@@ -3,6 +3,7 @@
 #include "builder/soundtable/BinaryOutput.h"
 
 #include "builder/document/BuilderState.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 #include "support/RecordingLongOperation.h"
@@ -286,9 +287,7 @@ TEST(BinaryOutputFullDisk, EndsTheBuildAtTheFileThatDidNotFitAndKeepsTheOldOne)
         } else {
             EXPECT_EQ(binary.size(), 2 * kPage);
         }
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)
-                                       + QDir(folder.filePath(u"My Project_cmp"_s))
-                                             .entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& name : EveryFileIn(folder.path()) + EveryFileIn(folder.filePath(u"My Project_cmp"_s))) {
             EXPECT_TRUE(name.endsWith(u".vtp"_s) || name.endsWith(u".mca"_s) || name.endsWith(u".kzb"_s)
                         || name.startsWith(u"MY PROJECT."_s))
                 << name.toStdString();

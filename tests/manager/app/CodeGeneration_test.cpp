@@ -10,6 +10,7 @@
 #include "manager/app/SoundTableUpdate.h"
 #include "manager/model/LabelRules.h"
 #include "platform/IniFile.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 #include "support/ScriptedManagerDialogs.h"
@@ -281,8 +282,7 @@ TEST_F(CodeGenerationTest, AFullDiskKeepsTheOldCodeAndTellsWhy)
                          QStringLiteral("Could not write the code file \"%1\".\n\nNo space left on device").arg(output),
                          platform::MessageIcon::Critical);
         EXPECT_EQ(codegenRead(output), QByteArray("old code\r\n"));
-        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("Parlex.bas")});
+        EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("Parlex.bas")});
     }
 }
 

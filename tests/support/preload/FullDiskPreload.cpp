@@ -22,8 +22,7 @@ char g_folder[PATH_MAX] = {};  // with a trailing "/"; empty while no folder is 
 size_t g_folderLength = 0;
 long long g_room = 0;
 
-template <typename Function>
-Function real(const char* name)
+template <typename Function> Function real(const char* name)
 {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
@@ -125,8 +124,7 @@ ssize_t sendfile(int out, int in, off_t* offset, size_t count) { return sendfile
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned int flags)
 {
-    static const auto next =
-        real<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
+    static const auto next = real<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
     const size_t allowed = granted(out, count);
     if (allowed == 0 && count > 0)
         return noSpace();
