@@ -27,6 +27,14 @@ bool WriteAll(QFileDevice& file, QByteArrayView bytes)
     return true;
 }
 
+bool FlushAll(QFileDevice& file)
+{
+    if (file.flush() && file.error() == QFileDevice::NoError)
+        return true;
+    reasonOfFailedWrite(file);
+    return false;
+}
+
 SaveFile::SaveFile(const QString& path) : m_path(path), m_file(path) {}
 
 SaveFile::~SaveFile()
@@ -68,8 +76,8 @@ bool SaveFile::commit()
     if (!m_reason.isEmpty() || !m_file.isOpen())
         return failed(QString());
     // The buffered bytes reach the file here; a failure now is one that commit() would let pass.
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return failed(reasonOfFailedWrite(m_file));
+    if (!FlushAll(m_file))
+        return failed(m_file.errorString());
     if (!m_file.commit())
         return failed(m_file.errorString());
     return true;

@@ -12,6 +12,9 @@ namespace platform {
 // Writes all of `bytes`, also where a disk that fills up takes only part of a write. False, with the
 // system's reason in the file's errorString(), when a write failed.
 bool WriteAll(QFileDevice& file, QByteArrayView bytes);
+// Puts the bytes Qt still holds for the file into it. False, with the system's reason in errorString(), when
+// the disk took none or only part of them.
+bool FlushAll(QFileDevice& file);
 
 // A file the user keeps (a project, a settings file, generated code, a build's output, a copied source),
 // written to a temporary file beside it that replaces it only when every byte was written: a failed write, a

@@ -133,7 +133,7 @@ bool CopyFileOver(const QString& source, const QString& target, QString* reason)
     QFile to(target);
     if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failed(to.errorString());
-    if (!platform::WriteAll(to, bytes) || !to.flush()) {
+    if (!platform::WriteAll(to, bytes) || !platform::FlushAll(to)) {
         const QString why = to.errorString();
         to.close();
         QFile::remove(target);

@@ -61,6 +61,7 @@ TEST(SaveFileFullDisk, AFailedSaveKeepsTheOldFileSaysWhyAndLeavesNoTemporaryFile
     };
     const Room rooms[] = {
         {"a small file that waits in the write buffer, no room", 300, 0},
+        {"a file held in the write buffer, room for part of it", 10000, 4096},
         {"a large file written straight through, no room", 100000, 0},
         {"a large file, room for part of it", 100000, 40000},
     };

@@ -319,7 +319,9 @@ TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesNoShortFile)
         qsizetype size;
         qint64 room;
     };
-    const Row rows[] = {{"a small file, no room", 300, 0}, {"a large file, room for part of it", 100000, 40000}};
+    const Row rows[] = {{"a small file, no room", 300, 0},
+                        {"a file held in the write buffer, room for part of it", 10000, 4096},
+                        {"a large file, room for part of it", 100000, 40000}};
     QTemporaryDir sources;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
