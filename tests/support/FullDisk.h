@@ -12,7 +12,8 @@
 //   host's: the kernel refuses the writes;
 // - otherwise, or with PHON_FULL_DISK=preload, the library of support/preload preloaded into the program
 //   (LD_PRELOAD) fails the writes to files in the folder.
-// Name the tests that use it with "FullDisk": ctest runs them once more on the preload road.
+// Name the tests that use it with "FullDisk": ctest runs them once more on the preload road, in every
+// program whose test files include this header when cmake configures the tests.
 class ScopedFullDisk {
 public:
     ScopedFullDisk();
@@ -22,7 +23,7 @@ public:
 
     // Empty when the folder is ready; else why it is not.
     const QString& error() const { return m_error; }
-    // The folder for the test's files, empty when the disk is full.
+    // The folder for the test's files, empty when the disk is made.
     QString path() const;
     // Takes all the disk's room but `room` bytes (on tmpfs, whole pages of them, so a little more).
     bool fill(qint64 room = 0);
