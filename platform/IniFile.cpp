@@ -1,11 +1,11 @@
 #include "platform/IniFile.h"
 
 #include "platform/LineEnd.h"
+#include "platform/SaveFile.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace platform {
@@ -82,17 +82,10 @@ bool IniFile::load()
 bool IniFile::save()
 {
     m_error.clear();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
-        return false;
-    }
-    file.write(toBytes());
-    if (!file.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
-        return false;
-    }
-    return true;
+    const Status saved = SaveWholeFile(m_path, toBytes());
+    if (!saved)
+        m_error = saved.error();
+    return saved.ok();
 }
 
 QByteArray IniFile::toBytes() const

@@ -1,6 +1,7 @@
 #include "builder/document/Helpers.h"
 
 #include "platform/ProcessRunner.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,7 +133,7 @@ bool CopyFileOver(const QString& source, const QString& target, QString* reason)
     QFile to(target);
     if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failed(to.errorString());
-    if (to.write(bytes) != bytes.size() || !to.flush()) {
+    if (!platform::WriteAll(to, bytes) || !platform::FlushAll(to)) {
         const QString why = to.errorString();
         to.close();
         QFile::remove(target);

@@ -5,6 +5,7 @@
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/ProjectHousekeeping.h"
 #include "platform/LineEnd.h"
+#include "platform/SaveFile.h"
 #include "platform/UserInterface.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -178,11 +178,8 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
             view.rebuildSoundList();
         }
         CleanUnusedFiles(state);
-        // Written beside the old file and renamed into place, so a failed or interrupted save leaves the
-        // old file whole.
-        QSaveFile file(state.ProjectPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*written) != written->size() || !file.commit())
-            error = file.errorString();
+        if (const platform::Status saved = platform::SaveWholeFile(state.ProjectPath, *written); !saved)
+            error = saved.error();
         if (!error.isEmpty() && moved) {
             state.ProjectPath = oldPath;
             std::swap(state.SoundList, sounds);

@@ -7,12 +7,12 @@
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/WaveCheck.h"
 #include "platform/LineEnd.h"
+#include "platform/SaveFile.h"
 #include "platform/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <dirent.h>
 #include <filesystem>
@@ -280,8 +280,8 @@ bool copyKeepingTime(const QString& source, const QString& target, QString& erro
         error = from.errorString();
         return false;
     }
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly)) {
+    platform::SaveFile copy(target);
+    if (!copy.open()) {
         error = copy.errorString();
         return false;
     }
@@ -292,7 +292,7 @@ bool copyKeepingTime(const QString& source, const QString& target, QString& erro
             error = from.errorString();
             return false;
         }
-        if (copy.write(block) != block.size()) {
+        if (!copy.write(block)) {
             error = copy.errorString();
             return false;
         }

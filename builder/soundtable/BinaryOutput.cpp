@@ -1,15 +1,15 @@
 #include "builder/soundtable/BinaryOutput.h"
 
-#include "builder/soundtable/EquateLines.h"
-#include "builder/soundtable/SoundDataBlocks.h"
-#include "builder/soundtable/TextLines.h"
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/soundtable/EquateLines.h"
+#include "builder/soundtable/SoundDataBlocks.h"
+#include "builder/soundtable/TextLines.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -69,12 +69,6 @@ std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& st
         }
     }
     return bytes;
-}
-
-bool writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString padded(const QString& text, int width) { return text.leftJustified(width, u' ', false); }
@@ -141,8 +135,8 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
 
     run.appendLog(u"    creating "_s + run.name + u".BIN ..."_s);
     // Written whole or not at all, so a failed build never leaves a partial table behind.
-    QSaveFile binaryFile(run.projectFolder + u'/' + binaryName);
-    if (!binaryFile.open(QIODevice::WriteOnly))
+    platform::SaveFile binaryFile(run.projectFolder + u'/' + binaryName);
+    if (!binaryFile.open())
         return cannotCreate(binaryName);
     std::vector<BinarySound> sounds;
     for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
@@ -181,8 +175,8 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
 
         const QString soundFile = encodedFolder + u'/' + baseName + u".kzb"_s;
         QFile::remove(soundFile);
-        if (!writeWholeFile(soundFile, sound.prefixAndData))
-            return fail(u"Error: unable to write "_s + soundFile);
+        if (platform::SaveFile file(soundFile); !file.saveWhole(sound.prefixAndData))
+            return fail(u"Error: unable to write "_s + soundFile + u": "_s + file.errorString());
         state.SoundList[sound.index].BuildSize = qint32(sound.prefixAndData.size());
     }
 
@@ -197,8 +191,8 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
         binary.append(sound.prefixAndData);
     if (sizePrefix)
         binary.append(threeBytes(0));
-    if (binaryFile.write(binary) != binary.size() || !binaryFile.commit())
-        return fail(u"Error: unable to write "_s + binaryFile.fileName());
+    if (!binaryFile.write(binary) || !binaryFile.commit())
+        return fail(u"Error: unable to write "_s + binaryFile.path() + u": "_s + binaryFile.errorString());
 
     using TextWriter =
         void (*)(const BuilderState&, const BuildRun&, const std::vector<BinarySound>&, bool, TextLineWriter&);

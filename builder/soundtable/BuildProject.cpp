@@ -41,8 +41,6 @@ void removeEveryCase(const QString& path)
     }
 }
 
-bool replaceFile(const QString& from, const QString& to) { return CopyFileOver(from, to); }
-
 void deleteOldOutputs(const BuilderState& state, const BuildRun& run)
 {
     removeEveryCase(run.binFolder + QLatin1Char('/') + kTempSource);
@@ -265,7 +263,7 @@ private:
         m_log.yield();
         if (!written(WriteSoundTableSource(m_state, m_run, tempSource)))
             return false;
-        copyOut(tempSource, outputs + QStringLiteral(".MCA"));
+        m_run.copyOut(tempSource, outputs + QStringLiteral(".MCA"));
 
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCO")));
         m_log.yield();
@@ -273,7 +271,7 @@ private:
         RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows);
         if (!FileExists(tempObject))
             m_run.appendLog(QStringLiteral("Error: unable to create .MCO file!"));
-        else if (copyOut(tempObject, outputs + QStringLiteral(".MCO")))
+        else if (m_run.copyOut(tempObject, outputs + QStringLiteral(".MCO")))
             m_state.BuildOutOfDate = kFlagFalse;
 
         // The include and header writers log their own lines.
@@ -284,15 +282,6 @@ private:
         m_log.yield();
         const QString header = outputs + QStringLiteral(".H");
         return written(WriteSoundTableHeader(m_state, m_run, header));
-    }
-
-    bool copyOut(const QString& from, const QString& to)
-    {
-        if (replaceFile(from, to))
-            return true;
-        m_run.appendLog(QStringLiteral("Error: unable to copy ") + from + QStringLiteral(" to ") + to
-                        + QStringLiteral("!"));
-        return false;
     }
 
     BuilderState& m_state;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/Result.h"
+#include "builder/document/Helpers.h"
 #include "platform/LongOperation.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -34,6 +35,18 @@ struct BuildRun {
     {
         if (log)
             log->appendLogLine(line);
+    }
+
+    // Puts a copy of a file the build made in the project folder; a copy that fails is a log line that names
+    // both files and the system's reason.
+    bool copyOut(const QString& from, const QString& to) const
+    {
+        QString reason;
+        if (CopyFileOver(from, to, &reason))
+            return true;
+        appendLog(QStringLiteral("Error: unable to copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ")
+                  + reason);
+        return false;
     }
 };
 

@@ -121,8 +121,7 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
                 run.appendLog(kLogIndent + (*log)[++i]);
         }
     }
-    QFile::remove(projectLog);
-    QFile::copy(bin.filePath(kBankLog), projectLog);
+    run.copyOut(bin.filePath(kBankLog), projectLog);
 
     out.line();
     out.lines(*database);

@@ -1,6 +1,7 @@
 #include "builder/soundtable/TextLines.h"
 
 #include "platform/LineEnd.h"
+#include "platform/SaveFile.h"
 #include "platform/Windows1252.h"
 
 std::optional<QStringList> ReadTextLines(const QString& path)
@@ -91,7 +92,7 @@ void TextLineWriter::writePending()
 {
     if (m_pending.isEmpty() || !m_file.isOpen())
         return;
-    if (ok() && m_file.write(m_pending) != m_pending.size())
+    if (ok() && !platform::WriteAll(m_file, m_pending))
         m_error = m_file.errorString();
     m_pending.resize(0);
 }
@@ -106,7 +107,7 @@ bool TextLineWriter::close()
 {
     writePending();
     if (m_file.isOpen()) {
-        if (!m_file.flush() && ok())
+        if (!platform::FlushAll(m_file) && ok())
             m_error = m_file.errorString();
         m_file.close();
     }

@@ -6,13 +6,13 @@
 #include "manager/model/CProgramData.h"
 #include "platform/Commands.h"
 #include "platform/FileNames.h"
+#include "platform/SaveFile.h"
 #include "platform/UserInterface.h"
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -171,8 +171,8 @@ bool WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGr
         showCodeError(ui, codeText(kCannotWrite).arg(choice.outputPath, codeText(kNotWindows1252).arg(character)));
         return false;
     }
-    QSaveFile output(choice.outputPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(*encoded) != encoded->size() || !output.commit()) {
+    platform::SaveFile output(choice.outputPath);
+    if (!output.saveWhole(*encoded)) {
         showCodeError(ui, codeText(kCannotWrite).arg(choice.outputPath, output.errorString()));
         return false;
     }

@@ -17,11 +17,16 @@ private:
 
 }  // namespace
 
+// Defined only in the programs that link support/FullDisk.cpp, whose tests fill a disk.
+void PrepareFullDiskProcess(int argc, char** argv) __attribute__((weak));
+
 // Every test program has a QApplication, so widget tests, event loops and queued calls work the same
 // in all of them (the platform plug-in is "offscreen" under ctest). Its own runtime folder keeps the
 // single-instance sockets of its programs apart from the desktop's and goes with the test program.
 int main(int argc, char** argv)
 {
+    if (PrepareFullDiskProcess)
+        PrepareFullDiskProcess(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtimeFolder;

@@ -1,6 +1,9 @@
 #include "builder/document/Helpers.h"
 
 #include "builder/document/ProjectFile.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -305,4 +308,36 @@ TEST(LocalClockTime, ProjectDatesAroundSummerTimeSurviveARoundTrip)
     ASSERT_TRUE(written.ok());
     for (const char* text : {"#2026-07-15 12:30:05#", "#2026-10-25 02:30:00#", "#2026-03-29#", "#2026-12-31 23:59:59#"})
         EXPECT_TRUE(written->contains(QByteArray("SrcDateTime\r\n") + text + "\r\n")) << text;
+}
+
+// A work or derived file copied onto a disk that fills up: the copy says why, and no short file is left
+// where the copy should be.
+TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesNoShortFile)
+{
+    struct Row {
+        const char* name;
+        qsizetype size;
+        qint64 room;
+    };
+    const Row rows[] = {{"a small file, no room", 300, 0},
+                        {"a file held in the write buffer, room for part of it", 10000, 4096},
+                        {"a large file, room for part of it", 100000, 40000}};
+    QTemporaryDir sources;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
+        const QString source = sources.filePath(QStringLiteral("work.mca"));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(row.size, 's')), row.size);
+        file.close();
+        ScopedFullDisk disk;
+        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+        const QString target = disk.path() + QStringLiteral("/DEMO.MCA");
+        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+
+        QString reason;
+        EXPECT_FALSE(CopyFileOver(source, target, &reason));
+        EXPECT_EQ(reason, QStringLiteral("No space left on device"));
+        EXPECT_TRUE(EveryFileIn(disk.path()).isEmpty());
+    }
 }

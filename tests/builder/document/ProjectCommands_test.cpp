@@ -152,13 +152,16 @@ TEST_F(ProjectCommands, FailedSaveKeepsTheOldFileAndTheModifiedMark)
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).size() == 1) << "no temporary file is left";
 }
 
-TEST_F(ProjectCommands, SaveIntoAMissingFolderFails)
+TEST_F(ProjectCommands, SaveIntoAMissingFolderFailsNamingTheFileAndTheReason)
 {
     openFirstProject();
     m_state.ProjectPath = path(QStringLiteral("gone/First.vtp"));
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Save project"));
+    EXPECT_EQ(m_ui.messages()[0].text,
+              QStringLiteral("Error saving the project!\r\nCannot write %1: No such file or directory")
+                  .arg(m_state.ProjectPath));
     EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
 }
 

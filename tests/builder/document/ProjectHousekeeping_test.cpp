@@ -2,6 +2,9 @@
 
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/WaveCheck.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
 #include "support/RecordingView.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
@@ -444,6 +447,48 @@ TEST_F(HousekeepingTest, CopyWavesKeepsTheTargetWhenTheCopyFails)
     qint32 samples = 0;
     EXPECT_TRUE(CheckWaveFile(path(u"moved/a.wav"_s), found, rate, samples, kFlagFalse).ok());
     EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
+}
+
+TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
+{
+    struct Row {
+        const char* name;
+        quint32 samples;
+        qint64 room;
+    };
+    const Row rows[] = {
+        {"a small wave, no room", 100, 0},
+        {"a large wave, room for part of it", 40000, 30000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
+        ScopedFullDisk disk;
+        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+        state = BuilderState();
+        ui.clear();
+        state.ProjectPath = disk.path() + u"/proj.vtp"_s;
+        const QString source = path(u"waves/a.wav"_s);
+        addSound(u"A"_s, source, false);
+        ASSERT_TRUE(writeWave(source, 22050, row.samples));
+        const QString copy = disk.path() + u"/moved/a.wav"_s;
+        ASSERT_TRUE(QDir().mkpath(disk.path() + u"/moved"_s));
+        ASSERT_TRUE(writeWave(copy, 22050, 10));
+        const QByteArray oldCopy = FileBytes(copy);
+        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+
+        dialogs.answerCopyWaves(CopyWavesChoice{u"moved"_s, true});
+        for (int k = 0; k < 2; ++k)
+            ui.answerMessage(MessageAnswer::Ok);
+        CopyWaveFiles(state, ui, dialogs);
+        const auto messages = ui.messages();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_EQ(messages[2].text,
+                  u"Error: unable to copy "_s + source + u" to "_s + copy + u"\r\n"_s + u"No space left on device"_s);
+        EXPECT_EQ(FileBytes(copy), oldCopy);
+        EXPECT_EQ(EveryFileIn(disk.path() + u"/moved"_s), QStringList{u"a.wav"_s});
+        EXPECT_EQ(state.SoundList[1].SrcName, source);
+        EXPECT_TRUE(isSet(state.ProjectModified));
+    }
 }
 
 TEST_F(HousekeepingTest, CopyWavesRefusesAFolderTheProjectFileCannotName)

@@ -1,6 +1,9 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -137,5 +140,42 @@ TEST(SaveInterruption, AFullDiskGivesTheSaveErrorAndKeepsTheOldFileAndTheChanges
         EXPECT_EQ(file.readAll(), before);
         file.close();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Full.vtp")});
+    }
+}
+
+// A disk that is really full (the file-size limit above fails the writes another way): the project file
+// stays as it was, the box names it with the system's reason, the project stays modified and no temporary
+// file is left. A small project waits in the write buffer until the commit, where Qt lets its failure pass.
+TEST(SaveProjectFullDisk, KeepsTheOldFileAndTheChangesAndSaysWhy)
+{
+    struct Row {
+        const char* name;
+        int sounds;
+        qint64 room;
+    };
+    const Row rows[] = {{"a small project, no room", 3, 0}, {"a large project, room for part of it", 400, 40000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
+        ScopedFullDisk disk;
+        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+        const QString path = disk.path() + QStringLiteral("/Demo.vtp");
+        platform::ScriptedUserInterface ui;
+        NullBuilderView host;
+        BuilderState state = bigProject(path, row.sounds, QStringLiteral("kept"));
+        ASSERT_TRUE(SaveProject(state, ui, host, false));
+        const QByteArray before = FileBytes(path);
+        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+
+        state.SoundList[1].Checked = isSet(state.SoundList[1].Checked) ? kFlagFalse : kFlagTrue;
+        state.markModified();
+        EXPECT_FALSE(SaveProject(state, ui, host, false));
+        const auto boxes = ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Save project"));
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("Error saving the project!\r\nCannot write %1: No space left on device").arg(path));
+        EXPECT_TRUE(isSet(state.ProjectModified));
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("Demo.vtp")});
     }
 }

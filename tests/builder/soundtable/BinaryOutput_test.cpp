@@ -3,6 +3,9 @@
 #include "builder/soundtable/BinaryOutput.h"
 
 #include "builder/document/BuilderState.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
 #include "support/RecordingLongOperation.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -224,6 +227,76 @@ TEST_F(BinaryOutputTest, AnUnwritableBinaryFileIsReportedAsTheBuildReportsIt)
     EXPECT_EQ(ui.messages()[0].title, u"Build Error"_s);
     EXPECT_EQ(ui.messages()[0].text, u"Error: unable to create output file MY PROJECT.bin"_s);
     EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
+}
+
+// A disk that fills up during the binary outputs: the build ends at the file that did not fit, naming it
+// with the system's reason; a file is replaced whole or not at all, and no temporary file is left. Each
+// sound is one page of data, so the disk's room in pages and in bytes runs out at the same file.
+TEST(BinaryOutputFullDisk, EndsTheBuildAtTheFileThatDidNotFitAndKeepsTheOldOne)
+{
+    constexpr int kPage = 4096;
+    QByteArray encoded = "; encoded\r\n";
+    for (int k = 0; k < kPage; ++k)
+        encoded += "    .db1 " + QByteArray::number(k % 256) + "\r\n";
+    struct Row {
+        const char* name;
+        qint64 room;
+        const char* notFitting;
+        // An older binary file, which stays when the new one does not fit; none where the new one does.
+        const char* oldBinary;
+    };
+    const Row rows[] = {
+        {"no room: the first sound's file", 0, "My Project_cmp/4_1.kzb", "old table"},
+        {"room for the sounds' files: the binary file", 2 * kPage, "MY PROJECT.bin", "old table"},
+        {"room for the binary file: the include file", 4 * kPage, "MY PROJECT.INC", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
+        ScopedFullDisk disk;
+        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+        const QDir folder(disk.path());
+        ASSERT_TRUE(folder.mkdir(u"My Project_cmp"_s));
+        BuilderState state;
+        state.ProjectPath = folder.filePath(u"My Project.vtp"_s);
+        for (const int handle : {4, 6}) {
+            SoundEntry sound;
+            sound.Handle = handle;
+            sound.LabelName = u"S"_s + QString::number(handle);
+            sound.Checked = kFlagTrue;
+            sound.CmpName = folder.filePath(u"My Project_cmp/%1_1.mca"_s.arg(handle));
+            writeOutputFile(sound.CmpName, encoded);
+            state.SoundList.append(sound);
+        }
+        if (row.oldBinary)
+            writeOutputFile(folder.filePath(u"MY PROJECT.bin"_s), row.oldBinary);
+        BuildRun run;
+        run.name = u"MY PROJECT"_s;
+        run.symbol = u"MY_PROJECT"_s;
+        run.projectFolder = folder.path();
+        platform::RecordingLongOperation monitor;
+        run.log = &monitor;
+        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+
+        const platform::Status built = WriteBinaryOutputs(state, run);
+        ASSERT_FALSE(built.ok());
+        const QString notFitting = folder.filePath(QString::fromLatin1(row.notFitting));
+        EXPECT_EQ(built.error(), u"Error: unable to write "_s + notFitting + u": No space left on device"_s);
+        const QByteArray binary = readOutputFile(folder.filePath(u"MY PROJECT.bin"_s));
+        if (row.oldBinary) {
+            EXPECT_EQ(binary, QByteArray(row.oldBinary));
+        } else {
+            EXPECT_EQ(binary.size(), 2 * kPage);
+        }
+        for (const QString& name : EveryFileIn(folder.path()) + EveryFileIn(folder.filePath(u"My Project_cmp"_s))) {
+            EXPECT_TRUE(name.endsWith(u".vtp"_s) || name.endsWith(u".mca"_s) || name.endsWith(u".kzb"_s)
+                        || name.startsWith(u"MY PROJECT."_s))
+                << name.toStdString();
+            if (name.endsWith(u".kzb"_s)) {
+                EXPECT_EQ(readOutputFile(folder.filePath(u"My Project_cmp/"_s + name)).size(), kPage)
+                    << name.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(BinaryOutputTest, LimitsOfTheTableFormatAreRefused)

@@ -304,10 +304,8 @@ TEST_F(BuildProjectTest, AFullDiskEndsTheBuildWithoutAnOutputOrDone)
             buildWithOk();
         }
         EXPECT_FALSE(dialogs.log.contains(QStringLiteral("Done!")));
-        // Qt tells the reason of a write cut short only when nothing of it was written.
-        EXPECT_TRUE(dialogs.log.last().startsWith(QStringLiteral("Error: unable to write ")
-                                                  + p.bin(QStringLiteral("TEMP.MCA")) + ": "))
-            << dialogs.log.last().toStdString();
+        EXPECT_EQ(dialogs.log.last().toStdString(),
+                  ("Error: unable to write " + p.bin(QStringLiteral("TEMP.MCA")) + ": File too large").toStdString());
         for (const QString& name : kOutputs)
             EXPECT_FALSE(QFile::exists(p.project(name))) << name.toStdString();
         EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);

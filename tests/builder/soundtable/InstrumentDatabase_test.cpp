@@ -121,6 +121,19 @@ TEST_F(InstrumentDatabase, RunsTheBankMakerAndEndsTheSourceWithItsDatabase)
                                      "    .dcb 0   ; grand.zon\n    .dcb 0   ; my flute.zon\n    .end\n")));
 }
 
+TEST_F(InstrumentDatabase, ABankMakerLogThatCannotBeCopiedIsTold)
+{
+    addMidi(QStringLiteral("TUNE"), midiLog(QStringLiteral("piano")));
+    SoundTableProject::writeFile(p.project(QStringLiteral("flute.zon")), {});
+    addInstrument(p.project(QStringLiteral("flute.zon")));
+    ASSERT_TRUE(QDir().mkpath(p.project(QStringLiteral("DEMO.LOG/in the way"))));
+
+    ASSERT_EQ(build(), WriteEnd::Written);
+    EXPECT_TRUE(p.log.contains(QStringLiteral("Error: unable to copy %1 to %2: Is a directory")
+                                   .arg(p.bin(QStringLiteral("_tmp.log")), p.project(QStringLiteral("DEMO.LOG")))))
+        << p.log.join(u'\n').toStdString();
+}
+
 struct DatabaseFailure {
     const char* name;
     std::function<void(SoundTableProject&)> setUp;

@@ -1,4 +1,6 @@
 #include "builder/soundtable/TextLines.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,6 +36,31 @@ TEST(TextLineWriter, WritesEveryLineOfALargeFileInOrder)
         ASSERT_TRUE(out.close());
     }
     EXPECT_EQ(fileBytes(path), expected);
+}
+
+// A build output on a disk that fills up says why, whether the disk takes none of a write or part of it.
+TEST(TextLineWriterFullDisk, TellsTheSystemsReason)
+{
+    struct Row {
+        const char* name;
+        int lines;
+        qint64 room;
+    };
+    const Row rows[] = {{"no room", 10, 0},
+                        {"lines held in the write buffer, room for part of them", 500, 4096},
+                        {"many lines, room for part of them", 40000, 40000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
+        ScopedFullDisk disk;
+        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+        TextLineWriter out;
+        ASSERT_TRUE(out.open(disk.path() + QStringLiteral("/DEMO.INC")));
+        for (int i = 0; i < row.lines; ++i)
+            out.line(QStringLiteral("KZ_SOUND_%1 .EQU %1").arg(i));
+        EXPECT_FALSE(out.close());
+        EXPECT_EQ(out.error(), QStringLiteral("No space left on device"));
+    }
 }
 
 TEST(TextLineWriter, ACharacterWithoutAByteKeepsTheLinesBeforeIt)

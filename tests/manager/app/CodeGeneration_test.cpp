@@ -10,6 +10,9 @@
 #include "manager/app/SoundTableUpdate.h"
 #include "manager/model/LabelRules.h"
 #include "platform/IniFile.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
 #include "support/ScriptedManagerDialogs.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -244,6 +247,43 @@ TEST_F(CodeGenerationTest, EveryFailureIsToldAndWritesNothing)
                          .arg(output),
                      platform::MessageIcon::Critical);
     EXPECT_FALSE(QFile::exists(output));
+}
+
+// The code file on a disk that fills up: the file it had stays as it was, the box names it with the system's
+// reason and no temporary file is left. Small code waits in the write buffer until the commit, where Qt
+// lets its failure pass.
+TEST_F(CodeGenerationTest, AFullDiskKeepsTheOldCodeAndTellsWhy)
+{
+    CodeGroups groups;
+    groups[1] = {QStringLiteral("LAMP")};
+    const QString pattern = QStringLiteral("'#%c%c");
+    struct Row {
+        const char* name;
+        int plainLines;
+        qint64 room;
+    };
+    const Row rows[] = {{"small code, no room", 1, 0}, {"large code, room for part of it", 3000, 40000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
+        ui.clear();
+        const QString templatePath = path(QStringLiteral("data/t.txt"));
+        QByteArray templateText = "'#G+%0\r\n'#G %2!d!\r\n";
+        for (int line = 0; line < row.plainLines; ++line)
+            templateText += "REM a line the template copies as it stands\r\n";
+        ASSERT_TRUE(codegenWrite(templatePath, templateText));
+        ScopedFullDisk disk;
+        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+        const QString output = disk.path() + QStringLiteral("/Parlex.bas");
+        ASSERT_TRUE(codegenWrite(output, "old code\r\n"));
+        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+
+        EXPECT_FALSE(WriteGeneratedCode({templatePath, output, pattern}, 0, groups, ui));
+        expectOneMessage("Error",
+                         QStringLiteral("Could not write the code file \"%1\".\n\nNo space left on device").arg(output),
+                         platform::MessageIcon::Critical);
+        EXPECT_EQ(codegenRead(output), QByteArray("old code\r\n"));
+        EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("Parlex.bas")});
+    }
 }
 
 // The module's commands as a BASIC program of the shipped templates shows them, and the program's own

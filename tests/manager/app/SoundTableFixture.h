@@ -13,14 +13,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/PrintQString.h"
 #include "support/ScopedEnv.h"
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Texts in failures read as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 class RecordingSoundTableView : public SoundTableView, private platform::SilentLongOperation {
 public:

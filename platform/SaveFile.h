@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArrayView>
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QString>
+
+namespace platform {
+
+// Writes all of `bytes`, also where a disk that fills up takes only part of a write. False, with the
+// system's reason in the file's errorString(), when a write failed.
+bool WriteAll(QFileDevice& file, QByteArrayView bytes);
+// Puts the bytes Qt still holds for the file into it. False, with the system's reason in errorString(), when
+// the disk took none or only part of them.
+bool FlushAll(QFileDevice& file);
+
+// A file the user keeps (a project, a settings file, generated code, a build's output, a copied source),
+// written to a temporary file beside it that replaces it only when every byte was written: a failed write, a
+// full disk or a crash leaves the old file whole, and a failed save leaves no temporary file behind.
+// QSaveFile::commit() alone is not enough: the Qt of Debian 12 returns true after a buffered write failed
+// (ENOSPC) and puts the short file in place, so every write and the flush are checked before the commit.
+class SaveFile {
+public:
+    explicit SaveFile(const QString& path);
+    // A file that was not committed is dropped; the old one stays.
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool open();
+    // Nothing more is written after a failure; the commit then fails with the first reason.
+    bool write(QByteArrayView bytes);
+    // Puts the file in place when everything written reached it; otherwise drops it.
+    bool commit();
+    // open(), write() and commit() at once.
+    bool saveWhole(QByteArrayView bytes);
+
+    // The system's reason for the first failure ("No space left on device"), for callers that word the
+    // message themselves; empty while nothing failed.
+    const QString& errorString() const { return m_reason; }
+    // "Cannot write <path>: <reason>".
+    Error failure() const;
+
+private:
+    bool failed(const QString& reason);
+
+    QString m_path;
+    QSaveFile m_file;
+    QString m_reason;
+};
+
+// Saves `bytes` as the whole of the file at `path` through SaveFile; the error names the file and the reason.
+Status SaveWholeFile(const QString& path, QByteArrayView bytes);
+
+}  // namespace platform

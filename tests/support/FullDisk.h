@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+// A folder on a disk that fills up, for tests of what a writer does then: the test puts its files into
+// path(), fill()s the disk, and every write to a file in the folder from then on fails with "No space left
+// on device" (after the room left, taken in part the way a disk takes the last bytes).
+// Two roads, chosen once per test program when it starts (PrepareFullDiskProcess):
+// - as root, a small tmpfs mounted in the program's own mount namespace, whose mounts never reach the
+//   host's: the kernel refuses the writes;
+// - otherwise, or with PHON_FULL_DISK=preload, the library of support/preload preloaded into the program
+//   (LD_PRELOAD) fails the writes to files in the folder.
+// Name the tests that use it with "FullDisk": ctest runs them once more on the preload road, in every
+// program whose test files include this header when cmake configures the tests.
+class ScopedFullDisk {
+public:
+    ScopedFullDisk();
+    ~ScopedFullDisk();
+    ScopedFullDisk(const ScopedFullDisk&) = delete;
+    ScopedFullDisk& operator=(const ScopedFullDisk&) = delete;
+
+    // Empty when the folder is ready; else why it is not.
+    const QString& error() const { return m_error; }
+    // The folder for the test's files, empty when the disk is made.
+    QString path() const;
+    // Takes all the disk's room but `room` bytes (on tmpfs, whole pages of them, so a little more).
+    bool fill(qint64 room = 0);
+
+    // "tmpfs" or "preload".
+    static const char* road();
+
+private:
+    QTemporaryDir m_disk;
+    QString m_error;
+    bool m_mounted = false;
+};
+
+// Chooses the road before the test program makes its first thread: enters a mount namespace of its own
+// (as root), or starts the program again with the library preloaded. TestMain calls it first.
+void PrepareFullDiskProcess(int argc, char** argv);
