@@ -156,8 +156,9 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
         m_view->setToolCaption(tool, item.caption);
         m_view->setToolVisible(tool, true);
     }
+    // The builder goes on with the values it has; the user learns why changes may not be kept.
     if (!settings.error.isEmpty())
-        qWarning("%s", qPrintable(settings.error));
+        m_parts.ui.message(kProgramTitle, settings.error, platform::MessageIcon::Exclamation);
 
     setViewMode(QStringLiteral("ViewSize"));
     m_view->showCentered();
@@ -192,7 +193,7 @@ bool BuilderApplication::requestClose()
     // The exit keys are kept whether or not the close goes on.
     QString error;
     if (!WriteExitSettings(m_state, m_places.settingsFile, &error))
-        qWarning("%s", qPrintable(error));
+        m_parts.ui.message(kProgramTitle, error, platform::MessageIcon::Exclamation);
     if (ownBusy)
         m_state.CommandBusy = kFlagFalse;
     if (cancelled)

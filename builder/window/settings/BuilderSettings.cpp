@@ -64,7 +64,6 @@ bool saveFile(platform::IniFile& ini, QString* error)
 {
     if (ini.save())
         return true;
-    qWarning("%s", qPrintable(ini.errorString()));
     if (error)
         *error = ini.errorString();
     return false;

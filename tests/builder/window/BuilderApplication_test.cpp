@@ -6,6 +6,8 @@
 #include "builder/window/settings/BuilderSettings.h"
 #include "platform/IniFile.h"
 #include "support/BuilderTestPlaces.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
 #include "support/TestBuilder.h"
 
 #include <QCoreApplication>
@@ -442,6 +444,45 @@ TEST_F(BuilderApplicationTest, HelpContentsOpensTheUserGuideBesideTheProgram)
     ASSERT_EQ(m_ui.calls().size(), 1u);
     EXPECT_EQ(m_ui.calls()[0].kind, platform::ScriptedUserInterface::Kind::OpenUrl);
     EXPECT_EQ(m_ui.calls()[0].text, QUrl::fromLocalFile(guide.fileName()).toString());
+}
+
+
+// The settings file on a disk that is full: the start-up that cannot make it and the close that cannot keep
+// its keys say so, with the file and the system's reason, and the file that was there stays whole.
+TEST(BuilderSettingsFullDisk, SettingsThatCannotBeWrittenAreToldAndTheOldFileStaysWhole)
+{
+    SCOPED_TRACE(ScopedFullDisk::road());
+    ScopedFullDisk disk;
+    ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+    QTemporaryDir folder;
+    SettingsPlaces places = builderPlacesIn(folder);
+    places.settingsFile = disk.path() + QStringLiteral("/ph4.ini");
+    const QString noRoom = QStringLiteral("Cannot write %1: No space left on device").arg(places.settingsFile);
+    {
+        TestBuilder kept(places);
+        ASSERT_TRUE(kept.application.startUp({}, folder.path(), QUuid::createUuid().toString()));
+        EXPECT_TRUE(kept.ui.messages().empty());
+        const QByteArray before = FileBytes(places.settingsFile);
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_TRUE(disk.fill()) << disk.error().toStdString();
+
+        kept.state().Settings.LastWavPath = folder.filePath(QStringLiteral("waves"));
+        EXPECT_TRUE(kept.application.requestClose());
+        const auto boxes = kept.ui.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Vexmoor Phonaset 4"));
+        EXPECT_EQ(boxes[0].text, noRoom);
+        EXPECT_EQ(FileBytes(places.settingsFile), before);
+    }
+    QFile::remove(places.settingsFile);
+    ASSERT_TRUE(disk.fill()) << disk.error().toStdString();
+    TestBuilder fresh(places);
+    ASSERT_TRUE(fresh.application.startUp({}, folder.path(), QUuid::createUuid().toString()));
+    const auto boxes = fresh.ui.messages();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Vexmoor Phonaset 4"));
+    EXPECT_TRUE(boxes[0].text.startsWith(noRoom)) << qPrintable(boxes[0].text);
+    EXPECT_EQ(EveryFileIn(disk.path()), QStringList{});
 }
 
 }  // namespace
