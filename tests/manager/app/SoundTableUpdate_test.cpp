@@ -241,11 +241,12 @@ TEST_F(SoundTableUpdateTest, CancelAfterTheFiftyPercentLineEndsTheRunHoweverItAr
         {"within the line's report", [](SoundTableUpdate& update) { update.Cancel(); }},
         {"as a posted event, like a click",
          [](SoundTableUpdate& update) {
-             QMetaObject::invokeMethod(qApp, [&update] { update.Cancel(); }, Qt::QueuedConnection);
+             QMetaObject::invokeMethod(
+                 qApp, [&update] { update.Cancel(); }, Qt::QueuedConnection);
          }},
-        {"from a timer, like an accessibility press", [](SoundTableUpdate& update) {
-             QTimer::singleShot(1, qApp, [&update] { update.Cancel(); });
-         }}};
+        {"from a timer, like an accessibility press",
+         [](SoundTableUpdate& update) { QTimer::singleShot(1, qApp, [&update] { update.Cancel(); }); }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(record("zordata"));

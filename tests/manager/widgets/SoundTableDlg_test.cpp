@@ -16,8 +16,7 @@ namespace {
 // Calls `seen` whenever `watched` is about to handle an event of `type`.
 class EventWatch : public QObject {
 public:
-    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
-        : m_type(type), m_seen(std::move(seen))
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen) : m_type(type), m_seen(std::move(seen))
     {
         watched->installEventFilter(this);
     }
