@@ -263,8 +263,13 @@ std::optional<DirectivePattern::Match> DirectivePattern::match(const QString& li
     for (const Element& element : m_elements) {
         switch (element.kind) {
         case Kind::Literal:
-            if (pos >= line.size() || line[pos] != element.c)
+            if (pos >= line.size() || line[pos] != element.c) {
+                // The scan has both characters once it passed the second %c: text after it that does not
+                // follow only ends the prefix there.
+                if (taken == 2)
+                    return Match{found[0], found[1], pos};
                 return std::nullopt;
+            }
             ++pos;
             break;
         case Kind::Blanks:

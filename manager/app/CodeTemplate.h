@@ -33,7 +33,9 @@ QStringList ListTemplateSections(const QString& deviceFile);
 QStringList FileDialogFilters(const QString& filterText);
 
 // A directive pattern, read the way a scan format reads a line: a blank matches any run of blanks (or
-// none), "%%" a percent sign, "%c" any one character, every other character itself.
+// none), "%%" a percent sign, "%c" any one character, every other character itself. A line is a
+// directive once both %c have their character; the pattern's text after the second %c belongs to the
+// prefix as far as the line follows it, and need not follow.
 class DirectivePattern {
 public:
     // Nothing when the pattern is not literal text with exactly two %c.

@@ -10,6 +10,7 @@
 //   crash       writes both files, prints a line and aborts
 //   closeearly  closes its output, then writes both files a moment later and ends with code 0
 //   hang        prints a line and sleeps for a minute
+//   slow        ends its "Converting 50%" line and pauses five seconds before it goes on
 #include <unistd.h>
 
 #include <chrono>
@@ -94,7 +95,13 @@ int main(int argc, char** argv)
         say(("Error: cannot open " + std::string(headerIn ? object : header) + "\r\n").c_str());
         return 2;
     }
-    say("Converting 10%\rConverting 50%\rConverting 100%\r\n");
+    if (mode == "slow") {
+        say("Converting 10%\rConverting 50%\r\n");
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        say("Converting 100%\r\n");
+    } else {
+        say("Converting 10%\rConverting 50%\rConverting 100%\r\n");
+    }
     if (mode == "closeearly") {
         close(1);
         close(2);

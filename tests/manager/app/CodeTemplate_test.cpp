@@ -97,10 +97,18 @@ TEST(CodeTemplateTest, ThePrefixIsWhatThePatternMatched)
     // A blank of the pattern takes any run of blanks, or none: the printed pattern's length would cut the
     // body wrongly.
     const Case cases[] = {
-        {"// %c%c", "//G>body", true, 'G', '>', 4},   {"// %c%c", "//     C+body", true, 'C', '+', 9},
-        {"// %c%c", "// L body", true, 'L', ' ', 5},  {"'#%c%c", "'#G", false, 0, 0, 0},
-        {"'#%c%c", "'#G\n", true, 'G', '\n', 4},      {"'#%c%c", " '#G>", false, 0, 0, 0},
+        {"// %c%c", "//G>body", true, 'G', '>', 4},
+        {"// %c%c", "//     C+body", true, 'C', '+', 9},
+        {"// %c%c", "// L body", true, 'L', ' ', 5},
+        {"'#%c%c", "'#G", false, 0, 0, 0},
+        {"'#%c%c", "'#G\n", true, 'G', '\n', 4},
+        {"'#%c%c", " '#G>", false, 0, 0, 0},
         {"100%% %c%c", "100% Lx", true, 'L', 'x', 7},
+        // The scan ends with the second %c: text after it is taken as far as the line follows it.
+        {"// %c%c;", "//G+group %2!d!", true, 'G', '+', 4},
+        {"// %c%c;", "//G+;group", true, 'G', '+', 5},
+        {"%c%c --", "G+  -x", true, 'G', '+', 5},
+        {"// %c%c;", "//G", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const DirectivePattern pattern = *DirectivePattern::Parse(QString::fromLatin1(c.pattern));

@@ -2,7 +2,9 @@
 #include "manager/app/SoundTableFixture.h"
 #include "support/ScriptedUserInterface.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -225,6 +227,48 @@ TEST_F(SoundTableUpdateTest, CancelEndsTheRunningProgramQuietlyAndASecondCancelC
     update->Cancel();
     EXPECT_EQ(view.closes, std::vector<SoundTableClose>{SoundTableClose::Cancel});
     EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(SoundTableUpdateTest, CancelAfterTheFiftyPercentLineEndsTheRunHoweverItArrives)
+{
+    // The program pauses five seconds after that line: a Cancel that is lost lets it finish its outputs.
+    ScopedEnv mode("ZORDATA_MODE", "slow");
+    struct Case {
+        const char* name;
+        std::function<void(SoundTableUpdate&)> deliver;
+    };
+    const Case cases[] = {
+        {"within the line's report", [](SoundTableUpdate& update) { update.Cancel(); }},
+        {"as a posted event, like a click",
+         [](SoundTableUpdate& update) {
+             QMetaObject::invokeMethod(
+                 qApp, [&update] { update.Cancel(); }, Qt::QueuedConnection);
+         }},
+        {"from a timer, like an accessibility press",
+         [](SoundTableUpdate& update) { QTimer::singleShot(1, qApp, [&update] { update.Cancel(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(record("zordata"));
+        view = RecordingSoundTableView();
+        SoundTableUpdate update(setup(), view, ui);
+        view.onStatus = [&](const QString& status) {
+            if (status == "Converting 50%")
+                c.deliver(update);
+        };
+
+        update.Refresh();
+
+        EXPECT_EQ(view.status(), "Operation has been canceled.");
+        EXPECT_FALSE(view.statuses.contains("Converting 100%")) << view.statuses.join('|').toStdString();
+        EXPECT_TRUE(update.HexPath().isEmpty());
+        EXPECT_FALSE(QFile::exists(update.TempBase() + ".hex"));
+        EXPECT_EQ(view.buttons.back(), kNotBuilt);
+        const QStringList pid = recorded("zordata").filter(QRegularExpression("^pid "));
+        ASSERT_EQ(pid.size(), 1);
+        EXPECT_NE(::kill(pid[0].mid(4).toInt(), 0), 0);
+    }
+    EXPECT_TRUE(ui.calls().empty());
 }
 
 TEST_F(SoundTableUpdateTest, APathTheResponseFileCannotHoldIsRefused)

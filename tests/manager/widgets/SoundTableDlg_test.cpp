@@ -2,6 +2,7 @@
 #include "manager/widgets/SoundTableDlg.h"
 #include "support/ScriptedUserInterface.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,27 @@
 #include <QTreeWidget>
 
 namespace {
+
+// Calls `seen` whenever `watched` is about to handle an event of `type`.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 class SoundTableDlgTest : public SoundTableFolderTest {
 protected:
@@ -34,7 +56,7 @@ TEST_F(SoundTableDlgTest, BuildsAtOnceListsTheLabelsAndDownloads)
     EXPECT_EQ(dialog->windowTitle(), "Build Sound Table");
     EXPECT_FALSE(button("download")->isEnabled());
 
-    QTRY_VERIFY(button("download")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button("download")->isEnabled(); }));
     EXPECT_EQ(find<QLabel>("header")->text(), "Processing sound table \"demo\"...");
     EXPECT_EQ(status(), "Sound table built successfully.");
     EXPECT_TRUE(button("download")->hasFocus());
@@ -69,7 +91,7 @@ TEST_F(SoundTableDlgTest, CancelStopsARunningBuildAndEscapeThenCloses)
     user.start(10);
     open();
 
-    QTRY_COMPARE(status(), QString("Operation has been canceled."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == "Operation has been canceled."; }));
     user.stop();
     EXPECT_TRUE(button("refresh")->isEnabled());
     EXPECT_FALSE(button("download")->isEnabled());
@@ -81,6 +103,48 @@ TEST_F(SoundTableDlgTest, CancelStopsARunningBuildAndEscapeThenCloses)
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(SoundTableDlgTest, CancelAfterTheFiftyPercentLineIsOnScreenEndsTheRun)
+{
+    // The program pauses five seconds after that line: a Cancel that is lost lets it finish its outputs.
+    ScopedEnv mode("ZORDATA_MODE", "slow");
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"mouse click", [&] { QTest::mouseClick(button("cancel"), Qt::LeftButton); }},
+        {"Escape key", [&] { QTest::keyClick(dialog.get(), Qt::Key_Escape); }},
+        // A screen reader's press comes back as a click a moment later, from a timer.
+        {"accessibility press",
+         [&] {
+             QAccessible::queryAccessibleInterface(button("cancel"))
+                 ->actionInterface()
+                 ->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.reset();
+        ASSERT_EQ(tempFiles(), QStringList());
+        open();
+        // The user presses once the line has been painted; the press arrives as an event of its own.
+        bool pressed = false;
+        EventWatch painted(find<QLabel>("status"), QEvent::Paint, [&] {
+            if (!pressed && status() == "Converting 50%") {
+                pressed = true;
+                QMetaObject::invokeMethod(dialog.get(), c.press, Qt::QueuedConnection);
+            }
+        });
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pressed && button("refresh")->isEnabled(); }, 30000));
+        EXPECT_EQ(status(), "Operation has been canceled.");
+        EXPECT_FALSE(button("download")->isEnabled());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(tempFiles().filter(".hex"), QStringList());
+    }
+    EXPECT_TRUE(ui.calls().empty());
 }
 
 }  // namespace
