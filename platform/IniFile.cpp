@@ -231,10 +231,12 @@ QString IniFile::readString(const QString& path, const QString& section, const Q
     return file.value(section, key, defaultValue);
 }
 
-bool IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value)
+Status IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     IniFile file(path);
-    return file.load() && file.setValue(section, key, value) && file.save();
+    if (file.load() && file.setValue(section, key, value) && file.save())
+        return {};
+    return fail(file.errorString());
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,7 +53,8 @@ public:
     // Convenience for one-shot use: load, read or write one key, and (for writes) save.
     static QString readString(const QString& path, const QString& section, const QString& key,
                               const QString& defaultValue = {});
-    static bool writeString(const QString& path, const QString& section, const QString& key, const QString& value);
+    // The error names the file and the reason.
+    static Status writeString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 private:
     struct Line {

@@ -366,10 +366,10 @@ void CAppSettings::LoadComPort()
         m_comPort = m_ports.first();  // in memory only: the file keeps the user's choice
 }
 
-void CAppSettings::SetComPort(const QString& name)
+platform::Status CAppSettings::SetComPort(const QString& name)
 {
-    writeSetting(kComPortKey, name);
     m_comPort = name;
+    return writeSetting(kComPortKey, name);
 }
 
 int CAppSettings::ReadLangVR() const { return readSettingInt(kLangVrKey, 0); }
@@ -402,10 +402,10 @@ int CAppSettings::readSettingInt(const char* key, int defaultValue) const
     return profileNumber(file.value(section, QString::fromLatin1(key)));
 }
 
-void CAppSettings::writeSetting(const char* key, const QString& value)
+platform::Status CAppSettings::writeSetting(const char* key, const QString& value)
 {
     // The first write makes the file, and its folder when that is the user's configuration folder.
     QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
-    platform::IniFile::writeString(m_settingsFile, QString::fromLatin1(kSettingsSection), QString::fromLatin1(key),
-                                   value);
+    return platform::IniFile::writeString(m_settingsFile, QString::fromLatin1(kSettingsSection),
+                                          QString::fromLatin1(key), value);
 }

@@ -5,6 +5,8 @@
 // languages with the one in use, and the serial ports with the chosen one.
 // Used on the user-interface thread only; it has no lock.
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,7 +62,8 @@ public:
     // Ports.
     bool EnumPorts();
     void LoadComPort();
-    void SetComPort(const QString& name);
+    // The port becomes the current one even when the settings file cannot keep it; the error says why.
+    platform::Status SetComPort(const QString& name);
     const QString& GetComPort() const { return m_comPort; }
     const QStringList& Ports() const { return m_ports; }
     // The extra port paths the port list adds to the system's ports.
@@ -88,7 +91,7 @@ public:
 private:
     QString readSetting(const char* key, const QString& defaultValue) const;
     int readSettingInt(const char* key, int defaultValue) const;
-    void writeSetting(const char* key, const QString& value);
+    platform::Status writeSetting(const char* key, const QString& value);
     // Loads a language's translation; the built-in English needs none.
     bool loadResources(const CLanguageEntry& entry, std::unique_ptr<QTranslator>& loaded) const;
     void makeCurrent(std::unique_ptr<QTranslator> translator, int index);

@@ -77,6 +77,14 @@ Dieses Programm wird ohne Gewährleistung bereitgestellt, wie es ist.</translati
         <translation>Fehler</translation>
     </message>
     <message>
+        <source>The port could not be kept in the settings file.
+
+%1</source>
+        <translation>Der Anschluss konnte nicht in der Einstellungsdatei gespeichert werden.
+
+%1</translation>
+    </message>
+    <message>
         <source>The connection to the module on %1 was lost.</source>
         <translation>Die Verbindung zum Modul an %1 ist verloren gegangen.</translation>
     </message>

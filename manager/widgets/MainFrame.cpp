@@ -44,6 +44,9 @@ constexpr char kWordsetCommandList[] = QT_TRANSLATE_NOOP("CMainFrame", "Wordset 
 constexpr char kSentenceList[] = QT_TRANSLATE_NOOP("CMainFrame", "Sentence List");
 constexpr char kReadingGroup[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading group %1…");
 constexpr char kReadingSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading the sound table…");
+constexpr char kSettingsErrorTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Error");
+constexpr char kPortNotKept[] =
+    QT_TRANSLATE_NOOP("CMainFrame", "The port could not be kept in the settings file.\n\n%1");
 
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
@@ -323,18 +326,25 @@ void CMainFrame::OnPortSelected(int index)
         return;
     actions[index]->setChecked(true);
     m_portBox->setCurrentIndex(index);
-    m_settings.SetComPort(actions[index]->text());
+    keepPort(actions[index]->text());
 }
 
 void CMainFrame::OnPortBoxSelected(int index)
 {
     if (index < 0)
         return;
-    m_settings.SetComPort(m_portBox->itemText(index));
+    keepPort(m_portBox->itemText(index));
     const QList<QAction*> actions = m_portMenu->actions();
     if (index < actions.size())
         actions[index]->setChecked(true);
     setFocus();
+}
+
+void CMainFrame::keepPort(const QString& name)
+{
+    if (const platform::Status kept = m_settings.SetComPort(name); !kept)
+        m_programData->userInterface().message(frameText(kSettingsErrorTitle), frameText(kPortNotKept).arg(kept.error()),
+                                               platform::MessageIcon::Critical);
 }
 
 void CMainFrame::RescanPorts()

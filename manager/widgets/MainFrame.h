@@ -115,6 +115,8 @@ private:
     void selectCurrentPort();
     void OnPortSelected(int index);
     void OnPortBoxSelected(int index);
+    // Makes `name` the current port and keeps it in the settings file, telling when the file cannot keep it.
+    void keepPort(const QString& name);
     void OnUILanguage(int index);
     void OnGroupSelected();
     void OnIdle();

@@ -1,6 +1,8 @@
 #include "manager/app/AppFixture.h"
 #include "manager/app/ApplicationLoop.h"
 #include "manager/widgets/MainFrame.h"
+#include "support/Files.h"
+#include "support/FullDisk.h"
 #include "support/TestMainFrame.h"
 
 #include <QComboBox>
@@ -108,6 +110,36 @@ TEST_F(MainFrameTest, ListsThePortsAndStoresTheChosenOne)
     EXPECT_EQ(settings->GetComPort(), path("ttyV10"));
     EXPECT_EQ(setting(kComPortKey), path("ttyV10"));
     EXPECT_EQ(box->currentIndex(), v10);
+}
+
+// A settings file on a full disk cannot keep the chosen port: the choice holds for this run, the box says
+// why, and the file stays as it was.
+TEST_F(MainFrameTest, APortChosenOnAFullDiskIsToldAndStillTaken)
+{
+    SCOPED_TRACE(ScopedFullDisk::road());
+    ScopedFullDisk disk;
+    ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+    const QString file = disk.path() + QStringLiteral("/parlex-gui.ini");
+    CAppSettings onDisk(programPath(), file);
+    onDisk.EnumPorts();
+    ASSERT_TRUE(onDisk.SetComPort(path("ttyV10")));
+    const QByteArray before = FileBytes(file);
+    ASSERT_TRUE(disk.fill()) << disk.error().toStdString();
+
+    platform::ScriptedUserInterface ui;
+    ScriptedManagerDialogs dialogs;
+    TestMainFrame window(onDisk, {}, ui, dialogs);
+    const int v2 = onDisk.Ports().indexOf(path("ttyV2"));
+    window->portMenu()->actions()[v2]->trigger();
+    EXPECT_EQ(onDisk.GetComPort(), path("ttyV2"));
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, QStringLiteral("The port could not be kept in the settings file.\n\nCannot write %1: No "
+                                            "space left on device")
+                                 .arg(file));
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("parlex-gui.ini")});
 }
 
 TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
