@@ -63,6 +63,31 @@ private:
     QPointer<QMessageBox> m_answered;  // a later box may take the same address
 };
 
+// The module's port as a link, as udev makes for an adapter, and listed among the ports: a pseudo-terminal's
+// own number may be taken again at once by another program, while the link goes for good when the device is
+// unplugged.
+class LinkedPort {
+public:
+    explicit LinkedPort(CAppSettings& settings) : m_settings(settings) { m_settings.SetComPort(m_path); }
+
+    const QString& path() const { return m_path; }
+    // Links the port to the module's pseudo-terminal and lists the ports again.
+    bool plug(const std::string& target)
+    {
+        QFile::remove(m_path);
+        const bool linked = QFile::link(QString::fromStdString(target), m_path);
+        m_settings.EnumPorts();
+        return linked;
+    }
+    void unplug() { QFile::remove(m_path); }
+
+private:
+    CAppSettings& m_settings;
+    QTemporaryDir m_links;
+    QString m_path = m_links.filePath(QStringLiteral("ttyModule"));
+    ScopedEnv m_listed{platform::kExtraPortsVariable, m_path.toUtf8()};
+};
+
 class MainFrameBoxesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -213,15 +238,8 @@ TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
 TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 {
     const Watchdog watchdog(60s, "the connected port leaving the system");
-    // The port is a link, as udev makes for an adapter: a pseudo-terminal's own number may be taken again at
-    // once by another program, while the link goes for good when the device is unplugged.
-    QTemporaryDir links;
-    ASSERT_TRUE(links.isValid());
-    const QString port = links.filePath(QStringLiteral("ttyModule"));
-    ASSERT_TRUE(QFile::link(QString::fromStdString(simulator.portPath()), port));
-    testSettings.settings.SetComPort(port);
-    const ScopedEnv ports(platform::kExtraPortsVariable, port.toUtf8());
-    testSettings.settings.EnumPorts();
+    LinkedPort port(testSettings.settings);
+    ASSERT_TRUE(port.plug(simulator.portPath()));
     TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms), 10);
     CMainFrame& frame = *window;
     frame.show();
@@ -233,7 +251,7 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 
     // No exchange is running: only the port list tells that the device has gone.
     BoxAnswerer answerer;
-    QFile::remove(port);
+    port.unplug();
     simulator.stop();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
@@ -248,13 +266,8 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterThePortIsClosed)
 {
     const Watchdog watchdog(60s, "a reader's failure while a lost connection closes");
-    QTemporaryDir links;
-    ASSERT_TRUE(links.isValid());
-    const QString port = links.filePath(QStringLiteral("ttyModule"));
-    ASSERT_TRUE(QFile::link(QString::fromStdString(simulator.portPath()), port));
-    testSettings.settings.SetComPort(port);
-    const ScopedEnv ports(platform::kExtraPortsVariable, port.toUtf8());
-    testSettings.settings.EnumPorts();
+    LinkedPort port(testSettings.settings);
+    ASSERT_TRUE(port.plug(simulator.portPath()));
     // Replies may take 30 units of 20 ms: the window hears of the loss while the reader still waits.
     TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 20ms), std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
@@ -268,7 +281,7 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
     simulator.addFault(Fault::silence('p'));
     const int reads = commandsWithLetter('p');
     ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') > reads; }));
-    QFile::remove(port);
+    port.unplug();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected() && !QApplication::activeModalWidget(); }));
     // Nothing more comes once the port has been closed and the boxes are shown.
@@ -277,7 +290,7 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
     // The reader's failure first, then the lost connection, each on its own once the port was closed.
     ASSERT_EQ(answerer.texts.size(), 2) << answerer.texts.join(" | ").toStdString();
     EXPECT_TRUE(answerer.texts[0].startsWith("Could not read command ")) << answerer.texts[0].toStdString();
-    EXPECT_EQ(answerer.texts[1], "The connection to the module on " + port + " was lost.");
+    EXPECT_EQ(answerer.texts[1], "The connection to the module on " + port.path() + " was lost.");
     EXPECT_EQ(answerer.insideAWait, (QList<bool>{false, false}));
     EXPECT_FALSE(frame.isConnected());
     EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
@@ -293,13 +306,9 @@ enum class Roads {
 TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindowGoesOn)
 {
     const Watchdog watchdog(120s, "a module lost by both roads at once");
-    // One port path, as udev keeps for an adapter, that each round links to a new module.
-    QTemporaryDir links;
-    ASSERT_TRUE(links.isValid());
-    const QString port = links.filePath(QStringLiteral("ttyModule"));
-    const ScopedEnv ports(platform::kExtraPortsVariable, port.toUtf8());
     sessiontest::TestSettings testSettings;
-    testSettings.settings.SetComPort(port);
+    // One port path, as udev keeps for an adapter, that each round links to a new module.
+    LinkedPort port(testSettings.settings);
     // The Stamp's probes, which the module never answers, short: the window connects once a round.
     LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
     timing.stampIdentifyReadTimeout = 20ms;
@@ -308,7 +317,7 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
     CMainFrame& frame = *window;
     frame.show();
     BoxAnswerer answerer;
-    const QString lostText = "The connection to the module on " + port + " was lost.";
+    const QString lostText = "The connection to the module on " + port.path() + " was lost.";
     const auto reads = [](const modulesim::ModuleSimulator& simulator) {
         int count = 0;
         for (const auto& command : simulator.commands())
@@ -324,8 +333,7 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
         modulesim::ModuleSimulator simulator(readertest::fullImage(15, 15));
         simulator.addFault(Fault::delay('p', 2, -1));
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
-        QFile::remove(port);
-        ASSERT_TRUE(QFile::link(QString::fromStdString(simulator.portPath()), port));
+        ASSERT_TRUE(port.plug(simulator.portPath()));
         frame.RescanPorts();
         // A command runs: the window connects again after the box of the round before.
         frame.command("connect")->trigger();
@@ -342,7 +350,7 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
         ASSERT_TRUE(QTest::qWaitFor([&] { return reads(simulator) >= 3; }));
 
         const qsizetype boxesBefore = answerer.texts.size();
-        QFile::remove(port);
+        port.unplug();
         simulator.stop();
         const Roads roads = Roads(round % 3);
         if (roads != Roads::PortFirst) {
