@@ -46,21 +46,31 @@ void ModuleConnector::Disconnect()
     if (!m_connected)
         return;
     m_connected = false;
+    m_lostReported = false;
     m_view.refreshEnabling();
     // Each reader finishes the exchange it is in; leaving control mode takes two more.
     runWhileDispatching([this] { m_data.DisconnectModule(); });
 }
 
+void ModuleConnector::ReportConnectionLost()
+{
+    if (m_connected)
+        m_lostReported = true;
+}
+
 void ModuleConnector::ConnectionLost()
 {
-    if (!m_connected)
+    WatchedUserInterface& ui = m_data.userInterface();
+    if (!m_lostReported || !ui.holdOtherThreadsBoxes())
         return;
+    m_lostReported = false;
     m_connected = false;
     m_view.refreshEnabling();
     runWhileDispatching([this] { m_data.DisconnectModule(true); });
-    m_data.userInterface().message(connectorText(kConnectionLostTitle),
-                                   connectorText(kConnectionLost).arg(m_settings.GetComPort()),
-                                   platform::MessageIcon::Critical);
+    for (const platform::MessageRequest& box : ui.endHold())
+        ui.message(box);
+    ui.message(connectorText(kConnectionLostTitle), connectorText(kConnectionLost).arg(m_settings.GetComPort()),
+               platform::MessageIcon::Critical);
 }
 
 bool ModuleConnector::SetBuiltinLanguage(ModuleCommands& commands, int language)

@@ -22,8 +22,14 @@ public:
 
     void Connect();
     void Disconnect();
-    // The module has gone (its port vanished or hung up): stops the readers, closes the port, goes to the
-    // disconnected state and says so once. The lists stay as Disconnect leaves them.
+    // The module has gone: its port left the system, or an exchange found it hung up. Either road reports
+    // it here, as often as it likes; a loss reported while connected is one, handled by ConnectionLost.
+    void ReportConnectionLost();
+    bool connectionLostReported() const { return m_lostReported; }
+    // Handles a reported loss, once: stops the readers, closes the port, goes to the disconnected state and
+    // says so. A box the readers still ask for meanwhile is shown after the port is closed, never inside
+    // the wait. Nothing while a box is up: the loss stays reported. The lists stay as Disconnect leaves
+    // them.
     void ConnectionLost();
     bool connected() const { return m_connected; }
     // The connected module's version; -1 until a module told it.
@@ -37,6 +43,7 @@ private:
     ManagerView& m_view;
     const CAppSettings& m_settings;
     bool m_connected = false;
+    bool m_lostReported = false;
     int m_versionId = -1;
     int m_builtinLanguage = 0;
 };

@@ -208,8 +208,10 @@ bool CVoiceModule::receiveArgs(int* values, int count)
 bool CVoiceModule::fail(const QString& text, bool withSystemText, MessageIcon icon)
 {
     m_message = text;
-    // A lost connection is told once, by whoever listens for it, not by every operation it breaks.
-    if (m_lost || (withSystemText && noteDeviceGone()))
+    // A lost connection is told once, by whoever listens for it, not by every operation it breaks. A
+    // failure without system text may be the device going too: the values after a good reply that
+    // never came.
+    if (m_lost || noteDeviceGone())
         return false;
     ReportError(withSystemText, icon);
     return false;

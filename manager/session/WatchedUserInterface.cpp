@@ -1,20 +1,71 @@
 #include "manager/session/WatchedUserInterface.h"
 
+#include "manager/session/UiThreadWait.h"
+
+#include <utility>
+
+// Counts one box as up from its construction (the count was raised by the caller, under the lock) to its
+// end.
+class WatchedUserInterface::Shown {
+public:
+    explicit Shown(WatchedUserInterface& ui) : m_ui(ui) {}
+    ~Shown()
+    {
+        const std::lock_guard lock(m_ui.m_mutex);
+        --m_ui.m_open;
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+private:
+    WatchedUserInterface& m_ui;
+};
+
 template <typename F> auto WatchedUserInterface::whileOpen(F&& show) -> decltype(show())
 {
-    struct Open {
-        explicit Open(std::atomic<int>& count) : m_count(count) { ++m_count; }
-        ~Open() { --m_count; }
-        Open(const Open&) = delete;
-        Open& operator=(const Open&) = delete;
-        std::atomic<int>& m_count;
-    } open(m_open);
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_open;
+    }
+    const Shown shown(*this);
     return show();
+}
+
+bool WatchedUserInterface::anyOpen() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_open > 0;
+}
+
+bool WatchedUserInterface::holdOtherThreadsBoxes()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_open > 0)
+        return false;
+    m_held = true;
+    return true;
+}
+
+std::vector<platform::MessageRequest> WatchedUserInterface::endHold()
+{
+    const std::lock_guard lock(m_mutex);
+    m_held = false;
+    return std::exchange(m_kept, {});
 }
 
 platform::MessageAnswer WatchedUserInterface::message(const platform::MessageRequest& request)
 {
-    return whileOpen([&] { return m_shown.message(request); });
+    {
+        // Kept or counted in one step: a hold that begins after this sees the box as up.
+        const std::lock_guard lock(m_mutex);
+        if (m_held && request.buttons == platform::MessageButtons::Ok && !isUiThread()) {
+            m_kept.push_back(request);
+            return platform::MessageAnswer::Ok;
+        }
+        ++m_open;
+    }
+    const Shown shown(*this);
+    return m_shown.message(request);
 }
 
 QStringList WatchedUserInterface::openFiles(const platform::FileDialogRequest& request)

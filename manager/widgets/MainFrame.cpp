@@ -90,8 +90,16 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
     m_commands.registry().add(QStringLiteral("exit"), [this] { close(); });
     m_programData->SetNotify(this);
     m_programData->voiceModule().setPromptWindow(&m_prompt);
-    m_programData->voiceModule().setConnectionLostListener(
-        [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnConnectionLost, Qt::QueuedConnection); });
+    // Handed over from the reader's thread; by the time it arrives the user may have connected again.
+    m_programData->voiceModule().setConnectionLostListener([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_programData->voiceModule().connectionLost())
+                    OnConnectionLost();
+            },
+            Qt::QueuedConnection);
+    });
     setWindowTitle(WindowTitle());
     resize(kInitialWidth, kInitialHeight);
 
@@ -362,16 +370,18 @@ void CMainFrame::RescanPorts()
 
 void CMainFrame::OnConnectionLost()
 {
-    m_connectionLost = true;
+    m_commands.connection().ReportConnectionLost();
     runDeferred();
 }
 
 void CMainFrame::runDeferred()
 {
-    if (!m_programData->CanStartModuleOperation())
+    // Not from inside a box or dialog's own event loop (nor another part's dialog, which the session does
+    // not watch), nor while an operation runs: a box opened there would be one box inside another's
+    // handling.
+    if (!m_programData->CanStartModuleOperation() || QApplication::activeModalWidget())
         return;
-    if (m_connectionLost) {
-        m_connectionLost = false;
+    if (m_commands.connection().connectionLostReported()) {
         m_pendingCommit.reset();
         m_commands.connection().ConnectionLost();
         return;

@@ -84,7 +84,7 @@ private:
     void PostReaderDone() override;
     void PostReading(Reader reader, int group) override;
     void OnReading(int reader, int group);
-    // The module is gone: the window disconnects once no box is up.
+    // The module is gone, by either road: the window disconnects once, when no box is up.
     void OnConnectionLost();
     // The work that waited for the boxes to close: a lost connection, then a label edit's end.
     void runDeferred();
@@ -154,7 +154,6 @@ private:
         QString label;
     };
     std::optional<LabelCommit> m_pendingCommit;
-    bool m_connectionLost = false;
     // What the status bar shows when no menu or tool tells of itself: "Ready", or what the window does.
     QString m_activity;
     int m_reading[2] = {-1, -1};

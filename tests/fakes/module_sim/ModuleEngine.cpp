@@ -31,6 +31,23 @@ ModuleImage ModuleImage::sample()
     return image;
 }
 
+ModuleImage ModuleImage::filled(int groups, int commands)
+{
+    // The module spells each digit as "^" and the letter 17 codes above it.
+    const auto spelled = [](int number) {
+        std::string text;
+        for (char digit : std::to_string(number))
+            text += std::string("^") + char(digit + 17);
+        return text;
+    };
+    ModuleImage image;
+    image.versionId = 0;
+    for (int g = 1; g <= groups && g < GroupCount; ++g)
+        for (int k = 0; k < commands; ++k)
+            image.groups[g].push_back(Command{"G" + spelled(g) + "_C" + spelled(k), k % 4, Command::Conflict::None, 0});
+    return image;
+}
+
 Fault Fault::silence(char letter, int times)
 {
     Fault fault;

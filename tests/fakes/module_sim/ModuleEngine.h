@@ -43,6 +43,9 @@ struct ModuleImage {
 
     // A small module with a few commands, one of them trained with a conflict, and a sound table.
     static ModuleImage sample();
+    // Version 0, no sound table; groups 1 to `groups` hold `commands` commands each, labelled by group and
+    // index ("G1_C12" as the module spells it): much for the manager to read.
+    static ModuleImage filled(int groups, int commands);
 };
 
 // What the module answers to one command: a reply letter and the values that follow it.

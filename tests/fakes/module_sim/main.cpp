@@ -18,11 +18,12 @@ void onSignal(int) { quitRequested = 1; }
 
 void usage()
 {
-    std::fprintf(stderr, "usage: module-sim [--link PATH] [--version N] [--empty] [--no-sound-table] [--silent]\n"
-                         "                  [--fault FAULT]... [--quiet]\n"
+    std::fprintf(stderr, "usage: module-sim [--link PATH] [--version N] [--empty] [--commands N] [--no-sound-table]\n"
+                         "                  [--silent] [--fault FAULT]... [--quiet]\n"
                          "  --link PATH       also reach the port through a symbolic link at PATH\n"
                          "  --version N       the module's version id (default 1)\n"
                          "  --empty           start with no commands\n"
+                         "  --commands N      version 0, no sound table, groups 1 to 15 with N commands each\n"
                          "  --no-sound-table  the module holds no sound table\n"
                          "  --silent          answer nothing, as a port without a module\n"
                          "  --fault FAULT      misbehave on every command with a letter (* for all):\n"
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
         } else if (arg == "--empty") {
             for (auto& group : image.groups)
                 group.clear();
+        } else if (arg == "--commands" && i + 1 < argc) {
+            image = modulesim::ModuleImage::filled(15, std::atoi(argv[++i]));
         } else if (arg == "--no-sound-table") {
             image.soundTable.reset();
         } else if (arg == "--silent") {

@@ -39,22 +39,7 @@ private:
 
 // A module image whose groups 1 to `groups` hold `commands` commands each, labelled by group and index
 // ("G1_C12" as the module spells it).
-inline modulesim::ModuleImage fullImage(int groups, int commands)
-{
-    modulesim::ModuleImage image;
-    image.versionId = 0;
-    for (int g = 1; g <= groups; ++g)
-        for (int k = 0; k < commands; ++k) {
-            std::string label = "G";
-            for (char digit : std::to_string(g))
-                label += std::string("^") + char(digit + 17);
-            label += "_C";
-            for (char digit : std::to_string(k))
-                label += std::string("^") + char(digit + 17);
-            image.groups[g].push_back(modulesim::Command{label, k % 4, modulesim::Command::Conflict::None, 0});
-        }
-    return image;
-}
+inline modulesim::ModuleImage fullImage(int groups, int commands) { return modulesim::ModuleImage::filled(groups, commands); }
 
 // Word sets 1 to 3 and the trigger word, as the English word-set menu names them.
 inline void expectEnglishWords(CVoiceData& data)

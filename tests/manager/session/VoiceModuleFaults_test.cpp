@@ -132,42 +132,71 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
     }
 }
 
+// Connects to a module that goes away at the moment `gone` tells of (it is given the simulator and the bytes
+// it had received before the step), while the step runs with `fault`: the step fails, the lost connection
+// is told once and no box comes, then or later.
+void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault,
+                                 const std::function<bool(const modulesim::ModuleSimulator&, std::size_t)>& gone)
+{
+    modulesim::ModuleSimulator simulator;
+    ASSERT_TRUE(simulator.start()) << simulator.errorText();
+    TestSettings testSettings;
+    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    platform::ScriptedUserInterface ui;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, quickConnectTiming());
+    int lost = 0;
+    module.setConnectionLostListener([&] { ++lost; });
+    ASSERT_TRUE(module.Connect());
+    ASSERT_TRUE(module.EnterControlMode());
+    ui.clear();
+
+    simulator.addFault(fault);
+    const std::size_t before = simulator.received().size();
+    std::thread unplug([&] {
+        for (int i = 0; i < 5000 && !gone(simulator, before); ++i)
+            std::this_thread::sleep_for(1ms);
+        simulator.stop();
+    });
+    EXPECT_FALSE(step.run(module));
+    unplug.join();
+    EXPECT_TRUE(module.connectionLost());
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
+
+    // Nothing hangs and nothing claims success: later steps fail quietly, and closing is quiet.
+    int id = -1;
+    EXPECT_FALSE(module.ReadVersionId(id));
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(lost, 1);
+    module.ClosePort();
+    EXPECT_TRUE(ui.messages().empty());
+}
+
 TEST(VoiceModulePortGone, APortThatGoesAwayAtAnyStepIsToldOnceAsALostConnection)
 {
+    // The step's command reaches the module, which goes away before it answers.
     for (const LineFaultStep& step : lineFaultSteps()) {
         SCOPED_TRACE(step.name);
-        modulesim::ModuleSimulator simulator;
-        ASSERT_TRUE(simulator.start()) << simulator.errorText();
-        TestSettings testSettings;
-        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        platform::ScriptedUserInterface ui;
-        CVoiceModule module(testSettings.moduleSettings, ui, nullptr, quickConnectTiming());
-        int lost = 0;
-        module.setConnectionLostListener([&] { ++lost; });
-        ASSERT_TRUE(module.Connect());
-        ASSERT_TRUE(module.EnterControlMode());
-        ui.clear();
+        expectToldOnceWhenUnplugged(step, Fault::silence(step.letter),
+                                    [](const modulesim::ModuleSimulator& simulator, std::size_t before) {
+                                        return simulator.received().size() > before;
+                                    });
+    }
+}
 
-        // The step's command reaches the module, which goes away before it answers.
-        simulator.addFault(Fault::silence(step.letter));
-        const std::size_t before = simulator.commands().size();
-        std::thread unplug([&] {
-            if (simulator.waitForCommands(before + 1, 5000))
-                simulator.stop();
-        });
-        EXPECT_FALSE(step.run(module));
-        unplug.join();
-        EXPECT_TRUE(module.connectionLost());
-        EXPECT_EQ(lost, 1);
-        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
-
-        // Nothing hangs and nothing claims success: later steps fail quietly, and closing is quiet.
-        int id = -1;
-        EXPECT_FALSE(module.ReadVersionId(id));
-        EXPECT_EQ(id, -1);
-        EXPECT_EQ(lost, 1);
-        module.ClosePort();
-        EXPECT_TRUE(ui.messages().empty());
+TEST(VoiceModulePortGone, APortThatGoesAwayWhileAReplysValuesAreFetchedIsToldOnceAsALostConnection)
+{
+    // The module answers with the right letter and goes away when the first value after it is asked for:
+    // the values that never come are the lost connection, not an unexpected reply.
+    for (const LineFaultStep& step : lineFaultSteps()) {
+        if (std::string("mcpx").find(step.letter) == std::string::npos)
+            continue;
+        SCOPED_TRACE(step.name);
+        expectToldOnceWhenUnplugged(step, Fault::missingValue(step.letter, 0),
+                                    [](const modulesim::ModuleSimulator& simulator, std::size_t before) {
+                                        const std::vector<std::uint8_t> received = simulator.received();
+                                        return received.size() > before + 1 && received.back() == 0x20;
+                                    });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "manager/LinkTestTiming.h"
 #include "manager/model/ReaderFixture.h"
 #include "manager/session/SessionFixture.h"
+#include "manager/session/UiThreadWait.h"
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/VoiceCommandView.h"
 #include "manager/widgets/VoiceGroupsView.h"
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
@@ -26,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <limits>
+#include <thread>
 
 namespace {
 
@@ -42,6 +47,7 @@ public:
             if (!box || box == m_answered.data())
                 return;
             texts.append(box->text());
+            insideAWait.append(uiThreadAwaitsWork());
             m_answered = box;
             box->done(QMessageBox::Ok);
         });
@@ -49,10 +55,37 @@ public:
     }
 
     QStringList texts;
+    // Each box came up while the window waited for an operation's thread, inside that wait's event loop.
+    QList<bool> insideAWait;
 
 private:
     QTimer m_timer;
     QPointer<QMessageBox> m_answered;  // a later box may take the same address
+};
+
+// The module's port as a link, as udev makes for an adapter, and listed among the ports: a pseudo-terminal's
+// own number may be taken again at once by another program, while the link goes for good when the device is
+// unplugged.
+class LinkedPort {
+public:
+    explicit LinkedPort(CAppSettings& settings) : m_settings(settings) { m_settings.SetComPort(m_path); }
+
+    const QString& path() const { return m_path; }
+    // Links the port to the module's pseudo-terminal and lists the ports again.
+    bool plug(const std::string& target)
+    {
+        QFile::remove(m_path);
+        const bool linked = QFile::link(QString::fromStdString(target), m_path);
+        m_settings.EnumPorts();
+        return linked;
+    }
+    void unplug() { QFile::remove(m_path); }
+
+private:
+    CAppSettings& m_settings;
+    QTemporaryDir m_links;
+    QString m_path = m_links.filePath(QStringLiteral("ttyModule"));
+    ScopedEnv m_listed{platform::kExtraPortsVariable, m_path.toUtf8()};
 };
 
 class MainFrameBoxesTest : public ::testing::Test {
@@ -205,15 +238,8 @@ TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
 TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 {
     const Watchdog watchdog(60s, "the connected port leaving the system");
-    // The port is a link, as udev makes for an adapter: a pseudo-terminal's own number may be taken again at
-    // once by another program, while the link goes for good when the device is unplugged.
-    QTemporaryDir links;
-    ASSERT_TRUE(links.isValid());
-    const QString port = links.filePath(QStringLiteral("ttyModule"));
-    ASSERT_TRUE(QFile::link(QString::fromStdString(simulator.portPath()), port));
-    testSettings.settings.SetComPort(port);
-    const ScopedEnv ports(platform::kExtraPortsVariable, port.toUtf8());
-    testSettings.settings.EnumPorts();
+    LinkedPort port(testSettings.settings);
+    ASSERT_TRUE(port.plug(simulator.portPath()));
     TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms), 10);
     CMainFrame& frame = *window;
     frame.show();
@@ -225,7 +251,7 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
 
     // No exchange is running: only the port list tells that the device has gone.
     BoxAnswerer answerer;
-    QFile::remove(port);
+    port.unplug();
     simulator.stop();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
@@ -235,6 +261,122 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
     EXPECT_FALSE(frame.isConnected());
     EXPECT_EQ(frame.portBox()->findText(testSettings.settings.GetComPort()), -1);
     EXPECT_TRUE(frame.portBox()->isEnabled());
+}
+
+TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterThePortIsClosed)
+{
+    const Watchdog watchdog(60s, "a reader's failure while a lost connection closes");
+    LinkedPort port(testSettings.settings);
+    ASSERT_TRUE(port.plug(simulator.portPath()));
+    // Replies may take 30 units of 20 ms: the window hears of the loss while the reader still waits.
+    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 20ms), std::numeric_limits<int>::max());
+    CMainFrame& frame = *window;
+    frame.show();
+    frame.OnConnect();
+    ASSERT_TRUE(frame.isConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') >= 3; }));
+
+    // The next read gets no answer, and the port leaves the system while the reader waits for it.
+    BoxAnswerer answerer;
+    simulator.addFault(Fault::silence('p'));
+    const int reads = commandsWithLetter('p');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') > reads; }));
+    port.unplug();
+    frame.RescanPorts();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected() && !QApplication::activeModalWidget(); }));
+    // Nothing more comes once the port has been closed and the boxes are shown.
+    QCoreApplication::sendPostedEvents();
+
+    // The reader's failure first, then the lost connection, each on its own once the port was closed.
+    ASSERT_EQ(answerer.texts.size(), 2) << answerer.texts.join(" | ").toStdString();
+    EXPECT_TRUE(answerer.texts[0].startsWith("Could not read command ")) << answerer.texts[0].toStdString();
+    EXPECT_EQ(answerer.texts[1], "The connection to the module on " + port.path() + " was lost.");
+    EXPECT_EQ(answerer.insideAWait, (QList<bool>{false, false}));
+    EXPECT_FALSE(frame.isConnected());
+    EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
+}
+
+// The two roads by which the window hears that the module went, in the orders they can come in.
+enum class Roads {
+    PortFirst,         // the port list goes first; the reader's failure is found while the window waits for it
+    PortBeforeReport,  // the reader found the loss, but the port list goes before its report arrives
+    ReportFirst,       // the reader's report is handled, then the port list goes
+};
+
+TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindowGoesOn)
+{
+    const Watchdog watchdog(120s, "a module lost by both roads at once");
+    sessiontest::TestSettings testSettings;
+    // One port path, as udev keeps for an adapter, that each round links to a new module.
+    LinkedPort port(testSettings.settings);
+    // The Stamp's probes, which the module never answers, short: the window connects once a round.
+    LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
+    timing.stampIdentifyReadTimeout = 20ms;
+    // The port list is read again only when the test says: the test chooses the roads' order.
+    TestMainFrame window(testSettings.settings, timing, std::numeric_limits<int>::max());
+    CMainFrame& frame = *window;
+    frame.show();
+    BoxAnswerer answerer;
+    const QString lostText = "The connection to the module on " + port.path() + " was lost.";
+    const auto reads = [](const modulesim::ModuleSimulator& simulator) {
+        int count = 0;
+        for (const auto& command : simulator.commands())
+            count += command[0] == std::uint8_t('p');
+        return count;
+    };
+
+    // The last loss comes by the port list while the reader's report is on its way; the connection after
+    // it reads the whole module, long enough for the window's idle work to run many times.
+    constexpr int kRounds = 8;
+    for (int round = 0; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        modulesim::ModuleSimulator simulator(readertest::fullImage(15, 15));
+        simulator.addFault(Fault::delay('p', 2, -1));
+        ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        ASSERT_TRUE(port.plug(simulator.portPath()));
+        frame.RescanPorts();
+        // A command runs: the window connects again after the box of the round before.
+        frame.command("connect")->trigger();
+        ASSERT_TRUE(frame.isConnected());
+        if (round == kRounds) {
+            // Nothing told of the last loss is left over to end this connection.
+            CVoiceData& image = frame.programData().voiceData();
+            (void)QTest::qWaitFor([&] { return image.AreAllGroupsFullyRead() || !frame.isConnected(); }, 30000);
+            EXPECT_TRUE(frame.isConnected());
+            EXPECT_TRUE(image.AreAllGroupsFullyRead());
+            frame.OnDisconnect();
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reads(simulator) >= 3; }));
+
+        const qsizetype boxesBefore = answerer.texts.size();
+        port.unplug();
+        simulator.stop();
+        const Roads roads = Roads(round % 3);
+        if (roads != Roads::PortFirst) {
+            // The reader's exchange fails on the hung-up port and its report is on its way to the window.
+            const CVoiceModule& module = frame.programData().voiceModule();
+            for (int i = 0; i < 5000 && !module.connectionLost(); ++i)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_TRUE(module.connectionLost()) << "no reader was reading: the connection had ended before";
+        }
+        if (roads == Roads::ReportFirst)
+            QCoreApplication::sendPostedEvents();
+        frame.RescanPorts();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected() && answerer.texts.size() > boxesBefore; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }));
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(answerer.texts.mid(boxesBefore), QStringList{lostText});
+        EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
+        // The window takes the user's hand again: its File menu opens.
+        QMenu* file = frame.menuBar()->actions().value(0)->menu();
+        ASSERT_NE(file, nullptr);
+        file->popup(frame.mapToGlobal(QPoint(0, 0)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+        file->close();
+    }
+    EXPECT_EQ(answerer.texts.size(), kRounds) << answerer.texts.join(" | ").toStdString();
 }
 
 TEST_F(MainFrameBoxesTest, TheStatusBarTellsOfConnectingAndReading)
