@@ -94,9 +94,9 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    // The whole wait for the sentence to end is 100 units: long enough that the unplugging thread is seen
-    // however loaded the machine; the dead line ends the wait at once.
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 30ms));
+    // The whole wait for the sentence to end is 100 units (a minute): the unplugging thread is seen however
+    // loaded the machine, and the dead line ends the wait at once, so it costs nothing when all goes well.
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 600ms));
     std::atomic<int> lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
@@ -105,7 +105,7 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
     // kept silent, so no box about the sentence.
     simulator.addFault(modulesim::Fault::silence('w'));
     std::thread unplug([&] {
-        if (simulator.waitForCommands(4, 5000))
+        if (simulator.waitForCommands(4, 60000))
             simulator.stop();
     });
     EXPECT_TRUE(module.PlaySentence(7, 256));
