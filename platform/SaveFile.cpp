@@ -5,12 +5,8 @@ namespace platform {
 namespace {
 
 // After a write or flush failed: Qt's flush of its write buffer, when the disk takes only part of it, fails
-// with no reason ("Unknown error"); writing the rest once more gives the system's.
-QString reasonOfFailedWrite(QFileDevice& file)
-{
-    file.flush();
-    return file.errorString();
-}
+// with no reason ("Unknown error"); writing the rest once more puts the system's in errorString().
+void takeSystemReason(QFileDevice& file) { file.flush(); }
 
 }  // namespace
 
@@ -19,7 +15,7 @@ bool WriteAll(QFileDevice& file, QByteArrayView bytes)
     while (!bytes.isEmpty()) {
         const qint64 written = file.write(bytes.data(), bytes.size());
         if (written <= 0) {
-            reasonOfFailedWrite(file);
+            takeSystemReason(file);
             return false;
         }
         bytes = bytes.sliced(written);
@@ -31,7 +27,7 @@ bool FlushAll(QFileDevice& file)
 {
     if (file.flush() && file.error() == QFileDevice::NoError)
         return true;
-    reasonOfFailedWrite(file);
+    takeSystemReason(file);
     return false;
 }
 

@@ -68,21 +68,20 @@ int CompressSounds(CompressBatchContext& context, int flags)
             const SoundEncoder* encoder = type == SoundMidi        ? &context.encodeMidiSound
                                           : type == SoundVoiceOver ? &context.encodeVoiceOverSound
                                                                    : nullptr;
-            const bool encodable = type == SoundSpeech || (encoder && *encoder);
-            if (encodable && !binFolderThere) {
-                const platform::Status there = CheckBinFolder(context.binFolder);
-                if (!there)
-                    log.appendErrorLine(there.error());
-                binFolderThere = there.ok();
-            }
-            if (encodable && !*binFolderThere) {
-                ++failed;
-            } else if (encodable) {
-                if (type == SoundSpeech)
-                    CompressSpeechSound(encoding, i);
-                else
-                    (*encoder)(encoding, i);
-                if (isSet(state.SoundList[i].CmpCurrent))
+            if (type == SoundSpeech || (encoder && *encoder)) {
+                if (!binFolderThere) {
+                    const platform::Status there = CheckBinFolder(context.binFolder);
+                    if (!there)
+                        log.appendErrorLine(there.error());
+                    binFolderThere = there.ok();
+                }
+                if (*binFolderThere) {
+                    if (encoder)
+                        (*encoder)(encoding, i);
+                    else
+                        CompressSpeechSound(encoding, i);
+                }
+                if (*binFolderThere && isSet(state.SoundList[i].CmpCurrent))
                     ++encoded;
                 else
                     ++failed;

@@ -9,6 +9,7 @@
 #include "builder/encoding/InstrumentList.h"
 #include "platform/LineEnd.h"
 #include "platform/LongOperation.h"
+#include "platform/SaveFile.h"
 #include "platform/UserInterface.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ public:
         for (const QString& line : lines)
             text += (line + kCrLf).toLocal8Bit();
         // A full disk shows only when the buffer is written out: flush before taking the file as written.
-        if (file.open(QIODevice::WriteOnly | mode) && file.write(text) == text.size() && file.flush())
+        if (file.open(QIODevice::WriteOnly | mode) && platform::WriteAll(file, text) && platform::FlushAll(file))
             return true;
         if (reason)
             *reason = file.errorString();

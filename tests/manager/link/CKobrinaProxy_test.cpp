@@ -161,7 +161,7 @@ TEST(KobrinaProxy, ACommandsBytesAndPausesFollowTheMailboxProtocol)
     }
 }
 
-TEST(KobrinaProxy, TheMailboxIsPolledAsOftenAsThePartAllows)
+TEST(KobrinaProxy, TheMailboxIsPolledAsOftenAsTheProtocolAllows)
 {
     // An acknowledgement is looked for 40 times (twice the 20 units of the reply time-out), each value
     // after a reply 41 times (2 x 20 + 1), a reply the session waits 30 units for 61 times.
