@@ -30,7 +30,7 @@ platform::Result<qint64> CheckMidiFile(const QString& path)
         return platform::fail(QStringLiteral("Bad file name"),
                               QStringLiteral("Please rename the file removing the initial dash.") + kCrLf
                                   + QStringLiteral("The file name you selected starts with '-', this is not allowed."));
-    if (const platform::Status name = CheckAddedFileName(path, QLatin1String("SrcName")); !name)
+    if (const platform::Status name = CheckAddedFileName(path); !name)
         return name.failure();
     if (!file.open(QIODevice::ReadOnly))
         return platform::fail(kMidiFileErrorTitle, file.errorString() + QStringLiteral(": ") + path);

@@ -621,11 +621,20 @@ QString quoteOrLineBreakText(const QString& context, QLatin1String key)
         .arg(context, key);
 }
 
-QString codePageText(const QString& context, QLatin1String key, QChar c)
+// The character at `at`, a pair of surrogates taken as one, quoted and with its code: "안" (U+C548).
+QString characterText(QStringView value, qsizetype at)
 {
-    return QStringLiteral("%1: the value of %2 holds the character \"%3\" (U+%4), which the project file's code page "
+    const bool pair = value[at].isHighSurrogate() && at + 1 < value.size() && value[at + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(value[at], value[at + 1]) : value[at].unicode();
+    return QStringLiteral("\"%1\" (U+%2)")
+        .arg(value.mid(at, pair ? 2 : 1), QString::number(code, 16).rightJustified(4, QLatin1Char('0')).toUpper());
+}
+
+QString codePageText(const QString& context, QLatin1String key, QStringView value, qsizetype at)
+{
+    return QStringLiteral("%1: the value of %2 holds the character %3, which the project file's code page "
                           "(Windows-1252) cannot hold.")
-        .arg(context, key, QString(c), QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper());
+        .arg(context, key, characterText(value, at));
 }
 
 // Writes until the first value a project file cannot hold, which it keeps.
@@ -707,7 +716,7 @@ private:
         qsizetype bad = -1;
         const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &bad);
         if (!bytes) {
-            fail(codePageText(m_context, m_key, text[bad]));
+            fail(codePageText(m_context, m_key, text, bad));
             return;
         }
         m_bytes.append(*bytes);
@@ -761,15 +770,29 @@ platform::Status ProjectLineValueFits(const QString& context, QLatin1String key,
         return platform::fail(quoteOrLineBreakText(context, key));
     qsizetype bad = -1;
     if (!platform::encodeWindows1252(value, &bad))
-        return platform::fail(codePageText(context, key, value[bad]));
+        return platform::fail(codePageText(context, key, value, bad));
     return {};
 }
 
-platform::Status CheckAddedFileName(const QString& path, QLatin1String key)
+platform::Status CheckAddedFileName(const QString& path, QStringView stored)
 {
-    if (const platform::Status fits = ProjectLineValueFits(QStringLiteral("The file %1").arg(path), key, path); !fits)
-        return platform::fail(kWrongFileNameTitle, fits.error());
-    return {};
+    if (stored.isNull())
+        stored = path;
+    QString character;
+    if (stored.contains(QLatin1Char('"')))
+        character = QStringLiteral("a double quote, which a project file cannot hold.");
+    else if (stored.contains(QLatin1Char('\r')) || stored.contains(QLatin1Char('\n')))
+        character = QStringLiteral("a line break, which a project file cannot hold.");
+    else if (qsizetype bad = -1; !platform::encodeWindows1252(stored.toString(), &bad))
+        character = QStringLiteral("the character %1, which a project file cannot hold: project files are written in "
+                                   "the Windows-1252 character set.")
+                        .arg(characterText(stored, bad));
+    else
+        return {};
+    return platform::fail(kWrongFileNameTitle,
+                          QStringLiteral("The name of the file %1 holds %2").arg(path, character) + kCrLf
+                              + QStringLiteral("Rename the file, or copy it under a name without that character, "
+                                               "and add it again."));
 }
 
 QString MakeProjectRelativePath(const QString& projectPath, const QString& path)

@@ -56,9 +56,10 @@ platform::Status ProjectLineValueFits(const QString& context, QLatin1String key,
 
 // The title of the box that refuses the name of a file being added.
 inline const QString kWrongFileNameTitle = QStringLiteral("Wrong file name");
-// A file about to enter the project, to be stored under `key`, whose name the project file cannot hold: refused
-// when it is chosen, in the box `kWrongFileNameTitle` with the words a save would use, rather than at every save.
-platform::Status CheckAddedFileName(const QString& path, QLatin1String key);
+// A file about to enter the project whose name the project file cannot hold: refused when it is chosen, in the box
+// `kWrongFileNameTitle` that names the file and the character and says how to go on, rather than at every save.
+// `stored` is the part of the path the project keeps, when that is not the whole path.
+platform::Status CheckAddedFileName(const QString& path, QStringView stored = {});
 
 // ".\" + the rest for a path inside the project's folder, else the path unchanged. The rest keeps the
 // Windows separators, so projects move between the two systems.

@@ -174,7 +174,7 @@ platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& 
         // The outside encoders would take such a name for an option.
         return platform::fail(kWrongFileNameTitle, wrongNameText());
     }
-    if (const platform::Status name = CheckAddedFileName(path, QLatin1String("SrcName")); !name)
+    if (const platform::Status name = CheckAddedFileName(path); !name)
         return name;
 
     QFile file(path);

@@ -120,7 +120,8 @@ bool InstrumentEditor::addStandardSet()
                      MessageIcon::Critical);
         return false;
     }
-    LoadStandardInstruments(m_state);
+    if (const platform::Status loaded = LoadStandardInstruments(m_state); !loaded)
+        m_ui.showError(loaded.failure(), QString(), MessageIcon::Critical);
     return true;
 }
 
@@ -137,7 +138,7 @@ bool InstrumentEditor::addCustom()
     for (const QString& file : files) {
         // A name the project file cannot hold would fail every save and every MIDI encoding; as when sounds
         // are added, the first such file ends the add.
-        if (const platform::Status name = CheckAddedFileName(file, QLatin1String("Path")); !name) {
+        if (const platform::Status name = CheckAddedFileName(file); !name) {
             m_ui.showError(name.failure(), QString(), MessageIcon::Critical);
             break;
         }

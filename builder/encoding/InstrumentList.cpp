@@ -1,5 +1,7 @@
 #include "builder/encoding/InstrumentList.h"
 
+#include "builder/document/ProjectFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,12 +173,13 @@ void InsertInstrument(BuilderState& state, const QString& path, bool standard)
     ResolveInstrumentConflicts(state, 1);
 }
 
-void LoadStandardInstruments(BuilderState& state)
+platform::Status LoadStandardInstruments(BuilderState& state)
 {
     const QString folder = StandardInstrumentFolder(state.Settings.KT7Path);
     if (folder.isEmpty())
-        return;
+        return {};
     const QDir standard(folder);
+    platform::Status refused;
     for (const QString& sub : sortedNames(standard.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))) {
         // The extension in any letter case, as the library's own file system sees it.
         QStringList names;
@@ -184,13 +187,23 @@ void LoadStandardInstruments(BuilderState& state)
             if (name.endsWith(QLatin1String(".zon"), Qt::CaseInsensitive))
                 names << name;
         }
-        for (const QString& name : sortedNames(names))
-            InsertInstrument(state, sub + QLatin1Char('/') + name, true);
+        for (const QString& name : sortedNames(names)) {
+            const QString path = sub + QLatin1Char('/') + name;
+            // The project keeps only the part below the standard folder; one it cannot hold would fail every save.
+            if (const platform::Status fits = CheckAddedFileName(standard.filePath(path), path); !fits) {
+                if (refused.ok())
+                    refused = fits;
+                continue;
+            }
+            InsertInstrument(state, path, true);
+        }
     }
+    return refused;
 }
 
 void ResetInstrumentList(BuilderState& state)
 {
     state.InstrumentList.clear();
-    LoadStandardInstruments(state);
+    // As a missing library, a file left out does not hold up a new project; Add Standard Set tells of it.
+    (void)LoadStandardInstruments(state);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <bitset>
@@ -54,7 +55,8 @@ bool ResolveInstrumentConflicts(BuilderState& state, int position);
 // A new check-marked entry at position 1, its conflicts resolved.
 void InsertInstrument(BuilderState& state, const QString& path, bool standard);
 // Inserts every standard instrument file, folders and files in the order of their names without regard to
-// letter case; nothing without a library or its standard folder.
-void LoadStandardInstruments(BuilderState& state);
+// letter case; nothing without a library or its standard folder. A file whose name the project file cannot hold
+// is left out; the first one left out is the failure.
+platform::Status LoadStandardInstruments(BuilderState& state);
 // An empty list with the standard set: a new project's instruments.
 void ResetInstrumentList(BuilderState& state);

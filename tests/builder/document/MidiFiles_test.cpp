@@ -196,7 +196,7 @@ TEST_F(MidiFilesTest, NamesTheProjectFileCannotHoldAreRefusedByEveryAddOfFiles)
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
             EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
-            EXPECT_EQ(boxes[0].text, UnfitFileNameText(path, QStringLiteral("SrcName"), name.reason));
+            EXPECT_EQ(boxes[0].text, UnfitFileNameText(path, name.holds));
             EXPECT_TRUE(m_state.SoundList.isEmpty());
             EXPECT_EQ(m_state.NextHandle, handle);
             EXPECT_TRUE(m_dialogs.labelRequests.empty());

@@ -1,5 +1,6 @@
 #include "builder/document/WaveCheck.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/UnfitFileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -177,30 +178,23 @@ TEST_F(WaveCheck, NameStartingWithDashIsRefusedUnopened)
                                             "Please rename the file removing the initial dash."));
 }
 
-TEST_F(WaveCheck, NamesTheProjectFileCannotHoldAreRefusedAsTheSaveWouldRefuseThem)
+TEST_F(WaveCheck, NamesTheProjectFileCannotHoldAreRefusedWithTheCharacterAndTheWayOn)
 {
     const QByteArray good = waveBytes({1, 22050, 16, 16, {{"data", QByteArray(100, '\0')}}});
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("say \"hi\".wav"), QStringLiteral("holds a double quote or a line break, which a project file "
-                                                          "line cannot hold.")},
-        {QStringLiteral("안녕.wav"),
-         QStringLiteral("holds the character \"안\" (U+C548), which the project file's code "
-                        "page (Windows-1252) cannot hold.")},
-    };
-    for (const auto& [name, reason] : cases) {
+    for (const UnfitFileName& name : kUnfitFileNames) {
+        SCOPED_TRACE(name.what);
         m_ui.clear();
-        const QString path = write(name, good);
+        const QString path = write(name.stem + QStringLiteral(".wav"), good);
         for (const bool voiceOver : {false, true}) {
             const Outcome o = check(path, voiceOver);
-            EXPECT_FALSE(o.accepted) << name.toStdString();
+            EXPECT_FALSE(o.accepted);
             EXPECT_EQ(o.found, kFlagTrue);
         }
         const auto boxes = m_ui.messages();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
         EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
-        EXPECT_EQ(boxes[0].text,
-                  QStringLiteral("The file ") + path + QStringLiteral(": the value of SrcName ") + reason);
+        EXPECT_EQ(boxes[0].text, UnfitFileNameText(path, name.holds));
     }
     // The same file under a name it can hold is taken.
     EXPECT_TRUE(check(write(QStringLiteral("café.wav"), good)).accepted);

@@ -290,7 +290,7 @@ TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHold
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
         EXPECT_EQ(boxes[0].icon, platform::MessageIcon::Critical);
-        EXPECT_EQ(boxes[0].text, UnfitFileNameText(unfit, QStringLiteral("Path"), name.reason));
+        EXPECT_EQ(boxes[0].text, UnfitFileNameText(unfit, name.holds));
         // The first refused file ends the add, as it ends an add of sounds.
         EXPECT_EQ(paths(), before);
         EXPECT_FALSE(isSet(state.ProjectModified));
@@ -306,6 +306,37 @@ TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHold
     const ProjectWriteResult saved =
         WriteProjectFile({}, {}, state.InstrumentList, QString(), state.ProjectPath, QStringLiteral("v"));
     EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
+}
+
+TEST_F(InstrumentEditorTest, StandardInstrumentsWhoseNamesTheProjectFileCannotHoldAreLeftOutAndTold)
+{
+    // The library's own folder is never stored, so its name may hold any character.
+    const QString library = m_folder.filePath(QStringLiteral("라이브러리"));
+    const QString folder = library + QStringLiteral("/data/music/instruments/");
+    ASSERT_TRUE(writeZone(folder + QStringLiteral("piano/grand.zon"), "ZONE\n0\n60 60\n"));
+    ASSERT_TRUE(writeZone(folder + QStringLiteral("piano/안녕.zon"), "ZONE\n1\n60 60\n"));
+    ASSERT_TRUE(writeZone(folder + QStringLiteral("strings/say \"hi\".zon"), "ZONE\n2\n60 60\n"));
+    ASSERT_TRUE(writeZone(folder + QStringLiteral("strings/violin.zon"), "ZONE\n40\n60 60\n"));
+    state.Settings.KT7Path = library;
+    state.InstrumentList.clear();
+    state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+
+    InstrumentEditor editor(state, ui);
+    EXPECT_TRUE(editor.addStandardSet());
+    EXPECT_EQ(paths(), (QStringList{QStringLiteral("strings/violin.zon"), QStringLiteral("piano/grand.zon")}));
+    // The first file left out is told; the list still saves.
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+    EXPECT_EQ(boxes[0].icon, platform::MessageIcon::Critical);
+    EXPECT_EQ(boxes[0].text, UnfitFileNameText(folder + QStringLiteral("piano/안녕.zon"), kUnfitFileNames[3].holds /* 안 */));
+    const ProjectWriteResult saved =
+        WriteProjectFile({}, {}, state.InstrumentList, QString(), state.ProjectPath, QStringLiteral("v"));
+    EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
+
+    // A new project's standard set leaves them out the same way.
+    ResetInstrumentList(state);
+    EXPECT_EQ(paths(), (QStringList{QStringLiteral("strings/violin.zon"), QStringLiteral("piano/grand.zon")}));
 }
 
 TEST_F(InstrumentEditorTest, OkTellsOfAChangedListAndCancelPutsTheCopyBack)
