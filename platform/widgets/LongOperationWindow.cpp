@@ -267,6 +267,8 @@ void LongOperationWindow::requestAbort()
 {
     if (m_ended)
         return;
+    if (!m_abortRequested && !m_config.abortHeardLine.isEmpty())
+        appendLogLine(m_config.abortHeardLine);
     m_abortRequested = true;
     Q_EMIT userAskedToAbort();
 }

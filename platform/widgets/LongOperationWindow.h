@@ -63,6 +63,9 @@ struct LongOperationWindowConfig {
     QString abortText = QStringLiteral("&Abort");  // empty: no abort button
     QString abortName = QStringLiteral("abort");
     QString abortTip;
+    // A log line shown the moment the abort is asked for, so the user sees it was heard while the operation
+    // finishes its step; empty: none.
+    QString abortHeardLine;
 
     QString buttonText = QStringLiteral("&Close");  // empty: no button
     QString buttonName = QStringLiteral("close");

@@ -41,6 +41,8 @@ platform::LongOperationWindowConfig CompressWindowConfig()
     config.abortText = QStringLiteral("&Abort Request");
     config.abortName = QStringLiteral("cmdCancel");
     config.abortTip = QStringLiteral("Interrupt compression at next possible opportunity");
+    // A slow encoder can keep the batch in one step for several seconds.
+    config.abortHeardLine = QStringLiteral("Stopping after this sound…");
     config.buttonText = QStringLiteral("&OK");
     config.buttonName = QStringLiteral("cmdOK");
     config.buttonClosesWindow = false;

@@ -66,6 +66,30 @@ TEST(CompressWindow, AbortIsRequestedByItsButtonOrEscapeUntilTheBatchEnds)
     EXPECT_EQ(dialogs.compressLogWindow(), nullptr);
 }
 
+TEST(CompressWindow, AnAbortIsAnsweredInTheLogAtOnceWhileTheStepRuns)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "button");
+        QtCompressDialogs dialogs;
+        platform::LongOperationMonitor& log = dialogs.compressWindow();
+        log.start(QStringLiteral("Compressing"));
+        platform::LongOperationWindow* window = dialogs.compressLogWindow();
+        ASSERT_NE(window, nullptr);
+        log.appendLogLine(QStringLiteral("   ...compressing "));
+        // The batch is still inside the encoder's run: the window answers before the step ends.
+        if (byEscape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            QTest::mouseClick(window->abortButton(), Qt::LeftButton);
+        EXPECT_EQ(window->logText(), QStringLiteral("   ...compressing \r\nStopping after this sound…\r\n"));
+        EXPECT_EQ(logBox(window)->toPlainText(), QStringLiteral("   ...compressing \nStopping after this sound…\n"));
+        // Asking again tells nothing more.
+        QTest::mouseClick(window->abortButton(), Qt::LeftButton);
+        EXPECT_EQ(window->logText().count(QStringLiteral("Stopping")), 1);
+        log.dismiss();
+    }
+}
+
 TEST(CompressWindow, TheEndOfTheBatchWaitsForOk)
 {
     QtCompressDialogs dialogs;
