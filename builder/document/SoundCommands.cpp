@@ -214,7 +214,9 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
     platform::FileDialogRequest request;
     request.title = road.title;
     request.filter = road.filter;
-    request.folder = state.Settings.LastWavPath;
+    // Before any file was added the project's folder is nearer the user's files than the program's.
+    request.folder = state.Settings.LastWavPath.isEmpty() ? SplitPath(state.ProjectPath, QStringLiteral("100"))
+                                                          : state.Settings.LastWavPath;
     request.multiple = true;
     const QStringList files = context.ui.openFiles(request);
     if (files.isEmpty())

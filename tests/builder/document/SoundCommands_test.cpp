@@ -1,4 +1,5 @@
 #include "builder/document/Helpers.h"
+#include "builder/document/MidiFiles.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/SoundCommands.h"
 #include "builder/encoding/EncodingForms.h"
@@ -213,6 +214,18 @@ TEST_F(SoundCommandsTest, TheOpenDialogOffersWavesInAnyLetterCase)
     const QString pattern = QRegularExpression(QStringLiteral("\\((.*)\\)")).match(filter).captured(1);
     ASSERT_FALSE(pattern.isEmpty()) << filter.toStdString();
     EXPECT_EQ(QDir(m_folder.path()).entryList({pattern}, QDir::Files), (QStringList{"a.wav", "b.WAV", "c.Wav"}));
+}
+
+TEST_F(SoundCommandsTest, BeforeAnyWaveWasAddedTheOpenDialogStartsInTheProjectsFolder)
+{
+    m_state.Settings.LastWavPath.clear();
+    add({});
+    m_ui.answerOpenFiles({});
+    AddMidiFiles(context());
+    const auto calls = m_ui.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& call : calls)
+        EXPECT_EQ(QDir::cleanPath(call.text), m_folder.path()) << call.title.toStdString();
 }
 
 TEST_F(SoundCommandsTest, ForAllAnswersCarryThroughTheBatch)
