@@ -153,6 +153,21 @@ start_headless() {
   echo "No display: started under Xvfb; screenshot saved to $shot"
 }
 
+# `./dev.sh run` opens a copy of the example in the user's data folder, made when it is not there yet, so
+# what a run writes (encoded files, the build's outputs, the project saved) stays out of the repository.
+example_copy() {
+  local copy=${XDG_DATA_HOME:-$HOME/.local/share}/phonaset4/examples
+  if [ ! -d "$copy" ]; then
+    mkdir -p "$copy"
+    cp -R "$root"/examples/*.vtp "$root"/examples/waves "$copy"/
+    # git keeps no file times: give the example's recordings the time its project stored for them,
+    # so the example opens as it was saved rather than with every source changed.
+    touch -d "2026-12-17 05:46:00" "$copy"/waves/*.wav
+  fi
+  echo "The example opens from $copy (remove that folder for a fresh copy)." >&2
+  ls "$copy"/*.vtp 2>/dev/null | head -n 1 || true
+}
+
 start() {
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$@"
@@ -173,11 +188,8 @@ case "$command" in
     else
       project=()
       if [ $# -eq 0 ]; then
-        example=$(ls "$root"/examples/*.vtp 2>/dev/null | head -n 1 || true)
+        example=$(example_copy)
         [ -n "$example" ] && project=("$example")
-        # git keeps no file times: give the example's recordings the time its project stored for them,
-        # so the example opens as it was saved rather than with every source changed.
-        touch -d "2026-12-17 05:46:00" "$root"/examples/waves/*.wav 2>/dev/null || true
       fi
       start build/builder/phonaset4 "${project[@]}" "$@"
     fi
