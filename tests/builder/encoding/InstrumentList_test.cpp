@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 using platform::MessageAnswer;
 
@@ -70,6 +72,17 @@ protected:
         for (const InstrumentEntry& entry : state.InstrumentList)
             marks.push_back(isSet(entry.Checked));
         return marks;
+    }
+    // A chip library `name` in the test folder, the one the settings name, whose standard instrument folder
+    // (`standardFolder` below it) holds the given files. Returns that folder with a trailing slash.
+    QString useLibrary(const QString& name, const QString& standardFolder,
+                       std::initializer_list<std::pair<QString, QByteArray>> files)
+    {
+        state.Settings.KT7Path = m_folder.filePath(name);
+        const QString folder = state.Settings.KT7Path + QLatin1Char('/') + standardFolder + QLatin1Char('/');
+        for (const auto& [path, text] : files)
+            EXPECT_TRUE(writeZone(folder + path, text)) << path.toStdString();
+        return folder;
     }
     QStringList paths() const
     {
@@ -149,13 +162,12 @@ TEST_F(ZoneFiles, ZoneValuesOutsideTheMapEndTheCheckInAnyFile)
 
 TEST_F(ZoneFiles, TheStandardSetIsReadInNameOrderFromFoldersInAnyLetterCase)
 {
-    const QString library = m_folder.filePath(QStringLiteral("lib"));
-    const QString folder = library + QStringLiteral("/Data/MUSIC/instruments/");
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("b_strings/violin.zon"), "ZONE\n40\n60 60\n"));
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("A_piano/Upright.ZON"), "ZONE\n0\n60 61\n"));
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("A_piano/grand.zon"), "ZONE\n0\n60 60\n"));
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("A_piano/readme.txt"), "ZONE\n0\n60 60\n"));
-    state.Settings.KT7Path = library;
+    const QString folder = useLibrary(QStringLiteral("lib"), QStringLiteral("Data/MUSIC/instruments"),
+                                      {{QStringLiteral("b_strings/violin.zon"), "ZONE\n40\n60 60\n"},
+                                       {QStringLiteral("A_piano/Upright.ZON"), "ZONE\n0\n60 61\n"},
+                                       {QStringLiteral("A_piano/grand.zon"), "ZONE\n0\n60 60\n"},
+                                       {QStringLiteral("A_piano/readme.txt"), "ZONE\n0\n60 60\n"}});
+    const QString library = state.Settings.KT7Path;
     add(zone(QStringLiteral("old.zon"), "ZONE\n9\n1 1\n"));
     ResetInstrumentList(state);
     // Each insertion goes to the top; of two overlapping instruments the one found last stays checked.
@@ -311,13 +323,11 @@ TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHold
 TEST_F(InstrumentEditorTest, StandardInstrumentsWhoseNamesTheProjectFileCannotHoldAreLeftOutAndTold)
 {
     // The library's own folder is never stored, so its name may hold any character.
-    const QString library = m_folder.filePath(QStringLiteral("라이브러리"));
-    const QString folder = library + QStringLiteral("/data/music/instruments/");
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("piano/grand.zon"), "ZONE\n0\n60 60\n"));
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("piano/안녕.zon"), "ZONE\n1\n60 60\n"));
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("strings/say \"hi\".zon"), "ZONE\n2\n60 60\n"));
-    ASSERT_TRUE(writeZone(folder + QStringLiteral("strings/violin.zon"), "ZONE\n40\n60 60\n"));
-    state.Settings.KT7Path = library;
+    const QString folder = useLibrary(QStringLiteral("라이브러리"), QStringLiteral("data/music/instruments"),
+                                      {{QStringLiteral("piano/grand.zon"), "ZONE\n0\n60 60\n"},
+                                       {QStringLiteral("piano/안녕.zon"), "ZONE\n1\n60 60\n"},
+                                       {QStringLiteral("strings/say \"hi\".zon"), "ZONE\n2\n60 60\n"},
+                                       {QStringLiteral("strings/violin.zon"), "ZONE\n40\n60 60\n"}});
     state.InstrumentList.clear();
     state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
 
