@@ -295,8 +295,9 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
     state.ProjectDescription = descriptionTemplate(chosen);
     view.showProjectDescription(state.ProjectDescription);
 
+    platform::Status instruments;
     if (resetInstruments)
-        resetInstruments(state);
+        instruments = resetInstruments(state);
     else
         state.InstrumentList.clear();
     state.SoundList.clear();
@@ -308,6 +309,8 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
 
     // The save keeps its own hourglass and restores it before an error box.
     busy.release();
+    if (!instruments)
+        ui.showError(instruments.failure(), QString(), MessageIcon::Critical);
     SaveProject(state, ui, view, false);
     state.BuildOutOfDate = kFlagTrue;
 }

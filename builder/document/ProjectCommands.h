@@ -3,6 +3,7 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
 #include "platform/Commands.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <functional>
@@ -14,9 +15,9 @@ class HousekeepingDialogs;
 
 // The File commands. Message boxes and file dialogs go through the user interface.
 
-// Puts a new project's instrument list in place; the encoding subsystem gives the library's standard set.
-// An empty one clears the list.
-using InstrumentListReset = std::function<void(BuilderState&)>;
+// Puts a new project's instrument list in place; the encoding subsystem gives the library's standard set. A
+// failure tells of a file it left out. An empty one clears the list.
+using InstrumentListReset = std::function<platform::Status(BuilderState&)>;
 
 // Command "New": asks for a file (a name typed without an extension gets ".vtp"), prepares the project
 // folders and writes the new, empty project.

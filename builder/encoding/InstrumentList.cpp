@@ -201,9 +201,8 @@ platform::Status LoadStandardInstruments(BuilderState& state)
     return refused;
 }
 
-void ResetInstrumentList(BuilderState& state)
+platform::Status ResetInstrumentList(BuilderState& state)
 {
     state.InstrumentList.clear();
-    // As a missing library, a file left out does not hold up a new project; Add Standard Set tells of it.
-    (void)LoadStandardInstruments(state);
+    return LoadStandardInstruments(state);
 }

@@ -58,5 +58,5 @@ void InsertInstrument(BuilderState& state, const QString& path, bool standard);
 // letter case; nothing without a library or its standard folder. A file whose name the project file cannot hold
 // is left out; the first one left out is the failure.
 platform::Status LoadStandardInstruments(BuilderState& state);
-// An empty list with the standard set: a new project's instruments.
-void ResetInstrumentList(BuilderState& state);
+// An empty list with the standard set: a new project's instruments. Fails as LoadStandardInstruments does.
+platform::Status ResetInstrumentList(BuilderState& state);

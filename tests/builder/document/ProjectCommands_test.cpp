@@ -30,13 +30,14 @@ public:
     }
     void setToolVisible(const QString& name, bool visible) override { visibleTools[recentNumber(name)] = visible; }
     void setBusyPointer(bool busy) override { depth += busy ? 1 : -1; }
-    static void resetInstrumentList(BuilderState& state)
+    static platform::Status resetInstrumentList(BuilderState& state)
     {
         state.InstrumentList.clear();
         InstrumentEntry standard;
         standard.Path = QStringLiteral("std/piano.zon");
         standard.Standard = kFlagTrue;
         state.InstrumentList.append(standard);
+        return {};
     }
     // "FileList" + n gives n; any other tool 0.
     static int recentNumber(const QString& tool)
@@ -426,6 +427,25 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->records.Description, m_state.ProjectDescription);
     EXPECT_EQ(back->records.Instruments.upperBound(), 1);
+}
+
+TEST_F(ProjectCommands, NewTellsOfAStandardInstrumentItLeftOutAndStillWritesTheProject)
+{
+    const QString file = path(QStringLiteral("Fresh.vtp"));
+    m_ui.answerOpenFiles({file});
+    NewProject(m_state, m_ui, m_host, [](BuilderState& state) -> platform::Status {
+        EXPECT_TRUE(RecordingHost::resetInstrumentList(state).ok());
+        return platform::fail(QStringLiteral("Wrong file name"), QStringLiteral("left out"));
+    });
+    const auto boxes = m_ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("left out"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(m_state.ProjectPath, file);
+    EXPECT_EQ(m_state.InstrumentList.upperBound(), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
 }
 
 TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)

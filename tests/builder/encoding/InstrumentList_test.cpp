@@ -169,7 +169,7 @@ TEST_F(ZoneFiles, TheStandardSetIsReadInNameOrderFromFoldersInAnyLetterCase)
                                        {QStringLiteral("A_piano/readme.txt"), "ZONE\n0\n60 60\n"}});
     const QString library = state.Settings.KT7Path;
     add(zone(QStringLiteral("old.zon"), "ZONE\n9\n1 1\n"));
-    ResetInstrumentList(state);
+    EXPECT_TRUE(ResetInstrumentList(state).ok());
     // Each insertion goes to the top; of two overlapping instruments the one found last stays checked.
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("b_strings/violin.zon"), QStringLiteral("A_piano/Upright.ZON"),
                                     QStringLiteral("A_piano/grand.zon")}));
@@ -183,7 +183,7 @@ TEST_F(ZoneFiles, TheStandardSetIsReadInNameOrderFromFoldersInAnyLetterCase)
 
     for (const QString& missing : {QString(), m_folder.filePath(QStringLiteral("nowhere"))}) {
         state.Settings.KT7Path = missing;
-        ResetInstrumentList(state);
+        EXPECT_TRUE(ResetInstrumentList(state).ok());
         EXPECT_TRUE(state.InstrumentList.isEmpty());
     }
 }
@@ -339,14 +339,18 @@ TEST_F(InstrumentEditorTest, StandardInstrumentsWhoseNamesTheProjectFileCannotHo
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
     EXPECT_EQ(boxes[0].icon, platform::MessageIcon::Critical);
-    EXPECT_EQ(boxes[0].text, UnfitFileNameText(folder + QStringLiteral("piano/안녕.zon"), kUnfitFileNames[3].holds /* 안 */));
+    const QString firstLeftOut =
+        UnfitFileNameText(folder + QStringLiteral("piano/안녕.zon"), kUnfitFileNames[3].holds /* 안 */);
+    EXPECT_EQ(boxes[0].text, firstLeftOut);
     const ProjectWriteResult saved =
         WriteProjectFile({}, {}, state.InstrumentList, QString(), state.ProjectPath, QStringLiteral("v"));
     EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
 
-    // A new project's standard set leaves them out the same way.
-    ResetInstrumentList(state);
+    // A new project's standard set leaves them out the same way, and says so to the New command.
+    const platform::Status reset = ResetInstrumentList(state);
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("strings/violin.zon"), QStringLiteral("piano/grand.zon")}));
+    EXPECT_EQ(reset.failure().title, QStringLiteral("Wrong file name"));
+    EXPECT_EQ(reset.error(), firstLeftOut);
 }
 
 TEST_F(InstrumentEditorTest, OkTellsOfAChangedListAndCancelPutsTheCopyBack)
