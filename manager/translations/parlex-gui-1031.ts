@@ -465,8 +465,7 @@ Prüfen Sie Verbindung und Einstellungen und versuchen Sie es erneut.</translati
     <message>
         <source>Open in
 Phonaset4</source>
-        <translation>In Phonaset4
-öffnen</translation>
+        <translation>In Phonaset4 öffnen</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -491,6 +490,18 @@ Phonaset4</source>
     <message>
         <source>Label</source>
         <translation>Bezeichnung</translation>
+    </message>
+    <message>
+        <source>Sound table &quot;%1&quot; was not built.</source>
+        <translation>Klangtabelle „%1“ wurde nicht erstellt.</translation>
+    </message>
+    <message>
+        <source>Sound table was not downloaded to &quot;%1&quot;.</source>
+        <translation>Klangtabelle wurde nicht an „%1“ übertragen.</translation>
+    </message>
+    <message>
+        <source>Update Sound Table</source>
+        <translation>Klangtabelle aktualisieren</translation>
     </message>
 </context>
 <context>

@@ -4,9 +4,18 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-int HeaderWidth(const QTreeWidget* list, const QString& header)
+#include <algorithm>
+
+int HeaderWidth(const QTreeWidget* list, int column)
 {
-    return QFontMetrics(list->font()).horizontalAdvance(header) + kColumnMargin;
+    const int own = QFontMetrics(list->font()).horizontalAdvance(list->headerItem()->text(column)) + kColumnMargin;
+    return std::max(own, list->header()->sectionSizeHint(column));
+}
+
+int LettersWidth(const QTreeWidget* list, int column, int letters)
+{
+    const int text = QFontMetrics(list->font()).horizontalAdvance(QString(letters, u'M')) + kColumnMargin;
+    return std::max(text, HeaderWidth(list, column));
 }
 
 void SetUpReportList(QTreeWidget* list, const QStringList& headers, std::initializer_list<int> rightAligned)
@@ -23,7 +32,7 @@ void SetUpReportList(QTreeWidget* list, const QStringList& headers, std::initial
     list->setColumnCount(int(headers.size()));
     list->setHeaderLabels(headers);
     for (int column = 0; column < headers.size(); ++column)
-        list->setColumnWidth(column, HeaderWidth(list, headers[column]));
+        list->setColumnWidth(column, HeaderWidth(list, column));
     for (int column : rightAligned)
         list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -7,7 +7,6 @@
 #include "manager/model/LabelRules.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <mutex>
 
@@ -76,8 +75,7 @@ CVoiceCommandView::CVoiceCommandView(QWidget* parent, CVoiceData* data) : QTreeW
 {
     setObjectName(QStringLiteral("commandView"));
     SetUpReportList(this, {kBlankHeader, viewText(kCommandIndexHeader), viewText(kLabelHeader)}, {IndexColumn});
-    setColumnWidth(LabelColumn,
-                   QFontMetrics(font()).horizontalAdvance(QString(kLabelColumnLetters, u'M')) + kColumnMargin);
+    setColumnWidth(LabelColumn, LettersWidth(this, LabelColumn, kLabelColumnLetters));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new LabelDelegate(this));
     m_flashTimer.setInterval(kFlashIntervalMs);
@@ -99,7 +97,7 @@ void CVoiceCommandView::ShowGroup(int g)
             headerItem()->setText(ConflictColumn, viewText(kConflictHeader));
             for (int column : {TrainedColumn, ConflictColumn}) {
                 headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-                setColumnWidth(column, HeaderWidth(this, headerItem()->text(column)));
+                setColumnWidth(column, HeaderWidth(this, column));
             }
         }
     }

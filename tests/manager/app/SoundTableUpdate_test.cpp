@@ -20,6 +20,8 @@ const QString kDownloadFailed = "Download failed, see status text on the top for
 const QString kSystemError = "\nThe following system error occurred:\n";
 const QString kTryAgain = "\nYou may check connection and settings and try again.";
 const QString kOutdated = "Project file seems outdated, please open and build.";
+// The header after a build that failed or was cancelled: it no longer says the build runs.
+const QString kNotBuiltHeader = "Sound table \"demo\" was not built.";
 const SoundTableButtons kRunning{false, false, false, SoundTableFocus::Cancel};
 const SoundTableButtons kBuilt{true, true, true, SoundTableFocus::Download};
 const SoundTableButtons kNotBuilt{false, true, true, SoundTableFocus::Cancel};
@@ -127,6 +129,7 @@ TEST_F(SoundTableUpdateTest, AProjectWithoutACurrentObjectModuleIsNotBuilt)
         update.Refresh();
 
         EXPECT_EQ(view.status(), kOutdated);
+        EXPECT_EQ(view.header, kNotBuiltHeader);
         EXPECT_EQ(failureMessage(), "Error|" + kBuildFailed);
         EXPECT_EQ(view.buttons.back(), kNotBuilt);
         EXPECT_TRUE(update.HexPath().isEmpty());
@@ -162,6 +165,7 @@ TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
         update->Refresh();
 
         EXPECT_EQ(view.status(), c.status);
+        EXPECT_EQ(view.header, kNotBuiltHeader);
         const QString message = failureMessage();
         EXPECT_TRUE(message.startsWith("Error|" + kBuildFailed)) << message.toStdString();
         EXPECT_EQ(message.contains(kSystemError), c.systemText) << message.toStdString();
@@ -197,6 +201,7 @@ TEST_F(SoundTableUpdateTest, AFailedDownloadKeepsTheDialogAndItsFiles)
     update->Download(false);
 
     EXPECT_EQ(view.status(), "No answer from the module.");
+    EXPECT_EQ(view.header, "Sound table was not downloaded to \"" + port + "\".");
     EXPECT_EQ(failureMessage(), "Error|" + kDownloadFailed + kTryAgain);
     EXPECT_EQ(view.buttons.back(), kBuilt);
     EXPECT_TRUE(view.closes.empty());
@@ -214,6 +219,7 @@ TEST_F(SoundTableUpdateTest, CancelEndsTheRunningProgramQuietlyAndASecondCancelC
     update->Refresh();
 
     EXPECT_EQ(view.status(), "Operation has been canceled.");
+    EXPECT_EQ(view.header, kNotBuiltHeader);
     EXPECT_TRUE(ui.calls().empty());
     EXPECT_EQ(view.buttons.back(), kNotBuilt);
     EXPECT_TRUE(view.closes.empty());
@@ -353,6 +359,7 @@ TEST_F(SoundTableUpdateTest, TheCommandAsksForAProjectAndShowsTheDialogWithIt)
     EXPECT_EQ(dialog.runs[0].projectPath, project);
     EXPECT_EQ(dialog.runs[0].programFolder, programFolder);
     EXPECT_EQ(dialog.runs[0].port, port);
+    EXPECT_EQ(ui.calls()[0].title, "Update Sound Table");
     EXPECT_EQ(ui.calls()[0].fields.value("filter").toString(), "Phonaset Project (*.vtp)");
 }
 

@@ -2,11 +2,18 @@
 #include "manager/session/VoiceValues.h"
 #include "manager/widgets/LabelValidator.h"
 #include "manager/widgets/VoiceCommandView.h"
+#include "manager/widgets/SoundTableDlg.h"
 #include "manager/widgets/VoiceGroupsView.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -223,6 +230,47 @@ TEST_F(VoiceViewsTest, AFlashBlinksFiveTimesAndGivesTheSelectionBack)
     view.FlashItem(0, true);
     view.flashTick();
     EXPECT_EQ(background(view, 0), CVoiceCommandView::kSuccessColour);
+}
+
+// A desktop style whose header sections keep more room around their text than the lists' own margin.
+class RoomyHeaderStyle : public QProxyStyle {
+public:
+    RoomyHeaderStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_HeaderMargin ? 20 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The header's text fits the room the style leaves it in the column.
+void expectWholeHeaders(const QTreeWidget& list, const char* name)
+{
+    for (int column = 0; column < list.columnCount(); ++column) {
+        QStyleOptionHeader option;
+        option.initFrom(list.header());
+        option.text = list.headerItem()->text(column);
+        option.rect = QRect(0, 0, list.columnWidth(column), list.header()->height());
+        const QRect label = list.style()->subElementRect(QStyle::SE_HeaderLabel, &option, list.header());
+        EXPECT_GE(label.width(), option.fontMetrics.horizontalAdvance(option.text))
+            << name << ": \"" << option.text.toStdString() << "\" is cut";
+    }
+}
+
+TEST_F(VoiceViewsTest, EveryListShowsItsWholeHeadersUnderAStyleWithWideHeaderMargins)
+{
+    const QString usualStyle = QApplication::style()->name();
+    QApplication::setStyle(new RoomyHeaderStyle);
+    {
+        CVoiceGroupsView groups(nullptr, &data);
+        CVoiceCommandView commands(nullptr, &data);
+        commands.ShowGroup(1);  // with the Trained and Conflict columns
+        platform::ScriptedUserInterface ui;
+        CSoundTableDlg soundTable({QStringLiteral("/nowhere/demo.vtp"), QStringLiteral("/nowhere"), "ttyS0"}, ui);
+        expectWholeHeaders(groups, "groups");
+        expectWholeHeaders(commands, "commands");
+        expectWholeHeaders(*soundTable.findChild<QTreeWidget*>(QStringLiteral("labels")), "sound table");
+    }
+    QApplication::setStyle(usualStyle);
 }
 
 TEST(LabelEditorTest, TypedAndPastedTextKeepsToTheLabelRules)
