@@ -47,6 +47,8 @@ constexpr char kCanceled[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Operation has 
 constexpr char kUpdateTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Update Sound Table");
 constexpr char kProjectFilter[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Phonaset Project (*.vtp)");
 constexpr char kErrorTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Error");
+constexpr char kWarningTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Warning");
+constexpr char kCannotOpenProject[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "The project file '%1' could not be opened.");
 constexpr char kBuildFailed[] =
     QT_TRANSLATE_NOOP("CSoundTableDlg", "Build failed, see status text on the top for a possible reason.\n");
 constexpr char kDownloadFailed[] =
@@ -141,9 +143,11 @@ void SoundTableUpdate::Cancel()
 void SoundTableUpdate::OpenInBuilder()
 {
     // Only a project file goes to the desktop: another file would open in whatever program claims it.
-    if (QFileInfo(m_setup.projectPath).suffix().compare(QLatin1String(kProjectSuffix), Qt::CaseInsensitive) != 0)
-        return;
-    m_ui.openUrl(QUrl::fromLocalFile(m_setup.projectPath));
+    const bool isProject =
+        QFileInfo(m_setup.projectPath).suffix().compare(QLatin1String(kProjectSuffix), Qt::CaseInsensitive) == 0;
+    if (!isProject || !m_ui.openUrl(QUrl::fromLocalFile(m_setup.projectPath)))
+        m_ui.message(tr(kWarningTitle), tr(kCannotOpenProject).arg(m_setup.projectPath),
+                     platform::MessageIcon::Exclamation);
 }
 
 platform::Status SoundTableUpdate::BuildSoundTable()

@@ -503,6 +503,14 @@ Phonaset4</source>
         <source>Update Sound Table</source>
         <translation>Klangtabelle aktualisieren</translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The project file &apos;%1&apos; could not be opened.</source>
+        <translation>Die Projektdatei „%1“ konnte nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>CTrainingDlg</name>

@@ -174,7 +174,13 @@ bool ScriptedUserInterface::openUrl(const QUrl& url)
 {
     std::lock_guard lock(m_mutex);
     m_calls.push_back(makeCall(Kind::OpenUrl, QString(), url.toString()));
-    return true;
+    return m_desktopOpens;
+}
+
+void ScriptedUserInterface::setDesktopOpens(bool opens)
+{
+    std::lock_guard lock(m_mutex);
+    m_desktopOpens = opens;
 }
 
 }  // namespace platform

@@ -310,22 +310,37 @@ TEST_F(SoundTableUpdateTest, APathTheResponseFileCannotHoldIsRefused)
     }
 }
 
-TEST_F(SoundTableUpdateTest, OpensOnlyAProjectFileInTheBuilder)
+TEST_F(SoundTableUpdateTest, OpensOnlyAProjectFileInTheBuilderAndTellsWhenItCannot)
 {
     struct Case {
         const char* path;
-        bool opened;
+        bool desktopOpens;
+        bool handedToDesktop;
+        bool told;
     };
-    const Case cases[] = {{"/p/demo.vtp", true}, {"/p/DEMO.VTP", true}, {"/p/run.sh", false}, {"/p/vtp", false}};
+    const Case cases[] = {
+        {"/p/demo.vtp", true, true, false},  {"/p/DEMO.VTP", true, true, false},
+        {"/p/run.sh", true, false, true},    {"/p/vtp", true, false, true},
+        {"/p/demo.vtp", false, true, true},  // no program on the desktop takes project files
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(std::string(c.path) + (c.desktopOpens ? "" : " without a handler"));
         ui.clear();
+        ui.setDesktopOpens(c.desktopOpens);
         SoundTableUpdate(SoundTableSetup{c.path, programFolder, port}, view, ui).OpenInBuilder();
-        const auto calls = ui.calls();
-        ASSERT_EQ(calls.size(), c.opened ? 1u : 0u);
-        if (c.opened) {
+        auto calls = ui.calls();
+        if (c.handedToDesktop) {
+            ASSERT_FALSE(calls.empty());
             EXPECT_EQ(calls[0].kind, ScriptedUserInterface::Kind::OpenUrl);
             EXPECT_EQ(calls[0].text, QUrl::fromLocalFile(c.path).toString());
+            calls.erase(calls.begin());
+        }
+        ASSERT_EQ(calls.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(calls[0].kind, ScriptedUserInterface::Kind::Message);
+            EXPECT_EQ(calls[0].title, "Warning");
+            EXPECT_EQ(calls[0].text, QString("The project file '%1' could not be opened.").arg(c.path));
+            EXPECT_EQ(calls[0].icon, MessageIcon::Exclamation);
         }
     }
 }
