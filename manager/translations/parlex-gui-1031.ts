@@ -1056,6 +1056,10 @@ Sie müssen die aktuelle Software von Hand auf das Gerät übertragen (siehe Anl
         <source>The character &quot;%1&quot; cannot be written as Windows-1252 text.</source>
         <translation>Das Zeichen &quot;%1&quot; kann nicht als Windows-1252-Text geschrieben werden.</translation>
     </message>
+    <message>
+        <source>The code was written to &quot;%1&quot;.</source>
+        <translation>Der Code wurde in „%1“ geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>LinkError</name>

@@ -21,6 +21,7 @@ ScriptedUserInterface::Call fileDialogCall(ScriptedUserInterface::Kind kind, con
     call.fields.insert(QStringLiteral("fileName"), request.fileName);
     call.fields.insert(QStringLiteral("multiple"), request.multiple);
     call.fields.insert(QStringLiteral("defaultSuffix"), request.defaultSuffix);
+    call.fields.insert(QStringLiteral("filterSuffixes"), request.filterSuffixes);
     return call;
 }
 
