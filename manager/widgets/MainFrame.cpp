@@ -48,6 +48,12 @@ constexpr char kSettingsErrorTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Error");
 constexpr char kPortNotKept[] =
     QT_TRANSLATE_NOOP("CMainFrame", "The port could not be kept in the settings file.\n\n%1");
 
+// Where a typed or pasted character did not go: the label editor takes only what the module can store.
+constexpr char kLabelRefuses[] =
+    QT_TRANSLATE_NOOP("CMainFrame", "A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and \"_\" "
+                                    "(a blank or hyphen becomes \"_\").");
+constexpr int kRefusedCharactersShownMs = 10000;
+
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
 // Narrower than the 16 and 24 characters of old, so that the window's first width shows every tool.
@@ -132,6 +138,7 @@ CMainFrame::~CMainFrame()
     // An edit still open ends when the list goes, after the data it would rename.
     m_commandView->onBeginLabelEdit = nullptr;
     m_commandView->onEndLabelEdit = nullptr;
+    m_commandView->onLabelCharactersRefused = nullptr;
     OnDisconnect();
     m_programData->voiceModule().setConnectionLostListener(nullptr);
     m_programData->voiceModule().setPromptWindow(nullptr);
@@ -256,6 +263,13 @@ void CMainFrame::createPanes()
                         kInitialWidth - m_groupView->GetTotalColumnWidth() - 2 * scrollBar});
     m_commandView->onBeginLabelEdit = [this](int row) { return OnBeginLabelEdit(row); };
     m_commandView->onEndLabelEdit = [this](int row, const QString& label) { OnEndLabelEdit(row, label); };
+    m_commandView->onLabelCharactersRefused = [this](const QStringList& refused) {
+        QStringList quoted;
+        for (const QString& character : refused)
+            quoted.append(QLatin1Char('"') + character + QLatin1Char('"'));
+        statusBar()->showMessage(frameText(kLabelRefuses).arg(quoted.join(QStringLiteral(", "))),
+                                 kRefusedCharactersShownMs);
+    };
     connect(m_groupView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::OnGroupSelected);
     connect(m_commandView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::UpdateUIState);
     connect(m_commandView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

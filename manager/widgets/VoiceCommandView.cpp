@@ -57,7 +57,11 @@ public:
         if (!editor)
             editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("labelEdit"));
-        editor->setValidator(new LabelValidator(editor));
+        CVoiceCommandView* view = m_view;
+        editor->setValidator(new LabelValidator(editor, [view](const QStringList& refused) {
+            if (view->onLabelCharactersRefused)
+                view->onLabelCharactersRefused(refused);
+        }));
         return editor;
     }
 

@@ -42,6 +42,8 @@ public:
     // The main window's answers to the start and end of a label edit.
     std::function<bool(int row)> onBeginLabelEdit;
     std::function<void(int row, const QString& text)> onEndLabelEdit;
+    // The characters of a typed or pasted change that a label cannot hold, which the editor refused.
+    std::function<void(const QStringList& refused)> onLabelCharactersRefused;
 
     // For the flash: the row, and the ticks left.
     int flashRow() const { return m_flashRow; }

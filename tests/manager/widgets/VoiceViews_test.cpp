@@ -5,6 +5,7 @@
 #include "manager/widgets/SoundTableDlg.h"
 #include "manager/widgets/VoiceGroupsView.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/TypeText.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,38 @@ TEST(LabelEditorTest, TypedAndPastedTextKeepsToTheLabelRules)
             QTest::keyClicks(&edit, c.typed);
         }
         EXPECT_EQ(edit.text(), c.after);
+    }
+}
+
+TEST(LabelEditorTest, TheCharactersALabelCannotHoldAreNamedAsTheyAreRefused)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        bool paste;
+        QString after;
+        std::vector<QStringList> refused;  // one list per refused change
+    };
+    const Case cases[] = {
+        {"typed one by one", QString::fromUtf8("Vorwärts los!"), false, "VORWRTS_LOS", {{QString::fromUtf8("ä")}, {"!"}}},
+        {"pasted: each once, in order", QString::fromUtf8("a.b.c!"), true, "", {{".", "!"}}},
+        {"Korean", QString::fromUtf8("안"), false, "", {{QString::fromUtf8("안")}}},
+        {"outside the basic plane", QString::fromUtf8("A😀"), true, "", {{QString::fromUtf8("😀")}}},
+        {"nothing refused", "go", false, "GO", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> refused;
+        QLineEdit edit;
+        edit.setValidator(new LabelValidator(&edit, [&refused](const QStringList& r) { refused.push_back(r); }));
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            edit.paste();
+        } else {
+            typeText(&edit, c.typed);
+        }
+        EXPECT_EQ(edit.text(), c.after);
+        EXPECT_EQ(refused, c.refused);
     }
 }
 
