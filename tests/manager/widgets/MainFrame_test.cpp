@@ -245,6 +245,15 @@ TEST_F(MainFrameTest, AtItsFirstSizeTheToolbarShowsEveryCommandWithItsPicture)
         EXPECT_FALSE(button->isVisible());
 }
 
+TEST_F(MainFrameTest, TheProgressBarLooksIdleBeforeTheFirstConnection)
+{
+    TestMainFrame window(*settings);
+    window->show();
+    QCoreApplication::processEvents();  // whatever the bar was sent has arrived
+    const QProgressBar* bar = window->progressBar();
+    EXPECT_LE(bar->value(), bar->minimum()) << bar->value() << " of " << bar->maximum();
+}
+
 TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)
 {
     TestMainFrame window(*settings);
