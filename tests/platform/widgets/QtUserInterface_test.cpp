@@ -45,15 +45,22 @@ TEST(QtUserInterface, AFileDialogForOneNameGivesBackTheNameAsTyped)
     }
 }
 
+// A save dialog in `folder` offering two kinds of file and all files.
+platform::FileDialogRequest threeFilterSave(const QTemporaryDir& folder)
+{
+    platform::FileDialogRequest request;
+    request.folder = folder.path();
+    request.filter = QStringLiteral("First (*.a);;Second (*.b);;All Files (*)");
+    request.mustExist = false;
+    return request;
+}
+
 TEST(QtUserInterface, ASaveDialogGivesBackTheFilterChosenAndAsksBeforeWritingOver)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     platform::QtUserInterface ui;
-    platform::FileDialogRequest request;
-    request.folder = folder.path();
-    request.filter = QStringLiteral("First (*.a);;Second (*.b);;All Files (*)");
-    request.mustExist = false;
+    const platform::FileDialogRequest request = threeFilterSave(folder);
     bool asksBeforeWritingOver = false;
     typeIntoNextFileDialog(QStringLiteral("code.b"), [&asksBeforeWritingOver](QFileDialog& dialog) {
         asksBeforeWritingOver = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
@@ -86,11 +93,8 @@ TEST(QtUserInterface, ASaveDialogCompletesATypedNameWithTheSuffixOfTheFilterChos
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     platform::QtUserInterface ui;
-    platform::FileDialogRequest request;
-    request.folder = folder.path();
-    request.filter = QStringLiteral("First (*.a);;Second (*.b);;All Files (*)");
+    platform::FileDialogRequest request = threeFilterSave(folder);
     request.filterSuffixes = QStringList{"a", "b", ""};
-    request.mustExist = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.filter ? c.filter : "first filter") + " " + c.typed);
         typeIntoNextFileDialog(QString::fromLatin1(c.typed), [&c](QFileDialog& dialog) {
