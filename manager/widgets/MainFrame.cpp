@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Texts of the window the command table does not hold, translated through the current user-interface
@@ -259,8 +261,13 @@ void CMainFrame::createPanes()
     pane(m_commandPaneTitle, kCommandList, m_commandView);
     setCentralWidget(splitter);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    splitter->setSizes({m_groupView->GetTotalColumnWidth() + 2 * scrollBar,
-                        kInitialWidth - m_groupView->GetTotalColumnWidth() - 2 * scrollBar});
+    const int groupPane = m_groupView->GetTotalColumnWidth() + 2 * scrollBar;
+    // The first width was made for narrower fonts and shorter (English) headers: where the command list
+    // would cut its last column, the window starts wider.
+    const int commandPane = m_commandView->UserGroupColumnsWidth() + scrollBar + 2 * m_commandView->frameWidth();
+    const int firstWidth = std::max(kInitialWidth, groupPane + splitter->handleWidth() + commandPane);
+    resize(firstWidth, height());
+    splitter->setSizes({groupPane, firstWidth - groupPane});
     m_commandView->onBeginLabelEdit = [this](int row) { return OnBeginLabelEdit(row); };
     m_commandView->onEndLabelEdit = [this](int row, const QString& label) { OnEndLabelEdit(row, label); };
     m_commandView->onLabelCharactersRefused = [this](const QStringList& refused) {

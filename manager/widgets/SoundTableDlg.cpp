@@ -81,7 +81,7 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     m_labels->setHeaderLabels({QLatin1String(kImageColumn), translated(kIndexColumn), translated(kLabelColumn)});
     m_labels->headerItem()->setTextAlignment(IndexColumn, Qt::AlignRight | Qt::AlignVCenter);
     for (int column = ImageColumn; column <= LabelColumn; ++column)
-        m_labels->setColumnWidth(column, HeaderWidth(m_labels, column));
+        m_labels->setColumnWidth(column, HeaderWidth(m_labels, m_labels->headerItem()->text(column)));
     m_labels->setColumnWidth(LabelColumn, LettersWidth(m_labels, LabelColumn, kLabelColumnCharacters));
 
     m_openIn = new QPushButton(translated(kOpenIn), this);

@@ -101,7 +101,7 @@ void CVoiceCommandView::ShowGroup(int g)
             headerItem()->setText(ConflictColumn, viewText(kConflictHeader));
             for (int column : {TrainedColumn, ConflictColumn}) {
                 headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-                setColumnWidth(column, HeaderWidth(this, column));
+                setColumnWidth(column, HeaderWidth(this, headerItem()->text(column)));
             }
         }
     }
@@ -112,6 +112,14 @@ void CVoiceCommandView::ShowGroup(int g)
     }
     RefreshCommandList(g, true);
     setCurrentItem(topLevelItem(0));
+}
+
+int CVoiceCommandView::UserGroupColumnsWidth() const
+{
+    int width = HeaderWidth(this, viewText(kTrainedHeader)) + HeaderWidth(this, viewText(kConflictHeader));
+    for (int column : {ImageColumn, IndexColumn, LabelColumn})
+        width += columnWidth(column);
+    return width;
 }
 
 QTreeWidgetItem* CVoiceCommandView::addRow(int image)

@@ -31,6 +31,8 @@ public:
     CVoiceCommandView(QWidget* parent, CVoiceData* data);
 
     void ShowGroup(int g);
+    // The width of the columns while a group of the user's commands is shown (Trained and Conflict too).
+    int UserGroupColumnsWidth() const;
     void RefreshCommandList(int g, bool force);
     int shownGroup() const { return m_shownGroup; }
     // The selected row, or -1; with group 0 shown its last row (the built-in trigger word) counts as -1.
