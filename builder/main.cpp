@@ -10,10 +10,12 @@
 #include "builder/window/widgets/MainWindow.h"
 #include "builder/window/widgets/QtPlayback.h"
 #include "builder/window/widgets/QtWindowDialogs.h"
+#include "platform/QtTranslation.h"
 #include "platform/widgets/QtUserInterface.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -21,6 +23,10 @@ int main(int argc, char** argv)
     application.setApplicationName(QStringLiteral("phonaset4"));
     // The window's own closing decides when the program ends (a cancelled close keeps it running).
     application.setQuitOnLastWindowClosed(false);
+    // The builder's own texts are English; Qt's buttons and file dialogs follow the desktop's language.
+    const std::unique_ptr<QTranslator> qtTexts = platform::LoadQtTranslation(QLocale::system());
+    if (qtTexts)
+        QCoreApplication::installTranslator(qtTexts.get());
 
     // The windows the builder asks through. The main window shows the application's state, so it comes
     // after the application; the dialogs get it as their owner then.

@@ -55,6 +55,9 @@ struct FileDialogRequest {
     bool multiple = false;  // open: several files may be chosen
     bool mustExist = true;  // open: only existing files
     QString defaultSuffix;  // save: added when the user types none
+    // save, when given: the suffix added when the user types none follows the filter chosen, one per filter
+    // of `filter` in order (an empty one adds none); it takes the place of `defaultSuffix`.
+    QStringList filterSuffixes;
 };
 
 class UserInterface {

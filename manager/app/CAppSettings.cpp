@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/PortList.h"
+#include "platform/QtTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -233,11 +234,7 @@ CAppSettings::CAppSettings(const QString& programFilePath, const QString& settin
     m_languages.append({kEnglishLangId, m_programFile, LanguageName(kEnglishLangId)});
 }
 
-CAppSettings::~CAppSettings()
-{
-    if (m_translator)
-        QCoreApplication::removeTranslator(m_translator.get());
-}
+CAppSettings::~CAppSettings() { removeTranslators(); }
 
 QString CAppSettings::GetAppFolder() const
 {
@@ -245,21 +242,27 @@ QString CAppSettings::GetAppFolder() const
     return slash < 0 ? QString() : m_programFile.left(slash);
 }
 
-QString CAppSettings::LanguageName(uint16_t langId)
+QLocale::Language CAppSettings::LanguageOf(uint16_t langId)
 {
     const uint16_t primary = langId & 0x3FF;
     const uint16_t sub = langId >> 10;
     if (sub < 1 || sub > kMaxSubLanguage)
-        return {};
+        return QLocale::AnyLanguage;
     for (const SubLanguage& entry : kSubLanguages) {
         if (entry.langId == langId)
-            return QLocale::languageToString(entry.language);
+            return entry.language;
     }
     for (const PrimaryLanguage& entry : kPrimaryLanguages) {
         if (entry.primary == primary)
-            return QLocale::languageToString(entry.language);
+            return entry.language;
     }
-    return {};
+    return QLocale::AnyLanguage;
+}
+
+QString CAppSettings::LanguageName(uint16_t langId)
+{
+    const QLocale::Language language = LanguageOf(langId);
+    return language == QLocale::AnyLanguage ? QString() : QLocale::languageToString(language);
 }
 
 int CAppSettings::LangIdFromFileName(const QString& fileName)
@@ -309,12 +312,26 @@ bool CAppSettings::loadResources(const CLanguageEntry& entry, std::unique_ptr<QT
 
 void CAppSettings::makeCurrent(std::unique_ptr<QTranslator> translator, int index)
 {
-    if (m_translator)
-        QCoreApplication::removeTranslator(m_translator.get());
+    removeTranslators();
     m_translator = std::move(translator);
-    if (m_translator)
-        QCoreApplication::installTranslator(m_translator.get());
+    // Qt's own buttons and file dialogs speak the chosen language too; the built-in English needs none.
+    m_qtTranslator.reset();
+    if (m_translator) {
+        const QLocale::Language language = LanguageOf(m_languages[index].langId);
+        if (language != QLocale::AnyLanguage)
+            m_qtTranslator = platform::LoadQtTranslation(QLocale(language));
+    }
+    for (QTranslator* current : {m_qtTranslator.get(), m_translator.get()})
+        if (current)
+            QCoreApplication::installTranslator(current);
     m_languageIndex = index;
+}
+
+void CAppSettings::removeTranslators()
+{
+    for (QTranslator* current : {m_translator.get(), m_qtTranslator.get()})
+        if (current)
+            QCoreApplication::removeTranslator(current);
 }
 
 void CAppSettings::ApplyUILanguageSetting()

@@ -8,6 +8,7 @@
 #include "platform/Result.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +84,8 @@ public:
     QString ReadDeviceBridge(const QString& device) const;
     QString ReadDeviceTemplate(const QString& device) const;
 
+    // The language a Windows language id names; AnyLanguage when it names none.
+    static QLocale::Language LanguageOf(uint16_t langId);
     // The English name of a Windows language id; empty when it names no language.
     static QString LanguageName(uint16_t langId);
     // The language id a translation file's name gives, or -1 when it gives none.
@@ -95,6 +98,7 @@ private:
     // Loads a language's translation; the built-in English needs none.
     bool loadResources(const CLanguageEntry& entry, std::unique_ptr<QTranslator>& loaded) const;
     void makeCurrent(std::unique_ptr<QTranslator> translator, int index);
+    void removeTranslators();
 
     QList<CLanguageEntry> m_languages;
     int m_languageIndex = -1;
@@ -104,4 +108,5 @@ private:
     QStringList m_ports;
     QString m_comPort;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;  // Qt's own texts in the same language
 };

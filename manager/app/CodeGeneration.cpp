@@ -37,6 +37,7 @@ constexpr char kEndlessLoops[] = QT_TRANSLATE_NOOP(
 constexpr char kTooLarge[] =
     QT_TRANSLATE_NOOP("CodeGeneration", "The code made from the code generation template \"%1\" would be larger than "
                                         "%2 MB. No code was written.");
+constexpr char kCodeWritten[] = QT_TRANSLATE_NOOP("CodeGeneration", "The code was written to \"%1\".");
 constexpr char kNotWindows1252[] =
     QT_TRANSLATE_NOOP("CodeGeneration", "The character \"%1\" cannot be written as Windows-1252 text.");
 
@@ -81,12 +82,15 @@ std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, cons
     } else {
         for (const QString& section : ListTemplateSections(settings.DeviceFilePath())) {
             const QString value = settings.ReadDeviceTemplate(section);
+            const TemplateValue parsed = ParseTemplate(value, folder);
             // A device without a template offers nothing, so each filter stands for its own template.
-            const QStringList own = FileDialogFilters(ParseTemplate(value, folder).filter);
+            const QStringList own = FileDialogFilters(parsed.filter);
             if (value.isEmpty() || own.isEmpty())
                 continue;
             offered.append(value);
             filters.append(own.first());
+            // Each device's filter names its files: "robot" typed under RoboBASIC is robot.bas.
+            request.filterSuffixes.append(parsed.defaultExtension);
         }
         if (offered.isEmpty()) {
             informUser(ui, kNoTemplate);
@@ -95,6 +99,8 @@ std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, cons
     }
     filters += FileDialogFilters(codeText(kAllFiles));
     request.filter = filters.join(QStringLiteral(";;"));
+    if (!request.filterSuffixes.isEmpty())
+        request.filterSuffixes.append(QString());  // All Files
 
     QString chosenFilter;
     const QString output = ui.saveFile(request, &chosenFilter);
@@ -185,9 +191,11 @@ bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings
     CVoiceProxy* proxy = data.voiceModule().currentProxy();
     const QString deviceTemplate = proxy ? proxy->GetTemplate() : QString();
     const std::optional<TemplateChoice> choice = ChooseTemplate(deviceTemplate, settings, ui);
-    if (!choice)
+    if (!choice || !WriteGeneratedCode(*choice, language, ReadCodeGroups(data.voiceData()), ui))
         return false;
-    return WriteGeneratedCode(*choice, language, ReadCodeGroups(data.voiceData()), ui);
+    ui.message(codeText(kCodeInformation), codeText(kCodeWritten).arg(choice->outputPath),
+               platform::MessageIcon::Information);
+    return true;
 }
 
 void registerCodeGenerationCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,

@@ -39,7 +39,8 @@ CodeGroups ReadCodeGroups(CVoiceData& data);
 bool WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups,
                         platform::UserInterface& ui);
 
-// The command: the template of the connected device's proxy, the choice, then the code for the image.
+// The command: the template of the connected device's proxy, the choice, then the code for the image;
+// the user is told the file it was written to.
 bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings, platform::UserInterface& ui);
 
 // Wires generateCode to it, with the built-in language the connection keeps.

@@ -37,11 +37,18 @@ constexpr char kNoOutput[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table bu
 constexpr char kCouldNotOpen[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Could not open processed sound table.");
 constexpr char kBuilt[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table built successfully.");
 constexpr char kDownloadingHeader[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Downloading sound table to \"%1\"...");
+// The header once a build or download has failed or was cancelled, in place of the one that said it runs.
+constexpr char kNotBuiltHeader[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table \"%1\" was not built.");
+constexpr char kNotDownloadedHeader[] =
+    QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table was not downloaded to \"%1\".");
 constexpr char kConnection[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Connection...");
 constexpr char kDownloaded[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Sound table downloaded successfully.");
 constexpr char kCanceled[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Operation has been canceled.");
+constexpr char kUpdateTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Update Sound Table");
 constexpr char kProjectFilter[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Phonaset Project (*.vtp)");
 constexpr char kErrorTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Error");
+constexpr char kWarningTitle[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Warning");
+constexpr char kCannotOpenProject[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "The project file '%1' could not be opened.");
 constexpr char kBuildFailed[] =
     QT_TRANSLATE_NOOP("CSoundTableDlg", "Build failed, see status text on the top for a possible reason.\n");
 constexpr char kDownloadFailed[] =
@@ -70,6 +77,13 @@ QString findProgram(const QString& folder, const char* name)
 
 QDateTime modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
 
+// The project as the header names it: its file name without the extension.
+QString projectTitle(const QString& projectPath)
+{
+    const QString projectName = QFileInfo(projectPath).fileName();
+    return projectName.left(projectName.size() - kProjectExtensionLength);
+}
+
 }  // namespace
 
 SoundTableUpdate::SoundTableUpdate(SoundTableSetup setup, SoundTableView& view, platform::UserInterface& ui)
@@ -89,6 +103,8 @@ void SoundTableUpdate::Refresh()
     // Without a temporary name the build fails when it needs one; the reason is this one then.
     const platform::Status temp = MakeTempBase();
     const platform::Status built = BuildSoundTable();
+    if (!built)
+        m_view.setHeader(tr(kNotBuiltHeader).arg(projectTitle(m_setup.projectPath)));
     if (!built && !m_canceled)
         ShowFailure(Operation::Build, built.error().isEmpty() ? temp.error() : built.error());
     m_view.setButtons({built.ok(), true, true, built ? SoundTableFocus::Download : SoundTableFocus::Cancel});
@@ -106,6 +122,7 @@ void SoundTableUpdate::Download(bool slowTransfers)
         m_view.closeDialog(SoundTableClose::Ok);
         return;
     }
+    m_view.setHeader(tr(kNotDownloadedHeader).arg(m_setup.port));
     if (!m_canceled)
         ShowFailure(Operation::Download, downloaded.error());
     m_view.setButtons({true, true, true, SoundTableFocus::Download});
@@ -126,16 +143,17 @@ void SoundTableUpdate::Cancel()
 void SoundTableUpdate::OpenInBuilder()
 {
     // Only a project file goes to the desktop: another file would open in whatever program claims it.
-    if (QFileInfo(m_setup.projectPath).suffix().compare(QLatin1String(kProjectSuffix), Qt::CaseInsensitive) != 0)
-        return;
-    m_ui.openUrl(QUrl::fromLocalFile(m_setup.projectPath));
+    const bool isProject =
+        QFileInfo(m_setup.projectPath).suffix().compare(QLatin1String(kProjectSuffix), Qt::CaseInsensitive) == 0;
+    if (!isProject || !m_ui.openUrl(QUrl::fromLocalFile(m_setup.projectPath)))
+        m_ui.message(tr(kWarningTitle), tr(kCannotOpenProject).arg(m_setup.projectPath),
+                     platform::MessageIcon::Exclamation);
 }
 
 platform::Status SoundTableUpdate::BuildSoundTable()
 {
     m_hexPath.clear();
-    const QString projectName = QFileInfo(m_setup.projectPath).fileName();
-    m_view.setHeader(tr(kProcessingHeader).arg(projectName.left(projectName.size() - kProjectExtensionLength)));
+    m_view.setHeader(tr(kProcessingHeader).arg(projectTitle(m_setup.projectPath)));
     m_view.setStatus(tr(kRunningBuilder));
 
     const QString& project = m_setup.projectPath;
@@ -289,6 +307,7 @@ void SoundTableUpdate::ShowFailure(Operation operation, const QString& systemErr
 void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings)
 {
     platform::FileDialogRequest request;
+    request.title = tr(kUpdateTitle);
     request.filter = tr(kProjectFilter);
     const QStringList files = ui.openFiles(request);
     if (files.isEmpty())

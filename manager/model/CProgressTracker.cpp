@@ -19,7 +19,9 @@ void CProgressTracker::AttachBar(platform::LongOperationMonitor* bar)
         m_total += range.size;
         m_position += range.done;
     }
-    show();
+    // Before any work the bar keeps its empty, idle look: a full bar there would read as work done.
+    if (!m_ranges.empty())
+        show();
 }
 
 std::uint32_t CProgressTracker::AddRange(int size)

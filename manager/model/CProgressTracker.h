@@ -9,7 +9,8 @@
 #include <vector>
 
 // One progress figure for the work of every thread at once: each piece of work adds a range of steps,
-// advances it and removes it. With no live range the figure is full.
+// advances it and removes it. With no live range the figure is full; a bar attached before any work is
+// not shown that figure, so it looks idle until work runs.
 class CProgressTracker final : public BridgeProgress {
 public:
     // Where the figure shows (the main window's progress bar). Its setProgress() is called from any thread

@@ -346,6 +346,10 @@ Sprache</translation>
         <source>Reading the sound table…</source>
         <translation>Die Klangtabelle wird gelesen…</translation>
     </message>
+    <message>
+        <source>A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and &quot;_&quot; (a blank or hyphen becomes &quot;_&quot;).</source>
+        <translation>Eine Bezeichnung kann %1 nicht enthalten: Sie nimmt die Buchstaben A bis Z, die Ziffern 0 bis 9 und „_“ an (ein Leerzeichen oder Bindestrich wird zu „_“).</translation>
+    </message>
 </context>
 <context>
     <name>CProgramData</name>
@@ -465,8 +469,7 @@ Prüfen Sie Verbindung und Einstellungen und versuchen Sie es erneut.</translati
     <message>
         <source>Open in
 Phonaset4</source>
-        <translation>In Phonaset4
-öffnen</translation>
+        <translation>In Phonaset4 öffnen</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -491,6 +494,26 @@ Phonaset4</source>
     <message>
         <source>Label</source>
         <translation>Bezeichnung</translation>
+    </message>
+    <message>
+        <source>Sound table &quot;%1&quot; was not built.</source>
+        <translation>Klangtabelle „%1“ wurde nicht erstellt.</translation>
+    </message>
+    <message>
+        <source>Sound table was not downloaded to &quot;%1&quot;.</source>
+        <translation>Klangtabelle wurde nicht an „%1“ übertragen.</translation>
+    </message>
+    <message>
+        <source>Update Sound Table</source>
+        <translation>Klangtabelle aktualisieren</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The project file &apos;%1&apos; could not be opened.</source>
+        <translation>Die Projektdatei „%1“ konnte nicht geöffnet werden.</translation>
     </message>
 </context>
 <context>
@@ -1036,6 +1059,10 @@ Sie müssen die aktuelle Software von Hand auf das Gerät übertragen (siehe Anl
     <message>
         <source>The character &quot;%1&quot; cannot be written as Windows-1252 text.</source>
         <translation>Das Zeichen &quot;%1&quot; kann nicht als Windows-1252-Text geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The code was written to &quot;%1&quot;.</source>
+        <translation>Der Code wurde in „%1“ geschrieben.</translation>
     </message>
 </context>
 <context>

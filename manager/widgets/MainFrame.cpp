@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Texts of the window the command table does not hold, translated through the current user-interface
@@ -47,6 +49,12 @@ constexpr char kReadingSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading t
 constexpr char kSettingsErrorTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Error");
 constexpr char kPortNotKept[] =
     QT_TRANSLATE_NOOP("CMainFrame", "The port could not be kept in the settings file.\n\n%1");
+
+// Where a typed or pasted character did not go: the label editor takes only what the module can store.
+constexpr char kLabelRefuses[] =
+    QT_TRANSLATE_NOOP("CMainFrame", "A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and \"_\" "
+                                    "(a blank or hyphen becomes \"_\").");
+constexpr int kRefusedCharactersShownMs = 10000;
 
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
@@ -132,6 +140,7 @@ CMainFrame::~CMainFrame()
     // An edit still open ends when the list goes, after the data it would rename.
     m_commandView->onBeginLabelEdit = nullptr;
     m_commandView->onEndLabelEdit = nullptr;
+    m_commandView->onLabelCharactersRefused = nullptr;
     OnDisconnect();
     m_programData->voiceModule().setConnectionLostListener(nullptr);
     m_programData->voiceModule().setPromptWindow(nullptr);
@@ -252,10 +261,22 @@ void CMainFrame::createPanes()
     pane(m_commandPaneTitle, kCommandList, m_commandView);
     setCentralWidget(splitter);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    splitter->setSizes({m_groupView->GetTotalColumnWidth() + 2 * scrollBar,
-                        kInitialWidth - m_groupView->GetTotalColumnWidth() - 2 * scrollBar});
+    const int groupPane = m_groupView->GetTotalColumnWidth() + 2 * scrollBar;
+    // The first width was made for narrower fonts and shorter (English) headers: where the command list
+    // would cut its last column, the window starts wider.
+    const int commandPane = m_commandView->UserGroupColumnsWidth() + scrollBar + 2 * m_commandView->frameWidth();
+    const int firstWidth = std::max(kInitialWidth, groupPane + splitter->handleWidth() + commandPane);
+    resize(firstWidth, height());
+    splitter->setSizes({groupPane, firstWidth - groupPane});
     m_commandView->onBeginLabelEdit = [this](int row) { return OnBeginLabelEdit(row); };
     m_commandView->onEndLabelEdit = [this](int row, const QString& label) { OnEndLabelEdit(row, label); };
+    m_commandView->onLabelCharactersRefused = [this](const QStringList& refused) {
+        QStringList quoted;
+        for (const QString& character : refused)
+            quoted.append(QLatin1Char('"') + character + QLatin1Char('"'));
+        statusBar()->showMessage(frameText(kLabelRefuses).arg(quoted.join(QStringLiteral(", "))),
+                                 kRefusedCharactersShownMs);
+    };
     connect(m_groupView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::OnGroupSelected);
     connect(m_commandView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::UpdateUIState);
     connect(m_commandView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {

@@ -1,12 +1,12 @@
 #include "SoundTableDlg.h"
 
+#include "ListLayout.h"
 #include "platform/widgets/QtUserInterface.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -29,7 +29,6 @@ constexpr char kImageColumn[] = "   ";
 constexpr char kIndexColumn[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Index");
 constexpr char kLabelColumn[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "Label");
 
-constexpr int kColumnPadding = 15;
 constexpr int kLabelColumnCharacters = 20;
 constexpr int kSoundTableIconSize = 32;
 
@@ -81,12 +80,9 @@ CSoundTableDlg::CSoundTableDlg(const SoundTableSetup& setup, platform::UserInter
     m_labels->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_labels->setHeaderLabels({QLatin1String(kImageColumn), translated(kIndexColumn), translated(kLabelColumn)});
     m_labels->headerItem()->setTextAlignment(IndexColumn, Qt::AlignRight | Qt::AlignVCenter);
-    const QFontMetrics metrics = m_labels->header()->fontMetrics();
     for (int column = ImageColumn; column <= LabelColumn; ++column)
-        m_labels->setColumnWidth(column,
-                                 metrics.horizontalAdvance(m_labels->headerItem()->text(column)) + kColumnPadding);
-    m_labels->setColumnWidth(LabelColumn, metrics.horizontalAdvance(QString(kLabelColumnCharacters, QLatin1Char('M')))
-                                              + kColumnPadding);
+        m_labels->setColumnWidth(column, HeaderWidth(m_labels, m_labels->headerItem()->text(column)));
+    m_labels->setColumnWidth(LabelColumn, LettersWidth(m_labels, LabelColumn, kLabelColumnCharacters));
 
     m_openIn = new QPushButton(translated(kOpenIn), this);
     m_openIn->setObjectName(QStringLiteral("openIn"));

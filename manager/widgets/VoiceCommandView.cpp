@@ -7,7 +7,6 @@
 #include "manager/model/LabelRules.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <mutex>
 
@@ -58,7 +57,11 @@ public:
         if (!editor)
             editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("labelEdit"));
-        editor->setValidator(new LabelValidator(editor));
+        CVoiceCommandView* view = m_view;
+        editor->setValidator(new LabelValidator(editor, [view](const QStringList& refused) {
+            if (view->onLabelCharactersRefused)
+                view->onLabelCharactersRefused(refused);
+        }));
         return editor;
     }
 
@@ -76,8 +79,7 @@ CVoiceCommandView::CVoiceCommandView(QWidget* parent, CVoiceData* data) : QTreeW
 {
     setObjectName(QStringLiteral("commandView"));
     SetUpReportList(this, {kBlankHeader, viewText(kCommandIndexHeader), viewText(kLabelHeader)}, {IndexColumn});
-    setColumnWidth(LabelColumn,
-                   QFontMetrics(font()).horizontalAdvance(QString(kLabelColumnLetters, u'M')) + kColumnMargin);
+    setColumnWidth(LabelColumn, LettersWidth(this, LabelColumn, kLabelColumnLetters));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new LabelDelegate(this));
     m_flashTimer.setInterval(kFlashIntervalMs);
@@ -110,6 +112,14 @@ void CVoiceCommandView::ShowGroup(int g)
     }
     RefreshCommandList(g, true);
     setCurrentItem(topLevelItem(0));
+}
+
+int CVoiceCommandView::UserGroupColumnsWidth() const
+{
+    int width = HeaderWidth(this, viewText(kTrainedHeader)) + HeaderWidth(this, viewText(kConflictHeader));
+    for (int column : {ImageColumn, IndexColumn, LabelColumn})
+        width += columnWidth(column);
+    return width;
 }
 
 QTreeWidgetItem* CVoiceCommandView::addRow(int image)

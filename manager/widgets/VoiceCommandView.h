@@ -31,6 +31,8 @@ public:
     CVoiceCommandView(QWidget* parent, CVoiceData* data);
 
     void ShowGroup(int g);
+    // The width of the columns while a group of the user's commands is shown (Trained and Conflict too).
+    int UserGroupColumnsWidth() const;
     void RefreshCommandList(int g, bool force);
     int shownGroup() const { return m_shownGroup; }
     // The selected row, or -1; with group 0 shown its last row (the built-in trigger word) counts as -1.
@@ -42,6 +44,8 @@ public:
     // The main window's answers to the start and end of a label edit.
     std::function<bool(int row)> onBeginLabelEdit;
     std::function<void(int row, const QString& text)> onEndLabelEdit;
+    // The characters of a typed or pasted change that a label cannot hold, which the editor refused.
+    std::function<void(const QStringList& refused)> onLabelCharactersRefused;
 
     // For the flash: the row, and the ticks left.
     int flashRow() const { return m_flashRow; }

@@ -88,13 +88,7 @@ void CVoiceGroupsView::RefreshRow(int row)
         item->setFont(column, font);
 }
 
-int CVoiceGroupsView::GetTotalColumnWidth() const
-{
-    int width = 0;
-    for (int column = 0; column < columnCount(); ++column)
-        width += columnWidth(column);
-    return width;
-}
+int CVoiceGroupsView::GetTotalColumnWidth() const { return TotalColumnWidth(this); }
 
 int CVoiceGroupsView::selectedGroup() const
 {

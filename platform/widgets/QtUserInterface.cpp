@@ -90,9 +90,13 @@ public:
     using QFileDialog::QFileDialog;
 
     QString typedName() const { return m_typedName; }
+    void setFilterSuffixes(const QStringList& suffixes) { m_filterSuffixes = suffixes; }
 
     void accept() override
     {
+        // However the filter was chosen, the name is completed by the suffix of the one chosen last.
+        if (!m_filterSuffixes.isEmpty())
+            setDefaultSuffix(m_filterSuffixes.value(nameFilters().indexOf(selectedNameFilter())));
         const auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (fileMode() != QFileDialog::ExistingFiles && nameEdit && nameEdit->text().contains(QLatin1Char('"'))) {
             m_typedName = directory().absoluteFilePath(nameEdit->text());
@@ -104,6 +108,7 @@ public:
 
 private:
     QString m_typedName;
+    QStringList m_filterSuffixes;
 };
 
 QString firstChosen(const OneNameFileDialog& dialog)
@@ -184,6 +189,7 @@ QString QtUserInterface::saveFile(const FileDialogRequest& request, QString* cho
         // An existing file is written over only after the user said so.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.setDefaultSuffix(request.defaultSuffix);
+        dialog.setFilterSuffixes(request.filterSuffixes);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted)

@@ -21,6 +21,7 @@ ScriptedUserInterface::Call fileDialogCall(ScriptedUserInterface::Kind kind, con
     call.fields.insert(QStringLiteral("fileName"), request.fileName);
     call.fields.insert(QStringLiteral("multiple"), request.multiple);
     call.fields.insert(QStringLiteral("defaultSuffix"), request.defaultSuffix);
+    call.fields.insert(QStringLiteral("filterSuffixes"), request.filterSuffixes);
     return call;
 }
 
@@ -174,7 +175,13 @@ bool ScriptedUserInterface::openUrl(const QUrl& url)
 {
     std::lock_guard lock(m_mutex);
     m_calls.push_back(makeCall(Kind::OpenUrl, QString(), url.toString()));
-    return true;
+    return m_desktopOpens;
+}
+
+void ScriptedUserInterface::setDesktopOpens(bool opens)
+{
+    std::lock_guard lock(m_mutex);
+    m_desktopOpens = opens;
 }
 
 }  // namespace platform

@@ -54,8 +54,10 @@ public:
     QString saveFile(const FileDialogRequest& request, QString* chosenFilter = nullptr) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
-    // Recorded with the address as text; the desktop is taken to have opened it.
+    // Recorded with the address as text; the desktop is taken to have opened it unless told otherwise.
     bool openUrl(const QUrl& url) override;
+    // Whether the desktop has a handler for what openUrl() is given.
+    void setDesktopOpens(bool opens);
 
     // The answer a message box gives when its default button is pressed.
     static MessageAnswer defaultAnswer(MessageButtons buttons, int defaultButton);
@@ -82,6 +84,7 @@ private:
     std::deque<Answer> m_answers;
     std::vector<Call> m_calls;
     int m_unanswered = 0;
+    bool m_desktopOpens = true;
 };
 
 }  // namespace platform

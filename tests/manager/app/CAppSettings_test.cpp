@@ -1,6 +1,9 @@
 #include "manager/app/AppFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 
 namespace {
 
@@ -199,6 +202,30 @@ TEST_F(SettingsTest, ChoosingALanguageSwitchesTheTextsAndStoresIt)
     next.LoadUILanguages();
     next.ApplyUILanguageSetting();
     EXPECT_EQ(next.GetUILanguageIndex(), 1);
+}
+
+TEST_F(SettingsTest, QtsOwnButtonsAndFileDialogsSwitchWithTheChosenLanguage)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's translations are not installed (Debian package qt6-translations-l10n)";
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(); };
+    ASSERT_TRUE(addTranslation("parlex-gui-1031.qm"));
+    ASSERT_TRUE(addTranslation("parlex-gui-1036.qm"));  // our German texts, under the French language id
+    {
+        CAppSettings settings(programPath());
+        settings.LoadUILanguages();
+        ASSERT_EQ(settings.Languages().size(), 3);
+        writeSetting(kLangIdKey, "1031");
+        settings.ApplyUILanguageSetting();
+        EXPECT_EQ(yes(), "&Ja");
+        EXPECT_TRUE(settings.SetUILanguage(2));
+        EXPECT_EQ(yes(), "&Oui");
+        EXPECT_TRUE(settings.SetUILanguage(0));
+        EXPECT_EQ(yes(), "&Yes");
+        EXPECT_TRUE(settings.SetUILanguage(1));
+        EXPECT_EQ(yes(), "&Ja");
+    }
+    EXPECT_EQ(yes(), "&Yes");
 }
 
 TEST_F(SettingsTest, ModuleLanguageIsANumberWithDefaultZero)

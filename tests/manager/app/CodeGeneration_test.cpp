@@ -134,7 +134,8 @@ TEST_F(CodeGenerationTest, WithoutOneTheChosenFilterPicksADevicesTemplate)
         ASSERT_EQ(dialogs.size(), 1u);
         EXPECT_EQ(dialogs[0].fields.value("filter").toString(), "Alpha Text (*.txt);;C Source (*.c);;All Files (*)");
         EXPECT_TRUE(dialogs[0].fields.value("fileName").toString().isEmpty());
-        EXPECT_TRUE(dialogs[0].fields.value("defaultSuffix").toString().isEmpty());
+        // The name typed is completed by the suffix of the device whose filter is chosen.
+        EXPECT_EQ(dialogs[0].fields.value("filterSuffixes").toStringList(), (QStringList{"txt", "c", ""}));
     }
 
     ui.clear();
@@ -432,6 +433,16 @@ protected:
         EXPECT_EQ(groupsWithCommands, 4);
     }
 
+    // The one box after the code was written names the file.
+    void expectWrittenTold(const QString& file)
+    {
+        const auto messages = ui().messages();
+        ASSERT_EQ(messages.size(), 1u) << file.toStdString();
+        EXPECT_EQ(messages[0].title, "Information");
+        EXPECT_EQ(messages[0].text, "The code was written to \"" + file + "\".");
+        EXPECT_EQ(messages[0].icon, platform::MessageIcon::Information);
+    }
+
     QTemporaryDir output;
     QTemporaryDir settingsFolder;
     CAppSettings shipped{QStringLiteral(PHON_MANAGER_DIR "/parlex-gui"), settingsFolder.filePath("parlex-gui.ini")};
@@ -454,7 +465,7 @@ TEST_F(ShippedTemplatesTest, EveryDeviceOfConfigIniHasATemplateThatMakesAProgram
         const QString file = output.filePath(device + QStringLiteral(".src"));
         ui().answerSaveFile(file, filter);
         ASSERT_TRUE(GenerateCode(3, data(), shipped, ui())) << device.toStdString();
-        EXPECT_TRUE(ui().messages().empty()) << device.toStdString();
+        expectWrittenTold(file);
         expectCommands(device, codegenRead(file), 3);
     }
 }
@@ -474,7 +485,7 @@ TEST_F(ShippedTemplatesTest, TheCommandWritesTheProgramOfTheChosenDevice)
         const QString file = output.filePath(device + QStringLiteral(".cmd"));
         ui().answerSaveFile(file, filter);
         ASSERT_TRUE(commands.run(QStringLiteral("generateCode")));
-        EXPECT_TRUE(ui().messages().empty()) << device.toStdString();
+        expectWrittenTold(file);
         expectCommands(device, codegenRead(file), 0);
     }
 }

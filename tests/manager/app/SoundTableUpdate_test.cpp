@@ -20,6 +20,8 @@ const QString kDownloadFailed = "Download failed, see status text on the top for
 const QString kSystemError = "\nThe following system error occurred:\n";
 const QString kTryAgain = "\nYou may check connection and settings and try again.";
 const QString kOutdated = "Project file seems outdated, please open and build.";
+// The header after a build that failed or was cancelled: it no longer says the build runs.
+const QString kNotBuiltHeader = "Sound table \"demo\" was not built.";
 const SoundTableButtons kRunning{false, false, false, SoundTableFocus::Cancel};
 const SoundTableButtons kBuilt{true, true, true, SoundTableFocus::Download};
 const SoundTableButtons kNotBuilt{false, true, true, SoundTableFocus::Cancel};
@@ -127,6 +129,7 @@ TEST_F(SoundTableUpdateTest, AProjectWithoutACurrentObjectModuleIsNotBuilt)
         update.Refresh();
 
         EXPECT_EQ(view.status(), kOutdated);
+        EXPECT_EQ(view.header, kNotBuiltHeader);
         EXPECT_EQ(failureMessage(), "Error|" + kBuildFailed);
         EXPECT_EQ(view.buttons.back(), kNotBuilt);
         EXPECT_TRUE(update.HexPath().isEmpty());
@@ -162,6 +165,7 @@ TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
         update->Refresh();
 
         EXPECT_EQ(view.status(), c.status);
+        EXPECT_EQ(view.header, kNotBuiltHeader);
         const QString message = failureMessage();
         EXPECT_TRUE(message.startsWith("Error|" + kBuildFailed)) << message.toStdString();
         EXPECT_EQ(message.contains(kSystemError), c.systemText) << message.toStdString();
@@ -197,6 +201,7 @@ TEST_F(SoundTableUpdateTest, AFailedDownloadKeepsTheDialogAndItsFiles)
     update->Download(false);
 
     EXPECT_EQ(view.status(), "No answer from the module.");
+    EXPECT_EQ(view.header, "Sound table was not downloaded to \"" + port + "\".");
     EXPECT_EQ(failureMessage(), "Error|" + kDownloadFailed + kTryAgain);
     EXPECT_EQ(view.buttons.back(), kBuilt);
     EXPECT_TRUE(view.closes.empty());
@@ -214,6 +219,7 @@ TEST_F(SoundTableUpdateTest, CancelEndsTheRunningProgramQuietlyAndASecondCancelC
     update->Refresh();
 
     EXPECT_EQ(view.status(), "Operation has been canceled.");
+    EXPECT_EQ(view.header, kNotBuiltHeader);
     EXPECT_TRUE(ui.calls().empty());
     EXPECT_EQ(view.buttons.back(), kNotBuilt);
     EXPECT_TRUE(view.closes.empty());
@@ -304,22 +310,37 @@ TEST_F(SoundTableUpdateTest, APathTheResponseFileCannotHoldIsRefused)
     }
 }
 
-TEST_F(SoundTableUpdateTest, OpensOnlyAProjectFileInTheBuilder)
+TEST_F(SoundTableUpdateTest, OpensOnlyAProjectFileInTheBuilderAndTellsWhenItCannot)
 {
     struct Case {
         const char* path;
-        bool opened;
+        bool desktopOpens;
+        bool handedToDesktop;
+        bool told;
     };
-    const Case cases[] = {{"/p/demo.vtp", true}, {"/p/DEMO.VTP", true}, {"/p/run.sh", false}, {"/p/vtp", false}};
+    const Case cases[] = {
+        {"/p/demo.vtp", true, true, false},  {"/p/DEMO.VTP", true, true, false},
+        {"/p/run.sh", true, false, true},    {"/p/vtp", true, false, true},
+        {"/p/demo.vtp", false, true, true},  // no program on the desktop takes project files
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(std::string(c.path) + (c.desktopOpens ? "" : " without a handler"));
         ui.clear();
+        ui.setDesktopOpens(c.desktopOpens);
         SoundTableUpdate(SoundTableSetup{c.path, programFolder, port}, view, ui).OpenInBuilder();
-        const auto calls = ui.calls();
-        ASSERT_EQ(calls.size(), c.opened ? 1u : 0u);
-        if (c.opened) {
+        auto calls = ui.calls();
+        if (c.handedToDesktop) {
+            ASSERT_FALSE(calls.empty());
             EXPECT_EQ(calls[0].kind, ScriptedUserInterface::Kind::OpenUrl);
             EXPECT_EQ(calls[0].text, QUrl::fromLocalFile(c.path).toString());
+            calls.erase(calls.begin());
+        }
+        ASSERT_EQ(calls.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(calls[0].kind, ScriptedUserInterface::Kind::Message);
+            EXPECT_EQ(calls[0].title, "Warning");
+            EXPECT_EQ(calls[0].text, QString("The project file '%1' could not be opened.").arg(c.path));
+            EXPECT_EQ(calls[0].icon, MessageIcon::Exclamation);
         }
     }
 }
@@ -353,6 +374,7 @@ TEST_F(SoundTableUpdateTest, TheCommandAsksForAProjectAndShowsTheDialogWithIt)
     EXPECT_EQ(dialog.runs[0].projectPath, project);
     EXPECT_EQ(dialog.runs[0].programFolder, programFolder);
     EXPECT_EQ(dialog.runs[0].port, port);
+    EXPECT_EQ(ui.calls()[0].title, "Update Sound Table");
     EXPECT_EQ(ui.calls()[0].fields.value("filter").toString(), "Phonaset Project (*.vtp)");
 }
 

@@ -230,8 +230,10 @@ TEST(ProgressTrackerTest, RangesOfSeveralThreadsEndWithAFullBar)
     CProgressTracker tracker;
     RecordingBar bar;
     tracker.AttachBar(&bar);
-    EXPECT_EQ(bar.lastTotal(), 1);
-    EXPECT_EQ(bar.lastPosition(), 1);
+    // Nothing to show yet: the bar keeps its idle look instead of a full one.
+    EXPECT_TRUE(bar.progress().empty());
+    EXPECT_EQ(tracker.total(), 1);
+    EXPECT_EQ(tracker.position(), 1);
 
     const std::uint32_t a = tracker.AddRange(10);
     tracker.Advance(a, 4);

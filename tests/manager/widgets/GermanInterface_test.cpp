@@ -11,17 +11,21 @@
 #include "manager/widgets/SoundTableDlg.h"
 #include "manager/widgets/VoiceCommandView.h"
 #include "manager/widgets/VoiceGroupsView.h"
+#include "support/ScriptedUserInterface.h"
 #include "support/TestMainFrame.h"
 #include "support/Watchdog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -69,6 +73,13 @@ std::vector<Message> readMessages(const QString& file)
     }
     return messages;
 }
+
+// The English of Qt's own buttons, file dialog labels and tips (without "&"); "OK" is German too, and
+// "Back" and "Forward" are words of the module's word sets.
+const char* const kQtStockTexts[] = {"Yes",          "No",         "Cancel",         "Open",
+                                     "Save",         "Abort",      "Retry",          "Ignore",
+                                     "Look in:",     "File name:", "Files of type:", "Parent Directory",
+                                     "Create New Folder", "List View", "Detail View"};
 
 QString describe(const Message& message) { return message.context + ": \"" + message.source + "\""; }
 
@@ -171,6 +182,10 @@ protected:
             }
         }
         ASSERT_GT(english.size(), 150u);
+        // Qt's own texts of a message box and a file dialog, which come from Qt's translations.
+        for (const char* stock : kQtStockTexts)
+            english.push_back({QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(stock) + u'$'),
+                               QStringLiteral("Qt: \"%1\"").arg(stock)});
     }
 
     void TearDown() override { settings->SetUILanguage(0); }
@@ -226,6 +241,8 @@ protected:
 
 TEST_F(GermanInterfaceTest, EveryWindowMenuAndDialogShowsGerman)
 {
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's German translation is not installed (Debian package qt6-translations-l10n)";
     const Watchdog watchdog(std::chrono::seconds(120), "opening every window and dialog in German");
     TestMainFrame window(*settings);
     CMainFrame& frame = *window;
@@ -264,6 +281,7 @@ TEST_F(GermanInterfaceTest, EveryWindowMenuAndDialogShowsGerman)
     phase.setPhase(1);
     expectGermanDialog([&] { dialogs.training(phase); }, "Command Training");
     QtSoundTableDialog soundTable(ui);
+    expectGermanDialog([&] { UpdateSoundTable(ui, soundTable, *settings); }, "Update Sound Table file dialog");
     expectGermanDialog(
         [&] {
             soundTable.run({path("missing.vtp"), path(""), QStringLiteral("ttyV1")});
@@ -290,6 +308,21 @@ TEST_F(GermanInterfaceTest, EveryWindowMenuAndDialogShowsGerman)
     expectGerman(promptTexts, "prompt");
     module.ShowPrompt(QString(), false);
     module.setPromptWindow(nullptr);
+}
+
+TEST_F(GermanInterfaceTest, TheBuildSoundTableButtonsShowTheirGermanTextsWholeOnOneLine)
+{
+    platform::ScriptedUserInterface ui;
+    CSoundTableDlg dialog({path("missing.vtp"), path(""), QStringLiteral("ttyV1")}, ui);
+    dialog.show();
+    const QPushButton* refresh = dialog.findChild<QPushButton*>(QStringLiteral("refresh"));
+    ASSERT_NE(refresh, nullptr);
+    for (const char* name : {"openIn", "refresh", "download", "cancel"}) {
+        const QPushButton* button = dialog.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->height(), refresh->height()) << name << ": \"" << button->text().toStdString() << '"';
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+    }
 }
 
 TEST_F(GermanInterfaceTest, TheLanguageRestartKeepsTheWindowsSizeAndPosition)

@@ -8,18 +8,22 @@
 #include "manager/widgets/VoiceGroupsView.h"
 #include "support/ScriptedManagerDialogs.h"
 #include "support/TestMainFrame.h"
+#include "support/TypeText.h"
 
 #include <ModuleSimulator.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -92,6 +96,26 @@ protected:
     std::unique_ptr<TestMainFrame> window;
     CMainFrame* frame = nullptr;
 };
+
+TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHold)
+{
+    selectGroup(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("addCommand"); }));
+    frame->command("addCommand")->trigger();
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
+    const QString rule = ": it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or hyphen becomes \"_\").";
+
+    typeText(editor, QString::fromUtf8("Vorwärts"));
+    EXPECT_EQ(editor->text(), "VORWRTS");
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QString::fromUtf8("A label cannot hold \"ä\"") + rule);
+    QGuiApplication::clipboard()->setText(QStringLiteral(" los!?"));
+    editor->paste();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "A label cannot hold \"!\", \"?\"" + rule);
+    typeText(editor, QStringLiteral(" los!"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moduleGroup(2)[0].label == "VORWRTS_LOS"; }));
+}
 
 TEST_F(MainFrameCommandsTest, AUserAddsRenamesTrainsTestsErasesRemovesAndResets)
 {
@@ -218,7 +242,9 @@ TEST_F(MainFrameCommandsTest, GenerateCodeWritesTheHostProgramOfTheChosenDevice)
     const QString output = testSettings.folder.filePath(QStringLiteral("robot.bs2"));
     ui.answerSaveFile(output, QStringLiteral("BASIC Stamp 2 Program (*.bs2)"));
     frame->command("generateCode")->trigger();
-    EXPECT_TRUE(ui.messages().empty());
+    const auto told = ui.messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "The code was written to \"" + output + "\".");
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray code = file.readAll();

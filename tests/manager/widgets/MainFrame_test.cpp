@@ -1,6 +1,8 @@
 #include "manager/app/AppFixture.h"
 #include "manager/app/ApplicationLoop.h"
 #include "manager/widgets/MainFrame.h"
+#include "manager/widgets/VoiceCommandView.h"
+#include "manager/widgets/VoiceGroupsView.h"
 #include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/TestMainFrame.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <vector>
 
@@ -222,7 +225,12 @@ TEST_F(MainFrameTest, AtItsFirstSizeTheToolbarShowsEveryCommandWithItsPicture)
     CMainFrame& frame = *window;
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    EXPECT_EQ(frame.size(), QSize(672, 512));
+    // 672 x 512, wider only where the lists' columns need it (the fonts here are wider than those the size
+    // was made for); the toolbar fits the narrowest.
+    EXPECT_GE(frame.width(), 672);
+    EXPECT_EQ(frame.height(), 512);
+    frame.resize(672, 512);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.width() == 672; }));
     auto* bar = frame.findChild<QToolBar*>(kToolBarBand);
     ASSERT_NE(bar, nullptr);
     int commands = 0;
@@ -243,6 +251,38 @@ TEST_F(MainFrameTest, AtItsFirstSizeTheToolbarShowsEveryCommandWithItsPicture)
     // Qt's extension button ("››") appears only for tools that do not fit.
     for (auto* button : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(MainFrameTest, AtItsFirstSizeTheWindowShowsEveryColumnOfBothListsInEachLanguage)
+{
+    const auto columnsWidth = [](const QTreeWidget* list) {
+        int width = 0;
+        for (int column = 0; column < list->columnCount(); ++column)
+            width += list->columnWidth(column);
+        return width;
+    };
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(settings->Languages()[language].name.toStdString());
+        ASSERT_TRUE(settings->SetUILanguage(language));
+        TestMainFrame window(*settings);
+        window->show();
+        window->groupView()->setCurrentItem(window->groupView()->topLevelItem(1));  // with Trained and Conflict
+        ASSERT_EQ(window->commandView()->columnCount(), 5);
+        QCoreApplication::processEvents();  // the layout is in place
+        for (const QTreeWidget* list : {static_cast<const QTreeWidget*>(window->groupView()),
+                                        static_cast<const QTreeWidget*>(window->commandView())})
+            EXPECT_LE(columnsWidth(list), list->viewport()->width()) << list->objectName().toStdString();
+    }
+    ASSERT_TRUE(settings->SetUILanguage(0));
+}
+
+TEST_F(MainFrameTest, TheProgressBarLooksIdleBeforeTheFirstConnection)
+{
+    TestMainFrame window(*settings);
+    window->show();
+    QCoreApplication::processEvents();  // whatever the bar was sent has arrived
+    const QProgressBar* bar = window->progressBar();
+    EXPECT_LE(bar->value(), bar->minimum()) << bar->value() << " of " << bar->maximum();
 }
 
 TEST_F(MainFrameTest, TheStatusBarFallsBackToReady)

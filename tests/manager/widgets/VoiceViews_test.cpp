@@ -2,11 +2,19 @@
 #include "manager/session/VoiceValues.h"
 #include "manager/widgets/LabelValidator.h"
 #include "manager/widgets/VoiceCommandView.h"
+#include "manager/widgets/SoundTableDlg.h"
 #include "manager/widgets/VoiceGroupsView.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/TypeText.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -225,6 +233,47 @@ TEST_F(VoiceViewsTest, AFlashBlinksFiveTimesAndGivesTheSelectionBack)
     EXPECT_EQ(background(view, 0), CVoiceCommandView::kSuccessColour);
 }
 
+// A desktop style whose header sections keep more room around their text than the lists' own margin.
+class RoomyHeaderStyle : public QProxyStyle {
+public:
+    RoomyHeaderStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_HeaderMargin ? 20 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The header's text fits the room the style leaves it in the column.
+void expectWholeHeaders(const QTreeWidget& list, const char* name)
+{
+    for (int column = 0; column < list.columnCount(); ++column) {
+        QStyleOptionHeader option;
+        option.initFrom(list.header());
+        option.text = list.headerItem()->text(column);
+        option.rect = QRect(0, 0, list.columnWidth(column), list.header()->height());
+        const QRect label = list.style()->subElementRect(QStyle::SE_HeaderLabel, &option, list.header());
+        EXPECT_GE(label.width(), option.fontMetrics.horizontalAdvance(option.text))
+            << name << ": \"" << option.text.toStdString() << "\" is cut";
+    }
+}
+
+TEST_F(VoiceViewsTest, EveryListShowsItsWholeHeadersUnderAStyleWithWideHeaderMargins)
+{
+    const QString usualStyle = QApplication::style()->name();
+    QApplication::setStyle(new RoomyHeaderStyle);
+    {
+        CVoiceGroupsView groups(nullptr, &data);
+        CVoiceCommandView commands(nullptr, &data);
+        commands.ShowGroup(1);  // with the Trained and Conflict columns
+        platform::ScriptedUserInterface ui;
+        CSoundTableDlg soundTable({QStringLiteral("/nowhere/demo.vtp"), QStringLiteral("/nowhere"), "ttyS0"}, ui);
+        expectWholeHeaders(groups, "groups");
+        expectWholeHeaders(commands, "commands");
+        expectWholeHeaders(*soundTable.findChild<QTreeWidget*>(QStringLiteral("labels")), "sound table");
+    }
+    QApplication::setStyle(usualStyle);
+}
+
 TEST(LabelEditorTest, TypedAndPastedTextKeepsToTheLabelRules)
 {
     struct Case {
@@ -264,6 +313,38 @@ TEST(LabelEditorTest, TypedAndPastedTextKeepsToTheLabelRules)
             QTest::keyClicks(&edit, c.typed);
         }
         EXPECT_EQ(edit.text(), c.after);
+    }
+}
+
+TEST(LabelEditorTest, TheCharactersALabelCannotHoldAreNamedAsTheyAreRefused)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        bool paste;
+        QString after;
+        std::vector<QStringList> refused;  // one list per refused change
+    };
+    const Case cases[] = {
+        {"typed one by one", QString::fromUtf8("Vorwärts los!"), false, "VORWRTS_LOS", {{QString::fromUtf8("ä")}, {"!"}}},
+        {"pasted: each once, in order", QString::fromUtf8("a.b.c!"), true, "", {{".", "!"}}},
+        {"Korean", QString::fromUtf8("안"), false, "", {{QString::fromUtf8("안")}}},
+        {"outside the basic plane", QString::fromUtf8("A😀"), true, "", {{QString::fromUtf8("😀")}}},
+        {"nothing refused", "go", false, "GO", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> refused;
+        QLineEdit edit;
+        edit.setValidator(new LabelValidator(&edit, [&refused](const QStringList& r) { refused.push_back(r); }));
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            edit.paste();
+        } else {
+            typeText(&edit, c.typed);
+        }
+        EXPECT_EQ(edit.text(), c.after);
+        EXPECT_EQ(refused, c.refused);
     }
 }
 

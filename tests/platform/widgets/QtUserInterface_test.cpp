@@ -1,4 +1,5 @@
 #include "platform/widgets/QtUserInterface.h"
+#include "support/FileDialogTyping.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,6 @@
 #include <functional>
 
 namespace {
-
-// Types `typed` into the next file dialog that opens and presses Return, as a user does; `before` sees the
-// dialog first.
-void typeIntoNextFileDialog(const QString& typed, std::function<void(QFileDialog&)> before = {})
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, typed, before] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (before)
-            before(*dialog);
-        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!nameEdit) {
-            dialog->reject();
-            return;
-        }
-        nameEdit->setText(typed);
-        QTest::keyClick(nameEdit, Qt::Key_Return);
-    });
-    timer->start();
-}
 
 TEST(QtUserInterface, AFileDialogForOneNameGivesBackTheNameAsTyped)
 {
@@ -69,15 +45,22 @@ TEST(QtUserInterface, AFileDialogForOneNameGivesBackTheNameAsTyped)
     }
 }
 
+// A save dialog in `folder` offering two kinds of file and all files.
+platform::FileDialogRequest threeFilterSave(const QTemporaryDir& folder)
+{
+    platform::FileDialogRequest request;
+    request.folder = folder.path();
+    request.filter = QStringLiteral("First (*.a);;Second (*.b);;All Files (*)");
+    request.mustExist = false;
+    return request;
+}
+
 TEST(QtUserInterface, ASaveDialogGivesBackTheFilterChosenAndAsksBeforeWritingOver)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     platform::QtUserInterface ui;
-    platform::FileDialogRequest request;
-    request.folder = folder.path();
-    request.filter = QStringLiteral("First (*.a);;Second (*.b);;All Files (*)");
-    request.mustExist = false;
+    const platform::FileDialogRequest request = threeFilterSave(folder);
     bool asksBeforeWritingOver = false;
     typeIntoNextFileDialog(QStringLiteral("code.b"), [&asksBeforeWritingOver](QFileDialog& dialog) {
         asksBeforeWritingOver = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
@@ -92,6 +75,34 @@ TEST(QtUserInterface, ASaveDialogGivesBackTheFilterChosenAndAsksBeforeWritingOve
     typeIntoNextFileDialog(QStringLiteral("other.a"));
     EXPECT_EQ(ui.saveFile(request, &filter), folder.filePath(QStringLiteral("other.a")));
     EXPECT_EQ(filter, "First (*.a)");
+}
+
+TEST(QtUserInterface, ASaveDialogCompletesATypedNameWithTheSuffixOfTheFilterChosen)
+{
+    struct Case {
+        const char* filter;  // none: the dialog's first
+        const char* typed;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {nullptr, "code", "code.a"},
+        {"Second (*.b)", "code", "code.b"},
+        {"Second (*.b)", "code.txt", "code.txt"},
+        {"All Files (*)", "code", "code"},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    platform::QtUserInterface ui;
+    platform::FileDialogRequest request = threeFilterSave(folder);
+    request.filterSuffixes = QStringList{"a", "b", ""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter ? c.filter : "first filter") + " " + c.typed);
+        typeIntoNextFileDialog(QString::fromLatin1(c.typed), [&c](QFileDialog& dialog) {
+            if (c.filter)
+                dialog.selectNameFilter(QString::fromLatin1(c.filter));
+        });
+        EXPECT_EQ(ui.saveFile(request), folder.filePath(QString::fromLatin1(c.chosen)));
+    }
 }
 
 TEST(QtUserInterface, AMessageBoxShowsWithTheNormalPointerAndTheHourglassComesBack)
