@@ -92,8 +92,12 @@ void ModuleSimulator::run()
                 if (!m_current.empty() && now - lastByte > PartialCommandMs)
                     m_current.clear();
                 lastByte = now;
-                for (ssize_t i = 0; i < count; ++i)
+                for (ssize_t i = 0; i < count && !m_gone; ++i)
                     onByte(buffer[i]);
+                if (m_gone) {
+                    m_pty.hangUp();
+                    return;
+                }
             } else if (count < 0 && errno != EAGAIN) {
                 // The host closed the port: wait for the next one to open it.
                 ::usleep(10000);
@@ -118,6 +122,8 @@ void ModuleSimulator::onByte(std::uint8_t byte)
             const std::size_t index = m_pending->next++;
             if (index < m_pending->available)
                 send(std::uint8_t(ValueBase + m_pending->values[index]), m_pending->valueDelayMs);
+            else if (index == m_pending->available && m_pending->vanishes)
+                m_gone = true;
         }
         return;
     }
@@ -133,10 +139,12 @@ void ModuleSimulator::execute(const std::vector<std::uint8_t>& command)
 {
     m_pending.reset();
     const ModuleEngine::Answer answer = m_engine.execute(command);
+    if (answer.silent && answer.vanishes)
+        m_gone = true;
     if (answer.silent || answer.reply.letter == 0)
         return;
     send(answer.reply.letter, answer.delayMs);
-    m_pending = Pending{answer.reply.letter, answer.reply.values, 0, answer.available, 0};
+    m_pending = Pending{answer.reply.letter, answer.reply.values, 0, answer.available, answer.vanishes, 0};
 }
 
 void ModuleSimulator::send(std::uint8_t byte, int delayMs)

@@ -66,6 +66,7 @@ private:
         std::vector<int> values;
         std::size_t next = 0;
         std::size_t available = 0;  // values at or past this index never come
+        bool vanishes = false;      // asking for the value at `available` unplugs the module
         int valueDelayMs = 0;
     };
 
@@ -91,6 +92,8 @@ private:
     };
     std::int64_t m_lastDueUs = 0;
     std::deque<Outgoing> m_outgoing;
+    // A vanish fault struck: the thread hangs up and ends.
+    bool m_gone = false;
 
     PtyPeer m_pty;
 };

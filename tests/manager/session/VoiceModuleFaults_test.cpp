@@ -76,14 +76,8 @@ std::vector<LineFaultStep> lineFaultSteps()
     };
 }
 
-// The session's test timing with short reply units, and Stamp probes shorter than the program's: the bridges
-// are probed before the direct link on every connection.
-LinkTiming quickConnectTiming()
-{
-    LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
-    timing.stampIdentifyReadTimeout = 20ms;
-    return timing;
-}
+// The session's test timing with short reply units.
+LinkTiming quickConnectTiming() { return linktest::fastTiming(nullptr, 5ms); }
 
 // Waits (bounded) until the module has sent `count` bytes: a late reply is on the line before the next step.
 void waitForSent(const modulesim::ModuleSimulator& simulator, std::size_t count)
@@ -132,18 +126,19 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
     }
 }
 
-// Connects to a module that goes away at the moment `gone` tells of (it is given the simulator and the bytes
-// it had received before the step), while the step runs with `fault`: the step fails, the lost connection
-// is told once and no box comes, then or later.
-void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault,
-                                 const std::function<bool(const modulesim::ModuleSimulator&, std::size_t)>& gone)
+// Connects to a module that goes away as `fault` says while the step runs: the step fails, the lost
+// connection is told once and no box comes, then or later.
+void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, quickConnectTiming());
+    // The reply time-out is only a bound here (30 units, 18 s): the dead line ends the wait at once.
+    LinkTiming timing = quickConnectTiming();
+    timing.replyUnit = 600ms;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
     int lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
@@ -151,14 +146,9 @@ void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault,
     ui.clear();
 
     simulator.addFault(fault);
-    const std::size_t before = simulator.received().size();
-    std::thread unplug([&] {
-        for (int i = 0; i < 5000 && !gone(simulator, before); ++i)
-            std::this_thread::sleep_for(1ms);
-        simulator.stop();
-    });
     EXPECT_FALSE(step.run(module));
-    unplug.join();
+    ASSERT_FALSE(simulator.commands().empty());
+    EXPECT_EQ(char(simulator.commands().back()[0]), step.letter);
     EXPECT_TRUE(module.connectionLost());
     EXPECT_EQ(lost, 1);
     EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
@@ -177,10 +167,7 @@ TEST(VoiceModulePortGone, APortThatGoesAwayAtAnyStepIsToldOnceAsALostConnection)
     // The step's command reaches the module, which goes away before it answers.
     for (const LineFaultStep& step : lineFaultSteps()) {
         SCOPED_TRACE(step.name);
-        expectToldOnceWhenUnplugged(step, Fault::silence(step.letter),
-                                    [](const modulesim::ModuleSimulator& simulator, std::size_t before) {
-                                        return simulator.received().size() > before;
-                                    });
+        expectToldOnceWhenUnplugged(step, Fault::vanish(step.letter));
     }
 }
 
@@ -192,11 +179,7 @@ TEST(VoiceModulePortGone, APortThatGoesAwayWhileAReplysValuesAreFetchedIsToldOnc
         if (std::string("mcpx").find(step.letter) == std::string::npos)
             continue;
         SCOPED_TRACE(step.name);
-        expectToldOnceWhenUnplugged(step, Fault::missingValue(step.letter, 0),
-                                    [](const modulesim::ModuleSimulator& simulator, std::size_t before) {
-                                        const std::vector<std::uint8_t> received = simulator.received();
-                                        return received.size() > before + 1 && received.back() == 0x20;
-                                    });
+        expectToldOnceWhenUnplugged(step, Fault::vanish(step.letter, 0));
     }
 }
 

@@ -381,21 +381,24 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
 
 TEST_F(MainFrameBoxesTest, TheStatusBarTellsOfConnectingAndReading)
 {
+    const Watchdog watchdog(60s, "the status bar while connecting and reading");
     TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
     CMainFrame& frame = *window;
     frame.show();
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
-    simulator.addFault(Fault::delay('x', 100));
-    simulator.addFault(Fault::delay('p', 10, -1));
+    // Every text the status bar shows is recorded as it is set, so the module need not be slow for it to be
+    // seen; a box (a reply that came too late) is answered and fails the test instead of waiting for a user.
+    BoxAnswerer answerer;
     QStringList seen;
     QObject::connect(frame.statusBar(), &QStatusBar::messageChanged, [&](const QString& text) { seen.append(text); });
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.programData().voiceData().AreAllGroupsFullyRead(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusBar()->currentMessage() == "Ready"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusBar()->currentMessage() == "Ready"; }, 30000));
 
     EXPECT_TRUE(seen.contains("Connecting…")) << seen.join(" | ").toStdString();
     EXPECT_TRUE(seen.contains("Reading group 1…")) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(" | ").toStdString();
     frame.OnDisconnect();
 }
 
