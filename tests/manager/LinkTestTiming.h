@@ -13,6 +13,7 @@
 #include "manager/link/LinkTiming.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -67,6 +68,19 @@ inline LinkTiming fastTiming(PauseRecorder* recorder = nullptr, Duration replyUn
 {
     LinkTiming timing = bridgeTiming(recorder, replyUnit);
     timing.controllerIdentifyReadTimeout = 1ms;
+    return timing;
+}
+
+// `timing` for a module on the line without a bridge whose simulator catches up in every pause the link takes
+// (`catchUp`): the Stamps' probes then wait as short as a read allows, since the module's reply to the letters
+// it took for a command is on the line before the purge that ends the next probe's reset.
+inline LinkTiming keptUp(LinkTiming timing, std::function<void()> catchUp)
+{
+    timing.stampIdentifyReadTimeout = 1ms;
+    timing.sleep = [pause = timing.sleep, catchUp = std::move(catchUp)](Duration length) {
+        pause(length);
+        catchUp();
+    };
     return timing;
 }
 

@@ -34,14 +34,41 @@ constexpr std::int64_t BitsPerByte = 10;  // start, eight data bits, stop
 
 ModuleSimulator::ModuleSimulator(ModuleImage image) : m_engine(std::move(image)) {}
 
-ModuleSimulator::~ModuleSimulator() { stop(); }
+ModuleSimulator::~ModuleSimulator()
+{
+    stop();
+    for (int fd : m_catchUpPipe)
+        if (fd >= 0)
+            ::close(fd);
+}
 
 bool ModuleSimulator::start()
 {
-    return m_pty.start([this] { run(); });
+    if (m_catchUpPipe[0] < 0 && ::pipe(m_catchUpPipe) != 0)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_serving = true;
+    }
+    if (m_pty.start([this] { run(); }))
+        return true;
+    std::lock_guard lock(m_mutex);
+    m_serving = false;
+    return false;
 }
 
 void ModuleSimulator::stop() { m_pty.stop(); }
+
+void ModuleSimulator::catchUp()
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_serving)
+        return;
+    const std::uint64_t ticket = ++m_catchUpsAsked;
+    const char wake = 1;
+    [[maybe_unused]] const auto written = ::write(m_catchUpPipe[1], &wake, 1);
+    m_caughtUp.wait(lock, [&] { return !m_serving || m_catchUpsServed >= ticket; });
+}
 
 std::string ModuleSimulator::portPath() const { return m_pty.portPath(); }
 
@@ -75,37 +102,68 @@ void ModuleSimulator::clearLog()
 
 void ModuleSimulator::run()
 {
+    serve();
+    std::lock_guard lock(m_mutex);
+    m_serving = false;
+    m_caughtUp.notify_all();
+}
+
+void ModuleSimulator::serve()
+{
     std::int64_t lastByte = 0;
     for (;;) {
-        pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
+        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_catchUpPipe[0], POLLIN, 0}};
         const int timeout = m_outgoing.empty() ? 50 : std::max(0, msUntilDue());
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[1].revents & POLLIN)
             return;
-        if (fds[0].revents & POLLIN) {
-            std::uint8_t buffer[256];
-            const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
-            if (count > 0) {
-                const std::int64_t now = nowMs();
-                if (!m_current.empty() && now - lastByte > PartialCommandMs)
-                    m_current.clear();
-                lastByte = now;
-                for (ssize_t i = 0; i < count && !m_gone; ++i)
-                    onByte(buffer[i]);
-                if (m_gone) {
-                    m_pty.hangUp();
-                    return;
-                }
-            } else if (count < 0 && errno != EAGAIN) {
-                // The host closed the port: wait for the next one to open it.
-                ::usleep(10000);
+        // Every catch-up asked before the bytes below were taken is served by taking them: a read of the master
+        // gets whatever the host had written before it.
+        std::uint64_t asked = 0;
+        if (fds[2].revents & POLLIN) {
+            char drained[64];
+            [[maybe_unused]] const auto count = ::read(m_catchUpPipe[0], drained, sizeof drained);
+            std::lock_guard lock(m_mutex);
+            asked = m_catchUpsAsked;
+        }
+        if ((fds[0].revents & POLLIN) || asked > 0) {
+            if (!takeAvailable(lastByte)) {
+                m_pty.hangUp();
+                return;
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             ::usleep(10000);
         }
         flushDue();
+        if (asked > 0) {
+            std::lock_guard lock(m_mutex);
+            m_catchUpsServed = asked;
+            m_caughtUp.notify_all();
+        }
+    }
+}
+
+bool ModuleSimulator::takeAvailable(std::int64_t& lastByteMs)
+{
+    for (;;) {
+        std::uint8_t buffer[256];
+        const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
+        if (count <= 0) {
+            // The host closed the port: wait for the next one to open it.
+            if (count < 0 && errno != EAGAIN && errno != EINTR)
+                ::usleep(10000);
+            return true;
+        }
+        const std::int64_t now = nowMs();
+        if (!m_current.empty() && now - lastByteMs > PartialCommandMs)
+            m_current.clear();
+        lastByteMs = now;
+        for (ssize_t i = 0; i < count && !m_gone; ++i)
+            onByte(buffer[i]);
+        if (m_gone)
+            return false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ModuleEngine.h"
 #include "PtyPeer.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -55,6 +56,11 @@ public:
     // Waits until at least `count` commands came; false on time-out.
     bool waitForCommands(std::size_t count, int timeoutMs) const { return m_engine.waitForCommands(count, timeoutMs); }
 
+    // Returns once the module has taken every byte written to its line before the call and sent what it answers
+    // at once (a reply held back by a fault stays due), or has gone: the host's pauses call it, so a pause is
+    // one in which the module kept up, however loaded the machine.
+    void catchUp();
+
     // Called on the simulator's thread after each command with its bytes and the bytes sent back
     // (the standalone program prints them).
     using Observer = ModuleEngine::Observer;
@@ -71,6 +77,9 @@ private:
     };
 
     void run();
+    void serve();
+    // Takes every byte that has reached the module; false once a vanish fault struck.
+    bool takeAvailable(std::int64_t& lastByteMs);
     void onByte(std::uint8_t byte);
     void execute(const std::vector<std::uint8_t>& command);
     void send(std::uint8_t byte, int delayMs);
@@ -82,6 +91,12 @@ private:
     int m_baud = 0;
     std::vector<std::uint8_t> m_received;
     std::vector<std::uint8_t> m_sent;
+    // catchUp(): asked and served in turn; the pipe wakes the simulator's thread.
+    std::condition_variable m_caughtUp;
+    std::uint64_t m_catchUpsAsked = 0;
+    std::uint64_t m_catchUpsServed = 0;
+    bool m_serving = false;
+    int m_catchUpPipe[2] = {-1, -1};
 
     // Simulator thread only.
     std::vector<std::uint8_t> m_current;

@@ -102,7 +102,8 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
     // The wait for the sentence to end is 100 units (a minute), only a bound: the dead line ends it at once.
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 600ms));
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr,
+                        keptUpBy(simulator, linktest::fastTiming(nullptr, 600ms)));
     std::atomic<int> lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
@@ -131,7 +132,8 @@ TEST(VoiceModuleDisconnected, APlainTimeOutWhilePlayingIsOnlyAWarning)
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 1ms));
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr,
+                        keptUpBy(simulator, linktest::fastTiming(nullptr, 1ms)));
     ASSERT_TRUE(module.Connect());
     simulator.addFault(modulesim::Fault::silence('w'));
     EXPECT_TRUE(module.PlaySentence(7, 256));

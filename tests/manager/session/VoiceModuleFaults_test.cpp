@@ -138,7 +138,7 @@ void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault)
     // The reply time-out is only a bound here (30 units, 18 s): the dead line ends the wait at once.
     LinkTiming timing = quickConnectTiming();
     timing.replyUnit = 600ms;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, keptUpBy(simulator, timing));
     int lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());

@@ -154,7 +154,7 @@ protected:
 TEST_F(MainFrameBoxesTest, AnEditEndedByAReadersBoxRenamesOnceTheBoxHasClosed)
 {
     const Watchdog watchdog(90s, "a label edit ended by a reader's box");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     QLineEdit* editor = connectAndEdit(frame);
     ASSERT_NE(editor, nullptr);
@@ -181,7 +181,7 @@ TEST_F(MainFrameBoxesTest, AnEditEndedByAReadersBoxRenamesOnceTheBoxHasClosed)
 TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconnected)
 {
     const Watchdog watchdog(90s, "a disconnect from a silent module with a label edit open");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     ASSERT_NE(connectAndEdit(frame), nullptr);
 
@@ -211,7 +211,7 @@ TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconn
 TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
 {
     const Watchdog watchdog(60s, "a module going away while connected");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     frame.show();
     frame.OnConnect();
@@ -240,7 +240,7 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
     const Watchdog watchdog(60s, "the connected port leaving the system");
     LinkedPort port(testSettings.settings);
     ASSERT_TRUE(port.plug(simulator.portPath()));
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms), 10);
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)), 10);
     CMainFrame& frame = *window;
     frame.show();
     ASSERT_GE(frame.portBox()->findText(testSettings.settings.GetComPort()), 0);
@@ -269,7 +269,7 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
     LinkedPort port(testSettings.settings);
     ASSERT_TRUE(port.plug(simulator.portPath()));
     // Replies may take 30 units of 20 ms: the window hears of the loss while the reader still waits.
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 20ms), std::numeric_limits<int>::max());
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 20ms)), std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
     frame.show();
     frame.OnConnect();
@@ -382,7 +382,7 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
 TEST_F(MainFrameBoxesTest, TheStatusBarTellsOfConnectingAndReading)
 {
     const Watchdog watchdog(60s, "the status bar while connecting and reading");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     frame.show();
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");

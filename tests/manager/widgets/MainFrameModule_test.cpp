@@ -55,7 +55,7 @@ protected:
 
 TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
 {
-    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming()));
     CMainFrame& frame = *window;
     frame.show();
     // The version read comes late; the window's timers still run meanwhile.
@@ -106,7 +106,7 @@ TEST_F(MainFrameModuleTest, DisconnectingClosesThePortAndAllowsANewConnection)
     modulesim::ModuleImage image = modulesim::ModuleImage::sample();
     image.versionId = 0;
     simulator.setImage(image);
-    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming()));
     CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
@@ -140,7 +140,7 @@ TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheModul
     simulator.addFault(Fault::silence('p').after(2));
     simulator.addFault(Fault::delay('p', 30, -1));
     // The silent read's time-out of 30 reply units is the time this thread has to start waiting.
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, std::chrono::milliseconds(5)));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(5))));
     CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
