@@ -72,10 +72,15 @@ inline LinkTiming fastTiming(PauseRecorder* recorder = nullptr, Duration replyUn
 }
 
 // `timing` for a module on the line without a bridge whose simulator catches up in every pause the link takes
-// (`catchUp`): the Stamps' probes then wait as short as a read allows, since the module's reply to the letters
-// it took for a command is on the line before the purge that ends the next probe's reset.
+// (`catchUp`). The direct link pauses after every byte it writes, so whatever the module answers at once is on
+// the line before the link reads: a single-byte read then only ever waits for a byte that never comes, and
+// is as short as a read allows. So are the Stamps' probes: the module's reply to the letters it took for a
+// command is on the line before the purge that ends the next probe's reset. Replies a test holds back are
+// counted in reply units, which stay as given.
 inline LinkTiming keptUp(LinkTiming timing, std::function<void()> catchUp)
 {
+    timing.detectReadTimeout = 1ms;
+    timing.readTimeout = 1ms;
     timing.stampIdentifyReadTimeout = 1ms;
     timing.sleep = [pause = timing.sleep, catchUp = std::move(catchUp)](Duration length) {
         pause(length);

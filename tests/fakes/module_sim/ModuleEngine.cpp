@@ -116,6 +116,14 @@ Fault Fault::vanish(char letter, int atValue)
     return fault;
 }
 
+Fault Fault::stale(char letter)
+{
+    Fault fault;
+    fault.kind = Kind::Stale;
+    fault.letter = letter;
+    return fault;
+}
+
 ModuleEngine::ModuleEngine(ModuleImage image) : m_image(std::move(image)) {}
 
 ModuleImage ModuleEngine::image() const
@@ -246,6 +254,7 @@ ModuleEngine::Answer ModuleEngine::execute(const std::vector<std::uint8_t>& comm
             result.available = std::size_t(std::max(0, fault->fromValue));
         if (fault && fault->kind == Fault::Kind::Delay)
             result.delayMs = fault->delayMs;
+        result.stale = fault && fault->kind == Fault::Kind::Stale;
         if (fault && fault->kind == Fault::Kind::Vanish) {
             result.available = std::size_t(fault->fromValue);
             result.vanishes = true;

@@ -64,7 +64,8 @@ struct Fault {
         ErrorCode,
         Delay,
         Replace,
-        Vanish
+        Vanish,
+        Stale
     };
     Kind kind = Kind::Silence;
     char letter = 0;
@@ -86,6 +87,9 @@ struct Fault {
     // any reply, or (`atValue` >= 0) when that value of its reply is asked for. Only the direct simulator
     // carries it out; a test that unplugs so needs no thread of its own racing the session.
     static Fault vanish(char letter, int atValue = -1);
+    // The reply comes only when the host sends its next byte, however long that takes: past any time-out the
+    // host waited. Only the direct simulator carries it out.
+    static Fault stale(char letter);
     Fault& after(int commands)
     {
         skip = commands;
@@ -135,6 +139,7 @@ public:
         int delayMs = 0;                   // the reply comes this late
         std::size_t available = SIZE_MAX;  // values at or past this index never come
         bool vanishes = false;             // the line goes away when silent, or at the value `available`
+        bool stale = false;                // the reply waits for the host's next byte
     };
     Answer execute(const std::vector<std::uint8_t>& command);
 

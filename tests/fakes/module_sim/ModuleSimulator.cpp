@@ -5,6 +5,7 @@
 #include <chrono>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace modulesim {
 
@@ -92,6 +93,12 @@ std::vector<std::uint8_t> ModuleSimulator::sent() const
     return m_sent;
 }
 
+bool ModuleSimulator::waitForSent(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_caughtUp.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent.size() >= count; });
+}
+
 void ModuleSimulator::clearLog()
 {
     m_engine.clearLog();
@@ -173,6 +180,8 @@ void ModuleSimulator::onByte(std::uint8_t byte)
         std::lock_guard lock(m_mutex);
         m_received.push_back(byte);
     }
+    if (m_stale)
+        send(*std::exchange(m_stale, std::nullopt), 0);
     if (!m_engine.responding())
         return;
     if (m_current.empty() && byte == FetchValue) {
@@ -201,7 +210,10 @@ void ModuleSimulator::execute(const std::vector<std::uint8_t>& command)
         m_gone = true;
     if (answer.silent || answer.reply.letter == 0)
         return;
-    send(answer.reply.letter, answer.delayMs);
+    if (answer.stale)
+        m_stale = answer.reply.letter;
+    else
+        send(answer.reply.letter, answer.delayMs);
     m_pending = Pending{answer.reply.letter, answer.reply.values, 0, answer.available, answer.vanishes, 0};
 }
 
@@ -240,6 +252,7 @@ void ModuleSimulator::flushDue()
         if (::write(m_pty.master(), &byte, 1) == 1) {
             std::lock_guard lock(m_mutex);
             m_sent.push_back(byte);
+            m_caughtUp.notify_all();
         }
     }
 }

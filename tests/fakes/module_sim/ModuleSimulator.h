@@ -53,6 +53,8 @@ public:
     // Every complete command (letter and argument bytes) in order, "b" included.
     std::vector<std::vector<std::uint8_t>> commands() const { return m_engine.commands(); }
     void clearLog();
+    // Waits until the module has sent at least `count` bytes; false on time-out.
+    bool waitForSent(std::size_t count, int timeoutMs) const;
     // Waits until at least `count` commands came; false on time-out.
     bool waitForCommands(std::size_t count, int timeoutMs) const { return m_engine.waitForCommands(count, timeoutMs); }
 
@@ -92,7 +94,8 @@ private:
     std::vector<std::uint8_t> m_received;
     std::vector<std::uint8_t> m_sent;
     // catchUp(): asked and served in turn; the pipe wakes the simulator's thread.
-    std::condition_variable m_caughtUp;
+    // Also tells waitForSent() of each byte sent.
+    mutable std::condition_variable m_caughtUp;
     std::uint64_t m_catchUpsAsked = 0;
     std::uint64_t m_catchUpsServed = 0;
     bool m_serving = false;
@@ -109,6 +112,8 @@ private:
     std::deque<Outgoing> m_outgoing;
     // A vanish fault struck: the thread hangs up and ends.
     bool m_gone = false;
+    // A stale reply's letter, sent when the next byte comes.
+    std::optional<std::uint8_t> m_stale;
 
     PtyPeer m_pty;
 };

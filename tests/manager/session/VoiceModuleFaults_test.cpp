@@ -7,7 +7,6 @@
 #include "support/PrintQString.h"
 
 #include <chrono>
-#include <thread>
 
 using namespace sessiontest;
 using namespace std::chrono_literals;
@@ -79,17 +78,11 @@ std::vector<LineFaultStep> lineFaultSteps()
 // The session's test timing with short reply units.
 LinkTiming quickConnectTiming() { return linktest::fastTiming(nullptr, 5ms); }
 
-// Waits (bounded) until the module has sent `count` bytes: a late reply is on the line before the next step.
-void waitForSent(const modulesim::ModuleSimulator& simulator, std::size_t count)
-{
-    for (int i = 0; i < 5000 && simulator.sent().size() < count; ++i)
-        std::this_thread::sleep_for(1ms);
-}
-
 class VoiceModuleFaults : public SessionTest {
 protected:
-    // Each silent or late step waits a whole reply time-out: short units keep the table quick.
-    static void SetUpTestSuite() { connect(quickConnectTiming()); }
+    // Each silent or late step waits a whole reply time-out: the shortest unit keeps the table quick. The
+    // simulator catches up in the link's pauses, so a reply the module gives at once is never missed.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 1ms)); }
 };
 
 TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMessage)
@@ -101,8 +94,8 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
             sim().clearFaults();
             sim().clearLog();
             ui().clear();
-            // The longest reply time-out of these steps is 30 units; the late reply comes well after it.
-            sim().addFault(late ? Fault::delay(step.letter, units(60)) : Fault::silence(step.letter));
+            // The late reply comes only when the session sends again, after it gave up waiting.
+            sim().addFault(late ? Fault::stale(step.letter) : Fault::silence(step.letter));
             EXPECT_FALSE(step.run(module()));
             const auto boxes = ui().messages();
             ASSERT_EQ(boxes.size(), 1u);
@@ -112,7 +105,6 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
             // taken for the one the step waits for: nothing in the protocol tells them apart. A late reply
             // is therefore cleared by connecting again before the next step.
             if (late) {
-                waitForSent(sim(), 1);
                 module().ClosePort();
                 ASSERT_TRUE(module().Connect());
                 ASSERT_TRUE(module().EnterControlMode());

@@ -55,11 +55,13 @@ protected:
 
 TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
 {
-    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming()));
+    // The version read, after detection's, comes late; the window's timers still run meanwhile. The reply
+    // time-out is 3 s: only a bound, which the late reply meets however loaded the machine.
+    TestMainFrame window(testSettings.settings,
+                         sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(100))));
     CMainFrame& frame = *window;
     frame.show();
-    // The version read comes late; the window's timers still run meanwhile.
-    simulator.addFault(Fault::delay('x', 100));
+    simulator.addFault(Fault::delay('x', 100).after(1));
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
