@@ -68,8 +68,8 @@ protected:
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        data = std::make_unique<CProgramData>(testSettings.moduleSettings, ui,
-                                              sessiontest::keptUpBy(simulator, timing));
+        data =
+            std::make_unique<CProgramData>(testSettings.moduleSettings, ui, sessiontest::keptUpBy(simulator, timing));
         data->groupReader().SetNotify(&groupPasses);
         data->commandReader().SetNotify(&commandPasses);
     }

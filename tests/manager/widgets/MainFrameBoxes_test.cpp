@@ -24,10 +24,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -240,7 +242,8 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
     const Watchdog watchdog(60s, "the connected port leaving the system");
     LinkedPort port(testSettings.settings);
     ASSERT_TRUE(port.plug(simulator.portPath()));
-    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)), 10);
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)),
+                         10);
     CMainFrame& frame = *window;
     frame.show();
     ASSERT_GE(frame.portBox()->findText(testSettings.settings.GetComPort()), 0);
@@ -269,7 +272,8 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
     LinkedPort port(testSettings.settings);
     ASSERT_TRUE(port.plug(simulator.portPath()));
     // Replies may take 30 units of 20 ms: the window hears of the loss while the reader still waits.
-    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 20ms)), std::numeric_limits<int>::max());
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 20ms)),
+                         std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
     frame.show();
     frame.OnConnect();
@@ -309,9 +313,12 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
     sessiontest::TestSettings testSettings;
     // One port path, as udev keeps for an adapter, that each round links to a new module.
     LinkedPort port(testSettings.settings);
-    // The Stamp's probes, which the module never answers, short: the window connects once a round.
-    LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
-    timing.stampIdentifyReadTimeout = 20ms;
+    // Each round's module catches up in the link's pauses while it is the one plugged in.
+    std::atomic<modulesim::ModuleSimulator*> plugged = nullptr;
+    const LinkTiming timing = linktest::keptUp(linktest::fastTiming(nullptr, 5ms), [&plugged] {
+        if (modulesim::ModuleSimulator* simulator = plugged)
+            simulator->catchUp();
+    });
     // The port list is read again only when the test says: the test chooses the roads' order.
     TestMainFrame window(testSettings.settings, timing, std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
@@ -333,6 +340,9 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
         modulesim::ModuleSimulator simulator(readertest::fullImage(15, 15));
         simulator.addFault(Fault::delay('p', 2, -1));
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        // The window's readers have ended with the round's connection before its module goes.
+        plugged = &simulator;
+        const auto unplugged = qScopeGuard([&plugged] { plugged = nullptr; });
         ASSERT_TRUE(port.plug(simulator.portPath()));
         frame.RescanPorts();
         // A command runs: the window connects again after the box of the round before.

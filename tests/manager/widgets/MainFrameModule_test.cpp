@@ -57,8 +57,9 @@ TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
 {
     // The version read, after detection's, comes late; the window's timers still run meanwhile. The reply
     // time-out is 3 s: only a bound, which the late reply meets however loaded the machine.
-    TestMainFrame window(testSettings.settings,
-                         sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(100))));
+    TestMainFrame window(
+        testSettings.settings,
+        sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(100))));
     CMainFrame& frame = *window;
     frame.show();
     simulator.addFault(Fault::delay('x', 100).after(1));
@@ -142,7 +143,8 @@ TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheModul
     simulator.addFault(Fault::silence('p').after(2));
     simulator.addFault(Fault::delay('p', 30, -1));
     // The silent read's time-out of 30 reply units is the time this thread has to start waiting.
-    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(5))));
+    TestMainFrame window(testSettings.settings,
+                         sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(5))));
     CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
