@@ -96,8 +96,10 @@ protected:
     CVoiceData& image() { return data->voiceData(); }
     CVoiceGroup& group(int g) { return data->voiceData().groups[g]; }
 
+    // The tests hold exchanges back for a while (a reply 150 ms late) to have other threads meet them; the
+    // reply time-out of 30 units (3 s) is only a bound, which a late reply meets however loaded the machine.
     // A fixture that needs other reply units sets them in its constructor.
-    LinkTiming timing = linktest::fastTiming();
+    LinkTiming timing = linktest::fastTiming(nullptr, std::chrono::milliseconds(100));
     modulesim::ModuleSimulator simulator;
     sessiontest::TestSettings testSettings;
     platform::ScriptedUserInterface ui;

@@ -366,7 +366,8 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
         if (roads != Roads::PortFirst) {
             // The reader's exchange fails on the hung-up port and its report is on its way to the window.
             const CVoiceModule& module = frame.programData().voiceModule();
-            for (int i = 0; i < 5000 && !module.connectionLost(); ++i)
+            // Posted events stay unhandled meanwhile: the test chooses which road comes first.
+            for (int i = 0; i < 60000 && !module.connectionLost(); ++i)
                 std::this_thread::sleep_for(1ms);
             ASSERT_TRUE(module.connectionLost()) << "no reader was reading: the connection had ended before";
         }
