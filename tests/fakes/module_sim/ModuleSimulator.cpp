@@ -58,7 +58,19 @@ bool ModuleSimulator::start()
     return false;
 }
 
-void ModuleSimulator::stop() { m_pty.stop(); }
+void ModuleSimulator::stop()
+{
+    m_pty.stop();
+    endCatchUps();
+}
+
+// Once the line is dead: a catch-up has nothing left to wait for, and the host's next step finds the line gone.
+void ModuleSimulator::endCatchUps()
+{
+    std::lock_guard lock(m_mutex);
+    m_serving = false;
+    m_caughtUp.notify_all();
+}
 
 void ModuleSimulator::catchUp()
 {
@@ -110,9 +122,10 @@ void ModuleSimulator::clearLog()
 void ModuleSimulator::run()
 {
     serve();
-    std::lock_guard lock(m_mutex);
-    m_serving = false;
-    m_caughtUp.notify_all();
+    // A module told to stop has its line closed by stop(), after this thread has ended; one that went away
+    // closed it itself.
+    if (m_gone)
+        endCatchUps();
 }
 
 void ModuleSimulator::serve()
@@ -122,8 +135,11 @@ void ModuleSimulator::serve()
         pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_catchUpPipe[0], POLLIN, 0}};
         const int timeout = m_outgoing.empty() ? 50 : std::max(0, msUntilDue());
         const int ready = ::poll(fds, 3, timeout);
-        if (ready < 0 && errno != EINTR)
+        if (ready < 0 && errno != EINTR) {
+            m_gone = true;
+            m_pty.hangUp();
             return;
+        }
         if (fds[1].revents & POLLIN)
             return;
         // Every catch-up asked before the bytes below were taken is served by taking them: a read of the master
@@ -182,8 +198,12 @@ void ModuleSimulator::onByte(std::uint8_t byte)
     }
     if (m_stale)
         send(*std::exchange(m_stale, std::nullopt), 0);
-    if (!m_engine.responding())
+    // A module that fell silent has no command in hand when it answers again: the host's next connection
+    // starts afresh, as it does after the settle the program waits out.
+    if (!m_engine.responding()) {
+        m_current.clear();
         return;
+    }
     if (m_current.empty() && byte == FetchValue) {
         if (m_pending && m_pending->next < m_pending->values.size()) {
             const std::size_t index = m_pending->next++;

@@ -80,6 +80,7 @@ private:
 
     void run();
     void serve();
+    void endCatchUps();
     // Takes every byte that has reached the module; false once a vanish fault struck.
     bool takeAvailable(std::int64_t& lastByteMs);
     void onByte(std::uint8_t byte);
