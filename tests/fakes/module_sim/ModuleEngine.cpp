@@ -109,18 +109,16 @@ Fault Fault::replace(char letter, Reply reply, int times)
 
 Fault Fault::vanish(char letter, int atValue)
 {
-    Fault fault;
+    Fault fault = silence(letter);
     fault.kind = Kind::Vanish;
-    fault.letter = letter;
     fault.fromValue = atValue;
     return fault;
 }
 
 Fault Fault::stale(char letter)
 {
-    Fault fault;
+    Fault fault = silence(letter);
     fault.kind = Kind::Stale;
-    fault.letter = letter;
     return fault;
 }
 
