@@ -67,7 +67,7 @@ LinkTiming quickTiming()
           &timing.controllerPoll, &timing.controllerDownloadEnd})
         *pause = LinkTiming::Duration(0);
     for (LinkTiming::Duration* wait : {&timing.detectReadTimeout, &timing.readTimeout, &timing.stampIdentifyReadTimeout,
-                                       &timing.stampRelayStartTimeout})
+                                       &timing.controllerIdentifyReadTimeout, &timing.stampRelayStartTimeout})
         *wait = LinkTiming::Duration(2);
     timing.replyUnit = LinkTiming::Duration(1);
     timing.sleep = [](LinkTiming::Duration) {};

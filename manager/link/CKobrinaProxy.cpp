@@ -172,7 +172,12 @@ bool CKobrinaProxy::Detect()
     m_version.clear();
     m_bridgeFile.clear();
     std::uint8_t b[6] = {};
-    if (!IdentifyController(b))
+    m_link.readTimeout = int(m_link.timing.controllerIdentifyReadTimeout.count());
+    const bool identified = IdentifyController(b);
+    const std::int32_t reason = platform::lastError();
+    m_link.readTimeout = int(m_link.timing.readTimeout.count());
+    platform::setLastError(reason);
+    if (!identified)
         return false;
     if (b[0] != 2 || b[1] != 2 || b[2] == 0) {
         platform::setLastError(LinkError::kBadUnit);

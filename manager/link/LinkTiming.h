@@ -36,7 +36,10 @@ struct LinkTiming {
     // Around the relay's start byte on entering control mode.
     Duration stampControlPause{100};
 
-    // The robot-controller bridge: before control mode is entered.
+    // The robot-controller bridge: each single-byte read while identifying the controller, the first probe
+    // on every port.
+    Duration controllerIdentifyReadTimeout{1000};
+    // Before control mode is entered.
     Duration controllerWake{1500};
     // Between two reads of the mailbox, and around a command.
     Duration controllerPoll{50};

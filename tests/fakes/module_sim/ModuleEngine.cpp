@@ -107,6 +107,21 @@ Fault Fault::replace(char letter, Reply reply, int times)
     return fault;
 }
 
+Fault Fault::vanish(char letter, int atValue)
+{
+    Fault fault = silence(letter);
+    fault.kind = Kind::Vanish;
+    fault.fromValue = atValue;
+    return fault;
+}
+
+Fault Fault::stale(char letter)
+{
+    Fault fault = silence(letter);
+    fault.kind = Kind::Stale;
+    return fault;
+}
+
 ModuleEngine::ModuleEngine(ModuleImage image) : m_image(std::move(image)) {}
 
 ModuleImage ModuleEngine::image() const
@@ -222,6 +237,9 @@ ModuleEngine::Answer ModuleEngine::execute(const std::vector<std::uint8_t>& comm
     Answer result;
     if (fault && fault->kind == Fault::Kind::Silence) {
         result.silent = true;
+    } else if (fault && fault->kind == Fault::Kind::Vanish && fault->fromValue < 0) {
+        result.silent = true;
+        result.vanishes = true;
     } else if (fault && fault->kind == Fault::Kind::ErrorCode) {
         result.reply = Reply{'e', {(fault->code >> 4) & 0xF, fault->code & 0xF}};
     } else if (fault && fault->kind == Fault::Kind::Replace) {
@@ -234,6 +252,11 @@ ModuleEngine::Answer ModuleEngine::execute(const std::vector<std::uint8_t>& comm
             result.available = std::size_t(std::max(0, fault->fromValue));
         if (fault && fault->kind == Fault::Kind::Delay)
             result.delayMs = fault->delayMs;
+        result.stale = fault && fault->kind == Fault::Kind::Stale;
+        if (fault && fault->kind == Fault::Kind::Vanish) {
+            result.available = std::size_t(fault->fromValue);
+            result.vanishes = true;
+        }
     }
 
     Observer observer;

@@ -63,14 +63,16 @@ struct Fault {
         MissingValue,
         ErrorCode,
         Delay,
-        Replace
+        Replace,
+        Vanish,
+        Stale
     };
     Kind kind = Kind::Silence;
     char letter = 0;
     int skip = 0;
     int times = 1;
     std::uint8_t byte = 0;  // WrongReply: the letter sent in place of the right one
-    int fromValue = 0;      // MissingValue: values from this one on never come
+    int fromValue = 0;      // MissingValue: values from this one on never come; Vanish: the value asked for as it goes
     int code = 0;           // ErrorCode: reply "e" with the code's high and low nibbles
     int delayMs = 0;        // Delay: the reply comes this late
     Reply reply;            // Replace: this reply instead of the module's own
@@ -81,6 +83,13 @@ struct Fault {
     static Fault errorCode(char letter, int code, int times = 1);
     static Fault delay(char letter, int delayMs, int times = 1);
     static Fault replace(char letter, Reply reply, int times = 1);
+    // The module's end of the line goes away, as an unplugged module: once the command is complete, before
+    // any reply, or (`atValue` >= 0) when that value of its reply is asked for. Only the direct simulator
+    // carries it out; a test that unplugs so needs no thread of its own racing the session.
+    static Fault vanish(char letter, int atValue = -1);
+    // The reply comes only when the host sends its next byte, however long that takes: past any time-out the
+    // host waited. Only the direct simulator carries it out.
+    static Fault stale(char letter);
     Fault& after(int commands)
     {
         skip = commands;
@@ -129,6 +138,8 @@ public:
         Reply reply;                       // letter 0: none
         int delayMs = 0;                   // the reply comes this late
         std::size_t available = SIZE_MAX;  // values at or past this index never come
+        bool vanishes = false;             // the line goes away when silent, or at the value `available`
+        bool stale = false;                // the reply waits for the host's next byte
     };
     Answer execute(const std::vector<std::uint8_t>& command);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace modulesim {
 
@@ -34,14 +35,53 @@ constexpr std::int64_t BitsPerByte = 10;  // start, eight data bits, stop
 
 ModuleSimulator::ModuleSimulator(ModuleImage image) : m_engine(std::move(image)) {}
 
-ModuleSimulator::~ModuleSimulator() { stop(); }
+ModuleSimulator::~ModuleSimulator()
+{
+    stop();
+    for (int fd : m_catchUpPipe)
+        if (fd >= 0)
+            ::close(fd);
+}
 
 bool ModuleSimulator::start()
 {
-    return m_pty.start([this] { run(); });
+    if (m_catchUpPipe[0] < 0 && ::pipe(m_catchUpPipe) != 0)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_serving = true;
+    }
+    if (m_pty.start([this] { run(); }))
+        return true;
+    std::lock_guard lock(m_mutex);
+    m_serving = false;
+    return false;
 }
 
-void ModuleSimulator::stop() { m_pty.stop(); }
+void ModuleSimulator::stop()
+{
+    m_pty.stop();
+    endCatchUps();
+}
+
+// Once the line is dead: a catch-up has nothing left to wait for, and the host's next step finds the line gone.
+void ModuleSimulator::endCatchUps()
+{
+    std::lock_guard lock(m_mutex);
+    m_serving = false;
+    m_caughtUp.notify_all();
+}
+
+void ModuleSimulator::catchUp()
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_serving)
+        return;
+    const std::uint64_t ticket = ++m_catchUpsAsked;
+    const char wake = 1;
+    [[maybe_unused]] const auto written = ::write(m_catchUpPipe[1], &wake, 1);
+    m_caughtUp.wait(lock, [&] { return !m_serving || m_catchUpsServed >= ticket; });
+}
 
 std::string ModuleSimulator::portPath() const { return m_pty.portPath(); }
 
@@ -65,6 +105,12 @@ std::vector<std::uint8_t> ModuleSimulator::sent() const
     return m_sent;
 }
 
+bool ModuleSimulator::waitForSent(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_caughtUp.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent.size() >= count; });
+}
+
 void ModuleSimulator::clearLog()
 {
     m_engine.clearLog();
@@ -75,33 +121,72 @@ void ModuleSimulator::clearLog()
 
 void ModuleSimulator::run()
 {
+    serve();
+    // A module told to stop has its line closed by stop(), after this thread has ended; one that went away
+    // closed it itself.
+    if (m_gone)
+        endCatchUps();
+}
+
+void ModuleSimulator::serve()
+{
     std::int64_t lastByte = 0;
     for (;;) {
-        pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
+        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_catchUpPipe[0], POLLIN, 0}};
         const int timeout = m_outgoing.empty() ? 50 : std::max(0, msUntilDue());
-        const int ready = ::poll(fds, 2, timeout);
-        if (ready < 0 && errno != EINTR)
+        const int ready = ::poll(fds, 3, timeout);
+        if (ready < 0 && errno != EINTR) {
+            m_gone = true;
+            m_pty.hangUp();
             return;
+        }
         if (fds[1].revents & POLLIN)
             return;
-        if (fds[0].revents & POLLIN) {
-            std::uint8_t buffer[256];
-            const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
-            if (count > 0) {
-                const std::int64_t now = nowMs();
-                if (!m_current.empty() && now - lastByte > PartialCommandMs)
-                    m_current.clear();
-                lastByte = now;
-                for (ssize_t i = 0; i < count; ++i)
-                    onByte(buffer[i]);
-            } else if (count < 0 && errno != EAGAIN) {
-                // The host closed the port: wait for the next one to open it.
-                ::usleep(10000);
+        // Every catch-up asked before the bytes below were taken is served by taking them: a read of the master
+        // gets whatever the host had written before it.
+        std::uint64_t asked = 0;
+        if (fds[2].revents & POLLIN) {
+            char drained[64];
+            [[maybe_unused]] const auto count = ::read(m_catchUpPipe[0], drained, sizeof drained);
+            std::lock_guard lock(m_mutex);
+            asked = m_catchUpsAsked;
+        }
+        if ((fds[0].revents & POLLIN) || asked > 0) {
+            if (!takeAvailable(lastByte)) {
+                m_pty.hangUp();
+                return;
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             ::usleep(10000);
         }
         flushDue();
+        if (asked > 0) {
+            std::lock_guard lock(m_mutex);
+            m_catchUpsServed = asked;
+            m_caughtUp.notify_all();
+        }
+    }
+}
+
+bool ModuleSimulator::takeAvailable(std::int64_t& lastByteMs)
+{
+    for (;;) {
+        std::uint8_t buffer[256];
+        const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
+        if (count <= 0) {
+            // The host closed the port: wait for the next one to open it.
+            if (count < 0 && errno != EAGAIN && errno != EINTR)
+                ::usleep(10000);
+            return true;
+        }
+        const std::int64_t now = nowMs();
+        if (!m_current.empty() && now - lastByteMs > PartialCommandMs)
+            m_current.clear();
+        lastByteMs = now;
+        for (ssize_t i = 0; i < count && !m_gone; ++i)
+            onByte(buffer[i]);
+        if (m_gone)
+            return false;
     }
 }
 
@@ -111,13 +196,21 @@ void ModuleSimulator::onByte(std::uint8_t byte)
         std::lock_guard lock(m_mutex);
         m_received.push_back(byte);
     }
-    if (!m_engine.responding())
+    if (m_stale)
+        send(*std::exchange(m_stale, std::nullopt), 0);
+    // A module that fell silent has no command in hand when it answers again: the host's next connection
+    // starts afresh, as it does after the settle the program waits out.
+    if (!m_engine.responding()) {
+        m_current.clear();
         return;
+    }
     if (m_current.empty() && byte == FetchValue) {
         if (m_pending && m_pending->next < m_pending->values.size()) {
             const std::size_t index = m_pending->next++;
             if (index < m_pending->available)
                 send(std::uint8_t(ValueBase + m_pending->values[index]), m_pending->valueDelayMs);
+            else if (index == m_pending->available && m_pending->vanishes)
+                m_gone = true;
         }
         return;
     }
@@ -133,10 +226,15 @@ void ModuleSimulator::execute(const std::vector<std::uint8_t>& command)
 {
     m_pending.reset();
     const ModuleEngine::Answer answer = m_engine.execute(command);
+    if (answer.silent && answer.vanishes)
+        m_gone = true;
     if (answer.silent || answer.reply.letter == 0)
         return;
-    send(answer.reply.letter, answer.delayMs);
-    m_pending = Pending{answer.reply.letter, answer.reply.values, 0, answer.available, 0};
+    if (answer.stale)
+        m_stale = answer.reply.letter;
+    else
+        send(answer.reply.letter, answer.delayMs);
+    m_pending = Pending{answer.reply.letter, answer.reply.values, 0, answer.available, answer.vanishes, 0};
 }
 
 void ModuleSimulator::send(std::uint8_t byte, int delayMs)
@@ -174,6 +272,7 @@ void ModuleSimulator::flushDue()
         if (::write(m_pty.master(), &byte, 1) == 1) {
             std::lock_guard lock(m_mutex);
             m_sent.push_back(byte);
+            m_caughtUp.notify_all();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "ModuleEngine.h"
 #include "PtyPeer.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -52,8 +53,15 @@ public:
     // Every complete command (letter and argument bytes) in order, "b" included.
     std::vector<std::vector<std::uint8_t>> commands() const { return m_engine.commands(); }
     void clearLog();
+    // Waits until the module has sent at least `count` bytes; false on time-out.
+    bool waitForSent(std::size_t count, int timeoutMs) const;
     // Waits until at least `count` commands came; false on time-out.
     bool waitForCommands(std::size_t count, int timeoutMs) const { return m_engine.waitForCommands(count, timeoutMs); }
+
+    // Returns once the module has taken every byte written to its line before the call and sent what it answers
+    // at once (a reply held back by a fault stays due), or has gone: the host's pauses call it, so a pause is
+    // one in which the module kept up, however loaded the machine.
+    void catchUp();
 
     // Called on the simulator's thread after each command with its bytes and the bytes sent back
     // (the standalone program prints them).
@@ -66,10 +74,15 @@ private:
         std::vector<int> values;
         std::size_t next = 0;
         std::size_t available = 0;  // values at or past this index never come
+        bool vanishes = false;      // asking for the value at `available` unplugs the module
         int valueDelayMs = 0;
     };
 
     void run();
+    void serve();
+    void endCatchUps();
+    // Takes every byte that has reached the module; false once a vanish fault struck.
+    bool takeAvailable(std::int64_t& lastByteMs);
     void onByte(std::uint8_t byte);
     void execute(const std::vector<std::uint8_t>& command);
     void send(std::uint8_t byte, int delayMs);
@@ -81,6 +94,13 @@ private:
     int m_baud = 0;
     std::vector<std::uint8_t> m_received;
     std::vector<std::uint8_t> m_sent;
+    // catchUp(): asked and served in turn; the pipe wakes the simulator's thread.
+    // Also tells waitForSent() of each byte sent.
+    mutable std::condition_variable m_caughtUp;
+    std::uint64_t m_catchUpsAsked = 0;
+    std::uint64_t m_catchUpsServed = 0;
+    bool m_serving = false;
+    int m_catchUpPipe[2] = {-1, -1};
 
     // Simulator thread only.
     std::vector<std::uint8_t> m_current;
@@ -91,6 +111,10 @@ private:
     };
     std::int64_t m_lastDueUs = 0;
     std::deque<Outgoing> m_outgoing;
+    // A vanish fault struck: the thread hangs up and ends.
+    bool m_gone = false;
+    // A stale reply's letter, sent when the next byte comes.
+    std::optional<std::uint8_t> m_stale;
 
     PtyPeer m_pty;
 };

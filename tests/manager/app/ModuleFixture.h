@@ -30,8 +30,9 @@ protected:
         s_connection = new ModuleConnection;
         ASSERT_TRUE(s_connection->simulator.start()) << s_connection->simulator.errorText();
         s_connection->testSettings.settings.SetComPort(QString::fromStdString(s_connection->simulator.portPath()));
-        s_connection->data = std::make_unique<CProgramData>(s_connection->testSettings.moduleSettings, s_connection->ui,
-                                                            linktest::fastTiming());
+        s_connection->data =
+            std::make_unique<CProgramData>(s_connection->testSettings.moduleSettings, s_connection->ui,
+                                           sessiontest::keptUpBy(s_connection->simulator, linktest::fastTiming()));
         s_connection->data->voiceModule().setPromptWindow(&s_connection->prompt);
         int version = -1;
         int language = 0;

@@ -26,7 +26,7 @@ namespace {
 // that wait them out many times.
 LinkTiming stampBenchTiming(linktest::PauseRecorder* pauses, bool shortWaits)
 {
-    LinkTiming timing = linktest::fastTiming(pauses);
+    LinkTiming timing = linktest::bridgeTiming(pauses);
     if (shortWaits) {
         timing.stampIdentifyReadTimeout = 30ms;
         timing.stampRelayStartTimeout = 150ms;

@@ -32,7 +32,7 @@ struct ControllerBench {
     ControllerSimulator controller;
     BridgeSettings settings;
     linktest::PauseRecorder pauses;
-    CKobrinaProxy proxy{settings.moduleSettings, linktest::fastTiming(&pauses)};
+    CKobrinaProxy proxy{settings.moduleSettings, linktest::bridgeTiming(&pauses)};
 };
 
 TEST(KobrinaProxy, IdentifiesTheControllerByItsFirstThreeBytes)

@@ -52,7 +52,7 @@ TEST(ReaderBridges, TheReadersFillTheImageThroughEachBridge)
         platform::ScriptedUserInterface ui;
         PassCounter groupPasses;
         PassCounter commandPasses;
-        CProgramData data(settings.moduleSettings, ui, linktest::fastTiming());
+        CProgramData data(settings.moduleSettings, ui, linktest::bridgeTiming());
         data.groupReader().SetNotify(&groupPasses);
         data.commandReader().SetNotify(&commandPasses);
 
@@ -95,7 +95,7 @@ TEST(ReaderBridges, ALanguageWithoutWordSetsIsTold)
     bridgetest::BridgeSettings settings;
     settings.settings.SetComPort(QString::fromStdString(controller.portPath()));
     platform::ScriptedUserInterface ui;
-    CProgramData data(settings.moduleSettings, ui, linktest::fastTiming());
+    CProgramData data(settings.moduleSettings, ui, linktest::bridgeTiming());
 
     int version = -1;
     int language = -1;
@@ -125,7 +125,7 @@ TEST(ReaderBridges, AModuleVersionWithoutBuiltinLanguagesConnectsWithoutABox)
     sessiontest::TestSettings settings;
     settings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CProgramData data(settings.moduleSettings, ui, linktest::fastTiming());
+    CProgramData data(settings.moduleSettings, ui, linktest::bridgeTiming());
 
     int version = -1;
     int language = -1;

@@ -68,7 +68,8 @@ protected:
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        data = std::make_unique<CProgramData>(testSettings.moduleSettings, ui, timing);
+        data =
+            std::make_unique<CProgramData>(testSettings.moduleSettings, ui, sessiontest::keptUpBy(simulator, timing));
         data->groupReader().SetNotify(&groupPasses);
         data->commandReader().SetNotify(&commandPasses);
     }
@@ -95,8 +96,10 @@ protected:
     CVoiceData& image() { return data->voiceData(); }
     CVoiceGroup& group(int g) { return data->voiceData().groups[g]; }
 
+    // The tests hold exchanges back for a while (a reply 150 ms late) to have other threads meet them; the
+    // reply time-out of 30 units (3 s) is only a bound, which a late reply meets however loaded the machine.
     // A fixture that needs other reply units sets them in its constructor.
-    LinkTiming timing = linktest::fastTiming();
+    LinkTiming timing = linktest::fastTiming(nullptr, std::chrono::milliseconds(100));
     modulesim::ModuleSimulator simulator;
     sessiontest::TestSettings testSettings;
     platform::ScriptedUserInterface ui;

@@ -70,7 +70,7 @@ TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromUtf8(program.readLine()).trimmed());
 
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::bridgeTiming());
     testSettings.settings.SetComPort(link);
     ASSERT_TRUE(module.Connect());
     EXPECT_EQ(module.currentProxy()->GetName(), "BASIC Stamp 2pe");
@@ -106,7 +106,7 @@ TEST(ModuleSimProgram, TheControllerProgramsRelayKeepsALanguageWithItsWords)
     platform::ScriptedUserInterface ui;
     testSettings.settings.SetComPort(link);
     {
-        CProgramData data(testSettings.moduleSettings, ui, linktest::fastTiming());
+        CProgramData data(testSettings.moduleSettings, ui, linktest::bridgeTiming());
         int version = -1;
         int language = -1;
         ASSERT_TRUE(data.ConnectModule(version, language));

@@ -74,6 +74,12 @@ private:
     std::vector<std::size_t> m_boxes;
 };
 
+// `timing` with the simulator catching up in each of its pauses (linktest::keptUp).
+inline LinkTiming keptUpBy(modulesim::ModuleSimulator& simulator, const LinkTiming& timing)
+{
+    return linktest::keptUp(timing, [&simulator] { simulator.catchUp(); });
+}
+
 // Settings of a program in a folder of its own, so the tests never touch a real settings file.
 // The session reaches them as the program's do, through the settings object.
 struct TestSettings {
@@ -101,10 +107,11 @@ protected:
     static void connect(const LinkTiming& timing)
     {
         s_connection = new Connection(timing);
+        s_connection->timing = keptUpBy(s_connection->simulator, timing);
         ASSERT_TRUE(s_connection->simulator.start()) << s_connection->simulator.errorText();
         s_connection->settings.SetComPort(QString::fromStdString(s_connection->simulator.portPath()));
         s_connection->module = std::make_unique<CVoiceModule>(s_connection->testSettings.moduleSettings,
-                                                              s_connection->ui, nullptr, timing);
+                                                              s_connection->ui, nullptr, s_connection->timing);
         s_connection->module->setPromptWindow(&s_connection->prompt);
         ASSERT_TRUE(s_connection->module->Connect());
         ASSERT_TRUE(s_connection->module->EnterControlMode());

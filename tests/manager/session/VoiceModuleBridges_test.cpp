@@ -33,7 +33,7 @@ struct BridgedSession {
     bridgetest::BridgeSettings settings;
     platform::ScriptedUserInterface ui;
     bridgetest::RecordingProgress progress;
-    CVoiceModule module{settings.moduleSettings, ui, &progress, linktest::fastTiming()};
+    CVoiceModule module{settings.moduleSettings, ui, &progress, linktest::bridgeTiming()};
 };
 
 // The main window's Connect, a full read of the image and a change of it, then its Disconnect.

@@ -18,7 +18,7 @@ struct Bench {
     CAppSettings& settings = testSettings.settings;
     platform::ScriptedUserInterface ui;
     RecordingPrompt prompt{ui};
-    CVoiceModule module{testSettings.moduleSettings, ui, nullptr, linktest::fastTiming()};
+    CVoiceModule module{testSettings.moduleSettings, ui, nullptr, keptUpBy(simulator, linktest::fastTiming())};
 
     Bench()
     {

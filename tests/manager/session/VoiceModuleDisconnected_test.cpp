@@ -87,6 +87,13 @@ TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
     EXPECT_TRUE(ui.messages().empty());
 }
 
+// The letter of the last command the module took before it went away.
+char lastLetter(const modulesim::ModuleSimulator& simulator)
+{
+    const auto commands = simulator.commands();
+    return commands.empty() ? 0 : char(commands.back()[0]);
+}
+
 TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
 {
     modulesim::ModuleSimulator simulator;
@@ -94,22 +101,18 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    // The whole wait for the sentence to end is 100 units (a minute): the unplugging thread is seen however
-    // loaded the machine, and the dead line ends the wait at once, so it costs nothing when all goes well.
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 600ms));
+    // The wait for the sentence to end is 100 units (a minute), only a bound: the dead line ends it at once.
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr,
+                        keptUpBy(simulator, linktest::fastTiming(nullptr, 600ms)));
     std::atomic<int> lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
 
-    // The sentence is sent, then the line goes dead before any reply: the module has gone, not merely
-    // kept silent, so no box about the sentence.
-    simulator.addFault(modulesim::Fault::silence('w'));
-    std::thread unplug([&] {
-        if (simulator.waitForCommands(4, 60000))
-            simulator.stop();
-    });
+    // The sentence reaches the module, which goes away before any reply: it has gone, not merely kept
+    // silent, so no box about the sentence.
+    simulator.addFault(modulesim::Fault::vanish('w'));
     EXPECT_TRUE(module.PlaySentence(7, 256));
-    unplug.join();
+    EXPECT_EQ(lastLetter(simulator), 'w');
     EXPECT_TRUE(module.connectionLost());
     EXPECT_EQ(lost, 1);
     // Every later operation fails quietly; the listener heard it once.
@@ -129,7 +132,8 @@ TEST(VoiceModuleDisconnected, APlainTimeOutWhilePlayingIsOnlyAWarning)
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming(nullptr, 1ms));
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr,
+                        keptUpBy(simulator, linktest::fastTiming(nullptr, 1ms)));
     ASSERT_TRUE(module.Connect());
     simulator.addFault(modulesim::Fault::silence('w'));
     EXPECT_TRUE(module.PlaySentence(7, 256));

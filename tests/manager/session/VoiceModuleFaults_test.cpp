@@ -7,7 +7,6 @@
 #include "support/PrintQString.h"
 
 #include <chrono>
-#include <thread>
 
 using namespace sessiontest;
 using namespace std::chrono_literals;
@@ -76,26 +75,14 @@ std::vector<LineFaultStep> lineFaultSteps()
     };
 }
 
-// The session's test timing with short reply units, and Stamp probes shorter than the program's: the bridges
-// are probed before the direct link on every connection.
-LinkTiming quickConnectTiming()
-{
-    LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
-    timing.stampIdentifyReadTimeout = 20ms;
-    return timing;
-}
-
-// Waits (bounded) until the module has sent `count` bytes: a late reply is on the line before the next step.
-void waitForSent(const modulesim::ModuleSimulator& simulator, std::size_t count)
-{
-    for (int i = 0; i < 5000 && simulator.sent().size() < count; ++i)
-        std::this_thread::sleep_for(1ms);
-}
+// The session's test timing with short reply units.
+LinkTiming quickConnectTiming() { return linktest::fastTiming(nullptr, 5ms); }
 
 class VoiceModuleFaults : public SessionTest {
 protected:
-    // Each silent or late step waits a whole reply time-out: short units keep the table quick.
-    static void SetUpTestSuite() { connect(quickConnectTiming()); }
+    // Each silent or late step waits a whole reply time-out: the shortest unit keeps the table quick. The
+    // simulator catches up in the link's pauses, so a reply the module gives at once is never missed.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 1ms)); }
 };
 
 TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMessage)
@@ -107,8 +94,8 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
             sim().clearFaults();
             sim().clearLog();
             ui().clear();
-            // The longest reply time-out of these steps is 30 units; the late reply comes well after it.
-            sim().addFault(late ? Fault::delay(step.letter, units(60)) : Fault::silence(step.letter));
+            // The late reply comes only when the session sends again, after it gave up waiting.
+            sim().addFault(late ? Fault::stale(step.letter) : Fault::silence(step.letter));
             EXPECT_FALSE(step.run(module()));
             const auto boxes = ui().messages();
             ASSERT_EQ(boxes.size(), 1u);
@@ -118,7 +105,6 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
             // taken for the one the step waits for: nothing in the protocol tells them apart. A late reply
             // is therefore cleared by connecting again before the next step.
             if (late) {
-                waitForSent(sim(), 1);
                 module().ClosePort();
                 ASSERT_TRUE(module().Connect());
                 ASSERT_TRUE(module().EnterControlMode());
@@ -132,18 +118,19 @@ TEST_F(VoiceModuleFaults, SilenceOrAReplyPastTheTimeoutFailsEveryStepWithItsMess
     }
 }
 
-// Connects to a module that goes away at the moment `gone` tells of (it is given the simulator and the bytes
-// it had received before the step), while the step runs with `fault`: the step fails, the lost connection
-// is told once and no box comes, then or later.
-void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault,
-                                 const std::function<bool(const modulesim::ModuleSimulator&, std::size_t)>& gone)
+// Connects to a module that goes away as `fault` says while the step runs: the step fails, the lost
+// connection is told once and no box comes, then or later.
+void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
     TestSettings testSettings;
     testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, quickConnectTiming());
+    // The reply time-out is only a bound here (30 units, 18 s): the dead line ends the wait at once.
+    LinkTiming timing = quickConnectTiming();
+    timing.replyUnit = 600ms;
+    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, keptUpBy(simulator, timing));
     int lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
@@ -151,14 +138,9 @@ void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault,
     ui.clear();
 
     simulator.addFault(fault);
-    const std::size_t before = simulator.received().size();
-    std::thread unplug([&] {
-        for (int i = 0; i < 5000 && !gone(simulator, before); ++i)
-            std::this_thread::sleep_for(1ms);
-        simulator.stop();
-    });
     EXPECT_FALSE(step.run(module));
-    unplug.join();
+    ASSERT_FALSE(simulator.commands().empty());
+    EXPECT_EQ(char(simulator.commands().back()[0]), step.letter);
     EXPECT_TRUE(module.connectionLost());
     EXPECT_EQ(lost, 1);
     EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
@@ -177,10 +159,7 @@ TEST(VoiceModulePortGone, APortThatGoesAwayAtAnyStepIsToldOnceAsALostConnection)
     // The step's command reaches the module, which goes away before it answers.
     for (const LineFaultStep& step : lineFaultSteps()) {
         SCOPED_TRACE(step.name);
-        expectToldOnceWhenUnplugged(step, Fault::silence(step.letter),
-                                    [](const modulesim::ModuleSimulator& simulator, std::size_t before) {
-                                        return simulator.received().size() > before;
-                                    });
+        expectToldOnceWhenUnplugged(step, Fault::vanish(step.letter));
     }
 }
 
@@ -192,11 +171,7 @@ TEST(VoiceModulePortGone, APortThatGoesAwayWhileAReplysValuesAreFetchedIsToldOnc
         if (std::string("mcpx").find(step.letter) == std::string::npos)
             continue;
         SCOPED_TRACE(step.name);
-        expectToldOnceWhenUnplugged(step, Fault::missingValue(step.letter, 0),
-                                    [](const modulesim::ModuleSimulator& simulator, std::size_t before) {
-                                        const std::vector<std::uint8_t> received = simulator.received();
-                                        return received.size() > before + 1 && received.back() == 0x20;
-                                    });
+        expectToldOnceWhenUnplugged(step, Fault::vanish(step.letter, 0));
     }
 }
 

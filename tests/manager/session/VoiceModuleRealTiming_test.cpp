@@ -31,6 +31,7 @@ TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
     EXPECT_EQ(timing.stampStartPause, 50ms);
     EXPECT_EQ(timing.stampRelayStartTimeout, 3000ms);
     EXPECT_EQ(timing.stampControlPause, 100ms);
+    EXPECT_EQ(timing.controllerIdentifyReadTimeout, 1000ms);
     EXPECT_EQ(timing.controllerWake, 1500ms);
     EXPECT_EQ(timing.controllerPoll, 50ms);
     EXPECT_EQ(timing.controllerDownloadEnd, 1000ms);

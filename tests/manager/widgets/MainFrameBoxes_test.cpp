@@ -24,10 +24,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -154,7 +156,7 @@ protected:
 TEST_F(MainFrameBoxesTest, AnEditEndedByAReadersBoxRenamesOnceTheBoxHasClosed)
 {
     const Watchdog watchdog(90s, "a label edit ended by a reader's box");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     QLineEdit* editor = connectAndEdit(frame);
     ASSERT_NE(editor, nullptr);
@@ -181,7 +183,7 @@ TEST_F(MainFrameBoxesTest, AnEditEndedByAReadersBoxRenamesOnceTheBoxHasClosed)
 TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconnected)
 {
     const Watchdog watchdog(90s, "a disconnect from a silent module with a label edit open");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     ASSERT_NE(connectAndEdit(frame), nullptr);
 
@@ -211,7 +213,7 @@ TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconn
 TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
 {
     const Watchdog watchdog(60s, "a module going away while connected");
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     frame.show();
     frame.OnConnect();
@@ -240,7 +242,8 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
     const Watchdog watchdog(60s, "the connected port leaving the system");
     LinkedPort port(testSettings.settings);
     ASSERT_TRUE(port.plug(simulator.portPath()));
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms), 10);
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)),
+                         10);
     CMainFrame& frame = *window;
     frame.show();
     ASSERT_GE(frame.portBox()->findText(testSettings.settings.GetComPort()), 0);
@@ -269,7 +272,8 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
     LinkedPort port(testSettings.settings);
     ASSERT_TRUE(port.plug(simulator.portPath()));
     // Replies may take 30 units of 20 ms: the window hears of the loss while the reader still waits.
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 20ms), std::numeric_limits<int>::max());
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 20ms)),
+                         std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
     frame.show();
     frame.OnConnect();
@@ -309,9 +313,12 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
     sessiontest::TestSettings testSettings;
     // One port path, as udev keeps for an adapter, that each round links to a new module.
     LinkedPort port(testSettings.settings);
-    // The Stamp's probes, which the module never answers, short: the window connects once a round.
-    LinkTiming timing = linktest::fastTiming(nullptr, 5ms);
-    timing.stampIdentifyReadTimeout = 20ms;
+    // Each round's module catches up in the link's pauses while it is the one plugged in.
+    std::atomic<modulesim::ModuleSimulator*> plugged = nullptr;
+    const LinkTiming timing = linktest::keptUp(linktest::fastTiming(nullptr, 5ms), [&plugged] {
+        if (modulesim::ModuleSimulator* simulator = plugged)
+            simulator->catchUp();
+    });
     // The port list is read again only when the test says: the test chooses the roads' order.
     TestMainFrame window(testSettings.settings, timing, std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
@@ -333,6 +340,9 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
         modulesim::ModuleSimulator simulator(readertest::fullImage(15, 15));
         simulator.addFault(Fault::delay('p', 2, -1));
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
+        // The window's readers have ended with the round's connection before its module goes.
+        plugged = &simulator;
+        const auto unplugged = qScopeGuard([&plugged] { plugged = nullptr; });
         ASSERT_TRUE(port.plug(simulator.portPath()));
         frame.RescanPorts();
         // A command runs: the window connects again after the box of the round before.
@@ -356,7 +366,8 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
         if (roads != Roads::PortFirst) {
             // The reader's exchange fails on the hung-up port and its report is on its way to the window.
             const CVoiceModule& module = frame.programData().voiceModule();
-            for (int i = 0; i < 5000 && !module.connectionLost(); ++i)
+            // Posted events stay unhandled meanwhile: the test chooses which road comes first.
+            for (int i = 0; i < 60000 && !module.connectionLost(); ++i)
                 std::this_thread::sleep_for(1ms);
             ASSERT_TRUE(module.connectionLost()) << "no reader was reading: the connection had ended before";
         }
@@ -381,21 +392,24 @@ TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindow
 
 TEST_F(MainFrameBoxesTest, TheStatusBarTellsOfConnectingAndReading)
 {
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, 5ms));
+    const Watchdog watchdog(60s, "the status bar while connecting and reading");
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, 5ms)));
     CMainFrame& frame = *window;
     frame.show();
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Ready");
-    simulator.addFault(Fault::delay('x', 100));
-    simulator.addFault(Fault::delay('p', 10, -1));
+    // Every text the status bar shows is recorded as it is set, so the module need not be slow for it to be
+    // seen; a box (a reply that came too late) is answered and fails the test instead of waiting for a user.
+    BoxAnswerer answerer;
     QStringList seen;
     QObject::connect(frame.statusBar(), &QStatusBar::messageChanged, [&](const QString& text) { seen.append(text); });
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.programData().voiceData().AreAllGroupsFullyRead(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusBar()->currentMessage() == "Ready"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusBar()->currentMessage() == "Ready"; }, 30000));
 
     EXPECT_TRUE(seen.contains("Connecting…")) << seen.join(" | ").toStdString();
     EXPECT_TRUE(seen.contains("Reading group 1…")) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(" | ").toStdString();
     frame.OnDisconnect();
 }
 

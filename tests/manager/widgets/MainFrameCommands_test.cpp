@@ -39,7 +39,8 @@ protected:
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
         testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        window = std::make_unique<TestMainFrame>(testSettings.settings, linktest::fastTiming(), ui, dialogs);
+        window = std::make_unique<TestMainFrame>(testSettings.settings,
+                                                 sessiontest::keptUpBy(simulator, linktest::fastTiming()), ui, dialogs);
         frame = &window->frame();
         frame->show();
         frame->OnConnect();

@@ -55,11 +55,14 @@ protected:
 
 TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
 {
-    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    // The version read, after detection's, comes late; the window's timers still run meanwhile. The reply
+    // time-out is 3 s: only a bound, which the late reply meets however loaded the machine.
+    TestMainFrame window(
+        testSettings.settings,
+        sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(100))));
     CMainFrame& frame = *window;
     frame.show();
-    // The version read comes late; the window's timers still run meanwhile.
-    simulator.addFault(Fault::delay('x', 100));
+    simulator.addFault(Fault::delay('x', 100).after(1));
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -106,7 +109,7 @@ TEST_F(MainFrameModuleTest, DisconnectingClosesThePortAndAllowsANewConnection)
     modulesim::ModuleImage image = modulesim::ModuleImage::sample();
     image.versionId = 0;
     simulator.setImage(image);
-    TestMainFrame window(testSettings.settings, linktest::fastTiming());
+    TestMainFrame window(testSettings.settings, sessiontest::keptUpBy(simulator, linktest::fastTiming()));
     CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
@@ -140,7 +143,8 @@ TEST_F(MainFrameModuleTest, AReaderErrorBoxIsShownWhileTheWindowWaitsForTheModul
     simulator.addFault(Fault::silence('p').after(2));
     simulator.addFault(Fault::delay('p', 30, -1));
     // The silent read's time-out of 30 reply units is the time this thread has to start waiting.
-    TestMainFrame window(testSettings.settings, linktest::fastTiming(nullptr, std::chrono::milliseconds(5)));
+    TestMainFrame window(testSettings.settings,
+                         sessiontest::keptUpBy(simulator, linktest::fastTiming(nullptr, std::chrono::milliseconds(5))));
     CMainFrame& frame = *window;
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
