@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -628,14 +629,24 @@ QString codePageText(const QString& context, QLatin1String key, QChar c)
         .arg(context, key, QString(c), QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper());
 }
 
-// Writes until the first value a project file cannot hold, which it keeps.
+// Writes until the first value a project file cannot hold, which it keeps. Every value is encoded straight
+// into one buffer sized in advance for the whole file.
 class ProjectWriter {
 public:
-    explicit ProjectWriter(const QString& projectPath) : m_projectPath(projectPath) {}
+    ProjectWriter(const QString& projectPath, qsizetype expectedSize)
+        : m_projectFolder(QStringView(projectPath).left(projectPath.lastIndexOf(QLatin1Char('/')) + 1))
+    {
+        m_bytes.reserve(expectedSize);
+    }
 
-    void setContext(const QString& context) { m_context = context; }
+    // What a failure names: made only when one happens.
+    void setContext(std::function<QString()> context) { m_context = std::move(context); }
+    void setContext(const QString& context)
+    {
+        m_context = [context] { return context; };
+    }
 
-    void line(const QString& text)
+    void line(QStringView text)
     {
         append(text);
         m_bytes.append(kCrLfBytes);
@@ -647,19 +658,40 @@ public:
         m_bytes.append(kCrLfBytes);
     }
 
-    void text(QLatin1String key, const QString& value)
+    void text(QLatin1String key, QStringView value)
     {
-        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r'))
-            || value.contains(QLatin1Char('\n'))) {
-            fail(quoteOrLineBreakText(m_context, key));
+        if (!fitsOneLine(key, value))
+            return;
+        m_key = key;
+        m_bytes.append('"');
+        append(value);
+        m_bytes.append("\"\r\n");
+    }
+    // MakeProjectRelativePath's text, made in the buffer.
+    void path(QLatin1String key, const QString& value)
+    {
+        if (m_projectFolder.isEmpty() || value.isEmpty() || !value.startsWith(m_projectFolder)) {
+            text(key, value);
             return;
         }
+        const QStringView rest = QStringView(value).mid(m_projectFolder.size());
+        if (!fitsOneLine(key, rest))
+            return;
         m_key = key;
-        line(QLatin1Char('"') + value + QLatin1Char('"'));
+        m_bytes.append("\".\\");
+        const qsizetype start = m_bytes.size();
+        append(rest);
+        std::replace(m_bytes.begin() + start, m_bytes.end(), '/', '\\');
+        m_bytes.append("\"\r\n");
     }
-    void path(QLatin1String key, const QString& value) { text(key, MakeProjectRelativePath(m_projectPath, value)); }
-    void flag(Flag value) { line(isSet(value) ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#")); }
-    void whole(qint64 value) { line(QString::number(value)); }
+    void flag(Flag value) { m_bytes.append(isSet(value) ? "#TRUE#\r\n" : "#FALSE#\r\n"); }
+    void whole(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        m_bytes.append(digits, end - digits);
+        m_bytes.append(kCrLfBytes);
+    }
     void single(float value) { line(FormatProjectSingle(value)); }
     void date(const QDateTime& value) { line(FormatProjectDate(value)); }
 
@@ -687,14 +719,29 @@ public:
 
     // A quoted text over as many lines as it has: quotes doubled, every line break written as CR LF. A CR
     // alone is kept as it is, as the reader keeps it: the text reads back as it was.
-    void quoted(QLatin1String key, const QString& value)
+    void quoted(QLatin1String key, QStringView value)
     {
         m_key = key;
-        QString body = value;
-        body.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        body.replace(kCrLf, QLatin1String("\n"));
-        body.replace(QLatin1Char('\n'), kCrLf);
-        line(QLatin1Char('"') + body + QLatin1Char('"'));
+        m_bytes.append('"');
+        qsizetype plain = 0;  // the start of the text not written yet
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (c != QLatin1Char('"') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                continue;
+            append(value.mid(plain, i - plain));
+            if (c == QLatin1Char('"')) {
+                m_bytes.append("\"\"");
+            } else if (c == QLatin1Char('\r') && (i + 1 >= value.size() || value[i + 1] != QLatin1Char('\n'))) {
+                m_bytes.append('\r');
+            } else {
+                m_bytes.append(kCrLfBytes);
+                if (c == QLatin1Char('\r'))
+                    ++i;
+            }
+            plain = i + 1;
+        }
+        append(value.mid(plain));
+        m_bytes.append("\"\r\n");
     }
 
     QByteArray take() { return std::move(m_bytes); }
@@ -702,26 +749,31 @@ public:
     const QString& failure() const { return m_failure; }
 
 private:
-    void append(const QString& text)
+    bool fitsOneLine(QLatin1String key, QStringView value)
     {
-        qsizetype bad = -1;
-        const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &bad);
-        if (!bytes) {
-            fail(codePageText(m_context, m_key, text[bad]));
-            return;
+        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+            fail([&] { return quoteOrLineBreakText(m_context(), key); });
+            return false;
         }
-        m_bytes.append(*bytes);
+        return true;
     }
 
-    void fail(const QString& text)
+    void append(QStringView text)
+    {
+        qsizetype bad = -1;
+        if (!platform::appendWindows1252(m_bytes, text, &bad))
+            fail([&] { return codePageText(m_context(), m_key, text[bad]); });
+    }
+
+    void fail(const std::function<QString()>& text)
     {
         if (m_failure.isEmpty())
-            m_failure = text;
+            m_failure = text();
     }
 
     QString m_failure;
-    QString m_projectPath;
-    QString m_context;
+    QStringView m_projectFolder;
+    std::function<QString()> m_context;
     QLatin1String m_key;
     QByteArray m_bytes;
 };
@@ -816,10 +868,30 @@ QString FormatProjectDate(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return QString();
+    const QDate date = dateTime.date();
     const QTime time = dateTime.time();
-    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return QLatin1Char('#') + dateTime.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
-    return QLatin1Char('#') + dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('#');
+    const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+    if (date.year() < 1 || date.year() > 9999) {
+        const QString format = midnight ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return QLatin1Char('#') + dateTime.toString(format) + QLatin1Char('#');
+    }
+    // Written for every sound of a save: put together by hand, which the format parser is far slower at.
+    char text[] = "#0000-00-00 00:00:00#";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(1, date.year(), 4);
+    put(6, date.month(), 2);
+    put(9, date.day(), 2);
+    if (midnight) {
+        text[11] = '#';
+        return QString::fromLatin1(text, 12);
+    }
+    put(12, time.hour(), 2);
+    put(15, time.minute(), 2);
+    put(18, time.second(), 2);
+    return QString::fromLatin1(text, 21);
 }
 
 QString FormatProjectSingle(float value)
@@ -885,7 +957,12 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const InstrumentArray& instruments, const QString& description,
                                     const QString& projectPath, const QString& versionText)
 {
-    ProjectWriter out(projectPath);
+    // A sound takes some 600 bytes in the file, most of it its texts.
+    qsizetype expectedSize = 4096 + 2 * description.size();
+    for (const SoundEntry& sound : sounds)
+        expectedSize += 512 + sound.SrcName.size() + sound.CmpName.size() + sound.SimName.size() + sound.Comment.size();
+    expectedSize += 1024 * instruments.upperBound();
+    ProjectWriter out(projectPath, expectedSize);
     out.setContext(QStringLiteral("The version text"));
     out.line(kCopyright);
     out.text("[Copyright]"_L1, versionText);
@@ -896,7 +973,7 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
     out.line(kEndMisc);
 
     for (int i = 1; i <= sounds.upperBound(); ++i) {
-        out.setContext(soundContext(sounds[i], i));
+        out.setContext([&sound = sounds[i], i] { return soundContext(sound, i); });
         out.line(kSound);
         writeFields(out, kSoundFields, sounds[i]);
         out.line(kEndSound);

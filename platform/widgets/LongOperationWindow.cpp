@@ -104,6 +104,8 @@ void LongOperationWindow::start(const QString& caption)
     m_abortRequested = false;
     m_pressed = false;
     m_ended = false;
+    m_refreshDue = QDeadlineTimer(0);
+    m_pendingValue.reset();
     showLog();
     setLogColour(m_config.runningColour);
     if (m_progress) {
@@ -127,12 +129,22 @@ void LongOperationWindow::start(const QString& caption)
         m_button->setFocus();
 }
 
+void LongOperationWindow::showProgressValue(int value)
+{
+    m_pendingValue.reset();
+    m_progress->setValue(std::clamp(value, 0, m_progress->maximum()));
+}
+
 void LongOperationWindow::setProgress(int value, int maximum)
 {
     if (m_progress) {
         maximum = std::max(maximum, 0);
-        m_progress->setRange(0, maximum);
-        m_progress->setValue(std::clamp(value, 0, maximum));
+        if (m_config.refreshInterval.count() > 0 && maximum == m_progress->maximum() && !m_refreshDue.hasExpired()) {
+            m_pendingValue = value;
+        } else {
+            m_progress->setRange(0, maximum);
+            showProgressValue(value);
+        }
         if (m_config.progressHiddenWhenUnknown)
             m_progress->setVisible(maximum > 0);
     }
@@ -193,7 +205,17 @@ void LongOperationWindow::operationEnded()
     }
 }
 
-void LongOperationWindow::yield() { QCoreApplication::processEvents(); }
+void LongOperationWindow::yield()
+{
+    if (m_config.refreshInterval.count() > 0) {
+        if (!m_refreshDue.hasExpired())
+            return;
+        if (m_progress && m_pendingValue)
+            showProgressValue(*m_pendingValue);
+        m_refreshDue.setRemainingTime(m_config.refreshInterval);
+    }
+    QCoreApplication::processEvents();
+}
 
 void LongOperationWindow::setButton(const QString& caption)
 {
@@ -373,7 +395,13 @@ void QtLongOperation::operationEnded()
         m_window->operationEnded();
 }
 
-void QtLongOperation::yield() { QCoreApplication::processEvents(); }
+void QtLongOperation::yield()
+{
+    if (m_window)
+        m_window->yield();
+    else
+        QCoreApplication::processEvents();
+}
 
 void QtLongOperation::setButton(const QString& caption)
 {

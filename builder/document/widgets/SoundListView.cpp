@@ -13,6 +13,8 @@ namespace {
 constexpr int kMarkRole = Qt::UserRole + 1;
 // The design widths of the first four columns; the fifth follows the sound count.
 constexpr int kColumnTwips[] = {1700, 2100, 1300, 900};
+// A list of more rows than this fits a column to the texts of its rows in view and of its longest texts.
+constexpr int kMeasuredRows = 24;
 
 const QStringList& columnHeaders()
 {
@@ -50,8 +52,33 @@ void SoundListView::fitColumns()
 {
     for (int column = 0; column < columnCount(); ++column) {
         const int design = twipsToPixels(column == SizeColumn ? m_sizeColumnTwips : kColumnTwips[column]);
-        setColumnWidth(column, std::max({design, header()->sectionSizeHint(column), sizeHintForColumn(column)}));
+        setColumnWidth(column, std::max({design, header()->sectionSizeHint(column), contentWidth(column)}));
     }
+}
+
+int SoundListView::contentWidth(int column) const
+{
+    const int rows = topLevelItemCount();
+    if (rows <= kMeasuredRows)
+        return sizeHintForColumn(column);
+    // Laying out the text of every cell would cost more than filling the list; the widest cells are among
+    // the longest texts, and the rows in view are what the user sees first.
+    std::vector<std::pair<qsizetype, int>> lengths(std::size_t(rows), {0, 0});
+    for (int row = 0; row < rows; ++row)
+        lengths[std::size_t(row)] = {topLevelItem(row)->text(column).size(), row};
+    const auto longest = lengths.begin() + kMeasuredRows;
+    std::partial_sort(lengths.begin(), longest, lengths.end(), std::greater<>());
+    int width = 0;
+    const auto measure = [&](int row) {
+        width = std::max(width, sizeHintForIndex(model()->index(row, column)).width());
+    };
+    for (auto it = lengths.begin(); it != longest; ++it)
+        measure(it->second);
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const int first = top.isValid() ? top.row() : 0;
+    for (int row = first; row < std::min(rows, first + kMeasuredRows); ++row)
+        measure(row);
+    return width;
 }
 
 QTreeWidgetItem* SoundListView::rowItem(int row) const
