@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,8 @@
 namespace platform {
 
 QString decodeWindows1252(const QByteArray& bytes);
+// The text of `bytes` appended to `out`; within the capacity `out` has, its data stays where it is.
+void appendDecodedWindows1252(QString& out, QByteArrayView bytes);
 
 // The bytes, or nothing when a character cannot be written; badIndex then gets its position.
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex = nullptr);

@@ -191,24 +191,11 @@ qsizetype findUnit(QStringView text, char16_t unit, qsizetype from = 0)
 
 class LineReader {
 public:
-    explicit LineReader(const QString& text) : m_text(text)
-    {
-        const QStringView view(m_text);
-        qsizetype start = 0;
-        while (start < view.size()) {
-            qsizetype end = findUnit(view, u'\n', start);
-            const bool last = end < 0;
-            if (last)
-                end = view.size();
-            QStringView line = view.mid(start, end - start);
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            m_lines.push_back(line);
-            start = end + 1;
-        }
-    }
+    // The file's lines are decoded one by one as they are read, each while its bytes are still in the
+    // cache, into one text that never moves: the views handed out stay valid as long as the reader.
+    explicit LineReader(const QByteArray& bytes) : m_bytes(bytes) { m_text.reserve(bytes.size()); }
 
-    bool atEnd() const { return failed() || m_next >= m_lines.size(); }
+    bool atEnd() const { return failed() || m_at >= m_bytes.size(); }
     bool failed() const { return !m_failure.isEmpty(); }
     const QString& failure() const { return m_failure; }
 
@@ -216,25 +203,23 @@ public:
     QStringView readLine(const QString& what)
     {
         if (atEnd()) {
-            fail(QStringLiteral("the file ends before %1.").arg(what), int(m_lines.size()));
+            fail(QStringLiteral("the file ends before %1.").arg(what), m_linesRead);
             return {};
         }
-        m_current = m_next++;
-        return m_lines[m_current];
+        return nextLine();
     }
 
     // The value line after a key line, empty after a failure.
     QStringView readValueLine(QStringView key)
     {
         if (atEnd()) {
-            fail(QStringLiteral("the file ends before the value of %1.").arg(key), int(m_lines.size()));
+            fail(QStringLiteral("the file ends before the value of %1.").arg(key), m_linesRead);
             return {};
         }
-        m_current = m_next++;
-        return m_lines[m_current];
+        return nextLine();
     }
 
-    int lineNumber() const { return int(m_current) + 1; }
+    int lineNumber() const { return std::max(m_linesRead, 1); }
 
     // The dates of one file share their look-ups of the local time zone.
     LocalClock& localClock() { return m_localClock; }
@@ -248,10 +233,23 @@ public:
     }
 
 private:
+    QStringView nextLine()
+    {
+        const qsizetype end = m_bytes.indexOf('\n', m_at);
+        QByteArrayView line = QByteArrayView(m_bytes).sliced(m_at, (end < 0 ? m_bytes.size() : end) - m_at);
+        m_at = end < 0 ? m_bytes.size() : end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        ++m_linesRead;
+        const qsizetype start = m_text.size();
+        platform::appendDecodedWindows1252(m_text, line);
+        return QStringView(m_text).sliced(start);
+    }
+
+    const QByteArray& m_bytes;
+    qsizetype m_at = 0;
+    int m_linesRead = 0;
     QString m_text;
-    std::vector<QStringView> m_lines;
-    std::size_t m_next = 0;
-    std::size_t m_current = 0;
     QString m_failure;
     LocalClock m_localClock;
 };
@@ -916,7 +914,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
         return platform::fail(QStringLiteral("Line %1: the file holds binary data; it is not a project file.")
                                   .arg(bytes.left(nul).count('\n') + 1));
     ProjectRecords& records = result.records;
-    LineReader lines(platform::decodeWindows1252(bytes));
+    LineReader lines(bytes);
     bool anySection = false;
     while (!lines.atEnd()) {
         const QStringView line = lines.readLine(QString());
