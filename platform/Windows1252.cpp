@@ -98,27 +98,33 @@ std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badI
     return bytes;
 }
 
+qsizetype encodeWindows1252Into(char* out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
+            out[i] = static_cast<char>(unit);
+            continue;
+        }
+        const auto found = std::find(kHighControls.begin(), kHighControls.end(), unit);
+        if (found == kHighControls.end())
+            return i;
+        out[i] = static_cast<char>(0x80 + (found - kHighControls.begin()));
+    }
+    return -1;
+}
+
 bool appendWindows1252(QByteArray& out, QStringView text, qsizetype* badIndex)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* bytes = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
-            bytes[i] = static_cast<char>(unit);
-            continue;
-        }
-        const auto found = std::find(kHighControls.begin(), kHighControls.end(), unit);
-        if (found == kHighControls.end()) {
-            out.resize(start);
-            if (badIndex)
-                *badIndex = i;
-            return false;
-        }
-        bytes[i] = static_cast<char>(0x80 + (found - kHighControls.begin()));
-    }
-    return true;
+    const qsizetype bad = encodeWindows1252Into(out.data() + start, text);
+    if (bad < 0)
+        return true;
+    out.resize(start);
+    if (badIndex)
+        *badIndex = bad;
+    return false;
 }
 
 }  // namespace platform

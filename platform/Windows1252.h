@@ -19,5 +19,8 @@ void appendDecodedWindows1252(QString& out, QByteArrayView bytes);
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex = nullptr);
 // The bytes appended to `out`; false, with `out` as it was, when a character cannot be written.
 bool appendWindows1252(QByteArray& out, QStringView text, qsizetype* badIndex = nullptr);
+// Writes the bytes of `text` to `out`, which has room for text.size() bytes. -1 when every character could
+// be written, else the position of the first that cannot (what was written up to it stays).
+qsizetype encodeWindows1252Into(char* out, QStringView text);
 
 }  // namespace platform

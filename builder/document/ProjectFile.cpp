@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -632,9 +633,9 @@ QString codePageText(const QString& context, QLatin1String key, QChar c)
 class ProjectWriter {
 public:
     ProjectWriter(const QString& projectPath, qsizetype expectedSize)
-        : m_projectFolder(QStringView(projectPath).left(projectPath.lastIndexOf(QLatin1Char('/')) + 1))
+        : m_projectFolder(QStringView(projectPath).left(projectPath.lastIndexOf(QLatin1Char('/')) + 1)),
+          m_bytes(expectedSize, Qt::Uninitialized)
     {
-        m_bytes.reserve(expectedSize);
     }
 
     // What a failure names: made only when one happens.
@@ -647,13 +648,13 @@ public:
     void line(QStringView text)
     {
         append(text);
-        m_bytes.append(kCrLfBytes);
+        put("\r\n");
     }
     // Keys are ASCII, so they need no encoding.
     void key(QLatin1String name)
     {
-        m_bytes.append(name.data(), name.size());
-        m_bytes.append(kCrLfBytes);
+        put(name.data(), name.size());
+        put("\r\n");
     }
 
     void text(QLatin1String key, QStringView value)
@@ -661,9 +662,9 @@ public:
         if (!fitsOneLine(key, value))
             return;
         m_key = key;
-        m_bytes.append('"');
+        put("\"");
         append(value);
-        m_bytes.append("\"\r\n");
+        put("\"\r\n");
     }
     // MakeProjectRelativePath's text, made in the buffer.
     void path(QLatin1String key, const QString& value)
@@ -676,19 +677,25 @@ public:
         if (!fitsOneLine(key, rest))
             return;
         m_key = key;
-        m_bytes.append("\".\\");
-        const qsizetype start = m_bytes.size();
+        put("\".\\");
+        const qsizetype start = m_size;
         append(rest);
-        std::replace(m_bytes.begin() + start, m_bytes.end(), '/', '\\');
-        m_bytes.append("\"\r\n");
+        std::replace(m_bytes.data() + start, m_bytes.data() + m_size, '/', '\\');
+        put("\"\r\n");
     }
-    void flag(Flag value) { m_bytes.append(isSet(value) ? "#TRUE#\r\n" : "#FALSE#\r\n"); }
+    void flag(Flag value)
+    {
+        if (isSet(value))
+            put("#TRUE#\r\n");
+        else
+            put("#FALSE#\r\n");
+    }
     void whole(qint64 value)
     {
         char digits[24];
         const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-        m_bytes.append(digits, end - digits);
-        m_bytes.append(kCrLfBytes);
+        put(digits, end - digits);
+        put("\r\n");
     }
     void single(float value) { line(FormatProjectSingle(value)); }
     void date(const QDateTime& value) { line(FormatProjectDate(value)); }
@@ -720,7 +727,7 @@ public:
     void quoted(QLatin1String key, QStringView value)
     {
         m_key = key;
-        m_bytes.append('"');
+        put("\"");
         qsizetype plain = 0;  // the start of the text not written yet
         for (qsizetype i = 0; i < value.size(); ++i) {
             const QChar c = value[i];
@@ -728,21 +735,25 @@ public:
                 continue;
             append(value.mid(plain, i - plain));
             if (c == QLatin1Char('"')) {
-                m_bytes.append("\"\"");
+                put("\"\"");
             } else if (c == QLatin1Char('\r') && (i + 1 >= value.size() || value[i + 1] != QLatin1Char('\n'))) {
-                m_bytes.append('\r');
+                put("\r");
             } else {
-                m_bytes.append(kCrLfBytes);
+                put("\r\n");
                 if (c == QLatin1Char('\r'))
                     ++i;
             }
             plain = i + 1;
         }
         append(value.mid(plain));
-        m_bytes.append("\"\r\n");
+        put("\"\r\n");
     }
 
-    QByteArray take() { return std::move(m_bytes); }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
     // Empty while every value could be written.
     const QString& failure() const { return m_failure; }
 
@@ -756,10 +767,26 @@ private:
         return true;
     }
 
+    // Room for `size` more bytes at m_size: the buffer doubles when the estimate was short.
+    char* room(qsizetype size)
+    {
+        if (m_size + size > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_size + size));
+        return m_bytes.data() + m_size;
+    }
+    void put(const char* bytes, qsizetype size)
+    {
+        std::memcpy(room(size), bytes, std::size_t(size));
+        m_size += size;
+    }
+    template <std::size_t N> void put(const char (&literal)[N]) { put(literal, N - 1); }
+
     void append(QStringView text)
     {
-        qsizetype bad = -1;
-        if (!platform::appendWindows1252(m_bytes, text, &bad))
+        const qsizetype bad = platform::encodeWindows1252Into(room(text.size()), text);
+        if (bad < 0)
+            m_size += text.size();
+        else
             fail([&] { return codePageText(m_context(), m_key, text[bad]); });
     }
 
@@ -774,6 +801,7 @@ private:
     std::function<QString()> m_context;
     QLatin1String m_key;
     QByteArray m_bytes;
+    qsizetype m_size = 0;  // the bytes of m_bytes written so far
 };
 
 template <typename Record, std::size_t N>
