@@ -250,12 +250,31 @@ TEST(RecordingLongOperation, StandsInForTheWindow)
 
 // A window for an operation of many small steps draws its bar and lets the event loop run at most once per
 // refresh interval: at the first yield, then once the interval has passed. A new range shows at once.
+namespace {
+
+// A window with the given refresh interval and its bar.
+struct RefreshingWindow {
+    explicit RefreshingWindow(std::chrono::milliseconds interval)
+        : window([interval] {
+              platform::LongOperationWindowConfig config;
+              config.refreshInterval = interval;
+              return config;
+          }(),
+                 nullptr),
+          bar(window.findChild<QProgressBar*>(QStringLiteral("progress")))
+    {
+    }
+    LongOperationWindow window;
+    QProgressBar* bar;
+};
+
+}  // namespace
+
 TEST(LongOperationWindowRefresh, DrawsTheBarAndYieldsOncePerInterval)
 {
-    platform::LongOperationWindowConfig config;
-    config.refreshInterval = std::chrono::hours(1);
-    LongOperationWindow window(config, nullptr);
-    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progress"));
+    RefreshingWindow refreshing(std::chrono::hours(1));
+    LongOperationWindow& window = refreshing.window;
+    QProgressBar* bar = refreshing.bar;
     ASSERT_NE(bar, nullptr);
     int delivered = 0;
     const auto postEvent = [&delivered] { QTimer::singleShot(0, [&delivered] { ++delivered; }); };
@@ -290,10 +309,9 @@ TEST(LongOperationWindowRefresh, DrawsTheBarAndYieldsOncePerInterval)
 // and the bar shows the last step reported.
 TEST(LongOperationWindowRefresh, AYieldAfterTheIntervalRunsTheEventsAndShowsTheLastStep)
 {
-    platform::LongOperationWindowConfig config;
-    config.refreshInterval = std::chrono::milliseconds(1);
-    LongOperationWindow window(config, nullptr);
-    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progress"));
+    RefreshingWindow refreshing(std::chrono::milliseconds(1));
+    LongOperationWindow& window = refreshing.window;
+    QProgressBar* bar = refreshing.bar;
     ASSERT_NE(bar, nullptr);
     window.start(QStringLiteral("Checking"));
     window.setProgress(0, 1000000);
