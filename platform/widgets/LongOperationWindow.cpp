@@ -104,8 +104,7 @@ void LongOperationWindow::start(const QString& caption)
     m_abortRequested = false;
     m_pressed = false;
     m_ended = false;
-    m_refreshDue = QDeadlineTimer(0);
-    m_pendingValue.reset();
+    m_refreshDue.setRemainingTime(m_config.refreshInterval);
     showLog();
     setLogColour(m_config.runningColour);
     if (m_progress) {
@@ -129,22 +128,18 @@ void LongOperationWindow::start(const QString& caption)
         m_button->setFocus();
 }
 
-void LongOperationWindow::showProgressValue(int value)
-{
-    m_pendingValue.reset();
-    m_progress->setValue(std::clamp(value, 0, m_progress->maximum()));
-}
-
 void LongOperationWindow::setProgress(int value, int maximum)
 {
     if (m_progress) {
         maximum = std::max(maximum, 0);
-        if (m_config.refreshInterval.count() > 0 && maximum == m_progress->maximum() && !m_refreshDue.hasExpired()) {
-            m_pendingValue = value;
-        } else {
-            m_progress->setRange(0, maximum);
-            showProgressValue(value);
-        }
+        // A bar that refreshes on an interval is drawn by the event loop, not at once for each step.
+        const bool drawLater = m_config.refreshInterval.count() > 0;
+        if (drawLater)
+            m_progress->setUpdatesEnabled(false);
+        m_progress->setRange(0, maximum);
+        m_progress->setValue(std::clamp(value, 0, maximum));
+        if (drawLater)
+            m_progress->setUpdatesEnabled(true);
         if (m_config.progressHiddenWhenUnknown)
             m_progress->setVisible(maximum > 0);
     }
@@ -210,8 +205,6 @@ void LongOperationWindow::yield()
     if (m_config.refreshInterval.count() > 0) {
         if (!m_refreshDue.hasExpired())
             return;
-        if (m_progress && m_pendingValue)
-            showProgressValue(*m_pendingValue);
         m_refreshDue.setRemainingTime(m_config.refreshInterval);
     }
     QCoreApplication::processEvents();

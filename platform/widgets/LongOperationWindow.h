@@ -61,9 +61,9 @@ struct LongOperationWindowConfig {
     QString progressName = QStringLiteral("progress");  // empty: no progress bar
     int progressMaximum = 1;                            // the range before the first report
     bool progressHiddenWhenUnknown = false;             // else an unknown amount shows as a busy bar
-    // For an operation that reports every one of many small steps: the bar moves and the event loop runs
-    // at most once in this time (the first yield after start() always runs it), so that drawing the bar
-    // does not cost more than the work. A new range shows at once. Zero: at every report and yield.
+    // For an operation that reports every one of many small steps: the event loop runs at most once in
+    // this time (counted from start()), and the bar is drawn by the event loop instead of at each step, so
+    // that drawing does not cost more than the work. Zero: at every yield, and the bar at each step.
     std::chrono::milliseconds refreshInterval{0};
 
     QString abortText = QStringLiteral("&Abort");  // empty: no abort button
@@ -123,7 +123,6 @@ private:
     void showLog();
     void setLineFormat(int line, bool error);
     void setLogColour(const std::optional<QColor>& colour);
-    void showProgressValue(int value);
 
     LongOperationWindowConfig m_config;
     QPlainTextEdit* m_logEdit = nullptr;
@@ -137,9 +136,8 @@ private:
     bool m_abortRequested = false;
     bool m_pressed = false;
     bool m_ended = false;
-    // With a refresh interval: when the bar and the event loop are next due, and the value still to show.
+    // With a refresh interval: when the event loop is next due.
     QDeadlineTimer m_refreshDue;
-    std::optional<int> m_pendingValue;
 };
 
 // A long operation's window that exists only while the operation has it open: start() makes it over the

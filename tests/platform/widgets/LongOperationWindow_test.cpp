@@ -248,8 +248,6 @@ TEST(RecordingLongOperation, StandsInForTheWindow)
     EXPECT_EQ(recorder.yields(), 2);
 }
 
-// A window for an operation of many small steps draws its bar and lets the event loop run at most once per
-// refresh interval: at the first yield, then once the interval has passed. A new range shows at once.
 namespace {
 
 // A window with the given refresh interval and its bar.
@@ -270,52 +268,40 @@ struct RefreshingWindow {
 
 }  // namespace
 
-TEST(LongOperationWindowRefresh, DrawsTheBarAndYieldsOncePerInterval)
+// A window for an operation of many small steps lets the event loop run at most once per refresh interval,
+// counted from its start; the bar always holds the last step, drawn when the event loop runs.
+TEST(LongOperationWindowRefresh, YieldsOncePerIntervalAndHoldsTheLastStep)
 {
     RefreshingWindow refreshing(std::chrono::hours(1));
     LongOperationWindow& window = refreshing.window;
     QProgressBar* bar = refreshing.bar;
     ASSERT_NE(bar, nullptr);
     int delivered = 0;
-    const auto postEvent = [&delivered] { QTimer::singleShot(0, [&delivered] { ++delivered; }); };
+    QTimer::singleShot(0, [&delivered] { ++delivered; });
 
     window.start(QStringLiteral("Checking"));
-    window.setProgress(5, 100);
-    EXPECT_EQ(bar->value(), 5);
-    postEvent();
-    window.yield();
-    EXPECT_EQ(delivered, 1);
-
-    // Within the interval: the value waits, and so do the events.
-    window.setProgress(60, 100);
-    postEvent();
-    window.yield();
-    EXPECT_EQ(bar->value(), 5);
-    EXPECT_EQ(delivered, 1);
-
+    for (int step = 1; step <= 60; ++step) {
+        window.setProgress(step, 100);
+        window.yield();
+    }
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(bar->value(), 60);
+    EXPECT_TRUE(bar->updatesEnabled());
     window.setProgress(0, 0);
     EXPECT_EQ(bar->maximum(), 0);
     window.setProgress(7, 10);
     EXPECT_EQ(bar->maximum(), 10);
     EXPECT_EQ(bar->value(), 7);
-
-    // A fresh start shows at the first yield again.
-    window.start(QStringLiteral("Checking"));
-    window.yield();
-    EXPECT_EQ(delivered, 2);
 }
 
-// Once the interval has passed, a yield runs the events that came meanwhile (the refresh tick among them)
-// and the bar shows the last step reported.
-TEST(LongOperationWindowRefresh, AYieldAfterTheIntervalRunsTheEventsAndShowsTheLastStep)
+// Once the interval has passed, a yield runs the events that came meanwhile (the refresh tick among them).
+TEST(LongOperationWindowRefresh, AYieldAfterTheIntervalRunsTheEvents)
 {
     RefreshingWindow refreshing(std::chrono::milliseconds(1));
     LongOperationWindow& window = refreshing.window;
     QProgressBar* bar = refreshing.bar;
     ASSERT_NE(bar, nullptr);
     window.start(QStringLiteral("Checking"));
-    window.setProgress(0, 1000000);
-    window.yield();
 
     bool delivered = false;
     QTimer::singleShot(0, [&delivered] { delivered = true; });
