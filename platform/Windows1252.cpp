@@ -14,7 +14,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 };
 
 // Whether any byte is one of 0x80 to 0x9f (the top three bits 100), eight bytes at a time.
-bool holdsHighControls(QByteArrayView bytes)
+bool holdsHighControls(const QByteArray& bytes)
 {
     constexpr quint64 kOnes = 0x0101010101010101ULL;
     constexpr quint64 kHighs = 0x8080808080808080ULL;
@@ -44,23 +44,16 @@ QString decodeWindows1252(const QByteArray& bytes)
     // Most texts hold no byte of 0x80 to 0x9f: they are Latin-1, which Qt converts in bulk.
     if (!holdsHighControls(bytes))
         return QString::fromLatin1(bytes);
-    QString text;
-    appendDecodedWindows1252(text, bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    decodeWindows1252Into(reinterpret_cast<char16_t*>(text.data()), bytes);
     return text;
 }
 
-void appendDecodedWindows1252(QString& out, QByteArrayView bytes)
+void decodeWindows1252Into(char16_t* out, QByteArrayView bytes)
 {
-    if (!holdsHighControls(bytes)) {
-        out.append(QLatin1StringView(bytes));
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + bytes.size());
-    QChar* text = out.data() + start;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        text[i] = (byte >= 0x80 && byte <= 0x9f) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
+        out[i] = (byte >= 0x80 && byte <= 0x9f) ? kHighControls[byte - 0x80] : char16_t(byte);
     }
 }
 

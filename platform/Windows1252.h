@@ -12,8 +12,8 @@
 namespace platform {
 
 QString decodeWindows1252(const QByteArray& bytes);
-// The text of `bytes` appended to `out`; within the capacity `out` has, its data stays where it is.
-void appendDecodedWindows1252(QString& out, QByteArrayView bytes);
+// Writes the text of `bytes` to `out`, which has room for bytes.size() characters.
+void decodeWindows1252Into(char16_t* out, QByteArrayView bytes);
 
 // The bytes, or nothing when a character cannot be written; badIndex then gets its position.
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex = nullptr);

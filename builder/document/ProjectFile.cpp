@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -194,7 +195,10 @@ class LineReader {
 public:
     // The file's lines are decoded one by one as they are read, each while its bytes are still in the
     // cache, into one text that never moves: the views handed out stay valid as long as the reader.
-    explicit LineReader(const QByteArray& bytes) : m_bytes(bytes) { m_text.reserve(bytes.size()); }
+    explicit LineReader(const QByteArray& bytes)
+        : m_bytes(bytes), m_text(std::make_unique_for_overwrite<char16_t[]>(std::size_t(bytes.size())))
+    {
+    }
 
     bool atEnd() const { return failed() || m_at >= m_bytes.size(); }
     bool failed() const { return !m_failure.isEmpty(); }
@@ -236,21 +240,25 @@ public:
 private:
     QStringView nextLine()
     {
-        const qsizetype end = m_bytes.indexOf('\n', m_at);
-        QByteArrayView line = QByteArrayView(m_bytes).sliced(m_at, (end < 0 ? m_bytes.size() : end) - m_at);
-        m_at = end < 0 ? m_bytes.size() : end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const char* line = m_bytes.constData() + m_at;
+        const qsizetype left = m_bytes.size() - m_at;
+        const auto* end = static_cast<const char*>(std::memchr(line, '\n', std::size_t(left)));
+        qsizetype length = end ? end - line : left;
+        m_at += end ? length + 1 : length;
+        if (length > 0 && line[length - 1] == '\r')
+            --length;
         ++m_linesRead;
-        const qsizetype start = m_text.size();
-        platform::appendDecodedWindows1252(m_text, line);
-        return QStringView(m_text).sliced(start);
+        char16_t* text = m_text.get() + m_textSize;
+        platform::decodeWindows1252Into(text, QByteArrayView(line, length));
+        m_textSize += length;
+        return QStringView(text, length);
     }
 
     const QByteArray& m_bytes;
     qsizetype m_at = 0;
     int m_linesRead = 0;
-    QString m_text;
+    std::unique_ptr<char16_t[]> m_text;
+    qsizetype m_textSize = 0;
     QString m_failure;
     LocalClock m_localClock;
 };
