@@ -15,6 +15,8 @@ constexpr int kMarkRole = Qt::UserRole + 1;
 constexpr int kColumnTwips[] = {1700, 2100, 1300, 900};
 // A list of more rows than this fits a column to the texts of its rows in view and of its longest texts.
 constexpr int kMeasuredRows = 24;
+// It looks for those texts among this many rows spread over the list.
+constexpr int kScannedRows = 2000;
 
 const QStringList& columnHeaders()
 {
@@ -61,12 +63,15 @@ int SoundListView::contentWidth(int column) const
     const int rows = topLevelItemCount();
     if (rows <= kMeasuredRows)
         return sizeHintForColumn(column);
-    // Laying out the text of every cell would cost more than filling the list; the widest cells are among
-    // the longest texts, and the rows in view are what the user sees first.
-    std::vector<std::pair<qsizetype, int>> lengths(std::size_t(rows), {0, 0});
-    for (int row = 0; row < rows; ++row)
-        lengths[std::size_t(row)] = {topLevelItem(row)->text(column).size(), row};
-    const auto longest = lengths.begin() + kMeasuredRows;
+    // Laying out the text of every cell, or even reading every text, would cost more than filling the list:
+    // the column fits the longest texts of rows spread over the list, and the rows in view, which the user
+    // sees first.
+    const int stride = std::max(1, rows / kScannedRows);
+    std::vector<std::pair<qsizetype, int>> lengths;
+    lengths.reserve(std::size_t(rows / stride + 1));
+    for (int row = 0; row < rows; row += stride)
+        lengths.emplace_back(topLevelItem(row)->text(column).size(), row);
+    const auto longest = lengths.begin() + std::min<qsizetype>(kMeasuredRows, qsizetype(lengths.size()));
     std::partial_sort(lengths.begin(), longest, lengths.end(), std::greater<>());
     int width = 0;
     const auto measure = [&](int row) {
