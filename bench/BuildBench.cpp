@@ -1,5 +1,6 @@
 // Times a linkable build of 5,000 speech sounds with the stand-in object maker, against concatenating the
-// same encoded files with cat. Target: the build within 2 times the cat.
+// same encoded files with cat, run directly. Rounds of both alternate; the ratio is taken from the best
+// rounds, and the medians are printed beside them. Target: the build within 1.5 times the cat.
 
 #include "builder/soundtable/BuildProject.h"
 #include "support/ScriptedBuildDialogs.h"
@@ -13,12 +14,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int kSounds = 5000;
-constexpr int kRounds = 5;
-constexpr double kTargetRatio = 2.0;
+constexpr int kRounds = 7;
+constexpr double kTargetRatio = 1.5;
 
 QByteArray encodedSound(int index)
 {
@@ -64,13 +66,32 @@ double timeBuild(BuilderState& state)
     return elapsed;
 }
 
-double timeCat()
+// The encoded files, in the order a shell's wildcard gives them.
+QStringList encodedFiles(const QDir& root)
+{
+    QStringList files = QDir(root.filePath(QStringLiteral("project/BENCH_cmp")))
+                            .entryList({QStringLiteral("*.mca")}, QDir::Files, QDir::Name);
+    for (QString& file : files)
+        file = root.filePath(QStringLiteral("project/BENCH_cmp/") + file);
+    return QStringList{QStringLiteral("--")} + files;
+}
+
+double timeCat(const QStringList& arguments, const QString& output)
 {
     QElapsedTimer timer;
     timer.start();
-    QProcess::execute(QStringLiteral("/bin/sh"),
-                      {QStringLiteral("-c"), QStringLiteral("cat -- project/BENCH_cmp/*.mca > cat.out")});
+    QProcess cat;
+    cat.setStandardOutputFile(output);
+    cat.start(QStringLiteral("cat"), arguments);
+    if (!cat.waitForFinished(-1) || cat.exitStatus() != QProcess::NormalExit || cat.exitCode() != 0)
+        std::fprintf(stderr, "cat failed: %s\n", cat.readAllStandardError().constData());
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> rounds)
+{
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
 }
 
 }  // namespace
@@ -86,17 +107,22 @@ int main(int argc, char** argv)
     BuilderState state;
     fillProject(state, root);
 
-    double build = std::numeric_limits<double>::max();
-    double cat = std::numeric_limits<double>::max();
+    const QStringList catArguments = encodedFiles(root);
+    const QString catOutput = root.filePath(QStringLiteral("cat.out"));
+    std::vector<double> builds;
+    std::vector<double> cats;
     for (int round = 0; round < kRounds; ++round) {
-        build = std::min(build, timeBuild(state));
-        QDir::setCurrent(root.path());
-        cat = std::min(cat, timeCat());
+        builds.push_back(timeBuild(state));
+        cats.push_back(timeCat(catArguments, catOutput));
     }
+    const double build = *std::min_element(builds.begin(), builds.end());
+    const double cat = *std::min_element(cats.begin(), cats.end());
     const double ratio = build / std::max(cat, 0.001);
     std::printf("linkable build of %d speech sounds: %.1f ms; cat of the encoded files: %.1f ms; ratio %.2f "
                 "(target %.0f)\n",
                 kSounds, build, cat, ratio, kTargetRatio);
     std::printf("BENCH linkable5000 ours=%.1f baseline=%.1f ratio=%.2f\n", build, cat, ratio);
+    std::printf("  linkable5000 median: ours %.1f ms, baseline %.1f ms, ratio %.2f\n", median(builds), median(cats),
+                median(builds) / median(cats));
     return 0;
 }

@@ -1,30 +1,11 @@
-// The floor of opening a project: the file work an open cannot avoid, done with plain system calls and
-// nothing else. It reads the project file, stats every file a sound names once, reads the header of every
-// source wave, and lists the simulation and encoded-data folders. Prints the best time of its rounds in
-// milliseconds.
-//
-//   open_floor <project.vtp> <rounds>
+#include "OpenFloor.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-double nowMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 bool readWhole(const char* path, std::string& bytes)
 {
@@ -81,13 +62,13 @@ long listFolder(const std::string& path)
     return count;
 }
 
-// One open's file work; the number of files found, so that nothing is optimised away.
-long openOnce(const char* projectPath)
+}  // namespace
+
+long openFloorRound(const std::string& project)
 {
     std::string bytes;
-    if (!readWhole(projectPath, bytes))
+    if (!readWhole(project.c_str(), bytes))
         return -1;
-    const std::string project(projectPath);
     const std::size_t slash = project.rfind('/');
     const std::string folder = project.substr(0, slash + 1);
     std::string name = project.substr(slash + 1);
@@ -122,7 +103,7 @@ long openOnce(const char* projectPath)
                 continue;
             struct stat info {};
             char header[44];
-            if (fstat(fd, &info) == 0 && read(fd, header, sizeof header) == ssize_t(sizeof header))
+            if (fstat(fd, &info) == 0 && info.st_mtime != 0 && read(fd, header, sizeof header) == ssize_t(sizeof header))
                 ++found;
             close(fd);
         } else {
@@ -136,26 +117,20 @@ long openOnce(const char* projectPath)
     return found;
 }
 
-}  // namespace
 
-int main(int argc, char** argv)
+bool saveFloorRound(const std::string& projectPath, std::string_view bytes)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: open_floor <project.vtp> <rounds>\n");
-        return 2;
+    const std::string temporary = projectPath + ".floor";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0)
+            break;
+        done += std::size_t(put);
     }
-    const int rounds = std::max(1, std::atoi(argv[2]));
-    double best = 1e300;
-    long found = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const double start = nowMs();
-        found = openOnce(argv[1]);
-        best = std::min(best, nowMs() - start);
-    }
-    if (found < 0) {
-        std::fprintf(stderr, "open_floor: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::printf("%.3f %ld\n", best, found);
-    return 0;
+    const bool written = done == bytes.size() && fsync(fd) == 0;
+    return close(fd) == 0 && written && rename(temporary.c_str(), projectPath.c_str()) == 0;
 }

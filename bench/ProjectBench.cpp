@@ -1,13 +1,13 @@
-// Times the project file and the sound list on a large project: Open with the list filled, Save, and a
-// full redraw of the rows. Targets on a 2-core machine: open under 1 s, save under 0.3 s; the open within
-// 1.5 times the floor program (bench/OpenFloor.cpp), which does the same file work with plain system calls.
-// The open is also timed with every source wave missing (answered Delete All) and with every one changed.
+// Times Open and Save of projects of 1,000, 10,000 and 30,000 sounds on the road a user takes: the
+// builder's application and main window as the program builds them (offscreen), with the real "Progress"
+// window, the refresh tick and the event loop. Each round of ours is followed by a round of the floor
+// (bench/OpenFloor.h) in the same process, so both meet the machine and its caches in the same state; the
+// ratio is taken from the best rounds, and the medians are printed beside them.
 
-#include "builder/document/ProjectCommands.h"
+#include "OpenFloor.h"
+
 #include "builder/document/ProjectFile.h"
-#include "builder/document/widgets/SoundListView.h"
-#include "support/ScriptedHousekeepingDialogs.h"
-#include "support/ScriptedUserInterface.h"
+#include "builder/window/widgets/BuilderProgram.h"
 #include "support/WaveFixture.h"
 
 #include <QApplication>
@@ -15,32 +15,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int kSounds = 10000;
 constexpr quint32 kWaveSamples = 100;
 constexpr int kRounds = 7;
-const QString kVersion = QStringLiteral("Phonaset 4 (4.0.0) 2026 Vexmoor");
 
-class ListHost : public NullBuilderView {
-public:
-    explicit ListHost(SoundListView& view) : m_view(view) {}
-    void rebuildSoundList() override { m_view.RebuildSoundList(); }
-
-private:
-    SoundListView& m_view;
-};
-
-void fillProject(BuilderState& state, const QString& folder)
+void fillProject(BuilderState& state, const QString& folder, int soundCount)
 {
     const QStringList methods = {"KZL", "KZM", "KZ-2", "KZ-4", "KZ-6", "4-BIT", "8-BIT"};
-    for (int i = 1; i <= kSounds; ++i) {
+    for (int i = 1; i <= soundCount; ++i) {
         SoundEntry s;
         s.Handle = i;
         s.Version = i % 7;
@@ -74,33 +65,23 @@ void fillProject(BuilderState& state, const QString& folder)
         }
         state.SoundList.append(s);
     }
-    state.NextHandle = kSounds + 1;
+    state.NextHandle = qint16(soundCount + 1);
 }
 
-// How the files a project names stand when it is opened.
-enum class FilesOnDisk {
-    AsSaved,  // every file there, with the times the project stored
-    Missing,  // no source wave there: the check's "Wave File Error", answered Delete All
-    Changed,  // every source wave there, with another time than the project stored
-};
-
-// The recordings, encoded and simulation files the project names, as a project in use has them: opening
-// checks every one.
-bool writeProjectFiles(const BuilderState& state, const QString& folder, FilesOnDisk files)
+// The recordings, encoded and simulation files the project names, with the times the project stored, as a
+// project in use has them: opening checks every one.
+bool writeProjectFiles(const BuilderState& state, const QString& folder)
 {
     for (const char* sub : {"waves", "Big_cmp", "Big_sim"})
         if (!QDir(folder).mkpath(QLatin1String(sub)))
             return false;
-    if (files == FilesOnDisk::Missing)
-        return true;
     for (const SoundEntry& sound : state.SoundList) {
         if (sound.Type != SoundSpeech)
             continue;
         if (!writeWave(sound.SrcName, 22050, kWaveSamples))
             return false;
-        const QDateTime time = files == FilesOnDisk::Changed ? sound.SrcDateTime.addSecs(3600) : sound.SrcDateTime;
         QFile wave(sound.SrcName);
-        if (!wave.open(QIODevice::ReadWrite) || !wave.setFileTime(time, QFileDevice::FileModificationTime))
+        if (!wave.open(QIODevice::ReadWrite) || !wave.setFileTime(sound.SrcDateTime, QFileDevice::FileModificationTime))
             return false;
         for (const QString& derived : {sound.CmpName, sound.SimName}) {
             QFile file(derived);
@@ -111,20 +92,20 @@ bool writeProjectFiles(const BuilderState& state, const QString& folder, FilesOn
     return true;
 }
 
-// A project of kSounds sounds in `folder`, with its files as `files` says; its path, or empty.
-QString writeBenchProject(const QString& folder, FilesOnDisk files)
+// A project of `soundCount` sounds in `folder`, with its files; its path, or empty.
+QString writeBenchProject(const QString& folder, int soundCount, const QString& versionText)
 {
     const QString path = folder + QStringLiteral("/Big.vtp");
     BuilderState state;
-    state.VersionText = kVersion;
+    state.VersionText = versionText;
     state.ProjectPath = path;
-    fillProject(state, folder);
-    if (!writeProjectFiles(state, folder, files)) {
+    fillProject(state, folder, soundCount);
+    if (!writeProjectFiles(state, folder)) {
         std::fprintf(stderr, "cannot write the project's waves and encoded files\n");
         return QString();
     }
     const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
-                                                        QStringLiteral("benchmark"), path, kVersion);
+                                                        QStringLiteral("benchmark"), path, versionText);
     QFile file(path);
     if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(*written) != written->size()) {
         std::fprintf(stderr, "cannot write the project: %s\n", qPrintable(written.error()));
@@ -133,79 +114,68 @@ QString writeBenchProject(const QString& folder, FilesOnDisk files)
     return path;
 }
 
-// The time of the floor program's one round over the project, in ms; negative when it failed. It runs
-// between our own rounds, so both meet the machine in the same state.
-double floorMs(const QString& path)
-{
-    QProcess floor;
-    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/open_floor"), {path, QStringLiteral("1")});
-    if (!floor.waitForFinished(-1) || floor.exitCode() != 0) {
-        std::fprintf(stderr, "the floor program failed: %s\n", floor.readAllStandardError().constData());
-        return -1;
-    }
-    return floor.readAllStandardOutput().split(' ').value(0).toDouble();
-}
-
 struct Timing {
-    double best = 1e9;
-    double total = 0;
-    void add(double ms)
+    std::vector<double> rounds;
+    double best() const { return *std::min_element(rounds.begin(), rounds.end()); }
+    double median() const
     {
-        best = qMin(best, ms);
-        total += ms;
+        std::vector<double> sorted = rounds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
     }
 };
 
-void report(const char* what, const Timing& t, double targetMs)
+double timeMs(const std::function<bool()>& work)
 {
-    std::printf("%-28s best %8.1f ms   mean %8.1f ms", what, t.best, t.total / kRounds);
-    if (targetMs > 0)
-        std::printf("   (target %.0f ms: %s)", targetMs, t.best <= targetMs ? "met" : "MISSED");
-    std::printf("\n");
+    QElapsedTimer timer;
+    timer.start();
+    if (!work())
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void benchLine(const char* name, double ours, double baseline)
+// kRounds rounds of ours, each followed by one of the floor; false when a round failed.
+bool interleave(Timing& ours, Timing& floor, const std::function<bool()>& ourRound,
+                const std::function<bool()>& floorRound)
 {
-    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name, ours, baseline, ours / baseline);
-}
-
-// Opens the project kRounds times with the list filled; the best time, or a negative one on failure.
-struct OpenTimes {
-    double ours = -1;
-    double floor = -1;
-};
-
-OpenTimes timeOpen(const QString& path, int soundsLeft, int waveErrors)
-{
-    Timing open;
-    Timing floor;
     for (int round = 0; round < kRounds; ++round) {
-        BuilderState state;
-        state.VersionText = kVersion;
-        platform::ScriptedUserInterface ui;
-        SoundListView view(state);
-        view.resize(800, 600);
-        view.show();
-        ListHost host(view);
-        ScriptedHousekeepingDialogs housekeeping;
-        housekeeping.answerWaveError(WaveErrorChoice::DeleteAll);
-        QElapsedTimer timer;
-        timer.start();
-        QString openPath = path;
-        if (!OpenProject(state, ui, host, housekeeping, openPath) || state.SoundList.upperBound() != soundsLeft
-            || housekeeping.waveErrorMessages.size() != waveErrors) {
-            std::fprintf(stderr, "open of %s failed: %d sounds, %d questions\n", qPrintable(path),
-                         int(state.SoundList.upperBound()), int(housekeeping.waveErrorMessages.size()));
-            return {};
-        }
-        QCoreApplication::processEvents();
-        open.add(timer.nsecsElapsed() / 1e6);
-        const double floorRound = floorMs(path);
-        if (floorRound <= 0)
-            return {};
-        floor.add(floorRound);
+        const double our = timeMs(ourRound);
+        const double base = timeMs(floorRound);
+        if (our < 0 || base < 0)
+            return false;
+        ours.rounds.push_back(our);
+        floor.rounds.push_back(base);
     }
-    return {open.best, floor.best};
+    return true;
+}
+
+void benchLine(const char* name, const Timing& ours, const Timing& floor)
+{
+    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name, ours.best(), floor.best(),
+                ours.best() / floor.best());
+    std::printf("  %s median: ours %.1f ms, baseline %.1f ms, ratio %.2f\n", name, ours.median(), floor.median(),
+                ours.median() / floor.median());
+}
+
+// The offscreen platform's warnings of what it cannot do with a window would drown the figures.
+void dropPlatformWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// A box or dialog that would wait for a user who is not there ends the benchmark instead of hanging it.
+void failOnModalWindows(QApplication& application)
+{
+    auto* watch = new QTimer(&application);
+    QObject::connect(watch, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "the builder asked the user: %s\n", qPrintable(modal->windowTitle()));
+            std::_Exit(1);
+        }
+    });
+    watch->start(100);
 }
 
 }  // namespace
@@ -215,117 +185,88 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    qInstallMessageHandler(dropPlatformWarnings);
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("phonaset4"));
+    application.setQuitOnLastWindowClosed(false);
+    failOnModalWindows(application);
 
-    QTemporaryDir dir;
-    const QString path = writeBenchProject(dir.path(), FilesOnDisk::AsSaved);
-    if (path.isEmpty())
+    QTemporaryDir settingsFolder;
+    SettingsPlaces places;
+    places.settingsFile = settingsFolder.filePath(QStringLiteral("ph4.ini"));
+    places.programFolder = settingsFolder.path();
+    places.registryFile = settingsFolder.filePath(QStringLiteral("registry.ini"));
+    BuilderProgram program(places);
+    BuilderApplication& builder = program.builder();
+    const QString instanceKey = QStringLiteral("phonaset-bench-%1").arg(QCoreApplication::applicationPid());
+    if (!builder.startUp({}, QDir::currentPath(), instanceKey)) {
+        std::fprintf(stderr, "the builder did not start\n");
         return 1;
-    std::printf("Project of %d sounds, %lld bytes\n", kSounds, static_cast<long long>(QFileInfo(path).size()));
-    ::sync();
-
-    Timing open, save, refresh, parse, select, floor;
-    for (int round = 0; round < kRounds; ++round) {
-        BuilderState state;
-        state.VersionText = kVersion;
-        platform::ScriptedUserInterface ui;
-        SoundListView view(state);
-        view.resize(800, 600);
-        view.show();
-        ListHost host(view);
-        ScriptedHousekeepingDialogs housekeeping;
-        QElapsedTimer timer;
-
-        timer.start();
-        QString openPath = path;
-        if (!OpenProject(state, ui, host, housekeeping, openPath) || state.SoundList.upperBound() != kSounds
-            || isSet(state.ProjectModified)) {
-            std::fprintf(stderr, "open failed\n");
-            return 1;
-        }
-        QCoreApplication::processEvents();
-        open.add(timer.nsecsElapsed() / 1e6);
-        const double floorRound = floorMs(path);
-        if (floorRound <= 0)
-            return 1;
-        floor.add(floorRound);
-
-        timer.start();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const ProjectReadResult read = ReadProjectFile(file.readAll(), path, kVersion);
-        parse.add(timer.nsecsElapsed() / 1e6);
-
-        timer.start();
-        view.setSizeView(round % 2 ? SizeView::Rate : SizeView::Duration);
-        view.RefreshAllRows();
-        QCoreApplication::processEvents();
-        refresh.add(timer.nsecsElapsed() / 1e6);
-
-        timer.start();
-        view.selectAll();
-        const int selected = view.CountSelected() + view.FirstSelected();
-        select.add(timer.nsecsElapsed() / 1e6);
-        if (selected != kSounds + 1) {
-            std::fprintf(stderr, "selection counted wrong: %d\n", selected);
-            return 1;
-        }
-
-        state.markModified();
-        timer.start();
-        if (!SaveProject(state, ui, host, false)) {
-            std::fprintf(stderr, "save failed\n");
-            return 1;
-        }
-        save.add(timer.nsecsElapsed() / 1e6);
     }
-    report("Open (list filled)", open, 1000);
-    report("  reading the file alone", parse, 0);
-    report("Save", save, 300);
-    report("RefreshAllRows", refresh, 0);
-    report("Select all and count", select, 0);
-    report("Floor program", floor, 0);
-    benchLine("open10k", open.best, floor.best);
+    BuilderState& state = builder.state();
 
-    // The check's slow roads: every source missing (one question, answered Delete All), every source changed.
-    constexpr int kSentences = kSounds / 50;
-    constexpr int kSpeech = kSounds - kSentences;
-    QTemporaryDir missingDir;
-    const QString missing = writeBenchProject(missingDir.path(), FilesOnDisk::Missing);
-    QTemporaryDir changedDir;
-    const QString changed = writeBenchProject(changedDir.path(), FilesOnDisk::Changed);
-    if (missing.isEmpty() || changed.isEmpty())
-        return 1;
-    // What was just written reaches the disk before the timing starts, not during it.
-    ::sync();
-    const OpenTimes missingOpen = timeOpen(missing, kSentences, 1);
-    const OpenTimes changedOpen = timeOpen(changed, kSounds, 0);
-    if (missingOpen.ours < 0 || changedOpen.ours < 0)
-        return 1;
-    std::printf("Open, %d sources missing: best %.1f ms (floor %.1f ms)\n", kSpeech, missingOpen.ours,
-                missingOpen.floor);
-    std::printf("Open, %d sources changed: best %.1f ms (floor %.1f ms)\n", kSpeech, changedOpen.ours,
-                changedOpen.floor);
-    benchLine("open10k_missing", missingOpen.ours, missingOpen.floor);
-    benchLine("open10k_changed", changedOpen.ours, changedOpen.floor);
+    // The sizes to measure: the arguments, else all three.
+    QList<int> soundCounts = {1000, 10000, 30000};
+    if (argc > 1) {
+        soundCounts.clear();
+        for (const QString& argument : application.arguments().mid(1))
+            soundCounts.append(argument.toInt());
+    }
+    for (const int soundCount : soundCounts) {
+        QTemporaryDir folder;
+        const QString path = writeBenchProject(folder.path(), soundCount, state.VersionText);
+        if (path.isEmpty())
+            return 1;
+        // What was just written reaches the disk before the timing starts, not during it.
+        ::sync();
+        std::printf("Project of %d sounds, %lld bytes\n", soundCount, static_cast<long long>(QFileInfo(path).size()));
+        // Opened once as a second instance hands it over; then it is the first recent project of the File menu.
+        builder.forwardedMessage(QCoreApplication::applicationPid() + 1, BuilderApplication::kInstanceIdentity, path);
+        if (state.ProjectPath != path) {
+            std::fprintf(stderr, "the project did not open\n");
+            return 1;
+        }
+        const std::string projectPath = QFile::encodeName(path).toStdString();
 
-    // The save's floor: the same bytes through the same atomic, synced save, with nothing made first.
-    Timing plainSave;
-    {
+        Timing open;
+        Timing openFloor;
+        const bool opened = interleave(
+            open, openFloor,
+            [&] {
+                if (!builder.runCommand(QStringLiteral("FileList1")))
+                    return false;
+                QCoreApplication::processEvents();  // the list is drawn
+                return state.SoundList.upperBound() == soundCount && !isSet(state.ProjectModified);
+            },
+            [&] { return openFloorRound(projectPath) > soundCount; });
+        if (!opened) {
+            std::fprintf(stderr, "an open of %d sounds failed\n", soundCount);
+            return 1;
+        }
+        const QByteArray name = "open" + QByteArray::number(soundCount / 1000) + "k";
+        benchLine(name.constData(), open, openFloor);
+        if (soundCount == 1000)
+            continue;
+
         QFile file(path);
-        file.open(QIODevice::ReadOnly);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
         const QByteArray bytes = file.readAll();
-        for (int round = 0; round < kRounds; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            QSaveFile out(path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-                std::fprintf(stderr, "plain save failed\n");
-                return 1;
-            }
-            plainSave.add(timer.nsecsElapsed() / 1e6);
+        Timing save;
+        Timing saveFloor;
+        const bool saved = interleave(
+            save, saveFloor,
+            [&] {
+                state.markModified();
+                return builder.runCommand(QStringLiteral("Save")) && !isSet(state.ProjectModified);
+            },
+            [&] { return saveFloorRound(projectPath, std::string_view(bytes.constData(), bytes.size())); });
+        if (!saved) {
+            std::fprintf(stderr, "a save of %d sounds failed\n", soundCount);
+            return 1;
         }
+        const QByteArray saveName = "save" + QByteArray::number(soundCount / 1000) + "k";
+        benchLine(saveName.constData(), save, saveFloor);
     }
-    benchLine("save10k", save.best, plainSave.best);
     return 0;
 }

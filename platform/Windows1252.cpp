@@ -45,12 +45,16 @@ QString decodeWindows1252(const QByteArray& bytes)
     if (!holdsHighControls(bytes))
         return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    decodeWindows1252Into(reinterpret_cast<char16_t*>(text.data()), bytes);
+    return text;
+}
+
+void decodeWindows1252Into(char16_t* out, QByteArrayView bytes)
+{
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        out[i] = (byte >= 0x80 && byte <= 0x9f) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
+        out[i] = (byte >= 0x80 && byte <= 0x9f) ? kHighControls[byte - 0x80] : char16_t(byte);
     }
-    return text;
 }
 
 std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badIndex)
@@ -87,27 +91,33 @@ std::optional<QByteArray> encodeWindows1252(const QString& text, qsizetype* badI
     return bytes;
 }
 
+qsizetype encodeWindows1252Into(char* out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
+            out[i] = static_cast<char>(unit);
+            continue;
+        }
+        const auto found = std::find(kHighControls.begin(), kHighControls.end(), unit);
+        if (found == kHighControls.end())
+            return i;
+        out[i] = static_cast<char>(0x80 + (found - kHighControls.begin()));
+    }
+    return -1;
+}
+
 bool appendWindows1252(QByteArray& out, QStringView text, qsizetype* badIndex)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* bytes = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
-            bytes[i] = static_cast<char>(unit);
-            continue;
-        }
-        const auto found = std::find(kHighControls.begin(), kHighControls.end(), unit);
-        if (found == kHighControls.end()) {
-            out.resize(start);
-            if (badIndex)
-                *badIndex = i;
-            return false;
-        }
-        bytes[i] = static_cast<char>(0x80 + (found - kHighControls.begin()));
-    }
-    return true;
+    const qsizetype bad = encodeWindows1252Into(out.data() + start, text);
+    if (bad < 0)
+        return true;
+    out.resize(start);
+    if (badIndex)
+        *badIndex = bad;
+    return false;
 }
 
 }  // namespace platform

@@ -141,7 +141,8 @@ bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, BuilderVie
 bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, bool askName)
 {
     QString path = state.ProjectPath;
-    SoundArray sounds = state.SoundList;
+    // The sounds as a project at a new path has them; a save in place writes the list as it is.
+    SoundArray movedSounds;
     if (askName) {
         platform::FileDialogRequest request;
         request.title = kSaveAsTitle;
@@ -158,7 +159,8 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
             return false;
         // The derived files stay in the old project's folders: every sound must be encoded again.
         if (path != state.ProjectPath) {
-            for (SoundEntry& sound : sounds)
+            movedSounds = state.SoundList;
+            for (SoundEntry& sound : movedSounds)
                 sound.CmpCurrent = kFlagFalse;
         }
     }
@@ -166,23 +168,24 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     BusyPointer busy(view);
     // The file is made before anything changes, and a project that cannot be written at a new path goes
     // back to where it was, as it was.
-    const ProjectWriteResult written =
-        WriteProjectFile(state.Build, sounds, state.InstrumentList, state.ProjectDescription, path, state.VersionText);
+    const bool moving = path != state.ProjectPath;
+    const ProjectWriteResult written = WriteProjectFile(state.Build, moving ? movedSounds : state.SoundList,
+                                                        state.InstrumentList, state.ProjectDescription, path,
+                                                        state.VersionText);
     QString error = written.error();
     if (written.ok()) {
         const QString oldPath = state.ProjectPath;
-        const bool moved = path != oldPath;
-        if (moved) {
+        if (moving) {
             state.ProjectPath = path;
-            std::swap(state.SoundList, sounds);
+            std::swap(state.SoundList, movedSounds);
             view.rebuildSoundList();
         }
         CleanUnusedFiles(state);
         if (const platform::Status saved = platform::SaveWholeFile(state.ProjectPath, *written); !saved)
             error = saved.error();
-        if (!error.isEmpty() && moved) {
+        if (!error.isEmpty() && moving) {
             state.ProjectPath = oldPath;
-            std::swap(state.SoundList, sounds);
+            std::swap(state.SoundList, movedSounds);
             view.rebuildSoundList();
         }
     }

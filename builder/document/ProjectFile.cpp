@@ -9,7 +9,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -190,24 +193,14 @@ qsizetype findUnit(QStringView text, char16_t unit, qsizetype from = 0)
 
 class LineReader {
 public:
-    explicit LineReader(const QString& text) : m_text(text)
+    // The file's lines are decoded one by one as they are read, each while its bytes are still in the
+    // cache, into one text that never moves: the views handed out stay valid as long as the reader.
+    explicit LineReader(const QByteArray& bytes)
+        : m_bytes(bytes), m_text(std::make_unique_for_overwrite<char16_t[]>(std::size_t(bytes.size())))
     {
-        const QStringView view(m_text);
-        qsizetype start = 0;
-        while (start < view.size()) {
-            qsizetype end = findUnit(view, u'\n', start);
-            const bool last = end < 0;
-            if (last)
-                end = view.size();
-            QStringView line = view.mid(start, end - start);
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            m_lines.push_back(line);
-            start = end + 1;
-        }
     }
 
-    bool atEnd() const { return failed() || m_next >= m_lines.size(); }
+    bool atEnd() const { return failed() || m_at >= m_bytes.size(); }
     bool failed() const { return !m_failure.isEmpty(); }
     const QString& failure() const { return m_failure; }
 
@@ -215,25 +208,23 @@ public:
     QStringView readLine(const QString& what)
     {
         if (atEnd()) {
-            fail(QStringLiteral("the file ends before %1.").arg(what), int(m_lines.size()));
+            fail(QStringLiteral("the file ends before %1.").arg(what), m_linesRead);
             return {};
         }
-        m_current = m_next++;
-        return m_lines[m_current];
+        return nextLine();
     }
 
     // The value line after a key line, empty after a failure.
     QStringView readValueLine(QStringView key)
     {
         if (atEnd()) {
-            fail(QStringLiteral("the file ends before the value of %1.").arg(key), int(m_lines.size()));
+            fail(QStringLiteral("the file ends before the value of %1.").arg(key), m_linesRead);
             return {};
         }
-        m_current = m_next++;
-        return m_lines[m_current];
+        return nextLine();
     }
 
-    int lineNumber() const { return int(m_current) + 1; }
+    int lineNumber() const { return std::max(m_linesRead, 1); }
 
     // The dates of one file share their look-ups of the local time zone.
     LocalClock& localClock() { return m_localClock; }
@@ -247,10 +238,27 @@ public:
     }
 
 private:
-    QString m_text;
-    std::vector<QStringView> m_lines;
-    std::size_t m_next = 0;
-    std::size_t m_current = 0;
+    QStringView nextLine()
+    {
+        const char* line = m_bytes.constData() + m_at;
+        const qsizetype left = m_bytes.size() - m_at;
+        const auto* end = static_cast<const char*>(std::memchr(line, '\n', std::size_t(left)));
+        qsizetype length = end ? end - line : left;
+        m_at += end ? length + 1 : length;
+        if (length > 0 && line[length - 1] == '\r')
+            --length;
+        ++m_linesRead;
+        char16_t* text = m_text.get() + m_textSize;
+        platform::decodeWindows1252Into(text, QByteArrayView(line, length));
+        m_textSize += length;
+        return QStringView(text, length);
+    }
+
+    const QByteArray& m_bytes;
+    qsizetype m_at = 0;
+    int m_linesRead = 0;
+    std::unique_ptr<char16_t[]> m_text;
+    qsizetype m_textSize = 0;
     QString m_failure;
     LocalClock m_localClock;
 };
@@ -637,38 +645,75 @@ QString codePageText(const QString& context, QLatin1String key, QStringView valu
         .arg(context, key, characterText(value, at));
 }
 
-// Writes until the first value a project file cannot hold, which it keeps.
+// Writes until the first value a project file cannot hold, which it keeps. Every value is encoded straight
+// into one buffer sized in advance for the whole file.
 class ProjectWriter {
 public:
-    explicit ProjectWriter(const QString& projectPath) : m_projectPath(projectPath) {}
+    ProjectWriter(const QString& projectPath, qsizetype expectedSize)
+        : m_projectFolder(QStringView(projectPath).left(projectPath.lastIndexOf(QLatin1Char('/')) + 1)),
+          m_bytes(expectedSize, Qt::Uninitialized)
+    {
+    }
 
-    void setContext(const QString& context) { m_context = context; }
+    // What a failure names: made only when one happens.
+    void setContext(std::function<QString()> context) { m_context = std::move(context); }
+    void setContext(const QString& context)
+    {
+        m_context = [context] { return context; };
+    }
 
-    void line(const QString& text)
+    void line(QStringView text)
     {
         append(text);
-        m_bytes.append(kCrLfBytes);
+        put("\r\n");
     }
     // Keys are ASCII, so they need no encoding.
     void key(QLatin1String name)
     {
-        m_bytes.append(name.data(), name.size());
-        m_bytes.append(kCrLfBytes);
+        put(name.data(), name.size());
+        put("\r\n");
     }
 
-    void text(QLatin1String key, const QString& value)
+    void text(QLatin1String key, QStringView value)
     {
-        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r'))
-            || value.contains(QLatin1Char('\n'))) {
-            fail(quoteOrLineBreakText(m_context, key));
+        if (!fitsOneLine(key, value))
+            return;
+        m_key = key;
+        put("\"");
+        append(value);
+        put("\"\r\n");
+    }
+    // MakeProjectRelativePath's text, made in the buffer.
+    void path(QLatin1String key, const QString& value)
+    {
+        if (m_projectFolder.isEmpty() || value.isEmpty() || !value.startsWith(m_projectFolder)) {
+            text(key, value);
             return;
         }
+        const QStringView rest = QStringView(value).mid(m_projectFolder.size());
+        if (!fitsOneLine(key, rest))
+            return;
         m_key = key;
-        line(QLatin1Char('"') + value + QLatin1Char('"'));
+        put("\".\\");
+        const qsizetype start = m_size;
+        append(rest);
+        std::replace(m_bytes.data() + start, m_bytes.data() + m_size, '/', '\\');
+        put("\"\r\n");
     }
-    void path(QLatin1String key, const QString& value) { text(key, MakeProjectRelativePath(m_projectPath, value)); }
-    void flag(Flag value) { line(isSet(value) ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#")); }
-    void whole(qint64 value) { line(QString::number(value)); }
+    void flag(Flag value)
+    {
+        if (isSet(value))
+            put("#TRUE#\r\n");
+        else
+            put("#FALSE#\r\n");
+    }
+    void whole(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        put(digits, end - digits);
+        put("\r\n");
+    }
     void single(float value) { line(FormatProjectSingle(value)); }
     void date(const QDateTime& value) { line(FormatProjectDate(value)); }
 
@@ -696,43 +741,84 @@ public:
 
     // A quoted text over as many lines as it has: quotes doubled, every line break written as CR LF. A CR
     // alone is kept as it is, as the reader keeps it: the text reads back as it was.
-    void quoted(QLatin1String key, const QString& value)
+    void quoted(QLatin1String key, QStringView value)
     {
         m_key = key;
-        QString body = value;
-        body.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        body.replace(kCrLf, QLatin1String("\n"));
-        body.replace(QLatin1Char('\n'), kCrLf);
-        line(QLatin1Char('"') + body + QLatin1Char('"'));
+        put("\"");
+        qsizetype plain = 0;  // the start of the text not written yet
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (c != QLatin1Char('"') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                continue;
+            append(value.mid(plain, i - plain));
+            if (c == QLatin1Char('"')) {
+                put("\"\"");
+            } else if (c == QLatin1Char('\r') && (i + 1 >= value.size() || value[i + 1] != QLatin1Char('\n'))) {
+                put("\r");
+            } else {
+                put("\r\n");
+                if (c == QLatin1Char('\r'))
+                    ++i;
+            }
+            plain = i + 1;
+        }
+        append(value.mid(plain));
+        put("\"\r\n");
     }
 
-    QByteArray take() { return std::move(m_bytes); }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
     // Empty while every value could be written.
     const QString& failure() const { return m_failure; }
 
 private:
-    void append(const QString& text)
+    bool fitsOneLine(QLatin1String key, QStringView value)
     {
-        qsizetype bad = -1;
-        const std::optional<QByteArray> bytes = platform::encodeWindows1252(text, &bad);
-        if (!bytes) {
-            fail(codePageText(m_context, m_key, text, bad));
-            return;
+        if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+            fail([&] { return quoteOrLineBreakText(m_context(), key); });
+            return false;
         }
-        m_bytes.append(*bytes);
+        return true;
     }
 
-    void fail(const QString& text)
+    // Room for `size` more bytes at m_size: the buffer doubles when the estimate was short.
+    char* room(qsizetype size)
+    {
+        if (m_size + size > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_size + size));
+        return m_bytes.data() + m_size;
+    }
+    void put(const char* bytes, qsizetype size)
+    {
+        std::memcpy(room(size), bytes, std::size_t(size));
+        m_size += size;
+    }
+    template <std::size_t N> void put(const char (&literal)[N]) { put(literal, N - 1); }
+
+    void append(QStringView text)
+    {
+        const qsizetype bad = platform::encodeWindows1252Into(room(text.size()), text);
+        if (bad < 0)
+            m_size += text.size();
+        else
+            fail([&] { return codePageText(m_context(), m_key, text, bad); });
+    }
+
+    void fail(const std::function<QString()>& text)
     {
         if (m_failure.isEmpty())
-            m_failure = text;
+            m_failure = text();
     }
 
     QString m_failure;
-    QString m_projectPath;
-    QString m_context;
+    QStringView m_projectFolder;
+    std::function<QString()> m_context;
     QLatin1String m_key;
     QByteArray m_bytes;
+    qsizetype m_size = 0;  // the bytes of m_bytes written so far
 };
 
 template <typename Record, std::size_t N>
@@ -839,10 +925,30 @@ QString FormatProjectDate(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return QString();
+    const QDate date = dateTime.date();
     const QTime time = dateTime.time();
-    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
-        return QLatin1Char('#') + dateTime.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
-    return QLatin1Char('#') + dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('#');
+    const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+    if (date.year() < 1 || date.year() > 9999) {
+        const QString format = midnight ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return QLatin1Char('#') + dateTime.toString(format) + QLatin1Char('#');
+    }
+    // Written for every sound of a save: put together by hand, which the format parser is far slower at.
+    char text[] = "#0000-00-00 00:00:00#";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(1, date.year(), 4);
+    put(6, date.month(), 2);
+    put(9, date.day(), 2);
+    if (midnight) {
+        text[11] = '#';
+        return QString::fromLatin1(text, 12);
+    }
+    put(12, time.hour(), 2);
+    put(15, time.minute(), 2);
+    put(18, time.second(), 2);
+    return QString::fromLatin1(text, 21);
 }
 
 QString FormatProjectSingle(float value)
@@ -867,7 +973,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
         return platform::fail(QStringLiteral("Line %1: the file holds binary data; it is not a project file.")
                                   .arg(bytes.left(nul).count('\n') + 1));
     ProjectRecords& records = result.records;
-    LineReader lines(platform::decodeWindows1252(bytes));
+    LineReader lines(bytes);
     bool anySection = false;
     while (!lines.atEnd()) {
         const QStringView line = lines.readLine(QString());
@@ -908,7 +1014,12 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const InstrumentArray& instruments, const QString& description,
                                     const QString& projectPath, const QString& versionText)
 {
-    ProjectWriter out(projectPath);
+    // A sound takes some 600 bytes in the file, most of it its texts.
+    qsizetype expectedSize = 4096 + 2 * description.size();
+    for (const SoundEntry& sound : sounds)
+        expectedSize += 512 + sound.SrcName.size() + sound.CmpName.size() + sound.SimName.size() + sound.Comment.size();
+    expectedSize += 1024 * instruments.upperBound();
+    ProjectWriter out(projectPath, expectedSize);
     out.setContext(QStringLiteral("The version text"));
     out.line(kCopyright);
     out.text("[Copyright]"_L1, versionText);
@@ -919,7 +1030,7 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
     out.line(kEndMisc);
 
     for (int i = 1; i <= sounds.upperBound(); ++i) {
-        out.setContext(soundContext(sounds[i], i));
+        out.setContext([&sound = sounds[i], i] { return soundContext(sound, i); });
         out.line(kSound);
         writeFields(out, kSoundFields, sounds[i]);
         out.line(kEndSound);

@@ -150,8 +150,17 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         state.SoundList.removeMarked(deleted);
 }
 
+// The kinds of file the clean-up keeps, marked on the listed names that sounds use.
+enum KeptKind : int {
+    KeptSimulation = 1,
+    KeptEncoded = 2,
+    KeptLog = 4,
+    KeptSync = 8,
+};
+
 // The regular files of one folder, listed once, unsorted: a check of many files in it looks them up here
-// instead of asking the file system for each. Files of other folders are looked up one by one.
+// instead of asking the file system for each. Files of other folders are looked up one by one. The
+// clean-up marks on each name the kinds of file the sounds keep under it.
 class FolderFiles {
 public:
     explicit FolderFiles(const QString& folder) : m_folder(folder)
@@ -170,14 +179,19 @@ public:
                 regular = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
             }
             if (regular)
-                m_names.insert(QFile::decodeName(name));
+                m_names.insert(QFile::decodeName(name), 0);
         }
         ::closedir(dir);
     }
 
     bool listed() const { return m_listed; }
     const QString& folder() const { return m_folder; }
-    const QSet<QString>& names() const { return m_names; }
+    const QHash<QString, int>& names() const { return m_names; }
+    void markKept(const QString& name, KeptKind kind)
+    {
+        if (const auto found = m_names.find(name); found != m_names.end())
+            *found |= kind;
+    }
 
     // FileExists, from the listing for a file of this folder.
     bool exists(const QString& path) const
@@ -190,7 +204,7 @@ public:
 
 private:
     QString m_folder;
-    QSet<QString> m_names;
+    QHash<QString, int> m_names;
     bool m_listed = false;
 };
 
@@ -218,42 +232,40 @@ void checkDerivedFiles(BuilderState& state, const FolderFiles& simulations, cons
 }
 
 // The listed files of a folder whose extension is `extension` (letter case ignored, as the wildcard
-// listing matched) and whose name is not kept are deleted; failures are ignored.
-void deleteFilesNotIn(const FolderFiles& folder, QLatin1StringView extension, const QSet<QString>& keep)
+// listing matched) and whose name is not kept as `kind` are deleted; failures are ignored.
+void deleteFilesNotKept(const FolderFiles& folder, QLatin1StringView extension, KeptKind kind)
 {
-    for (const QString& name : folder.names())
-        if (name.endsWith(extension, Qt::CaseInsensitive) && !keep.contains(name))
-            QFile::remove(folder.folder() + u'/' + name);
+    for (auto file = folder.names().begin(); file != folder.names().end(); ++file)
+        if (file.key().endsWith(extension, Qt::CaseInsensitive) && !(file.value() & kind))
+            QFile::remove(folder.folder() + u'/' + file.key());
 }
 
-void cleanUnusedFiles(BuilderState& state, const FolderFiles& simulationFiles, const FolderFiles& encodedFiles)
+// Names are kept by name alone, whichever folder the sound's path names: the listed names are marked
+// instead of gathering the names of every sound in sets of their own.
+void cleanUnusedFiles(BuilderState& state, FolderFiles& simulationFiles, FolderFiles& encodedFiles)
 {
     if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
         return;
-    QSet<QString> simulations;
-    QSet<QString> encoded;
-    QSet<QString> logs;
-    QSet<QString> syncs;
     for (const SoundEntry& sound : state.SoundList) {
         if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
-            simulations.insert(fileNameOf(sound.SimName));
-            encoded.insert(fileNameOf(sound.CmpName));
+            simulationFiles.markKept(fileNameOf(sound.SimName), KeptSimulation);
+            encodedFiles.markKept(fileNameOf(sound.CmpName), KeptEncoded);
             if (sound.Type == SoundMidi || sound.Type == SoundVoiceOver)
-                logs.insert(fileNameOf(sound.LogName));
+                encodedFiles.markKept(fileNameOf(sound.LogName), KeptLog);
         }
     }
     for (const SoundArray* list : {&state.SoundList, &state.SoundClipboard})
         for (const SoundEntry& sound : *list)
             if (!sound.SyncName.isEmpty() && derivedFileExists(sound.SyncName, simulationFiles, encodedFiles))
-                syncs.insert(fileNameOf(sound.SyncName));
+                encodedFiles.markKept(fileNameOf(sound.SyncName), KeptSync);
 
     if (simulationFiles.listed())
-        deleteFilesNotIn(simulationFiles, ".wav"_L1, simulations);
+        deleteFilesNotKept(simulationFiles, ".wav"_L1, KeptSimulation);
     if (!encodedFiles.listed())
         return;
-    deleteFilesNotIn(encodedFiles, ".mca"_L1, encoded);
-    deleteFilesNotIn(encodedFiles, ".log"_L1, logs);
-    deleteFilesNotIn(encodedFiles, ".sync"_L1, syncs);
+    deleteFilesNotKept(encodedFiles, ".mca"_L1, KeptEncoded);
+    deleteFilesNotKept(encodedFiles, ".log"_L1, KeptLog);
+    deleteFilesNotKept(encodedFiles, ".sync"_L1, KeptSync);
 }
 
 bool askToProceed(platform::UserInterface& ui, const QString& text, MessageIcon icon)
@@ -331,8 +343,8 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     if (showingProgress)
         progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
     // Both folders are listed once, for this pass and for the clean-up.
-    const FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state));
-    const FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state));
+    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state));
+    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state));
     checkDerivedFiles(state, simulationFiles, encodedFiles);
 
     if (showingProgress) {
@@ -355,8 +367,9 @@ void CleanUnusedFiles(BuilderState& state)
 {
     if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
         return;
-    cleanUnusedFiles(state, FolderFiles(ProjectFolders::SimulationFolder(state)),
-                     FolderFiles(ProjectFolders::EncodedFolder(state)));
+    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state));
+    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state));
+    cleanUnusedFiles(state, simulationFiles, encodedFiles);
 }
 
 void DeleteTempFiles(const QString& binFolder)

@@ -263,15 +263,17 @@ private:
         m_log.yield();
         if (!written(WriteSoundTableSource(m_state, m_run, tempSource)))
             return false;
-        m_run.copyOut(tempSource, outputs + QStringLiteral(".MCA"));
 
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCO")));
         m_log.yield();
         QDir::setCurrent(m_run.binFolder);
         RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows);
+        // The work files are done with once the object maker has read the source: they move into place
+        // instead of being copied, and the end of the build would delete them anyway.
+        m_run.moveOut(tempSource, outputs + QStringLiteral(".MCA"));
         if (!FileExists(tempObject))
             m_run.appendLog(QStringLiteral("Error: unable to create .MCO file!"));
-        else if (m_run.copyOut(tempObject, outputs + QStringLiteral(".MCO")))
+        else if (m_run.moveOut(tempObject, outputs + QStringLiteral(".MCO")))
             m_state.BuildOutOfDate = kFlagFalse;
 
         // The include and header writers log their own lines.

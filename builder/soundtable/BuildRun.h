@@ -37,15 +37,20 @@ struct BuildRun {
             log->appendLogLine(line);
     }
 
-    // Puts a copy of a file the build made in the project folder; a copy that fails is a log line that names
-    // both files and the system's reason.
-    bool copyOut(const QString& from, const QString& to) const
+    // Puts a copy of a file the build made in the project folder, or moves a finished one there; a step that
+    // fails is a log line that names both files and the system's reason.
+    bool copyOut(const QString& from, const QString& to) const { return putOut(CopyFileOver, "copy", from, to); }
+    bool moveOut(const QString& from, const QString& to) const { return putOut(MoveFileOver, "move", from, to); }
+
+private:
+    bool putOut(bool (*put)(const QString&, const QString&, QString*), const char* verb, const QString& from,
+                const QString& to) const
     {
         QString reason;
-        if (CopyFileOver(from, to, &reason))
+        if (put(from, to, &reason))
             return true;
-        appendLog(QStringLiteral("Error: unable to copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ")
-                  + reason);
+        appendLog(QStringLiteral("Error: unable to ") + QLatin1String(verb) + QLatin1Char(' ') + from
+                  + QStringLiteral(" to ") + to + QStringLiteral(": ") + reason);
         return false;
     }
 };

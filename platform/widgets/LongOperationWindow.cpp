@@ -104,6 +104,7 @@ void LongOperationWindow::start(const QString& caption)
     m_abortRequested = false;
     m_pressed = false;
     m_ended = false;
+    m_refreshDue.setRemainingTime(m_config.refreshInterval);
     showLog();
     setLogColour(m_config.runningColour);
     if (m_progress) {
@@ -131,8 +132,14 @@ void LongOperationWindow::setProgress(int value, int maximum)
 {
     if (m_progress) {
         maximum = std::max(maximum, 0);
+        // A bar that refreshes on an interval is drawn by the event loop, not at once for each step.
+        const bool drawLater = m_config.refreshInterval.count() > 0;
+        if (drawLater)
+            m_progress->setUpdatesEnabled(false);
         m_progress->setRange(0, maximum);
         m_progress->setValue(std::clamp(value, 0, maximum));
+        if (drawLater)
+            m_progress->setUpdatesEnabled(true);
         if (m_config.progressHiddenWhenUnknown)
             m_progress->setVisible(maximum > 0);
     }
@@ -193,7 +200,15 @@ void LongOperationWindow::operationEnded()
     }
 }
 
-void LongOperationWindow::yield() { QCoreApplication::processEvents(); }
+void LongOperationWindow::yield()
+{
+    if (m_config.refreshInterval.count() > 0) {
+        if (!m_refreshDue.hasExpired())
+            return;
+        m_refreshDue.setRemainingTime(m_config.refreshInterval);
+    }
+    QCoreApplication::processEvents();
+}
 
 void LongOperationWindow::setButton(const QString& caption)
 {
@@ -375,7 +390,13 @@ void QtLongOperation::operationEnded()
         m_window->operationEnded();
 }
 
-void QtLongOperation::yield() { QCoreApplication::processEvents(); }
+void QtLongOperation::yield()
+{
+    if (m_window)
+        m_window->yield();
+    else
+        QCoreApplication::processEvents();
+}
 
 void QtLongOperation::setButton(const QString& caption)
 {

@@ -3,9 +3,11 @@
 #include "platform/LongOperation.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
 #include <QSize>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,6 +61,10 @@ struct LongOperationWindowConfig {
     QString progressName = QStringLiteral("progress");  // empty: no progress bar
     int progressMaximum = 1;                            // the range before the first report
     bool progressHiddenWhenUnknown = false;             // else an unknown amount shows as a busy bar
+    // For an operation that reports every one of many small steps: the event loop runs at most once in
+    // this time (counted from start()), and the bar is drawn by the event loop instead of at each step, so
+    // that drawing does not cost more than the work. Zero: at every yield, and the bar at each step.
+    std::chrono::milliseconds refreshInterval{0};
 
     QString abortText = QStringLiteral("&Abort");  // empty: no abort button
     QString abortName = QStringLiteral("abort");
@@ -133,6 +139,8 @@ private:
     bool m_abortRequested = false;
     bool m_pressed = false;
     bool m_ended = false;
+    // With a refresh interval: when the event loop is next due.
+    QDeadlineTimer m_refreshDue;
 };
 
 // A long operation's window that exists only while the operation has it open: start() makes it over the

@@ -133,6 +133,8 @@ platform::LongOperationWindowConfig HousekeepingProgressConfig()
     config.logMinimumSize = QSize(320, 0);
     config.progressName = u"ProgressBar1"_s;
     config.progressHiddenWhenUnknown = true;
+    // The check reports every sound, and checking one takes far less than drawing the bar.
+    config.refreshInterval = std::chrono::milliseconds(50);
     config.abortText.clear();
     config.buttonText.clear();
     return config;

@@ -13,6 +13,10 @@ namespace {
 constexpr int kMarkRole = Qt::UserRole + 1;
 // The design widths of the first four columns; the fifth follows the sound count.
 constexpr int kColumnTwips[] = {1700, 2100, 1300, 900};
+// A list of more rows than this fits a column to the texts of its rows in view and of its longest texts.
+constexpr int kMeasuredRows = 24;
+// It looks for those texts among this many rows spread over the list.
+constexpr int kScannedRows = 2000;
 
 const QStringList& columnHeaders()
 {
@@ -50,8 +54,36 @@ void SoundListView::fitColumns()
 {
     for (int column = 0; column < columnCount(); ++column) {
         const int design = twipsToPixels(column == SizeColumn ? m_sizeColumnTwips : kColumnTwips[column]);
-        setColumnWidth(column, std::max({design, header()->sectionSizeHint(column), sizeHintForColumn(column)}));
+        setColumnWidth(column, std::max({design, header()->sectionSizeHint(column), contentWidth(column)}));
     }
+}
+
+int SoundListView::contentWidth(int column) const
+{
+    const int rows = topLevelItemCount();
+    if (rows <= kMeasuredRows)
+        return sizeHintForColumn(column);
+    // Laying out the text of every cell, or even reading every text, would cost more than filling the list:
+    // the column fits the longest texts of rows spread over the list, and the rows in view, which the user
+    // sees first.
+    const int stride = std::max(1, rows / kScannedRows);
+    std::vector<std::pair<qsizetype, int>> lengths;
+    lengths.reserve(std::size_t(rows / stride + 1));
+    for (int row = 0; row < rows; row += stride)
+        lengths.emplace_back(topLevelItem(row)->text(column).size(), row);
+    const auto longest = lengths.begin() + std::min<qsizetype>(kMeasuredRows, qsizetype(lengths.size()));
+    std::partial_sort(lengths.begin(), longest, lengths.end(), std::greater<>());
+    int width = 0;
+    const auto measure = [&](int row) {
+        width = std::max(width, sizeHintForIndex(model()->index(row, column)).width());
+    };
+    for (auto it = lengths.begin(); it != longest; ++it)
+        measure(it->second);
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const int first = top.isValid() ? top.row() : 0;
+    for (int row = first; row < std::min(rows, first + kMeasuredRows); ++row)
+        measure(row);
+    return width;
 }
 
 QTreeWidgetItem* SoundListView::rowItem(int row) const

@@ -66,6 +66,7 @@ private:
     // Every column as wide as its header and its texts need in the list's font, and at least its design
     // width.
     void fitColumns();
+    int contentWidth(int column) const;
     void onItemChanged(QTreeWidgetItem* item, int column);
 
     BuilderState& m_state;

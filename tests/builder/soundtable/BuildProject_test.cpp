@@ -278,6 +278,28 @@ TEST_F(BuildProjectTest, ASoundWhoseDataCannotBeWrittenEndsTheBuildWithoutDone)
     EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
 }
 
+// The finished source and object module move beside the project; one that cannot is a log line naming both
+// files and the reason, and without the object module the build stays out of date.
+TEST_F(BuildProjectTest, AnOutputThatCannotMoveIntoPlaceIsLoggedWithBothFilesAndTheReason)
+{
+    for (const char* output : {"DEMO.MCA", "DEMO.MCO"}) {
+        SCOPED_TRACE(output);
+        const QString blocked = p.project(QLatin1String(output));
+        QFile::remove(blocked);  // what the build before left
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in the way")));
+        dialogs.log.clear();
+        p.state.BuildOutOfDate = kFlagTrue;
+        buildWithOk();
+        const QString work = QDir::cleanPath(p.bin(QString())) + QStringLiteral("/TEMP") + blocked.right(4);
+        EXPECT_TRUE(dialogs.log.contains(QStringLiteral("Error: unable to move ") + work + QStringLiteral(" to ")
+                                         + blocked + QStringLiteral(": Is a directory")))
+            << dialogs.log.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
+        EXPECT_EQ(p.state.BuildOutOfDate, QLatin1String(output) == QLatin1String("DEMO.MCO") ? kFlagTrue : kFlagFalse);
+        ASSERT_TRUE(QDir(blocked).removeRecursively());
+    }
+}
+
 TEST_F(BuildProjectTest, AnUnwritableWorkFileIsReportedWithItsPath)
 {
     QDir(p.bin(QString())).mkdir(QStringLiteral("TEMP.MCA"));

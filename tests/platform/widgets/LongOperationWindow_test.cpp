@@ -247,3 +247,69 @@ TEST(RecordingLongOperation, StandsInForTheWindow)
     EXPECT_EQ(recorder.reportsAfterEnd(), 0);
     EXPECT_EQ(recorder.yields(), 2);
 }
+
+namespace {
+
+// A window with the given refresh interval and its bar.
+struct RefreshingWindow {
+    explicit RefreshingWindow(std::chrono::milliseconds interval)
+        : window([interval] {
+              platform::LongOperationWindowConfig config;
+              config.refreshInterval = interval;
+              return config;
+          }(),
+                 nullptr),
+          bar(window.findChild<QProgressBar*>(QStringLiteral("progress")))
+    {
+    }
+    LongOperationWindow window;
+    QProgressBar* bar;
+};
+
+}  // namespace
+
+// A window for an operation of many small steps lets the event loop run at most once per refresh interval,
+// counted from its start; the bar always holds the last step, drawn when the event loop runs.
+TEST(LongOperationWindowRefresh, YieldsOncePerIntervalAndHoldsTheLastStep)
+{
+    RefreshingWindow refreshing(std::chrono::hours(1));
+    LongOperationWindow& window = refreshing.window;
+    QProgressBar* bar = refreshing.bar;
+    ASSERT_NE(bar, nullptr);
+    int delivered = 0;
+    QTimer::singleShot(0, [&delivered] { ++delivered; });
+
+    window.start(QStringLiteral("Checking"));
+    for (int step = 1; step <= 60; ++step) {
+        window.setProgress(step, 100);
+        window.yield();
+    }
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(bar->value(), 60);
+    EXPECT_TRUE(bar->updatesEnabled());
+    window.setProgress(0, 0);
+    EXPECT_EQ(bar->maximum(), 0);
+    window.setProgress(7, 10);
+    EXPECT_EQ(bar->maximum(), 10);
+    EXPECT_EQ(bar->value(), 7);
+}
+
+// Once the interval has passed, a yield runs the events that came meanwhile (the refresh tick among them).
+TEST(LongOperationWindowRefresh, AYieldAfterTheIntervalRunsTheEvents)
+{
+    RefreshingWindow refreshing(std::chrono::milliseconds(1));
+    LongOperationWindow& window = refreshing.window;
+    QProgressBar* bar = refreshing.bar;
+    ASSERT_NE(bar, nullptr);
+    window.start(QStringLiteral("Checking"));
+
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    int step = 0;
+    while (!delivered) {
+        ++step;
+        window.setProgress(step, 1000000);
+        window.yield();
+    }
+    EXPECT_EQ(bar->value(), step);
+}

@@ -186,6 +186,17 @@ TEST_F(SoundListViewTest, ColumnsGrowToFitTheirHeadersAndTextsInTheUsersFont)
     EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(1)->text(0)));
 }
 
+// A long list fits its columns without laying out every cell: a long label far below the rows in view still
+// widens the first column.
+TEST_F(SoundListViewTest, ALongListFitsItsLongestTextsAndTheRowsInView)
+{
+    for (int i = 1; i <= 300; ++i)
+        m_state.SoundList.append(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
+    m_state.SoundList[250].LabelName = QStringLiteral("A_LABEL_FAR_DOWN_MUCH_LONGER_THAN_ITS_COLUMN");
+    m_view.RebuildSoundList();
+    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(250)->text(0)));
+}
+
 TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
 {
     m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
