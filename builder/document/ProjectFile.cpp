@@ -850,35 +850,42 @@ QString soundContext(const SoundEntry& sound, int index)
 
 }  // namespace
 
-platform::Status ProjectLineValueFits(const QString& context, QLatin1String key, const QString& value)
+namespace {
+
+// What in `stored` a project file line cannot hold, in the user's words; empty when it can hold all of it.
+QString unfitCharacterText(QStringView stored)
 {
-    if (value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-        return platform::fail(quoteOrLineBreakText(context, key));
-    qsizetype bad = -1;
-    if (!platform::encodeWindows1252(value, &bad))
-        return platform::fail(codePageText(context, key, value, bad));
+    if (stored.contains(QLatin1Char('"')))
+        return QStringLiteral("a double quote, which a project file cannot hold.");
+    if (stored.contains(QLatin1Char('\r')) || stored.contains(QLatin1Char('\n')))
+        return QStringLiteral("a line break, which a project file cannot hold.");
+    if (qsizetype bad = -1; !platform::encodeWindows1252(stored.toString(), &bad))
+        return QStringLiteral("the character %1, which a project file cannot hold: project files are written in "
+                              "the Windows-1252 character set.")
+            .arg(characterText(stored, bad));
     return {};
 }
 
+} // namespace
+
 platform::Status CheckAddedFileName(const QString& path, QStringView stored)
 {
-    if (stored.isNull())
-        stored = path;
-    QString character;
-    if (stored.contains(QLatin1Char('"')))
-        character = QStringLiteral("a double quote, which a project file cannot hold.");
-    else if (stored.contains(QLatin1Char('\r')) || stored.contains(QLatin1Char('\n')))
-        character = QStringLiteral("a line break, which a project file cannot hold.");
-    else if (qsizetype bad = -1; !platform::encodeWindows1252(stored.toString(), &bad))
-        character = QStringLiteral("the character %1, which a project file cannot hold: project files are written in "
-                                   "the Windows-1252 character set.")
-                        .arg(characterText(stored, bad));
-    else
+    const QString unfit = unfitCharacterText(stored.isNull() ? QStringView(path) : stored);
+    if (unfit.isEmpty())
         return {};
     return platform::fail(kWrongFileNameTitle,
-                          QStringLiteral("The name of the file %1 holds %2").arg(path, character) + kCrLf
+                          QStringLiteral("The name of the file %1 holds %2").arg(path, unfit) + kCrLf
                               + QStringLiteral("Rename the file, or copy it under a name without that character, "
                                                "and add it again."));
+}
+
+platform::Status CheckCopyFolderName(const QString& folder, QStringView stored)
+{
+    const QString unfit = unfitCharacterText(stored);
+    if (unfit.isEmpty())
+        return {};
+    return platform::fail(QStringLiteral("The name of the folder %1 holds %2").arg(folder, unfit) + kCrLf
+                          + QStringLiteral("Choose a subfolder name without that character."));
 }
 
 QString MakeProjectRelativePath(const QString& projectPath, const QString& path)

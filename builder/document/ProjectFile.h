@@ -50,16 +50,15 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const InstrumentArray& instruments, const QString& description,
                                     const QString& projectPath, const QString& versionText);
 
-// Whether a one-line text value (a path, a label) can stand in a project file: it fails, in the words a save
-// uses after `context`, for a double quote, a line break or a character Windows-1252 lacks.
-platform::Status ProjectLineValueFits(const QString& context, QLatin1String key, const QString& value);
-
 // The title of the box that refuses the name of a file being added.
 inline const QString kWrongFileNameTitle = QStringLiteral("Wrong file name");
 // A file about to enter the project whose name the project file cannot hold: refused when it is chosen, in the box
 // `kWrongFileNameTitle` that names the file and the character and says how to go on, rather than at every save.
 // `stored` is the part of the path the project keeps, when that is not the whole path.
 platform::Status CheckAddedFileName(const QString& path, QStringView stored = {});
+// The folder Copy Wave Files is to move the sources into, when the project is to keep paths into it: refused,
+// naming the folder and the character, when the part the project keeps (`stored`) cannot stand in its file.
+platform::Status CheckCopyFolderName(const QString& folder, QStringView stored);
 
 // ".\" + the rest for a path inside the project's folder, else the path unchanged. The rest keeps the
 // Windows separators, so projects move between the two systems.

@@ -395,7 +395,7 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
     }
     const QString target = QDir::cleanPath(SplitPath(state.ProjectPath, u"100"_s) + u'/' + subfolder);
     if (choice->updatePaths) {
-        if (const platform::Status fits = ProjectLineValueFits(u"The folder "_s + target, "SrcName"_L1, target);
+        if (const platform::Status fits = CheckCopyFolderName(target, MakeProjectRelativePath(state.ProjectPath, target));
             !fits) {
             ui.message(kProgramTitle, fits.error(), MessageIcon::Exclamation);
             return;

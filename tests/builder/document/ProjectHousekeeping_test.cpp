@@ -8,6 +8,7 @@
 #include "support/RecordingView.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/UnfitFileNames.h"
 #include "support/WaveFixture.h"
 
 #include <QDir>
@@ -494,24 +495,25 @@ TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
 TEST_F(HousekeepingTest, CopyWavesRefusesAFolderTheProjectFileCannotName)
 {
     addSound(u"A"_s, path(u"waves/a.wav"_s));
-    for (const bool updatePaths : {true, false}) {
-        ui.clear();
-        dialogs.answerCopyWaves(CopyWavesChoice{u"새 폴더"_s, updatePaths});
-        ui.answerMessage(MessageAnswer::Ok);
-        CopyWaveFiles(state, ui, dialogs);
-        if (updatePaths) {
-            ASSERT_EQ(ui.messages().size(), 1u);
-            EXPECT_EQ(ui.messages()[0].text,
-                      u"The folder "_s + path(u"새 폴더"_s)
-                          + u": the value of SrcName holds the character \"새\" (U+C0C8), which the project file's "
-                            u"code page (Windows-1252) cannot hold."_s);
-            EXPECT_FALSE(QFileInfo::exists(path(u"새 폴더"_s)));
-        } else {
-            // Without new paths the project never names the folder.
-            EXPECT_TRUE(QFileInfo::exists(path(u"새 폴더/a.wav"_s)));
+    for (const UnfitFileName& name : kUnfitFileNames)
+        for (const bool updatePaths : {true, false}) {
+            SCOPED_TRACE(std::string(name.what) + (updatePaths ? " with new paths" : " copies alone"));
+            ui.clear();
+            dialogs.answerCopyWaves(CopyWavesChoice{name.stem, updatePaths});
+            ui.answerMessage(MessageAnswer::Ok);
+            CopyWaveFiles(state, ui, dialogs);
+            if (updatePaths) {
+                ASSERT_EQ(ui.messages().size(), 1u);
+                EXPECT_EQ(ui.messages()[0].text, u"The name of the folder "_s + path(name.stem) + u" holds "_s
+                                                     + name.holds
+                                                     + u"\r\nChoose a subfolder name without that character."_s);
+                EXPECT_FALSE(QFileInfo::exists(path(name.stem)));
+            } else {
+                // Without new paths the project never names the folder.
+                EXPECT_TRUE(QFileInfo::exists(path(name.stem + u"/a.wav"_s)));
+            }
+            EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
         }
-        EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
-    }
 }
 
 TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)
