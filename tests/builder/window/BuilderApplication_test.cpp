@@ -305,8 +305,8 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
     state().Settings.ComPort = 3;
     state().Settings.ComRate = 9600;
     state().Settings.ComDevices[3] = QStringLiteral("/dev/ttyUSB0");
-    platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Backup", "1");
-    platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Startup", "1");
+    ASSERT_TRUE(platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Backup", "1"));
+    ASSERT_TRUE(platform::IniFile::writeString(m_places.settingsFile, "Configuration", "Startup", "1"));
     const QByteArray before = settingsBytes();
 
     OptionsValues chosen;
