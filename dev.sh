@@ -2,22 +2,27 @@
 # The two commands of the README:
 #   ./dev.sh run [manager] [ARGS...]  set up, build, and start the builder (or the manager)
 #   ./dev.sh test [--sanitize]        set up, build, and run every test (--sanitize: the whole suite again
-#                                     under AddressSanitizer and UndefinedBehaviorSanitizer)
+#                                     under AddressSanitizer and UndefinedBehaviorSanitizer); every step runs,
+#                                     and the command fails, naming them, when any failed
 #   ./dev.sh bench                    set up, build and run the benchmarks
 #   ./dev.sh fuzz [SECONDS]           build the fuzz targets with clang in build-fuzz and run each (60 s)
 #   ./dev.sh fuzz keep                add to fuzz/corpus the inputs of build-fuzz/corpus that reach code it
 #                                     does not reach yet, for committing
 # All three share one optimised build in build/: it is the program users run.
+# PHON_JOBS sets how many compiles and tests run at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
+jobs=${PHON_JOBS:-$(nproc)}
 
 # Play goes through Qt's audio output, which speaks to the desktop's sound server (PulseAudio or PipeWire's
 # PulseAudio service) through libpulse.
 packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 libpulse0 qt6-serialport-dev libqt6svg6
           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6 libgl-dev
-          libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
+          qt6-translations-l10n libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
+# The fuzz targets are built by clang with its libFuzzer.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 setup() {
   install_missing "${packages[@]}"
@@ -37,26 +42,33 @@ install_missing() {
   fi
 }
 
+# The builds compile through ccache; the precompiled headers are cached too (pch_defines).
+use_ccache() {
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_BASEDIR=$root
+}
+
 build() {
   local dir=$1 type=$2
-  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-  export CCACHE_BASEDIR=$root
+  use_ccache
   # A build folder made for another build type (or none yet) is configured again.
   if [ ! -f "$dir/build.ninja" ] || ! grep -qx "CMAKE_BUILD_TYPE:STRING=$type" "$dir/CMakeCache.txt"; then
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$jobs"
 }
 
-# The tests of the reader threads, built again with ThreadSanitizer in build-tsan.
+# The tests of the reader threads, built again with ThreadSanitizer in build-tsan: only these test programs
+# and their libraries, since the programs they start come from build/.
 tsan_tests=(manager_model_tests)
 test_under_tsan() {
-  if [ ! -f build-tsan/build.ninja ]; then
+  use_ccache
+  if [ ! -f build-tsan/build.ninja ] || ! grep -qx "PHON_PROGRAMS_FROM:PATH=$root/build" build-tsan/CMakeCache.txt; then
     cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHON_TSAN=ON \
-          -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+          -DPHON_PROGRAMS_FROM="$root/build" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
-  cmake --build build-tsan -j "$(nproc)" --target "${tsan_tests[@]}"
+  cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
   local pattern
   pattern=$(IFS='|'; echo "^(${tsan_tests[*]})\$")
   ctest --test-dir build-tsan -R "$pattern" --output-on-failure --timeout 300
@@ -70,11 +82,11 @@ test_under_asan() {
     cmake -S "$root" -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DPHON_ASAN=ON \
           -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
-  cmake --build build-asan -j "$(nproc)"
+  cmake --build build-asan -j "$jobs"
   # The instrumented programs run several times slower, which the tests that talk to simulators in real
   # time feel on a loaded machine: a test program that fails is run once more. A report from code that runs
   # the same way each time fails both runs.
-  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan -j "$(nproc)" --output-on-failure --timeout 300 \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 300 \
       --repeat until-pass:2
 }
 
@@ -86,15 +98,13 @@ fuzz_targets=(project_file wave midi_header encoded_file intel_hex lip_sync zone
 # The runs and the merge that keeps their inputs judge an input alike: its first max_len bytes, in as much memory.
 fuzz_limits=(-rss_limit_mb=2048 -max_len=8192)
 build_fuzz() {
-  install_missing clang libclang-rt-14-dev
-  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-  export CCACHE_BASEDIR=$root
+  install_missing "${fuzz_packages[@]}"
+  use_ccache
   if [ ! -f build-fuzz/build.ninja ]; then
     cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_COMPILER=clang++ \
           -DPHON_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
   fi
-  cmake --build build-fuzz -j "$(nproc)" --target phon_fuzzers
+  cmake --build build-fuzz -j "$jobs" --target phon_fuzzers
 }
 # Runs every target for SECONDS, three at a time.
 run_fuzz() {
@@ -140,6 +150,42 @@ keep_fuzz_corpus() {
     fi
   done
   return $failed
+}
+
+# The steps of `./dev.sh test`: each runs whatever an earlier one did, and the failed ones are named at the end.
+# A step runs in a subshell with `set -e` of its own, so that a failing command ends that step alone.
+failed_steps=()
+step() {
+  local name=$1 status=0
+  shift
+  set +e
+  (set -e; "$@")
+  status=$?
+  set -e
+  ((status == 0)) || failed_steps+=("$name")
+}
+
+# A step that runs beside the next ones at a lower priority, its output kept in build/NAME.log until
+# finish_step NAME prints it.
+declare -A step_pids
+start_step() {
+  local name=$1
+  shift
+  (renice -n 10 -p "$BASHPID" > /dev/null; "$@") > "build/$name.log" 2>&1 &
+  step_pids[$name]=$!
+}
+finish_step() {
+  local name=$1 status=0
+  wait "${step_pids[$name]}" || status=$?
+  echo "----- $name (build/$name.log)"
+  cat "build/$name.log"
+  ((status == 0)) || failed_steps+=("$name")
+}
+
+# The fuzz targets still build and run: a few seconds each.
+fuzz_briefly() {
+  build_fuzz
+  run_fuzz 3
 }
 
 # Without a display the program runs under Xvfb, and a screenshot of its window shows the start.
@@ -196,16 +242,24 @@ case "$command" in
     ;;
   test)
     setup
-    build build Release
-    ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
-    test_under_tsan
+    install_missing "${fuzz_packages[@]}"
+    step build build build Release
+    mkdir -p build
+    # The ThreadSanitizer and fuzz builds take the cores the tests leave while they wait on their peers.
+    start_step tsan test_under_tsan
+    start_step fuzz fuzz_briefly
+    step tests ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
+    finish_step tsan
+    finish_step fuzz
     # A second build of everything: it would double the time CI waits, so it is asked for.
     if [ "${1:-}" = --sanitize ]; then
-      test_under_asan
+      step asan test_under_asan
     fi
-    # The fuzz targets still build and run: a few seconds each.
-    build_fuzz
-    run_fuzz 3
+    if ((${#failed_steps[@]})); then
+      echo "./dev.sh test: FAILED: ${failed_steps[*]}" >&2
+      exit 1
+    fi
+    echo "./dev.sh test: every step passed"
     ;;
   fuzz)
     build_fuzz
@@ -218,7 +272,7 @@ case "$command" in
   bench)
     setup
     build build Release
-    cmake --build build -j "$(nproc)" --target phon_benchmarks
+    cmake --build build -j "$jobs" --target phon_benchmarks
     build/bench/phonaset_bench "$@"
     build/bench/module_link_bench
     build/bench/encoding_bench

@@ -16,6 +16,45 @@ endfunction()
 # How many files of a library compile together: few enough that a change to one file recompiles little.
 set(PHON_UNITY_BATCH_SIZE 16 CACHE STRING "Files of a library compiled together in one unity compile")
 
+# The Qt and standard headers most files include cost more to parse than a library's own code. GCC parses
+# them once into a precompiled header for logic (owned by platform) and one for user interfaces (owned by
+# platform_widgets) that every library of that kind reuses, and one for the tests (tests/CMakeLists.txt).
+# Each file still includes what it uses: the clang builds (fuzz/) compile without them, and so does a build
+# configured with -DPHON_PRECOMPILED_HEADERS=OFF.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(phon_precompiled_headers_default ON)
+else()
+  # Clang refuses, rather than skips, a precompiled header made with other definitions.
+  set(phon_precompiled_headers_default OFF)
+endif()
+option(PHON_PRECOMPILED_HEADERS "Reuse precompiled Qt and standard headers (GCC)" ${phon_precompiled_headers_default})
+if(NOT PHON_PRECOMPILED_HEADERS)
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+set(PHON_LOGIC_HEADERS <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QLocale>
+    <QObject> <QString> <QStringList> <QTimer> <algorithm> <atomic> <chrono> <cmath> <cstdint> <functional>
+    <limits> <memory> <mutex> <optional> <thread> <vector>)
+set(PHON_WIDGETS_HEADERS ${PHON_LOGIC_HEADERS} <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout>
+    <QGroupBox> <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QPlainTextEdit> <QPointer> <QProgressBar>
+    <QPushButton> <QStyle> <QTreeWidget> <QVBoxLayout> <QWidget>)
+
+# phon_reuse_precompiled_headers(TARGET logic|widgets): TARGET compiles with that precompiled header.
+function(phon_reuse_precompiled_headers target kind)
+  if(kind STREQUAL "widgets")
+    set(owner platform_widgets)
+  else()
+    set(owner platform)
+  endif()
+  if(target STREQUAL owner)
+    string(TOUPPER ${kind} kind)
+    target_precompile_headers(${target} PRIVATE ${PHON_${kind}_HEADERS})
+  else()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+  endif()
+  # A precompiled header that does not fit a compile is parsed again in silence; this says so.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
+endfunction()
+
 function(phon_library_from name sources)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -25,6 +64,11 @@ function(phon_library_from name sources)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     phon_automoc_follows_sources(${name})
+    if(name MATCHES "_widgets$")
+      phon_reuse_precompiled_headers(${name} widgets)
+    else()
+      phon_reuse_precompiled_headers(${name} logic)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
