@@ -2,6 +2,7 @@
 
 #include "PtyPeer.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -27,6 +28,11 @@ public:
     void stop();
     std::string portPath() const { return m_pty.portPath(); }
     std::string errorText() const { return m_pty.errorText(); }
+
+    // Returns once the device has taken every byte the host wrote (and every purge it made) before the call
+    // and has sent whatever it answers with at once, paced or not: a read after it finds the answer on the
+    // line or waits for one that a fault or a delay holds back. Returns at once when the line is gone.
+    void catchUp();
 
     // Paces the line at the host's speed; off, every byte goes at once.
     void setPaced(bool paced);
@@ -74,12 +80,16 @@ protected:
 
 private:
     void run();
+    // Reads whatever the host has written and purged; false once the line is gone.
+    bool takeAvailable();
     void flushDue();
+    void endCatchUps();
     std::int64_t usUntilDue() const;
 
     struct Outgoing {
         std::uint8_t byte;
         std::int64_t dueUs;
+        bool held;  // a delay or a fault holds it back: nobody catching up waits for it
     };
     bool m_paced = false;
     std::optional<LineFault> m_fault;  // set: waits for the host's next byte
@@ -91,6 +101,14 @@ private:
     std::vector<std::uint8_t> m_sent;
     std::vector<std::string> m_events;
     PtyPeer m_pty;
+
+    // catchUp(): asked and served in turn; the pipe wakes the peer's thread.
+    std::condition_variable m_caughtUp;
+    std::uint64_t m_catchUpsAsked = 0;
+    std::uint64_t m_catchUpsTaken = 0;
+    std::uint64_t m_catchUpsServed = 0;
+    bool m_serving = false;
+    int m_catchUpPipe[2] = {-1, -1};
 };
 
 }  // namespace bridgesim
