@@ -32,26 +32,12 @@ constexpr SpeedEntry kSpeeds[] = {{B1200, 1200},   {B2400, 2400},     {B4800, 48
 
 }  // namespace
 
-BridgePeer::~BridgePeer()
-{
-    stop();
-    for (int fd : m_catchUpPipe)
-        if (fd >= 0)
-            ::close(fd);
-}
+BridgePeer::~BridgePeer() { stop(); }
 
 bool BridgePeer::start()
 {
-    if (m_catchUpPipe[0] < 0 && ::pipe(m_catchUpPipe) != 0)
+    if (!m_pty.start([this] { run(); }))
         return false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_serving = true;
-    }
-    if (!m_pty.start([this] { run(); })) {
-        endCatchUps();
-        return false;
-    }
     // Packet mode: a purge on the host's side arrives as a status byte. Set before the host can open the
     // port, so no purge goes unseen.
     int on = 1;
@@ -59,29 +45,7 @@ bool BridgePeer::start()
     return true;
 }
 
-void BridgePeer::stop()
-{
-    m_pty.stop();
-    endCatchUps();
-}
-
-void BridgePeer::endCatchUps()
-{
-    std::lock_guard lock(m_mutex);
-    m_serving = false;
-    m_caughtUp.notify_all();
-}
-
-void BridgePeer::catchUp()
-{
-    std::unique_lock lock(m_mutex);
-    if (!m_serving)
-        return;
-    const std::uint64_t ticket = ++m_catchUpsAsked;
-    const char wake = 1;
-    [[maybe_unused]] const auto written = ::write(m_catchUpPipe[1], &wake, 1);
-    m_caughtUp.wait(lock, [&] { return !m_serving || m_catchUpsServed >= ticket; });
-}
+void BridgePeer::stop() { m_pty.stop(); }
 
 void BridgePeer::setPaced(bool paced)
 {
@@ -231,27 +195,19 @@ void BridgePeer::run()
         }
         // Waits to the microsecond, so a paced line keeps its pace.
         const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
-        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_catchUpPipe[0], POLLIN, 0}};
+        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_pty.catchUpFd(), POLLIN, 0}};
         const int ready = ::ppoll(fds, 3, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[1].revents & POLLIN)
             return;
-        std::unique_lock lock(m_mutex);
         // Every catch-up asked before the read below is taken by it: a read of the master gets whatever the
         // host had written before.
-        bool asked = false;
-        if (fds[2].revents & POLLIN) {
-            char drained[64];
-            [[maybe_unused]] const auto count = ::read(m_catchUpPipe[0], drained, sizeof drained);
-            asked = m_catchUpsAsked > m_catchUpsTaken;
-            m_catchUpsTaken = m_catchUpsAsked;
-        }
+        const bool asked = (fds[2].revents & POLLIN) && m_pty.takeCatchUps();
+        std::unique_lock lock(m_mutex);
         if ((fds[0].revents & POLLIN) || asked) {
             if (!takeAvailable()) {
                 m_pty.hangUp();
-                m_serving = false;
-                m_caughtUp.notify_all();
                 return;
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
@@ -262,10 +218,8 @@ void BridgePeer::run()
         onTick();
         flushDue();
         // Served once nothing is left to send but what a delay or a fault holds back.
-        if (m_catchUpsServed < m_catchUpsTaken && (m_outgoing.empty() || m_outgoing.front().held)) {
-            m_catchUpsServed = m_catchUpsTaken;
-            m_caughtUp.notify_all();
-        }
+        if (m_outgoing.empty() || m_outgoing.front().held)
+            m_pty.serveCatchUps();
     }
 }
 

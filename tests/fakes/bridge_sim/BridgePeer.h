@@ -2,7 +2,6 @@
 
 #include "PtyPeer.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -32,7 +31,7 @@ public:
     // Returns once the device has taken every byte the host wrote (and every purge it made) before the call
     // and has sent whatever it answers with at once, paced or not: a read after it finds the answer on the
     // line or waits for one that a fault or a delay holds back. Returns at once when the line is gone.
-    void catchUp();
+    void catchUp() { m_pty.catchUp(); }
 
     // Paces the line at the host's speed; off, every byte goes at once.
     void setPaced(bool paced);
@@ -83,7 +82,6 @@ private:
     // Reads whatever the host has written and purged; false once the line is gone.
     bool takeAvailable();
     void flushDue();
-    void endCatchUps();
     std::int64_t usUntilDue() const;
 
     struct Outgoing {
@@ -101,14 +99,6 @@ private:
     std::vector<std::uint8_t> m_sent;
     std::vector<std::string> m_events;
     PtyPeer m_pty;
-
-    // catchUp(): asked and served in turn; the pipe wakes the peer's thread.
-    std::condition_variable m_caughtUp;
-    std::uint64_t m_catchUpsAsked = 0;
-    std::uint64_t m_catchUpsTaken = 0;
-    std::uint64_t m_catchUpsServed = 0;
-    bool m_serving = false;
-    int m_catchUpPipe[2] = {-1, -1};
 };
 
 }  // namespace bridgesim
