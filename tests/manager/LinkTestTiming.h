@@ -89,6 +89,20 @@ inline LinkTiming keptUp(LinkTiming timing, std::function<void()> catchUp)
     return timing;
 }
 
+// `timing` for a link whose port has its bridge catch up after every flush and purge (bridgetest::benchPort):
+// whatever the bridge answers at once is on the line before the link reads, so a single-byte read only ever
+// waits for a byte that never comes, and is as short as a read allows. Replies a test holds back are counted
+// in reply units, which stay as given.
+inline LinkTiming caughtUpReads(LinkTiming timing)
+{
+    timing.detectReadTimeout = 1ms;
+    timing.readTimeout = 1ms;
+    timing.stampIdentifyReadTimeout = 1ms;
+    timing.controllerIdentifyReadTimeout = 1ms;
+    timing.stampRelayStartTimeout = 1ms;
+    return timing;
+}
+
 // The link's read and the tests' clocks count whole milliseconds, so a wait may measure one short.
 constexpr int kClockGrainMs = 1;
 

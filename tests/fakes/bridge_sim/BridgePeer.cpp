@@ -127,7 +127,7 @@ void BridgePeer::send(std::uint8_t byte, Timing timing, int delayMs)
         due = std::max({due, earliest, m_outboundDoneUs}) + byteUs;
         m_outboundDoneUs = due;
     }
-    m_outgoing.push_back(Outgoing{byte, due});
+    m_outgoing.push_back(Outgoing{byte, due, delayMs > 0});
 }
 
 std::int64_t BridgePeer::usUntilDue() const
@@ -150,6 +150,39 @@ void BridgePeer::flushDue()
     }
 }
 
+bool BridgePeer::takeAvailable()
+{
+    for (;;) {
+        std::uint8_t buffer[512];
+        const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
+        if (count > 1 && buffer[0] == TIOCPKT_DATA) {
+            const int baud = lineBaud();
+            const std::int64_t byteUs = kBitsPerByte * 1000000 / std::max(1, baud);
+            for (ssize_t i = 1; i < count; ++i) {
+                if (m_fault && m_fault->afterBytes-- <= 0) {
+                    m_activeFault = std::exchange(m_fault, std::nullopt);
+                    if (m_activeFault->kind == LineFault::Kind::Vanish) {
+                        log("gone");
+                        return false;
+                    }
+                }
+                m_received.push_back(buffer[i]);
+                m_inboundDoneUs = std::max(m_inboundDoneUs, peerNowUs()) + byteUs;
+                onByte(buffer[i], baud);
+            }
+        } else if (count == 1 && (buffer[0] & (TIOCPKT_FLUSHREAD | TIOCPKT_FLUSHWRITE))) {
+            log("purge");
+            onPurge();
+        } else if (count < 0 && errno != EAGAIN && errno != EINTR) {
+            // The host closed the port: wait for the next one to open it.
+            ::usleep(10000);
+            return true;
+        } else if (count < 0 && errno == EAGAIN) {
+            return true;
+        }
+    }
+}
+
 void BridgePeer::run()
 {
     // A paced byte leaves when it is due, not up to the kernel's default slack later.
@@ -162,44 +195,31 @@ void BridgePeer::run()
         }
         // Waits to the microsecond, so a paced line keeps its pace.
         const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
-        pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
-        const int ready = ::ppoll(fds, 2, &timeout, nullptr);
+        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_pty.catchUpFd(), POLLIN, 0}};
+        const int ready = ::ppoll(fds, 3, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[1].revents & POLLIN)
             return;
-        std::lock_guard lock(m_mutex);
-        if (fds[0].revents & POLLIN) {
-            std::uint8_t buffer[512];
-            const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
-            if (count > 1 && buffer[0] == TIOCPKT_DATA) {
-                const int baud = lineBaud();
-                const std::int64_t byteUs = kBitsPerByte * 1000000 / std::max(1, baud);
-                for (ssize_t i = 1; i < count; ++i) {
-                    if (m_fault && m_fault->afterBytes-- <= 0) {
-                        m_activeFault = std::exchange(m_fault, std::nullopt);
-                        if (m_activeFault->kind == LineFault::Kind::Vanish) {
-                            log("gone");
-                            m_pty.hangUp();
-                            return;
-                        }
-                    }
-                    m_received.push_back(buffer[i]);
-                    m_inboundDoneUs = std::max(m_inboundDoneUs, peerNowUs()) + byteUs;
-                    onByte(buffer[i], baud);
-                }
-            } else if (count == 1 && (buffer[0] & (TIOCPKT_FLUSHREAD | TIOCPKT_FLUSHWRITE))) {
-                log("purge");
-                onPurge();
-            } else if (count < 0 && errno != EAGAIN) {
-                // The host closed the port: wait for the next one to open it.
-                ::usleep(10000);
+        // Every catch-up asked before the read below is taken by it: a read of the master gets whatever the
+        // host had written before.
+        const bool asked = (fds[2].revents & POLLIN) && m_pty.takeCatchUps();
+        std::unique_lock lock(m_mutex);
+        if ((fds[0].revents & POLLIN) || asked) {
+            if (!takeAvailable()) {
+                m_pty.hangUp();
+                return;
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            lock.unlock();
             ::usleep(10000);
+            lock.lock();
         }
         onTick();
         flushDue();
+        // Served once nothing is left to send but what a delay or a fault holds back.
+        if (m_outgoing.empty() || m_outgoing.front().held)
+            m_pty.serveCatchUps();
     }
 }
 

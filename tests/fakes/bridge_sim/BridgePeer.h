@@ -28,6 +28,11 @@ public:
     std::string portPath() const { return m_pty.portPath(); }
     std::string errorText() const { return m_pty.errorText(); }
 
+    // Returns once the device has taken every byte the host wrote (and every purge it made) before the call
+    // and has sent whatever it answers with at once, paced or not: a read after it finds the answer on the
+    // line or waits for one that a fault or a delay holds back. Returns at once when the line is gone.
+    void catchUp() { m_pty.catchUp(); }
+
     // Paces the line at the host's speed; off, every byte goes at once.
     void setPaced(bool paced);
     // Every byte the device received and sent, and what happened on the line and in the device
@@ -74,12 +79,15 @@ protected:
 
 private:
     void run();
+    // Reads whatever the host has written and purged; false once the line is gone.
+    bool takeAvailable();
     void flushDue();
     std::int64_t usUntilDue() const;
 
     struct Outgoing {
         std::uint8_t byte;
         std::int64_t dueUs;
+        bool held;  // a delay or a fault holds it back: nobody catching up waits for it
     };
     bool m_paced = false;
     std::optional<LineFault> m_fault;  // set: waits for the host's next byte

@@ -35,53 +35,13 @@ constexpr std::int64_t BitsPerByte = 10;  // start, eight data bits, stop
 
 ModuleSimulator::ModuleSimulator(ModuleImage image) : m_engine(std::move(image)) {}
 
-ModuleSimulator::~ModuleSimulator()
-{
-    stop();
-    for (int fd : m_catchUpPipe)
-        if (fd >= 0)
-            ::close(fd);
-}
+ModuleSimulator::~ModuleSimulator() { stop(); }
 
-bool ModuleSimulator::start()
-{
-    if (m_catchUpPipe[0] < 0 && ::pipe(m_catchUpPipe) != 0)
-        return false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_serving = true;
-    }
-    if (m_pty.start([this] { run(); }))
-        return true;
-    std::lock_guard lock(m_mutex);
-    m_serving = false;
-    return false;
-}
+bool ModuleSimulator::start() { return m_pty.start([this] { run(); }); }
 
-void ModuleSimulator::stop()
-{
-    m_pty.stop();
-    endCatchUps();
-}
+void ModuleSimulator::stop() { m_pty.stop(); }
 
-// Once the line is dead: a catch-up has nothing left to wait for, and the host's next step finds the line gone.
-void ModuleSimulator::endCatchUps()
-{
-    std::lock_guard lock(m_mutex);
-    m_serving = false;
-    m_caughtUp.notify_all();
-}
-
-void ModuleSimulator::catchUp()
-{
-    std::unique_lock lock(m_mutex);
-    if (!m_serving)
-        return;
-    const std::uint64_t ticket = ++m_catchUpsAsked;
-    const char wake = 1;
-    [[maybe_unused]] const auto written = ::write(m_catchUpPipe[1], &wake, 1);
-    m_caughtUp.wait(lock, [&] { return !m_serving || m_catchUpsServed >= ticket; });
-}
+void ModuleSimulator::catchUp() { m_pty.catchUp(); }
 
 std::string ModuleSimulator::portPath() const { return m_pty.portPath(); }
 
@@ -108,7 +68,7 @@ std::vector<std::uint8_t> ModuleSimulator::sent() const
 bool ModuleSimulator::waitForSent(std::size_t count, int timeoutMs) const
 {
     std::unique_lock lock(m_mutex);
-    return m_caughtUp.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent.size() >= count; });
+    return m_sentGrew.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent.size() >= count; });
 }
 
 void ModuleSimulator::clearLog()
@@ -121,18 +81,9 @@ void ModuleSimulator::clearLog()
 
 void ModuleSimulator::run()
 {
-    serve();
-    // A module told to stop has its line closed by stop(), after this thread has ended; one that went away
-    // closed it itself.
-    if (m_gone)
-        endCatchUps();
-}
-
-void ModuleSimulator::serve()
-{
     std::int64_t lastByte = 0;
     for (;;) {
-        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_catchUpPipe[0], POLLIN, 0}};
+        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_pty.catchUpFd(), POLLIN, 0}};
         const int timeout = m_outgoing.empty() ? 50 : std::max(0, msUntilDue());
         const int ready = ::poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR) {
@@ -144,14 +95,8 @@ void ModuleSimulator::serve()
             return;
         // Every catch-up asked before the bytes below were taken is served by taking them: a read of the master
         // gets whatever the host had written before it.
-        std::uint64_t asked = 0;
-        if (fds[2].revents & POLLIN) {
-            char drained[64];
-            [[maybe_unused]] const auto count = ::read(m_catchUpPipe[0], drained, sizeof drained);
-            std::lock_guard lock(m_mutex);
-            asked = m_catchUpsAsked;
-        }
-        if ((fds[0].revents & POLLIN) || asked > 0) {
+        const bool asked = (fds[2].revents & POLLIN) && m_pty.takeCatchUps();
+        if ((fds[0].revents & POLLIN) || asked) {
             if (!takeAvailable(lastByte)) {
                 m_pty.hangUp();
                 return;
@@ -160,11 +105,8 @@ void ModuleSimulator::serve()
             ::usleep(10000);
         }
         flushDue();
-        if (asked > 0) {
-            std::lock_guard lock(m_mutex);
-            m_catchUpsServed = asked;
-            m_caughtUp.notify_all();
-        }
+        if (asked)
+            m_pty.serveCatchUps();
     }
 }
 
@@ -272,7 +214,7 @@ void ModuleSimulator::flushDue()
         if (::write(m_pty.master(), &byte, 1) == 1) {
             std::lock_guard lock(m_mutex);
             m_sent.push_back(byte);
-            m_caughtUp.notify_all();
+            m_sentGrew.notify_all();
         }
     }
 }

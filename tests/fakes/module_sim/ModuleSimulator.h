@@ -79,8 +79,6 @@ private:
     };
 
     void run();
-    void serve();
-    void endCatchUps();
     // Takes every byte that has reached the module; false once a vanish fault struck.
     bool takeAvailable(std::int64_t& lastByteMs);
     void onByte(std::uint8_t byte);
@@ -94,13 +92,8 @@ private:
     int m_baud = 0;
     std::vector<std::uint8_t> m_received;
     std::vector<std::uint8_t> m_sent;
-    // catchUp(): asked and served in turn; the pipe wakes the simulator's thread.
-    // Also tells waitForSent() of each byte sent.
-    mutable std::condition_variable m_caughtUp;
-    std::uint64_t m_catchUpsAsked = 0;
-    std::uint64_t m_catchUpsServed = 0;
-    bool m_serving = false;
-    int m_catchUpPipe[2] = {-1, -1};
+    // Tells waitForSent() of each byte sent.
+    mutable std::condition_variable m_sentGrew;
 
     // Simulator thread only.
     std::vector<std::uint8_t> m_current;

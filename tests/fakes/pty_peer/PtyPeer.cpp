@@ -28,13 +28,20 @@ bool PtyPeer::start(std::function<void()> serve)
     // The slave side is left to the host: like a real port, nothing else keeps it open.
     ::close(slave);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    if (::pipe(m_wake) != 0) {
+    if (::pipe(m_wake) != 0 || ::pipe(m_catchUpPipe) != 0) {
         m_error = std::string("pipe: ") + std::strerror(errno);
-        ::close(m_master);
-        m_master = -1;
+        for (int* fd : {&m_wake[0], &m_wake[1], &m_catchUpPipe[0], &m_catchUpPipe[1], &m_master}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
         return false;
     }
     m_portPath = name;
+    {
+        std::lock_guard lock(m_catchUpLock);
+        m_lineOpen = true;
+    }
     m_running = true;
     m_thread = std::thread(std::move(serve));
     return true;
@@ -54,10 +61,52 @@ void PtyPeer::stop()
         ::close(m_master);
     m_master = -1;
     m_wake[0] = m_wake[1] = -1;
+    endCatchUps();
+    ::close(m_catchUpPipe[0]);
+    ::close(m_catchUpPipe[1]);
+    m_catchUpPipe[0] = m_catchUpPipe[1] = -1;
 }
 
 void PtyPeer::hangUp()
 {
     ::close(m_master);
     m_master = -1;
+    endCatchUps();
+}
+
+void PtyPeer::endCatchUps()
+{
+    std::lock_guard lock(m_catchUpLock);
+    m_lineOpen = false;
+    m_caughtUp.notify_all();
+}
+
+void PtyPeer::catchUp()
+{
+    std::unique_lock lock(m_catchUpLock);
+    if (!m_lineOpen)
+        return;
+    const std::uint64_t ticket = ++m_catchUpsAsked;
+    const char wake = 1;
+    [[maybe_unused]] const auto written = ::write(m_catchUpPipe[1], &wake, 1);
+    m_caughtUp.wait(lock, [&] { return !m_lineOpen || m_catchUpsServed >= ticket; });
+}
+
+bool PtyPeer::takeCatchUps()
+{
+    char drained[64];
+    [[maybe_unused]] const auto count = ::read(m_catchUpPipe[0], drained, sizeof drained);
+    std::lock_guard lock(m_catchUpLock);
+    const bool asked = m_catchUpsAsked > m_catchUpsTaken;
+    m_catchUpsTaken = m_catchUpsAsked;
+    return asked;
+}
+
+void PtyPeer::serveCatchUps()
+{
+    std::lock_guard lock(m_catchUpLock);
+    if (m_catchUpsServed == m_catchUpsTaken)
+        return;
+    m_catchUpsServed = m_catchUpsTaken;
+    m_caughtUp.notify_all();
 }

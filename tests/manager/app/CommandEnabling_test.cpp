@@ -4,9 +4,8 @@
 #include "manager/app/CommandEnabling.h"
 
 #include <QStringList>
-#include <atomic>
-#include <chrono>
 #include <functional>
+#include <latch>
 #include <thread>
 
 using namespace apptest;
@@ -164,18 +163,16 @@ TEST_F(CommandEnablingTest, ARecordAReaderHoldsCountsAsNotReadUntilItIsFree)
 
     // The selected group held by another thread (a reader, or a command listening for seconds) is not
     // waited for: it counts as not read.
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
+    std::latch held(1);
+    std::latch release(1);
     std::thread holder([&] {
         RecordLock hold(group(1).guard);
-        held = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held.count_down();
+        release.wait();
     });
-    while (!held)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    held.wait();
     const CommandEnabling whileHeld = ComputeEnabling(state, data().voiceData());
-    release = true;
+    release.count_down();
     holder.join();
     EXPECT_EQ(enabledNames(whileHeld).join(u' '), "disconnect removeCommand resetAll setLanguage");
 }

@@ -8,6 +8,7 @@
 #include "manager/app/CAppSettings.h"
 #include "manager/link/BridgeProgress.h"
 #include "manager/link/CVoiceProxy.h"
+#include "manager/link/SerialLink.h"
 #include "platform/CSerial.h"
 
 #include <BridgePeer.h>
@@ -25,6 +26,57 @@
 namespace bridgetest {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Which clock a bench's reads run on: the bridge caught up before every read, or the link's real read
+// time-outs, which one test per bridge keeps.
+enum class Clock {
+    CaughtUp,
+    Real
+};
+
+// A port that has the bridge catch up after every flush and purge, the steps after which the link reads.
+class CaughtUpPort final : public platform::CSerial {
+public:
+    CaughtUpPort(bridgesim::BridgePeer& peer, std::unique_ptr<platform::SerialLineSignals> lineSignals)
+        : CSerial(std::move(lineSignals)), m_peer(peer)
+    {
+    }
+    Result Flush() override
+    {
+        const Result result = CSerial::Flush();
+        m_peer.catchUp();
+        return result;
+    }
+    Result Purge() override
+    {
+        const Result result = CSerial::Purge();
+        m_peer.catchUp();
+        return result;
+    }
+
+private:
+    bridgesim::BridgePeer& m_peer;
+};
+
+// The port a bench's proxy talks to `peer` through, with the line signals `makeSignals` gives (none: the
+// device's own).
+inline SerialPortMaker benchPort(bridgesim::BridgePeer& peer, Clock clock,
+                                 std::function<std::unique_ptr<platform::SerialLineSignals>()> makeSignals = {})
+{
+    return [&peer, clock, makeSignals]() -> std::unique_ptr<platform::CSerial> {
+        std::unique_ptr<platform::SerialLineSignals> lineSignals = makeSignals ? makeSignals() : nullptr;
+        if (clock == Clock::Real)
+            return std::make_unique<platform::CSerial>(std::move(lineSignals));
+        return std::make_unique<CaughtUpPort>(peer, std::move(lineSignals));
+    };
+}
+
+// The link's test timing on the bench's clock.
+inline LinkTiming benchTiming(linktest::PauseRecorder* pauses, Clock clock)
+{
+    const LinkTiming timing = linktest::bridgeTiming(pauses);
+    return clock == Clock::Real ? timing : linktest::caughtUpReads(timing);
+}
 
 // Settings of a program in a folder of its own, with the program's data/Config.ini beside it.
 struct BridgeSettings {

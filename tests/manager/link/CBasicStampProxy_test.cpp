@@ -22,20 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The link's test timing; short waits also cut the Stamp's own identification and start waits, for tests
-// that wait them out many times.
-LinkTiming stampBenchTiming(linktest::PauseRecorder* pauses, bool shortWaits)
-{
-    LinkTiming timing = linktest::bridgeTiming(pauses);
-    if (shortWaits) {
-        timing.stampIdentifyReadTimeout = 30ms;
-        timing.stampRelayStartTimeout = 150ms;
-    }
-    return timing;
-}
-
 struct StampBench {
-    explicit StampBench(StampSimulator::Model model, bool quick = false) : stamp(model), shortWaits(quick)
+    explicit StampBench(StampSimulator::Model model, Clock clock = Clock::CaughtUp) : stamp(model), clock(clock)
     {
         EXPECT_TRUE(stamp.start()) << stamp.errorText();
         EXPECT_TRUE(proxy.OpenLink(QString::fromStdString(stamp.portPath())));
@@ -47,9 +35,11 @@ struct StampBench {
     BridgeSettings settings;
     linktest::PauseRecorder pauses;
     std::vector<int> lineFunctions;
-    bool shortWaits;
-    CBasicStampProxy proxy{settings.moduleSettings, stampBenchTiming(&pauses, shortWaits),
-                           std::make_unique<StampLineSignals>(stamp, &lineFunctions)};
+    Clock clock;
+    CBasicStampProxy proxy{settings.moduleSettings, benchTiming(&pauses, clock), nullptr,
+                           benchPort(stamp, clock, [this] {
+                               return std::make_unique<StampLineSignals>(stamp, &lineFunctions);
+                           })};
 };
 
 TEST(BasicStampProxy, IdentifiesEachModelAndReadsItsDeviceValues)
@@ -82,7 +72,7 @@ TEST(BasicStampProxy, IdentifiesEachModelAndReadsItsDeviceValues)
         EXPECT_TRUE(
             bench.proxy.GetTemplate().startsWith(QString(row.bridge).replace("Relay_", "Template_").section('.', 0, 0)))
             << bench.proxy.GetTemplate().toStdString();
-        EXPECT_EQ(bench.proxy.readTimeout(), 150);
+        EXPECT_EQ(bench.proxy.readTimeout(), int(benchTiming(nullptr, bench.clock).readTimeout.count()));
         const auto events = bench.stamp.events();
         const std::string asked = std::string("identify ") + StampSimulator::modelLetters()[int(row.model)];
         EXPECT_NE(std::find(events.begin(), events.end(), asked), events.end()) << row.name;
@@ -91,10 +81,12 @@ TEST(BasicStampProxy, IdentifiesEachModelAndReadsItsDeviceValues)
 
 TEST(BasicStampProxy, AModelThatAnswersBelowItsLetterIsNotThatModel)
 {
-    // A BS2e answering "d" is passed over; the later models are asked in turn and none answers.
-    StampBench bench(StampSimulator::Model::BS2e);
+    // A BS2e answering "d" is passed over; the later models are asked in turn and none answers within the
+    // identification's real read time-out. The link's own read time-out is back afterwards.
+    StampBench bench(StampSimulator::Model::BS2e, Clock::Real);
     bench.stamp.setIdentityReply('d');
     EXPECT_FALSE(bench.proxy.Detect());
+    EXPECT_EQ(bench.proxy.readTimeout(), 150);
     EXPECT_TRUE(bench.proxy.GetName().isEmpty());
     EXPECT_TRUE(bench.proxy.GetBridgeFile().isNull());
     EXPECT_EQ(platform::lastError(), CSerial::ErrorTimeout);
@@ -160,7 +152,7 @@ TEST(BasicStampProxy, EachStepPausesAsTheStampAndItsRelayNeed)
 
 TEST(BasicStampProxy, TheReplyIsAwaitedAsLongAsTheSessionSays)
 {
-    // Units of the test timing's 10 ms; the link's own read time-out is 150 ms.
+    // Units of the test timing's 10 ms; a single-byte read of the link is over in 1 ms.
     struct Row {
         const char* name;
         int timeout;
@@ -168,7 +160,7 @@ TEST(BasicStampProxy, TheReplyIsAwaitedAsLongAsTheSessionSays)
         bool replied;
     };
     const Row rows[] = {
-        {"a reply later than a read time-out, within the session's", 300, 500, true},
+        {"a reply later than a read time-out, within the session's", 300, 50, true},
         {"no reply", 2, -1, false},
     };
     for (const Row& row : rows) {
@@ -352,7 +344,7 @@ namespace {
 TEST(BasicStampProxy, EveryStepFailsUnderEveryLineFault)
 {
     const std::function<std::unique_ptr<StampBench>()> fresh = [] {
-        auto bench = std::make_unique<StampBench>(StampSimulator::Model::BS2px, true);
+        auto bench = std::make_unique<StampBench>(StampSimulator::Model::BS2px);
         bench->stamp.setRelayLoaded(true);
         return bench;
     };

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct ControllerBench {
-    ControllerBench()
+    explicit ControllerBench(Clock clock = Clock::CaughtUp) : clock(clock)
     {
         EXPECT_TRUE(controller.start()) << controller.errorText();
         EXPECT_TRUE(proxy.OpenLink(QString::fromStdString(controller.portPath())));
@@ -32,7 +32,8 @@ struct ControllerBench {
     ControllerSimulator controller;
     BridgeSettings settings;
     linktest::PauseRecorder pauses;
-    CKobrinaProxy proxy{settings.moduleSettings, linktest::bridgeTiming(&pauses)};
+    Clock clock;
+    CKobrinaProxy proxy{settings.moduleSettings, benchTiming(&pauses, clock), nullptr, benchPort(controller, clock)};
 };
 
 TEST(KobrinaProxy, IdentifiesTheControllerByItsFirstThreeBytes)
@@ -299,9 +300,10 @@ TEST(KobrinaProxy, ABrokenRelayFileIsRefusedBeforeAnythingIsSent)
         EXPECT_TRUE(progress.events.empty()) << row.name;
     }
 
-    // A controller that takes no block, or does not end the download well, leaves it failed.
+    // A controller that takes no block, or does not end the download well, leaves it failed; the end that
+    // never comes is awaited for the link's real read time-out.
     for (const bool refuseBlocks : {true, false}) {
-        ControllerBench bench;
+        ControllerBench bench(Clock::Real);
         bench.settings.write("relay.rbo", controllerFile(0, 100, 84));
         bench.controller.setRefuseBlocks(refuseBlocks);
         bench.controller.setDownloadEnd('X');

@@ -33,7 +33,10 @@ struct BridgedSession {
     bridgetest::BridgeSettings settings;
     platform::ScriptedUserInterface ui;
     bridgetest::RecordingProgress progress;
-    CVoiceModule module{settings.moduleSettings, ui, &progress, linktest::bridgeTiming()};
+    // Every read of the session's links finds the bridge caught up with what was sent before it.
+    CVoiceModule module{settings.moduleSettings, ui, &progress,
+                        bridgetest::benchTiming(nullptr, bridgetest::Clock::CaughtUp),
+                        bridgetest::benchPort(device, bridgetest::Clock::CaughtUp)};
 };
 
 // The main window's Connect, a full read of the image and a change of it, then its Disconnect.

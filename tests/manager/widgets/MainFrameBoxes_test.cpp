@@ -90,6 +90,23 @@ private:
     ScopedEnv m_listed{platform::kExtraPortsVariable, m_path.toUtf8()};
 };
 
+// Returns once the window's idle work has run again after everything posted to it so far: the lists'
+// refresh, then the work deferred until no box is up and nothing runs (a label edit's rename, a lost
+// connection's report). The refresh puts back a group row the test marked, and whatever the deferred work
+// shows has been answered when the tick that ran it is over. Only where no reader runs any more, whose news
+// also refreshes the lists.
+bool idleWorkRanAgain(CMainFrame& frame)
+{
+    QCoreApplication::sendPostedEvents();
+    QTreeWidgetItem* row = frame.groupView()->topLevelItem(0);
+    if (!row)
+        return false;
+    const QString marked = QStringLiteral("(marked)");
+    row->setText(CVoiceGroupsView::CommandsColumn, marked);
+    frame.programData().voiceData().groups[0].changed = true;
+    return QTest::qWaitFor([&] { return row->text(CVoiceGroupsView::CommandsColumn) != marked; }, 30000);
+}
+
 class MainFrameBoxesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -199,7 +216,7 @@ TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconn
     EXPECT_TRUE(answerer.texts.front().startsWith("Could not read ")) << answerer.texts[0].toStdString();
     EXPECT_TRUE(answerer.texts.back().startsWith("Could not leave control mode."))
         << answerer.texts.back().toStdString();
-    QTest::qWait(300);
+    ASSERT_TRUE(idleWorkRanAgain(frame));
     EXPECT_EQ(commandsWithLetter('n'), 0);
     EXPECT_NE(label(frame, 1, 0), "XY");
 
@@ -225,7 +242,7 @@ TEST_F(MainFrameBoxesTest, AModuleThatGoesAwayMidReadIsToldOnceAndDisconnects)
     simulator.stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(idleWorkRanAgain(frame));
 
     EXPECT_EQ(answerer.texts,
               QStringList{"The connection to the module on " + testSettings.settings.GetComPort() + " was lost."});
@@ -250,7 +267,7 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.programData().voiceData().AreAllGroupsFullyRead(); }, 30000));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusBar()->currentMessage() == "Ready"; }, 30000));
 
     // No exchange is running: only the port list tells that the device has gone.
     BoxAnswerer answerer;
@@ -258,7 +275,7 @@ TEST_F(MainFrameBoxesTest, TheConnectedPortLeavingTheSystemDisconnects)
     simulator.stop();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(idleWorkRanAgain(frame));
     EXPECT_EQ(answerer.texts,
               QStringList{"The connection to the module on " + testSettings.settings.GetComPort() + " was lost."});
     EXPECT_FALSE(frame.isConnected());

@@ -116,12 +116,16 @@ TEST_F(MainFrameModuleTest, DisconnectingClosesThePortAndAllowsANewConnection)
     // Without a sound table there is no sentence list; version 0 has four built-in languages.
     EXPECT_EQ(frame.groupView()->topLevelItemCount(), 20);
     EXPECT_EQ(frame.setLanguageMenu()->actions().size(), 4);
+    // The readers' work has begun to show: the bar left idle until then says nothing of a disconnect.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.progressBar()->value() >= 0; }));
 
     frame.OnDisconnect();
     EXPECT_FALSE(frame.isConnected());
     EXPECT_EQ(frame.programData().voiceModule().currentProxy(), nullptr);
     EXPECT_TRUE(frame.command("connect")->isEnabled());
     EXPECT_TRUE(frame.portBox()->isEnabled());
+    // The bar hears of the stopped readers' last ranges through calls they posted before they ended.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(frame.progressBar()->value(), frame.progressBar()->maximum());
 
     simulator.setImage(modulesim::ModuleImage::sample());
