@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace {
@@ -24,11 +25,11 @@ constexpr qint64 kMaxGain = 65535;
 constexpr int kSyncBlockTag = 215;
 constexpr int kSyncValuesPerLine = 4;
 
-const QString kVolumeLine = QStringLiteral("; PH volume factor = ");
-const QString kGainLinePrefix = QStringLiteral("    .db1  ");
-const QString kSyncCountPrefix = QStringLiteral("    .db1 215, ");
-const QString kSyncDataPrefix = QStringLiteral("    .db1 ");
-const QString kRestPrefix = QStringLiteral("    .db1");
+constexpr QByteArrayView kVolumeLine("; PH volume factor = ");
+constexpr QByteArrayView kGainLinePrefix("    .db1  ");
+constexpr QByteArrayView kSyncCountPrefix("    .db1 215, ");
+constexpr QByteArrayView kSyncDataPrefix("    .db1 ");
+constexpr QByteArrayView kRestPrefix("    .db1");
 constexpr QByteArrayView kDataMarker(".db1");
 
 // Half of a sample, halves to even: 3 gives 2, 5 gives 2, -3 gives -2.
@@ -326,23 +327,40 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     const double scaled = std::floor(volume / 100.0 * double(*gain) + 0.5);
     const qint64 newGain = scaled >= double(kMaxGain) ? kMaxGain : RoundHalfEven(scaled);
 
-    text += (kVolumeLine + QString::number(volume)).toLatin1() + lineEnd + lineEnd;
-    text += (kGainLinePrefix + QStringLiteral("%1, %2, %3").arg(*header).arg(newGain % 256).arg((newGain / 256) % 256))
-                .toLatin1()
-            + lineEnd;
+    // Made as bytes: every character is ASCII.
+    const auto numbers = [&text](const auto& values) {
+        const char* separator = "";
+        for (const qint64 value : values) {
+            text += separator;
+            text += QByteArray::number(value);
+            separator = ", ";
+        }
+    };
+    text += kVolumeLine;
+    text += QByteArray::number(volume);
+    text += lineEnd;
+    text += lineEnd;
+    text += kGainLinePrefix;
+    numbers(std::initializer_list<qint64>{*header, newGain % 256, (newGain / 256) % 256});
+    text += lineEnd;
     if (!entries.empty()) {
         const qint64 count = 3 * qint64(entries.size()) - 1;
-        text += (kSyncCountPrefix + QStringLiteral("%1, %2").arg(count % 256).arg(count / 256)).toLatin1() + lineEnd;
-        QStringList values;
+        text += kSyncCountPrefix;
+        numbers(std::initializer_list<qint64>{count % 256, count / 256});
+        text += lineEnd;
+        std::vector<qint64> values;
         for (const quint32 entry : entries) {
             for (const quint8 byte : {quint8(entry & 0xff), quint8((entry >> 8) & 0xff), quint8(entry >> 16)})
-                values << QString::number(ScrambleSyncByte(byte));
+                values.push_back(ScrambleSyncByte(byte));
         }
-        for (qsizetype from = 0; from < values.size(); from += kSyncValuesPerLine)
-            text += (kSyncDataPrefix + values.mid(from, kSyncValuesPerLine).join(QStringLiteral(", "))).toLatin1()
-                    + lineEnd;
+        for (std::size_t from = 0; from < values.size(); from += kSyncValuesPerLine) {
+            text += kSyncDataPrefix;
+            const std::size_t to = std::min(values.size(), from + kSyncValuesPerLine);
+            numbers(std::span<const qint64>(values.data() + from, to - from));
+            text += lineEnd;
+        }
     }
-    text += kRestPrefix.toLatin1();
+    text += kRestPrefix;
     copyLine(dataLine.sliced(comma3 + 1));
     while (at < bytes.size()) {
         QByteArrayView line;
