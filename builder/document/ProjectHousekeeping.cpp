@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <dirent.h>
 #include <filesystem>
 #include <map>
@@ -172,8 +173,13 @@ public:
             return;
         m_listed = true;
         m_names.reserve(expected);
-        // As QFile::decodeName, with one decoder for the whole listing instead of one per name.
-        QStringDecoder decodeName(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+        // As QFile::decodeName (UTF-8 on this system), with one decoder for the whole listing instead of one
+        // per name; a name of ASCII alone is copied as it is.
+        QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+        const auto decodeName = [&decoder](QByteArrayView name) {
+            const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+            return ascii ? QString::fromLatin1(name) : QString(decoder(name));
+        };
         while (const dirent* entry = ::readdir(dir)) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
