@@ -316,8 +316,7 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     // held within the field before it becomes one again.
     constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
     constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
-    const std::optional<qint64> header =
-        WholeNumberWithin(field(afterMarker, comma1), kLowest, kHighest);
+    const std::optional<qint64> header = WholeNumberWithin(field(afterMarker, comma1), kLowest, kHighest);
     const double low = field(comma1 + 1, comma2);
     const double high = field(comma2 + 1, comma3);
     const std::optional<qint64> gain = WholeNumberWithin(high * 256 + low, kLowest, kHighest);

@@ -43,10 +43,7 @@ void SoundListModel::setRow(int row, SoundRowCells cells)
     Q_EMIT dataChanged(index(row - 1, 0), index(row - 1, columnCount() - 1));
 }
 
-int SoundListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int SoundListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int SoundListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
 

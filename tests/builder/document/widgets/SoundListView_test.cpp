@@ -125,7 +125,8 @@ TEST_F(SoundListViewTest, RowsByType)
     EXPECT_EQ(m_view.rowIndex(1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(m_view.rowIndex(2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_TRUE(m_view.rowIndex(1).data(Qt::DecorationRole).value<QIcon>().isNull());
-    EXPECT_FALSE(m_view.rowIndex(4).data(Qt::DecorationRole).value<QIcon>().isNull());  // lip-sync data, even when not current
+    // lip-sync data, even when not current
+    EXPECT_FALSE(m_view.rowIndex(4).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 TEST_F(SoundListViewTest, SizeViews)

@@ -118,7 +118,8 @@ TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
     EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), state().VersionText);
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
-    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(), QStringLiteral("Encoded Size"));
+    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Encoded Size"));
     EXPECT_EQ(m_window->fileList()->rowCount(), 0);
 
     tick();
@@ -239,9 +240,11 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
     m_window->action(QStringLiteral("ViewDuration"))->trigger();
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewDuration"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
-    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(), QStringLiteral("Duration"));
+    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Duration"));
     m_window->action(QStringLiteral("ViewRate"))->trigger();
-    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(), QStringLiteral("Bit Rate"));
+    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Bit Rate"));
 }
 
 TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
