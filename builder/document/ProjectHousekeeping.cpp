@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
+#include <algorithm>
 #include <dirent.h>
 #include <filesystem>
 #include <map>
@@ -163,12 +165,21 @@ enum KeptKind : int {
 // clean-up marks on each name the kinds of file the sounds keep under it.
 class FolderFiles {
 public:
-    explicit FolderFiles(const QString& folder) : m_folder(folder)
+    // `expected`: about how many files the folder holds, so that the table is sized once.
+    FolderFiles(const QString& folder, qsizetype expected) : m_folder(folder)
     {
         DIR* dir = folder.isEmpty() ? nullptr : ::opendir(QFile::encodeName(folder).constData());
         if (!dir)
             return;
         m_listed = true;
+        m_names.reserve(expected);
+        // As QFile::decodeName (UTF-8 on this system), with one decoder for the whole listing instead of one
+        // per name; a name of ASCII alone is copied as it is.
+        QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+        const auto decodeName = [&decoder](QByteArrayView name) {
+            const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+            return ascii ? QString::fromLatin1(name) : QString(decoder(name));
+        };
         while (const dirent* entry = ::readdir(dir)) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -179,7 +190,7 @@ public:
                 regular = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
             }
             if (regular)
-                m_names.insert(QFile::decodeName(name), 0);
+                m_names.insert(decodeName(QByteArrayView(name)), 0);
         }
         ::closedir(dir);
     }
@@ -231,13 +242,21 @@ void checkDerivedFiles(BuilderState& state, const FolderFiles& simulations, cons
     }
 }
 
-// The listed files of a folder whose extension is `extension` (letter case ignored, as the wildcard
-// listing matched) and whose name is not kept as `kind` are deleted; failures are ignored.
-void deleteFilesNotKept(const FolderFiles& folder, QLatin1StringView extension, KeptKind kind)
+// The listed files of a folder whose extension is one of `extensions` (letter case ignored, as the
+// wildcard listing matched) and whose name is not kept as that extension's kind are deleted; failures are
+// ignored.
+void deleteFilesNotKept(const FolderFiles& folder,
+                        std::initializer_list<std::pair<QLatin1StringView, KeptKind>> extensions)
 {
-    for (auto file = folder.names().begin(); file != folder.names().end(); ++file)
-        if (file.key().endsWith(extension, Qt::CaseInsensitive) && !(file.value() & kind))
-            QFile::remove(folder.folder() + u'/' + file.key());
+    for (auto file = folder.names().begin(); file != folder.names().end(); ++file) {
+        for (const auto& [extension, kind] : extensions) {
+            if (file.key().endsWith(extension, Qt::CaseInsensitive)) {
+                if (!(file.value() & kind))
+                    QFile::remove(folder.folder() + u'/' + file.key());
+                break;
+            }
+        }
+    }
 }
 
 // Names are kept by name alone, whichever folder the sound's path names: the listed names are marked
@@ -260,12 +279,9 @@ void cleanUnusedFiles(BuilderState& state, FolderFiles& simulationFiles, FolderF
                 encodedFiles.markKept(fileNameOf(sound.SyncName), KeptSync);
 
     if (simulationFiles.listed())
-        deleteFilesNotKept(simulationFiles, ".wav"_L1, KeptSimulation);
-    if (!encodedFiles.listed())
-        return;
-    deleteFilesNotKept(encodedFiles, ".mca"_L1, KeptEncoded);
-    deleteFilesNotKept(encodedFiles, ".log"_L1, KeptLog);
-    deleteFilesNotKept(encodedFiles, ".sync"_L1, KeptSync);
+        deleteFilesNotKept(simulationFiles, {{".wav"_L1, KeptSimulation}});
+    if (encodedFiles.listed())
+        deleteFilesNotKept(encodedFiles, {{".mca"_L1, KeptEncoded}, {".log"_L1, KeptLog}, {".sync"_L1, KeptSync}});
 }
 
 bool askToProceed(platform::UserInterface& ui, const QString& text, MessageIcon icon)
@@ -343,8 +359,8 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     if (showingProgress)
         progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
     // Both folders are listed once, for this pass and for the clean-up.
-    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state));
-    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state));
+    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state), state.SoundList.upperBound());
+    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state), state.SoundList.upperBound());
     checkDerivedFiles(state, simulationFiles, encodedFiles);
 
     if (showingProgress) {
@@ -367,8 +383,8 @@ void CleanUnusedFiles(BuilderState& state)
 {
     if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
         return;
-    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state));
-    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state));
+    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state), state.SoundList.upperBound());
+    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state), state.SoundList.upperBound());
     cleanUnusedFiles(state, simulationFiles, encodedFiles);
 }
 

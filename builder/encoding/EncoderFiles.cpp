@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -22,12 +25,12 @@ constexpr qint64 kMaxGain = 65535;
 constexpr int kSyncBlockTag = 215;
 constexpr int kSyncValuesPerLine = 4;
 
-const QString kVolumeLine = QStringLiteral("; PH volume factor = ");
-const QString kGainLinePrefix = QStringLiteral("    .db1  ");
-const QString kSyncCountPrefix = QStringLiteral("    .db1 215, ");
-const QString kSyncDataPrefix = QStringLiteral("    .db1 ");
-const QString kRestPrefix = QStringLiteral("    .db1");
-const QString kDataMarker = QStringLiteral(".db1");
+constexpr QByteArrayView kVolumeLine("; PH volume factor = ");
+constexpr QByteArrayView kGainLinePrefix("    .db1  ");
+constexpr QByteArrayView kSyncCountPrefix("    .db1 215, ");
+constexpr QByteArrayView kSyncDataPrefix("    .db1 ");
+constexpr QByteArrayView kRestPrefix("    .db1");
+constexpr QByteArrayView kDataMarker(".db1");
 
 // Half of a sample, halves to even: 3 gives 2, 5 gives 2, -3 gives -2.
 inline qint16 halved(qint16 sample)
@@ -73,6 +76,17 @@ double LeadingNumber(QStringView text)
     }
     if (!digits)
         return 0;
+    // The number is ASCII: from_chars reads it without a text of its own. It takes no "+", and a value
+    // beyond a double's range is left to the text's own conversion, which decides what it becomes.
+    std::string number;
+    number.reserve(std::size_t(i - start));
+    for (qsizetype k = start; k < i; ++k)
+        number += char(text[k].unicode());
+    const char* first = number.data() + (number.front() == '+' ? 1 : 0);
+    const char* last = number.data() + number.size();
+    double value = 0;
+    if (const auto [end, error] = std::from_chars(first, last, value); error == std::errc() && end == last)
+        return value;
     return text.mid(start, i - start).toString().toDouble();
 }
 
@@ -278,7 +292,7 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
         QByteArrayView line;
         const qsizetype next = nextLine(at, line);
         at = next;
-        if (line.contains(QByteArrayView(".db1"))) {
+        if (line.contains(kDataMarker)) {
             dataLine = line;
             break;
         }
@@ -287,22 +301,24 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     if (dataLine.endsWith('\r'))
         dataLine.chop(1);
 
-    // The header byte, the gain's two bytes and what follows the third comma.
-    const QString first = QString::fromLatin1(dataLine);
-    const qsizetype afterMarker = first.indexOf(kDataMarker) + kDataMarker.size();
-    const qsizetype comma1 = first.indexOf(QLatin1Char(','), afterMarker);
-    const qsizetype comma2 = comma1 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma1 + 1);
-    const qsizetype comma3 = comma2 < 0 ? -1 : first.indexOf(QLatin1Char(','), comma2 + 1);
+    // The header byte, the gain's two bytes and what follows the third comma. A number is read from its
+    // own field only: it ends at the next comma, and the rest of a long data line is never copied.
+    const qsizetype afterMarker = dataLine.indexOf(kDataMarker) + kDataMarker.size();
+    const qsizetype comma1 = dataLine.indexOf(',', afterMarker);
+    const qsizetype comma2 = comma1 < 0 ? -1 : dataLine.indexOf(',', comma1 + 1);
+    const qsizetype comma3 = comma2 < 0 ? -1 : dataLine.indexOf(',', comma2 + 1);
     if (comma3 < 0)
         return unusable;
+    const auto field = [&dataLine](qsizetype from, qsizetype to) {
+        return LeadingNumber(QString::fromLatin1(dataLine.sliced(from, to - from)));
+    };
     // The header and the gain must be whole numbers; the new gain is then computed in double precision and
     // held within the field before it becomes one again.
     constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
     constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
-    const std::optional<qint64> header =
-        WholeNumberWithin(LeadingNumber(QStringView(first).mid(afterMarker)), kLowest, kHighest);
-    const double low = LeadingNumber(QStringView(first).mid(comma1 + 1));
-    const double high = LeadingNumber(QStringView(first).mid(comma2 + 1));
+    const std::optional<qint64> header = WholeNumberWithin(field(afterMarker, comma1), kLowest, kHighest);
+    const double low = field(comma1 + 1, comma2);
+    const double high = field(comma2 + 1, comma3);
     const std::optional<qint64> gain = WholeNumberWithin(high * 256 + low, kLowest, kHighest);
     if (!header || !gain)
         return damagedFile(input);
@@ -310,23 +326,40 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     const double scaled = std::floor(volume / 100.0 * double(*gain) + 0.5);
     const qint64 newGain = scaled >= double(kMaxGain) ? kMaxGain : RoundHalfEven(scaled);
 
-    text += (kVolumeLine + QString::number(volume)).toLatin1() + lineEnd + lineEnd;
-    text += (kGainLinePrefix + QStringLiteral("%1, %2, %3").arg(*header).arg(newGain % 256).arg((newGain / 256) % 256))
-                .toLatin1()
-            + lineEnd;
+    // Made as bytes: every character is ASCII.
+    const auto numbers = [&text](const auto& values) {
+        const char* separator = "";
+        for (const qint64 value : values) {
+            text += separator;
+            text += QByteArray::number(value);
+            separator = ", ";
+        }
+    };
+    text += kVolumeLine;
+    text += QByteArray::number(volume);
+    text += lineEnd;
+    text += lineEnd;
+    text += kGainLinePrefix;
+    numbers(std::initializer_list<qint64>{*header, newGain % 256, (newGain / 256) % 256});
+    text += lineEnd;
     if (!entries.empty()) {
         const qint64 count = 3 * qint64(entries.size()) - 1;
-        text += (kSyncCountPrefix + QStringLiteral("%1, %2").arg(count % 256).arg(count / 256)).toLatin1() + lineEnd;
-        QStringList values;
+        text += kSyncCountPrefix;
+        numbers(std::initializer_list<qint64>{count % 256, count / 256});
+        text += lineEnd;
+        std::vector<qint64> values;
         for (const quint32 entry : entries) {
             for (const quint8 byte : {quint8(entry & 0xff), quint8((entry >> 8) & 0xff), quint8(entry >> 16)})
-                values << QString::number(ScrambleSyncByte(byte));
+                values.push_back(ScrambleSyncByte(byte));
         }
-        for (qsizetype from = 0; from < values.size(); from += kSyncValuesPerLine)
-            text += (kSyncDataPrefix + values.mid(from, kSyncValuesPerLine).join(QStringLiteral(", "))).toLatin1()
-                    + lineEnd;
+        for (std::size_t from = 0; from < values.size(); from += kSyncValuesPerLine) {
+            text += kSyncDataPrefix;
+            const std::size_t to = std::min(values.size(), from + kSyncValuesPerLine);
+            numbers(std::span<const qint64>(values.data() + from, to - from));
+            text += lineEnd;
+        }
     }
-    text += kRestPrefix.toLatin1();
+    text += kRestPrefix;
     copyLine(dataLine.sliced(comma3 + 1));
     while (at < bytes.size()) {
         QByteArrayView line;

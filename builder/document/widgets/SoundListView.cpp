@@ -27,10 +27,106 @@ const QStringList& columnHeaders()
 
 }  // namespace
 
-SoundListView::SoundListView(BuilderState& state, QWidget* parent) : QTreeWidget(parent), m_state(state)
+SoundListModel::SoundListModel(QObject* parent) : QAbstractTableModel(parent), m_headers(columnHeaders()) {}
+
+void SoundListModel::resetRows(std::vector<SoundRowCells> cells)
 {
-    setColumnCount(5);
-    setHeaderLabels(columnHeaders());
+    beginResetModel();
+    m_rows = std::move(cells);
+    m_marks.assign(m_rows.size(), 0);
+    endResetModel();
+}
+
+void SoundListModel::setRow(int row, SoundRowCells cells)
+{
+    m_rows[std::size_t(row - 1)] = std::move(cells);
+    Q_EMIT dataChanged(index(row - 1, 0), index(row - 1, columnCount() - 1));
+}
+
+int SoundListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int SoundListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
+
+QVariant SoundListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const SoundRowCells& cells = m_rows[std::size_t(index.row())];
+    const int column = index.column();
+    if (role == Qt::DisplayRole) {
+        switch (column) {
+        case SoundListView::LabelColumn:
+            return cells.label;
+        case SoundListView::FileColumn:
+            return cells.file;
+        case SoundListView::UseColumn:
+            return cells.use;
+        case SoundListView::VolumeColumn:
+            return cells.volume;
+        case SoundListView::SizeColumn:
+            return cells.size;
+        default:
+            return {};
+        }
+    }
+    if (column != SoundListView::LabelColumn)
+        return {};
+    switch (role) {
+    case Qt::CheckStateRole:
+        return cells.checked ? Qt::Checked : Qt::Unchecked;
+    case Qt::ForegroundRole:
+        return QBrush(QColor(cells.colour.red, cells.colour.green, cells.colour.blue));
+    case Qt::DecorationRole:
+        return cells.syncIcon ? QVariant(m_syncIcon) : QVariant();
+    case kMarkRole:
+        return m_marks[std::size_t(index.row())];
+    default:
+        return {};
+    }
+}
+
+bool SoundListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != SoundListView::LabelColumn || role != Qt::CheckStateRole)
+        return false;
+    SoundRowCells& cells = m_rows[std::size_t(index.row())];
+    const bool checked = value.toInt() == Qt::Checked;
+    if (checked == cells.checked)
+        return true;
+    cells.checked = checked;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT rowChecked(index.row() + 1, checked);
+    return true;
+}
+
+Qt::ItemFlags SoundListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+QVariant SoundListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return m_headers[section];
+}
+
+bool SoundListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+        return false;
+    m_headers[section] = value.toString();
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
+}
+
+SoundListView::SoundListView(BuilderState& state, QWidget* parent)
+    : QTreeView(parent), m_state(state), m_model(new SoundListModel(this))
+{
+    m_model->setSyncIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -44,15 +140,26 @@ SoundListView::SoundListView(BuilderState& state, QWidget* parent) : QTreeWidget
     // The first four columns share the list's design width with the fifth (set by every rebuild).
     m_sizeColumnTwips = SizeColumnWidthTwips(0);
     fitColumns();
-    m_syncIcon = style()->standardIcon(QStyle::SP_MediaVolume);
-    connect(this, &QTreeWidget::itemChanged, this, &SoundListView::onItemChanged);
+    connect(m_model, &SoundListModel::rowChecked, this, &SoundListView::onRowChecked);
+}
+
+QModelIndex SoundListView::rowIndex(int row, int column) const
+{
+    if (row < 1 || row > m_model->rowCount())
+        return {};
+    return m_model->index(row - 1, column);
+}
+
+void SoundListView::setColumnHeader(int column, const QString& text)
+{
+    m_model->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole);
 }
 
 int SoundListView::twipsToPixels(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
 
 void SoundListView::fitColumns()
 {
-    for (int column = 0; column < columnCount(); ++column) {
+    for (int column = 0; column < m_model->columnCount(); ++column) {
         const int design = twipsToPixels(column == SizeColumn ? m_sizeColumnTwips : kColumnTwips[column]);
         setColumnWidth(column, std::max({design, header()->sectionSizeHint(column), contentWidth(column)}));
     }
@@ -60,7 +167,7 @@ void SoundListView::fitColumns()
 
 int SoundListView::contentWidth(int column) const
 {
-    const int rows = topLevelItemCount();
+    const int rows = m_model->rowCount();
     if (rows <= kMeasuredRows)
         return sizeHintForColumn(column);
     // Laying out the text of every cell, or even reading every text, would cost more than filling the list:
@@ -70,12 +177,12 @@ int SoundListView::contentWidth(int column) const
     std::vector<std::pair<qsizetype, int>> lengths;
     lengths.reserve(std::size_t(rows / stride + 1));
     for (int row = 0; row < rows; row += stride)
-        lengths.emplace_back(topLevelItem(row)->text(column).size(), row);
+        lengths.emplace_back(m_model->index(row, column).data().toString().size(), row);
     const auto longest = lengths.begin() + std::min<qsizetype>(kMeasuredRows, qsizetype(lengths.size()));
     std::partial_sort(lengths.begin(), longest, lengths.end(), std::greater<>());
     int width = 0;
     const auto measure = [&](int row) {
-        width = std::max(width, sizeHintForIndex(model()->index(row, column)).width());
+        width = std::max(width, sizeHintForIndex(m_model->index(row, column)).width());
     };
     for (auto it = lengths.begin(); it != longest; ++it)
         measure(it->second);
@@ -86,46 +193,19 @@ int SoundListView::contentWidth(int column) const
     return width;
 }
 
-QTreeWidgetItem* SoundListView::rowItem(int row) const
-{
-    if (row < 1 || row > topLevelItemCount())
-        return nullptr;
-    return topLevelItem(row - 1);
-}
-
-void SoundListView::fillRow(QTreeWidgetItem* item, const SoundEntry& sound)
-{
-    const SoundRowCells cells = SoundRowCellsOf(sound, m_sizeView);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(LabelColumn, cells.checked ? Qt::Checked : Qt::Unchecked);
-    item->setText(LabelColumn, cells.label);
-    item->setText(FileColumn, cells.file);
-    item->setText(UseColumn, cells.use);
-    item->setText(VolumeColumn, cells.volume);
-    item->setText(SizeColumn, cells.size);
-    item->setForeground(LabelColumn, QColor(cells.colour.red, cells.colour.green, cells.colour.blue));
-    item->setIcon(LabelColumn, cells.syncIcon ? m_syncIcon : QIcon());
-}
-
 void SoundListView::RebuildSoundList()
 {
-    m_filling = true;
     setUpdatesEnabled(false);
-    clear();
     const int count = m_state.SoundList.upperBound();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(count);
-    for (int i = 1; i <= count; ++i) {
-        auto* item = new QTreeWidgetItem;
-        fillRow(item, m_state.SoundList[i]);
-        items.append(item);
-    }
-    addTopLevelItems(items);
+    std::vector<SoundRowCells> rows;
+    rows.reserve(std::size_t(count));
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(SoundRowCellsOf(m_state.SoundList[i], m_sizeView));
+    m_model->resetRows(std::move(rows));
 
     m_sizeColumnTwips = SizeColumnWidthTwips(count);
     fitColumns();
     setUpdatesEnabled(true);
-    m_filling = false;
     viewport()->update();
     if (isVisible())
         setFocus();
@@ -133,14 +213,9 @@ void SoundListView::RebuildSoundList()
 
 void SoundListView::RefreshSoundRow(int index)
 {
-    if (index < 1 || index > m_state.SoundList.upperBound())
+    if (index < 1 || index > m_state.SoundList.upperBound() || index > m_model->rowCount())
         return;
-    QTreeWidgetItem* item = rowItem(index);
-    if (!item)
-        return;
-    m_filling = true;
-    fillRow(item, m_state.SoundList[index]);
-    m_filling = false;
+    m_model->setRow(index, SoundRowCellsOf(m_state.SoundList[index], m_sizeView));
     // A longer text widens its column; a list being refreshed whole is fitted once at the end.
     if (updatesEnabled())
         fitColumns();
@@ -157,7 +232,7 @@ void SoundListView::RefreshAllRows()
 
 int SoundListView::CountSelected() const
 {
-    const int sounds = qMin(m_state.SoundList.upperBound(), topLevelItemCount());
+    const int sounds = qMin(m_state.SoundList.upperBound(), m_model->rowCount());
     int count = 0;
     if (selectionModel()) {
         for (const QModelIndex& index : selectionModel()->selectedRows()) {
@@ -180,46 +255,36 @@ int SoundListView::FirstSelected() const
     return first;
 }
 
-int SoundListView::rowCount() const { return topLevelItemCount(); }
+int SoundListView::rowCount() const { return m_model->rowCount(); }
 
 bool SoundListView::isRowSelected(int row) const
 {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && item->isSelected();
+    const QModelIndex index = rowIndex(row);
+    return index.isValid() && selectionModel()->isSelected(index);
 }
 
 void SoundListView::setRowSelected(int row, bool selected)
 {
-    if (QTreeWidgetItem* item = rowItem(row))
-        item->setSelected(selected);
+    const QModelIndex index = rowIndex(row);
+    if (index.isValid())
+        selectionModel()->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                            | QItemSelectionModel::Rows);
 }
 
-int SoundListView::rowMark(int row) const
-{
-    QTreeWidgetItem* item = rowItem(row);
-    return item ? item->data(LabelColumn, kMarkRole).toInt() : 0;
-}
+int SoundListView::rowMark(int row) const { return rowIndex(row).isValid() ? m_model->mark(row) : 0; }
 
 void SoundListView::setRowMark(int row, int mark)
 {
-    if (QTreeWidgetItem* item = rowItem(row)) {
-        const bool filling = m_filling;
-        m_filling = true;
-        item->setData(LabelColumn, kMarkRole, mark);
-        m_filling = filling;
-    }
+    if (rowIndex(row).isValid())
+        m_model->setMark(row, mark);
 }
 
-void SoundListView::onItemChanged(QTreeWidgetItem* item, int column)
+void SoundListView::onRowChecked(int row, bool checked)
 {
-    if (m_filling || column != LabelColumn)
+    if (row > m_state.SoundList.upperBound())
         return;
-    const int row = indexOfTopLevelItem(item) + 1;
-    if (row < 1 || row > m_state.SoundList.upperBound())
-        return;
-    const bool checked = item->checkState(LabelColumn) == Qt::Checked;
     if (checked == isSet(m_state.SoundList[row].Checked))
-        return;  // a change of text or colour, not of the box
+        return;
     Q_EMIT soundCheckClicked(row, checked);
 }
 
@@ -228,7 +293,7 @@ void SoundListView::keyPressEvent(QKeyEvent* event)
     // The keyboard's ways to the pop-up menu: the Menu key and Shift+F10, at the current row.
     if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
         || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        const QRect row = visualItemRect(currentItem());
+        const QRect row = visualRect(currentIndex().siblingAtColumn(LabelColumn));
         const QPoint at = row.isValid() ? row.bottomLeft() + QPoint(row.height(), 0) : QPoint(0, 0);
         Q_EMIT popupMenuRequested(viewport()->mapToGlobal(at));
         event->accept();
@@ -252,19 +317,19 @@ void SoundListView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void SoundListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         Q_EMIT popupMenuRequested(event->globalPosition().toPoint());
 }
 
 void SoundListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT listDoubleClicked();
 }

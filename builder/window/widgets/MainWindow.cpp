@@ -385,11 +385,11 @@ void MainWindow::refreshSoundRow(int index) { m_fileList->RefreshSoundRow(index)
 
 void MainWindow::refreshSoundRowIfShown(int index)
 {
-    QTreeWidgetItem* item = m_fileList->rowItem(index);
-    if (!item || index < 1 || index > m_state.SoundList.upperBound())
+    const QModelIndex shown = m_fileList->rowIndex(index);
+    if (!shown.isValid() || index < 1 || index > m_state.SoundList.upperBound())
         return;
     const SoundRowCells cells = SoundRowCellsOf(m_state.SoundList[index], m_fileList->sizeView());
-    if (item->text(SoundListView::LabelColumn) == cells.label)
+    if (shown.data().toString() == cells.label)
         m_fileList->RefreshSoundRow(index);
 }
 
@@ -400,7 +400,7 @@ void MainWindow::showSizeColumn(SizeView view)
         {SizeView::Rate, QStringLiteral("Bit Rate")},
         {SizeView::Duration, QStringLiteral("Duration")},
     };
-    m_fileList->headerItem()->setText(SoundListView::SizeColumn, headers.value(view));
+    m_fileList->setColumnHeader(SoundListView::SizeColumn, headers.value(view));
     m_fileList->setSizeView(view);
     m_fileList->RefreshAllRows();
 }
@@ -421,8 +421,9 @@ void MainWindow::setRowSelected(int row, bool selected) { m_fileList->setRowSele
 
 void MainWindow::scrollToRow(int row)
 {
-    if (QTreeWidgetItem* item = m_fileList->rowItem(row))
-        m_fileList->scrollToItem(item);
+    const QModelIndex index = m_fileList->rowIndex(row);
+    if (index.isValid())
+        m_fileList->scrollTo(index);
 }
 
 void MainWindow::setBusyPointer(bool busy)

@@ -259,6 +259,20 @@ TEST_F(HousekeepingTest, CleanupKeepsOnlyWhatSoundsAndTheClipboardUse)
     EXPECT_TRUE(QFile::exists(other));
 }
 
+// The listing reads names beyond ASCII as the sounds name them: a used one stays, an unused one goes.
+TEST_F(HousekeepingTest, CleanupReadsNamesBeyondAscii)
+{
+    const SoundEntry used = addEncodedSound(u"Grüße_é"_s);
+    const QString unused = ProjectFolders::EncodedFolder(state) + u"/Grüße_alt.mca"_s;
+    touchFile(unused);
+
+    CleanUnusedFiles(state);
+
+    EXPECT_TRUE(QFile::exists(used.CmpName));
+    EXPECT_TRUE(QFile::exists(used.SimName));
+    EXPECT_FALSE(QFile::exists(unused));
+}
+
 TEST_F(HousekeepingTest, DerivedFilesAreSeenThroughLinksAndInOtherFolders)
 {
     SoundEntry& linked = addEncodedSound(u"LINKED"_s);

@@ -31,7 +31,7 @@ QStringList rowTexts(SoundListView& view, int row)
 {
     QStringList texts;
     for (int c = 0; c < 5; ++c)
-        texts << view.rowItem(row)->text(c);
+        texts << view.rowIndex(row, c).data().toString();
     return texts;
 }
 
@@ -49,7 +49,7 @@ TEST_F(SoundListViewTest, AnEmptyProjectHasNoRow)
 {
     m_view.RebuildSoundList();
     EXPECT_EQ(m_view.rowCount(), 0);
-    EXPECT_EQ(m_view.rowItem(1), nullptr);
+    EXPECT_FALSE(m_view.rowIndex(1).isValid());
     m_view.setRowSelected(1, true);
     EXPECT_EQ(m_view.CountSelected(), 0);
     EXPECT_EQ(m_view.FirstSelected(), 0);
@@ -62,15 +62,15 @@ TEST_F(SoundListViewTest, TheKeyboardSelectsOnlySounds)
         m_state.SoundList.append(make(SoundSpeech, QString::fromLatin1(label)));
     m_view.RebuildSoundList();
     m_view.show();
-    m_view.setCurrentItem(m_view.rowItem(1));
+    m_view.setCurrentIndex(m_view.rowIndex(1));
 
     QTest::keyClick(&m_view, Qt::Key_End);
-    EXPECT_EQ(m_view.currentItem(), m_view.rowItem(3));
-    EXPECT_EQ(m_view.selectedItems(), QList<QTreeWidgetItem*>{m_view.rowItem(3)});
+    EXPECT_EQ(m_view.currentIndex().row(), m_view.rowIndex(3).row());
+    EXPECT_EQ(m_view.selectionModel()->selectedRows(), QModelIndexList{m_view.rowIndex(3)});
     EXPECT_EQ(m_view.FirstSelected(), 3);
 
     QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(m_view.selectedItems().size(), 3);
+    EXPECT_EQ(m_view.selectionModel()->selectedRows().size(), 3);
     EXPECT_EQ(m_view.CountSelected(), 3);
 }
 
@@ -82,7 +82,7 @@ TEST_F(SoundListViewTest, SpaceAsksToChangeTheSelectedSoundsCheckMarks)
     m_state.SoundList.append(make(SoundSpeech, QStringLiteral("B")));
     m_view.RebuildSoundList();
     m_view.show();
-    m_view.setCurrentItem(m_view.rowItem(1));
+    m_view.setCurrentIndex(m_view.rowIndex(1));
     m_view.setRowSelected(2, true);
     QSignalSpy toggle(&m_view, &SoundListView::checkToggleRequested);
     QSignalSpy clicked(&m_view, &SoundListView::soundCheckClicked);
@@ -90,7 +90,7 @@ TEST_F(SoundListViewTest, SpaceAsksToChangeTheSelectedSoundsCheckMarks)
     QTest::keyClick(&m_view, Qt::Key_Space);
     EXPECT_EQ(toggle.count(), 1);
     EXPECT_EQ(clicked.count(), 0);
-    EXPECT_EQ(m_view.rowItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(m_view.rowIndex(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     QTest::keyClick(&m_view, Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(toggle.count(), 1);
 }
@@ -118,14 +118,15 @@ TEST_F(SoundListViewTest, RowsByType)
     EXPECT_EQ(rowTexts(m_view, 4), (QStringList{"VO", "vo.wav", "ADPCM LOOP  9.3K", "", "---------"}));
     EXPECT_EQ(rowTexts(m_view, 5), (QStringList{"ODD", "<sentence>", "", "", ""}));
 
-    EXPECT_EQ(m_view.rowItem(1)->foreground(0).color(), QColor(0, 0, 0));
-    EXPECT_EQ(m_view.rowItem(2)->foreground(0).color(), QColor(0, 0, 192));
-    EXPECT_EQ(m_view.rowItem(3)->foreground(0).color(), QColor(128, 0, 128));
-    EXPECT_EQ(m_view.rowItem(4)->foreground(0).color(), QColor(192, 0, 0));
-    EXPECT_EQ(m_view.rowItem(1)->checkState(0), Qt::Checked);
-    EXPECT_EQ(m_view.rowItem(2)->checkState(0), Qt::Unchecked);
-    EXPECT_TRUE(m_view.rowItem(1)->icon(0).isNull());
-    EXPECT_FALSE(m_view.rowItem(4)->icon(0).isNull());  // lip-sync data, even when not current
+    EXPECT_EQ(m_view.rowIndex(1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 0));
+    EXPECT_EQ(m_view.rowIndex(2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 192));
+    EXPECT_EQ(m_view.rowIndex(3).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 0, 128));
+    EXPECT_EQ(m_view.rowIndex(4).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(192, 0, 0));
+    EXPECT_EQ(m_view.rowIndex(1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m_view.rowIndex(2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(m_view.rowIndex(1).data(Qt::DecorationRole).value<QIcon>().isNull());
+    // lip-sync data, even when not current
+    EXPECT_FALSE(m_view.rowIndex(4).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 TEST_F(SoundListViewTest, SizeViews)
@@ -135,13 +136,13 @@ TEST_F(SoundListViewTest, SizeViews)
     m_view.RebuildSoundList();
     m_view.setSizeView(SizeView::Duration);
     m_view.RefreshAllRows();
-    EXPECT_EQ(m_view.rowItem(1)->text(4), QStringLiteral("2,5 sec"));
+    EXPECT_EQ(m_view.rowIndex(1, 4).data().toString(), QStringLiteral("2,5 sec"));
     m_view.setSizeView(SizeView::Rate);
     m_view.RefreshAllRows();
-    EXPECT_EQ(m_view.rowItem(1)->text(4), QStringLiteral("4800,5 bps"));
+    EXPECT_EQ(m_view.rowIndex(1, 4).data().toString(), QStringLiteral("4800,5 bps"));
     QLocale::setDefault(QLocale::c());
     m_view.RefreshAllRows();
-    EXPECT_EQ(m_view.rowItem(1)->text(4), QStringLiteral("4800.5 bps"));
+    EXPECT_EQ(m_view.rowIndex(1, 4).data().toString(), QStringLiteral("4800.5 bps"));
     EXPECT_EQ(SizeColumnText(m_state, 1, SizeView::Size), QStringLiteral("2500 bytes"));
 }
 
@@ -170,20 +171,20 @@ TEST_F(SoundListViewTest, ColumnsGrowToFitTheirHeadersAndTextsInTheUsersFont)
     m_view.header()->setFont(large);
     m_view.RebuildSoundList();
     for (int column = 0; column < 5; ++column) {
-        const QString header = m_view.headerItem()->text(column);
+        const QString header = m_view.model()->headerData(column, Qt::Horizontal).toString();
         EXPECT_GE(m_view.columnWidth(column), m_view.header()->fontMetrics().horizontalAdvance(header)) << column;
         EXPECT_GE(m_view.columnWidth(column), qRound(design[column] * m_view.logicalDpiX() / 1440.0)) << column;
     }
-    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(1)->text(0)));
+    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowIndex(1, 0).data().toString()));
 
     // A header switched to a longer text, and a row redrawn with a longer label, widen their columns.
-    m_view.headerItem()->setText(SoundListView::SizeColumn, QStringLiteral("A much longer size header"));
+    m_view.setColumnHeader(SoundListView::SizeColumn, QStringLiteral("A much longer size header"));
     m_view.RefreshAllRows();
     EXPECT_GE(m_view.columnWidth(4),
               m_view.header()->fontMetrics().horizontalAdvance(QStringLiteral("A much longer size header")));
     m_state.SoundList[1].LabelName += QStringLiteral("_AND_LONGER_STILL");
     m_view.RefreshSoundRow(1);
-    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(1)->text(0)));
+    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowIndex(1, 0).data().toString()));
 }
 
 // A long list fits its columns without laying out every cell: a long label far below the rows in view still
@@ -194,7 +195,7 @@ TEST_F(SoundListViewTest, ALongListFitsItsLongestTextsAndTheRowsInView)
         m_state.SoundList.append(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
     m_state.SoundList[250].LabelName = QStringLiteral("A_LABEL_FAR_DOWN_MUCH_LONGER_THAN_ITS_COLUMN");
     m_view.RebuildSoundList();
-    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowItem(250)->text(0)));
+    EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowIndex(250, 0).data().toString()));
 }
 
 TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
@@ -213,8 +214,8 @@ TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
     m_state.SoundList[2].Checked = kFlagTrue;
     m_view.RefreshSoundRow(2);
     m_view.RefreshSoundRow(99);  // past the last sound: nothing
-    EXPECT_EQ(m_view.rowItem(2)->text(0), QStringLiteral("BEE"));
-    EXPECT_EQ(m_view.rowItem(2)->checkState(0), Qt::Checked);
+    EXPECT_EQ(m_view.rowIndex(2, 0).data().toString(), QStringLiteral("BEE"));
+    EXPECT_EQ(m_view.rowIndex(2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_TRUE(m_view.isRowSelected(2));
     EXPECT_EQ(m_view.rowMark(2), 4);
 
@@ -233,7 +234,7 @@ TEST_F(SoundListViewTest, UserClicksOnCheckBoxesAreReported)
     m_view.RefreshSoundRow(1);  // drawing is not a click
     EXPECT_EQ(spy.count(), 0);
 
-    m_view.rowItem(1)->setCheckState(0, Qt::Unchecked);
+    m_view.model()->setData(m_view.rowIndex(1), Qt::Unchecked, Qt::CheckStateRole);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
     EXPECT_FALSE(spy.at(0).at(1).toBool());
@@ -259,7 +260,7 @@ TEST_F(SoundListViewTest, MouseAsksForThePopupAndTheEditor)
     m_view.show();
     QSignalSpy popup(&m_view, &SoundListView::popupMenuRequested);
     QSignalSpy doubleClick(&m_view, &SoundListView::listDoubleClicked);
-    const QPoint onRow = m_view.visualItemRect(m_view.rowItem(1)).center();
+    const QPoint onRow = m_view.visualRect(m_view.rowIndex(1)).center();
     QTest::mouseClick(m_view.viewport(), Qt::RightButton, Qt::NoModifier, onRow);
     QTest::mouseDClick(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
     EXPECT_EQ(popup.count(), 1);

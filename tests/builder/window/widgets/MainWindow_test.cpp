@@ -118,7 +118,8 @@ TEST_F(MainWindowTest, StartsWithTheProgramTitleAndNoProject)
     EXPECT_EQ(m_window->findChild<QLabel*>(QStringLiteral("Tips"))->text(), state().VersionText);
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewRate"))->isChecked());
-    EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Encoded Size"));
+    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Encoded Size"));
     EXPECT_EQ(m_window->fileList()->rowCount(), 0);
 
     tick();
@@ -239,9 +240,11 @@ TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
     m_window->action(QStringLiteral("ViewDuration"))->trigger();
     EXPECT_TRUE(m_window->action(QStringLiteral("ViewDuration"))->isChecked());
     EXPECT_FALSE(m_window->action(QStringLiteral("ViewSize"))->isChecked());
-    EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Duration"));
+    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Duration"));
     m_window->action(QStringLiteral("ViewRate"))->trigger();
-    EXPECT_EQ(m_window->fileList()->headerItem()->text(SoundListView::SizeColumn), QStringLiteral("Bit Rate"));
+    EXPECT_EQ(m_window->fileList()->model()->headerData(SoundListView::SizeColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Bit Rate"));
 }
 
 TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
@@ -302,21 +305,24 @@ TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCom
     ASSERT_TRUE(load());
     showSounds({{"HELLO", ""}, {"HELLO", ""}, {"BYE", ""}});
     state().SoundList[1].Checked = kFlagTrue;
-    m_window->fileList()->RefreshAllRows();
-    QTreeWidgetItem* first = m_window->fileList()->rowItem(1);
-    QTreeWidgetItem* second = m_window->fileList()->rowItem(2);
+    SoundListView* list = m_window->fileList();
+    list->RefreshAllRows();
+    const auto setChecked = [list](int row) {
+        list->model()->setData(list->rowIndex(row), Qt::Checked, Qt::CheckStateRole);
+    };
+    const auto checkState = [list](int row) { return list->rowIndex(row).data(Qt::CheckStateRole).toInt(); };
 
     state().CommandBusy = kFlagTrue;
-    second->setCheckState(0, Qt::Checked);
+    setChecked(2);
     EXPECT_FALSE(isSet(state().SoundList[2].Checked));
-    EXPECT_EQ(second->checkState(0), Qt::Unchecked);  // the box went back
+    EXPECT_EQ(checkState(2), Qt::Unchecked);  // the box went back
     EXPECT_FALSE(isSet(state().ProjectModified));
 
     state().CommandBusy = kFlagFalse;
-    second->setCheckState(0, Qt::Checked);
+    setChecked(2);
     EXPECT_TRUE(isSet(state().SoundList[2].Checked));
     EXPECT_FALSE(isSet(state().SoundList[1].Checked));
-    EXPECT_EQ(first->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(checkState(1), Qt::Unchecked);
     EXPECT_TRUE(isSet(state().ProjectModified));
     EXPECT_TRUE(isSet(state().BuildOutOfDate));
 }
@@ -565,14 +571,14 @@ TEST_F(MainWindowTest, CtrlRPlaysOnTheBoardAndSpaceChangesTheSelectedSoundsCheck
         QString marks;
         for (int row = 1; row <= 3; ++row) {
             const bool checked = isSet(state().SoundList[row].Checked);
-            EXPECT_EQ(list->rowItem(row)->checkState(0) == Qt::Checked, checked) << row;
+            EXPECT_EQ(list->rowIndex(row).data(Qt::CheckStateRole).toInt() == Qt::Checked, checked) << row;
             marks += checked ? QLatin1Char('x') : QLatin1Char('-');
         }
         return marks;
     };
     state().SoundList[3].Checked = kFlagTrue;
     list->RefreshAllRows();
-    list->setCurrentItem(list->rowItem(1));
+    list->setCurrentIndex(list->rowIndex(1));
     list->setRowSelected(3, true);
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(checks(), QStringLiteral("---"));
@@ -665,7 +671,7 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
 
     SoundListView* list = m_window->fileList();
     list->setRowSelected(1, true);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->rowItem(1)).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowIndex(1)).center());
     EXPECT_EQ(editorArguments(editor), QStringLiteral("[") + state().SoundList[1].SrcName + QStringLiteral("]\n"));
 
     // A sentence: the double click does nothing, the Edit command starts the editor without a file.
