@@ -309,15 +309,14 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
                          std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
     frame.show();
+    // The fourth read gets no answer, and the port leaves the system while the reader waits for it. (Told so
+    // before the reader starts: it may read every command before the test has seen three reads.)
+    simulator.addFault(Fault::silence('p').after(3));
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') >= 3; }));
 
-    // The next read gets no answer, and the port leaves the system while the reader waits for it.
     BoxAnswerer answerer;
-    simulator.addFault(Fault::silence('p'));
-    const int reads = commandsWithLetter('p');
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') > reads; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') >= 4; }));
     port.unplug();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected() && !QApplication::activeModalWidget(); }));
