@@ -31,7 +31,10 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -204,8 +207,21 @@ TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconn
     CMainFrame& frame = *window;
     ASSERT_NE(connectAndEdit(frame), nullptr);
 
+    // The module answers no command from now on, and the user disconnects while the reader waits on one. Gone
+    // silent at just any moment, the module might leave a reply's values unsent, which some reads report as an
+    // unexpected reply, or leave the reader between two reads, where it stops without failing.
+    auto unanswered = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<std::once_flag>();
+    std::future<void> silenced = unanswered->get_future();
+    simulator.setObserver([unanswered, once](const std::vector<std::uint8_t>&, const modulesim::Reply& reply) {
+        // Every command the readers send has a reply letter: none means the module let it go unanswered.
+        if (reply.letter == 0)
+            std::call_once(*once, [&] { unanswered->set_value(); });
+    });
+    simulator.clearFaults();
+    simulator.addFault(Fault::silence(0, -1));
+    ASSERT_EQ(silenced.wait_for(30s), std::future_status::ready) << "the reader sent no command";
     BoxAnswerer answerer;
-    simulator.setResponding(false);
     frame.OnDisconnect();
 
     EXPECT_FALSE(frame.isConnected());
@@ -221,7 +237,7 @@ TEST_F(MainFrameBoxesTest, ADisconnectFromASilentModuleWithAnEditOpenEndsDisconn
     EXPECT_NE(label(frame, 1, 0), "XY");
 
     // The window is usable: the module answers again and connects.
-    simulator.setResponding(true);
+    simulator.clearFaults();
     frame.OnConnect();
     EXPECT_TRUE(frame.isConnected());
     frame.OnDisconnect();
@@ -293,15 +309,14 @@ TEST_F(MainFrameBoxesTest, AReadersFailureWhileALostConnectionClosesShowsAfterTh
                          std::numeric_limits<int>::max());
     CMainFrame& frame = *window;
     frame.show();
+    // The fourth read gets no answer, and the port leaves the system while the reader waits for it. (Told so
+    // before the reader starts: it may read every command before the test has seen three reads.)
+    simulator.addFault(Fault::silence('p').after(3));
     frame.OnConnect();
     ASSERT_TRUE(frame.isConnected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') >= 3; }));
 
-    // The next read gets no answer, and the port leaves the system while the reader waits for it.
     BoxAnswerer answerer;
-    simulator.addFault(Fault::silence('p'));
-    const int reads = commandsWithLetter('p');
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') > reads; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsWithLetter('p') >= 4; }));
     port.unplug();
     frame.RescanPorts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isConnected() && !QApplication::activeModalWidget(); }));
