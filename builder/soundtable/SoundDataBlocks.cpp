@@ -58,7 +58,10 @@ std::string_view lineAround(std::string_view text, std::size_t at, std::size_t& 
     return line;
 }
 
-QString lineText(std::string_view line) { return platform::decodeWindows1252(QByteArray(line.data(), qsizetype(line.size()))); }
+QString lineText(std::string_view line)
+{
+    return platform::decodeWindows1252(QByteArray(line.data(), qsizetype(line.size())));
+}
 
 // The index of the first line holding the label line, or -1.
 int labelLineIndex(const QStringList& lines)
