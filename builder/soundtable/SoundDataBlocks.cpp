@@ -6,6 +6,7 @@
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/LipSyncFile.h"
 #include "builder/soundtable/TextLines.h"
+#include "platform/LineEnd.h"
 #include "platform/Windows1252.h"
 
 #include <QDir>
@@ -30,8 +31,10 @@ bool isConst(const BuilderState& state) { return state.Build.AddressSpace == QLa
 QString constPlacement(const BuilderState& state, const QString& segment)
 {
     if (isSet(state.Build.TopDown))
-        return QStringLiteral(".lnkcmd '-S CONST(%1<%2)'").arg(segment, state.Build.LinkAddressTop);
-    return QStringLiteral(".lnkcmd '-S CONST(%1>%2)'").arg(segment, state.Build.LinkAddressBottom);
+        return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('<') + state.Build.LinkAddressTop
+               + QStringLiteral(")'");
+    return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('>') + state.Build.LinkAddressBottom
+           + QStringLiteral(")'");
 }
 
 platform::Error soundFailed(const SourceWriting& writing, int index)
@@ -173,21 +176,27 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     for (std::size_t from = blockStart, at; (at = tagged.find(kUseMarkerBytes, from)) != std::string_view::npos;)
         CollectMethodTag(lineText(lineAround(tagged, at, from)), writing.run, writing.state.Build);
     if (isConst(writing.state)) {
-        const QString name = QStringLiteral("SegKZ_%1").arg(segment);
+        const QString name = QStringLiteral("SegKZ_") + QString::number(segment);
         out.line();
-        out.line(QStringLiteral("    .RSEG %1, const").arg(name));
+        out.line(QStringLiteral("    .RSEG ") + name + QStringLiteral(", const"));
         out.line(constPlacement(writing.state, name));
     }
-    out.line();
-    out.line(QStringLiteral("; ") + CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)));
-    out.line(QStringLiteral("; %1 bytes   %2 bps").arg(sound.CmpSize).arg(floatText(sound.CmpBPS)));
-    out.line(QStringLiteral("; dynamic range compression = ") + dynamicRangeText(sound.DynRangeCmp));
-    out.line(QStringLiteral("; silence detection = ")
-             + (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")));
-    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
-    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
-    out.line();
-    out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
+    // The comments hold only what the code page has and the label is a plain symbol: the lines go to the
+    // writer as one text, made without format strings.
+    QString header;
+    header.reserve(512);
+    header += kCrLf;
+    header += QStringLiteral("; ") + CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)) + kCrLf;
+    header += QStringLiteral("; ") + QString::number(sound.CmpSize) + QStringLiteral(" bytes   ")
+              + floatText(sound.CmpBPS) + QStringLiteral(" bps") + kCrLf;
+    header += QStringLiteral("; dynamic range compression = ") + dynamicRangeText(sound.DynRangeCmp) + kCrLf;
+    header += QStringLiteral("; silence detection = ")
+              + (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")) + kCrLf;
+    header += QStringLiteral("; source file = ") + CommentText(sound.SrcName) + kCrLf;
+    header += QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime) + kCrLf;
+    header += kCrLf;
+    header += QStringLiteral("KZ_") + sound.LabelName + QLatin1Char(':');
+    out.line(header);
     // The volume step ends every line in CR LF, so the block is already as the source needs it.
     out.encodedLines(QByteArrayView(text.data() + blockStart, qsizetype(blockEnd - blockStart)));
     out.line();
