@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -121,13 +120,18 @@ void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& setting
 
 bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivity)
 {
-    static const QRegularExpression exact(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"));
-    static const QRegularExpression anyCase(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    // Nearly every line holds no ".end" at all.
-    if (!line.contains(QLatin1String(".end"), caseSensitivity))
-        return false;
-    return (caseSensitivity == Qt::CaseSensitive ? exact : anyCase).match(line).hasMatch();
+    const QLatin1String end(".end");
+    // The directive stands alone: a word character of ASCII or a dot beside it makes it part of a longer name.
+    const auto joinsWord = [&line](qsizetype at) {
+        if (at < 0 || at >= line.size())
+            return false;
+        const char16_t beside = line[at].unicode();
+        return beside < 0x80 && (QChar(beside).isLetterOrNumber() || beside == u'_' || beside == u'.');
+    };
+    for (qsizetype at = line.indexOf(end, 0, caseSensitivity); at >= 0; at = line.indexOf(end, at + 1, caseSensitivity))
+        if (!joinsWord(at - 1) && !joinsWord(at + end.size()))
+            return true;
+    return false;
 }
 
 QString NumberLoopLabels(const QString& line, qint32& counter)
