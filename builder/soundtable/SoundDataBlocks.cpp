@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringBuilder>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -190,16 +191,16 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     QString header;
     header.reserve(512);
     header += kCrLf;
-    header += QStringLiteral("; ") + CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)) + kCrLf;
-    header += QStringLiteral("; ") + QString::number(sound.CmpSize) + QStringLiteral(" bytes   ")
-              + floatText(sound.CmpBPS) + QStringLiteral(" bps") + kCrLf;
-    header += QStringLiteral("; dynamic range compression = ") + dynamicRangeText(sound.DynRangeCmp) + kCrLf;
+    header += QStringLiteral("; ") % CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)) % kCrLf;
+    header += QStringLiteral("; ") % QString::number(sound.CmpSize) % QStringLiteral(" bytes   ")
+              % floatText(sound.CmpBPS) % QStringLiteral(" bps") % kCrLf;
+    header += QStringLiteral("; dynamic range compression = ") % dynamicRangeText(sound.DynRangeCmp) % kCrLf;
     header += QStringLiteral("; silence detection = ")
-              + (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")) + kCrLf;
-    header += QStringLiteral("; source file = ") + CommentText(sound.SrcName) + kCrLf;
-    header += QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime) + kCrLf;
+              % (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")) % kCrLf;
+    header += QStringLiteral("; source file = ") % CommentText(sound.SrcName) % kCrLf;
+    header += QStringLiteral("; source date/time = ") % BuildDateTimeText(sound.SrcDateTime) % kCrLf;
     header += kCrLf;
-    header += QStringLiteral("KZ_") + sound.LabelName + QLatin1Char(':');
+    header += QStringLiteral("KZ_") % sound.LabelName % QLatin1Char(':');
     out.line(header);
     // The volume step ends every line in CR LF, so the block is already as the source needs it.
     out.encodedLines(QByteArrayView(text.data() + blockStart, qsizetype(blockEnd - blockStart)));
