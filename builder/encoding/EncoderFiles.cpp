@@ -15,6 +15,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -277,27 +278,34 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
         text.append(line);
         text.append(lineEnd);
     };
-    const auto nextLine = [&bytes](qsizetype at, QByteArrayView& line) {
-        const qsizetype end = bytes.indexOf('\n', at);
-        const qsizetype stop = end < 0 ? bytes.size() : end;
-        line = QByteArrayView(bytes).sliced(at, stop - at);
-        return end < 0 ? bytes.size() : end + 1;
+    // Runs of lines that already end in CR LF go over in one piece.
+    const auto copyLines = [&](QByteArrayView lines) {
+        const std::string_view view(lines.data(), std::size_t(lines.size()));
+        std::size_t run = 0;
+        for (std::size_t at = 0; at < view.size();) {
+            const std::size_t end = std::min(view.find('\n', at), view.size());
+            if (end < view.size() && end > at && view[end - 1] == '\r') {
+                at = end + 1;
+                continue;
+            }
+            text.append(lines.sliced(qsizetype(run), qsizetype(at - run)));
+            copyLine(lines.sliced(qsizetype(at), qsizetype(end - at)));
+            at = run = std::min(end + 1, view.size());
+        }
+        text.append(lines.sliced(qsizetype(run)));
     };
 
-    qsizetype at = 0;
-    QByteArrayView dataLine;
-    for (;;) {
-        if (at >= bytes.size())
-            return unusable;
-        QByteArrayView line;
-        const qsizetype next = nextLine(at, line);
-        at = next;
-        if (line.contains(kDataMarker)) {
-            dataLine = line;
-            break;
-        }
-        copyLine(line);
-    }
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    const std::size_t marker = view.find(std::string_view(kDataMarker.data(), std::size_t(kDataMarker.size())));
+    if (marker == std::string_view::npos)
+        return unusable;
+    const std::size_t lineStart = view.rfind('\n', marker);
+    const qsizetype dataStart = lineStart == std::string_view::npos ? 0 : qsizetype(lineStart) + 1;
+    const std::size_t lineEndAt = view.find('\n', marker);
+    const qsizetype at = lineEndAt == std::string_view::npos ? bytes.size() : qsizetype(lineEndAt) + 1;
+    copyLines(QByteArrayView(bytes).first(dataStart));
+    QByteArrayView dataLine = QByteArrayView(bytes).sliced(
+        dataStart, (lineEndAt == std::string_view::npos ? bytes.size() : qsizetype(lineEndAt)) - dataStart);
     if (dataLine.endsWith('\r'))
         dataLine.chop(1);
 
@@ -361,11 +369,7 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     }
     text += kRestPrefix;
     copyLine(dataLine.sliced(comma3 + 1));
-    while (at < bytes.size()) {
-        QByteArrayView line;
-        at = nextLine(at, line);
-        copyLine(line);
-    }
+    copyLines(QByteArrayView(bytes).sliced(at));
 
     return text;
 }

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringBuilder>
 #include <vector>
 
 namespace {
@@ -84,7 +85,7 @@ platform::Error cannotCreate(const QString& path)
 platform::Status emitTableEntry(BuilderState& state, int index, TextLineWriter& out)
 {
     const SoundEntry& sound = state.SoundList[index];
-    out.line(QStringLiteral("sen_%1:").arg(sound.LabelName));
+    out.line(QStringLiteral("sen_") % sound.LabelName % QLatin1Char(':'));
     switch (sound.Type) {
     case SoundSpeech:
         out.lines({QStringLiteral("    .dcb 1"), QStringLiteral("    .dcd KZ_") + sound.LabelName});
@@ -159,7 +160,8 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     for (int index : items) {
         const QString symbol = soundSymbol(state.SoundList[index]);
         if (!symbol.isEmpty())
-            out.lines({QStringLiteral("    .PUBLIC ") + symbol, QStringLiteral("    .TYPE %1 (.NOCHECK)").arg(symbol)});
+            out.lines({QStringLiteral("    .PUBLIC ") % symbol,
+                       QStringLiteral("    .TYPE ") % symbol % QStringLiteral(" (.NOCHECK)")});
     }
     out.line();
     if (isAbsoluteData(state) && isSet(build.IncludeTemplates))
@@ -208,7 +210,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     out.line(table + QLatin1Char(':'));
     out.line(QStringLiteral("    .dcw %1   ; number of sounds").arg(items.size()));
     for (int index : items)
-        out.line(QStringLiteral("    .dcw sen_%1 - %2").arg(state.SoundList[index].LabelName, table));
+        out.line(QStringLiteral("    .dcw sen_") % state.SoundList[index].LabelName % QStringLiteral(" - ") % table);
     if (run.HasMidi)
         out.line(QStringLiteral("    .dcw MIDTBL_%1   ; near pointer to MIDI instrument database").arg(sym));
     out.line();
@@ -304,7 +306,7 @@ platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, cons
     out.lines({QStringLiteral("; external declarations of addresses of sounds for direct access:"), QString()});
     for (int index : items)
         if (state.SoundList[index].Type == SoundSpeech)
-            out.line(QStringLiteral("    .EXTRN %1 KZ_%2").arg(space, state.SoundList[index].LabelName));
+            out.line(QStringLiteral("    .EXTRN ") % space % QStringLiteral(" KZ_") % state.SoundList[index].LabelName);
     out.line();
     if (run.HasMidi) {
         for (int index : items)
@@ -323,7 +325,7 @@ platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, cons
     int number = 0;
     for (int index : items) {
         const QString equate = (QStringLiteral("SND_") + state.SoundList[index].LabelName).leftJustified(kEquateWidth)
-                               + QStringLiteral(" .EQU %1").arg(++number);
+                               % QStringLiteral(" .EQU ") % QString::number(++number);
         WriteWithExplanatoryTexts(state, index, equate, kIncludeCommentColumn, QStringLiteral(";"), out);
     }
     out.line();
@@ -365,7 +367,7 @@ platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const
     out.lines({QStringLiteral("// external declarations of addresses of sounds for direct access:"), QString()});
     for (int index : items)
         if (state.SoundList[index].Type == SoundSpeech)
-            out.line(declaration + QStringLiteral("KZ_%1;").arg(state.SoundList[index].LabelName));
+            out.line(declaration % QStringLiteral("KZ_") % state.SoundList[index].LabelName % QLatin1Char(';'));
     if (run.HasMidi) {
         out.line();
         for (int index : items)
@@ -384,7 +386,7 @@ platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const
     for (int index : items) {
         const QString define =
             (QStringLiteral("#define SND_") + state.SoundList[index].LabelName).leftJustified(kDefineWidth)
-            + QStringLiteral(" %1").arg(++number);
+            % QLatin1Char(' ') % QString::number(++number);
         WriteWithExplanatoryTexts(state, index, define, kHeaderCommentColumn, QStringLiteral("//"), out);
     }
     out.line();

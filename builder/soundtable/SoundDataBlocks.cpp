@@ -6,14 +6,16 @@
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/LipSyncFile.h"
 #include "builder/soundtable/TextLines.h"
+#include "platform/LineEnd.h"
 #include "platform/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
+#include <QStringBuilder>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,8 +31,10 @@ bool isConst(const BuilderState& state) { return state.Build.AddressSpace == QLa
 QString constPlacement(const BuilderState& state, const QString& segment)
 {
     if (isSet(state.Build.TopDown))
-        return QStringLiteral(".lnkcmd '-S CONST(%1<%2)'").arg(segment, state.Build.LinkAddressTop);
-    return QStringLiteral(".lnkcmd '-S CONST(%1>%2)'").arg(segment, state.Build.LinkAddressBottom);
+        return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('<') + state.Build.LinkAddressTop
+               + QStringLiteral(")'");
+    return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('>') + state.Build.LinkAddressBottom
+           + QStringLiteral(")'");
 }
 
 platform::Error soundFailed(const SourceWriting& writing, int index)
@@ -38,44 +42,28 @@ platform::Error soundFailed(const SourceWriting& writing, int index)
     return BuildError(QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index)));
 }
 
-const QByteArrayView kLabelLineBytes("#label#:");
-const QByteArrayView kUseMarkerBytes("_USE_");
-const QByteArrayView kEndBytes(".end");
+// Searched for in the encoder's bytes; std::string_view finds them with memchr, Qt's byte search compares
+// every byte.
+constexpr std::string_view kLabelLineBytes("#label#:");
+constexpr std::string_view kUseMarkerBytes("_USE_");
+constexpr std::string_view kEndBytes(".end");
 
-struct MarksInLine {
-    bool useMarker = false;
-    bool end = false;
-};
-
-// Whether a line holds "_USE_" or ".end", in one pass over its bytes.
-MarksInLine marksIn(QByteArrayView line)
+// The line of `text` that holds the byte at `at`, without its line end; `next` is where the next line starts.
+std::string_view lineAround(std::string_view text, std::size_t at, std::size_t& next)
 {
-    MarksInLine marks;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == '_' && line.sliced(i).startsWith(kUseMarkerBytes))
-            marks.useMarker = true;
-        else if (line[i] == '.' && line.sliced(i).startsWith(kEndBytes))
-            marks.end = true;
-    }
-    return marks;
+    const std::size_t newline = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    next = end == text.size() ? end : end + 1;
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
 }
 
-// The lines of a text without their line ends, as TextLinesOf splits them.
-std::vector<QByteArrayView> byteLinesOf(const QByteArray& bytes)
+QString lineText(std::string_view line)
 {
-    std::vector<QByteArrayView> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView line(bytes.constData() + start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return platform::decodeWindows1252(QByteArray(line.data(), qsizetype(line.size())));
 }
 
 // The index of the first line holding the label line, or -1.
@@ -133,13 +121,18 @@ void CollectMethodTag(const QString& line, BuildRun& run, BuildSettings& setting
 
 bool ContainsEndDirective(const QString& line, Qt::CaseSensitivity caseSensitivity)
 {
-    static const QRegularExpression exact(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"));
-    static const QRegularExpression anyCase(QStringLiteral("(?<![\\w.])\\.end(?![\\w.])"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    // Nearly every line holds no ".end" at all.
-    if (!line.contains(QLatin1String(".end"), caseSensitivity))
-        return false;
-    return (caseSensitivity == Qt::CaseSensitive ? exact : anyCase).match(line).hasMatch();
+    const QLatin1String end(".end");
+    // The directive stands alone: a word character of ASCII or a dot beside it makes it part of a longer name.
+    const auto joinsWord = [&line](qsizetype at) {
+        if (at < 0 || at >= line.size())
+            return false;
+        const char16_t beside = line[at].unicode();
+        return beside < 0x80 && (QChar(beside).isLetterOrNumber() || beside == u'_' || beside == u'.');
+    };
+    for (qsizetype at = line.indexOf(end, 0, caseSensitivity); at >= 0; at = line.indexOf(end, at + 1, caseSensitivity))
+        if (!joinsWord(at - 1) && !joinsWord(at + end.size()))
+            return true;
+    return false;
 }
 
 QString NumberLoopLabels(const QString& line, qint32& counter)
@@ -165,37 +158,52 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
             return BuildError(QStringLiteral("Error: ") + scaled.error());
         return soundFailed(writing, index);
     }
-    // The encoder's lines go over as bytes: only the few that may hold a tag or the end are read as text.
-    const std::vector<QByteArrayView> lines = byteLinesOf(*scaled);
-    const auto labelLine = std::find_if(lines.begin(), lines.end(),
-                                        [](QByteArrayView line) { return line.contains(kLabelLineBytes); });
-    if (labelLine == lines.end()) {
+    // The encoder's lines after the label line go over as bytes: only the few that may hold a tag or the end
+    // are read as text.
+    const std::string_view text(scaled->constData(), std::size_t(scaled->size()));
+    const std::size_t labelAt = text.find(kLabelLineBytes);
+    if (labelAt == std::string_view::npos)
         return soundFailed(writing, index);
+    std::size_t blockStart = 0;
+    lineAround(text, labelAt, blockStart);
+    // The block ends before the first line that ends the sound; that line's tag still counts.
+    std::size_t blockEnd = text.size();
+    std::size_t tagsEnd = text.size();
+    for (std::size_t from = blockStart, at; (at = text.find(kEndBytes, from)) != std::string_view::npos;) {
+        const std::string_view line = lineAround(text, at, from);
+        if (ContainsEndDirective(lineText(line), Qt::CaseSensitive)) {
+            blockEnd = std::size_t(line.data() - text.data());
+            tagsEnd = from;
+            break;
+        }
     }
+    const std::string_view tagged = text.substr(0, tagsEnd);
+    for (std::size_t from = blockStart, at; (at = tagged.find(kUseMarkerBytes, from)) != std::string_view::npos;)
+        CollectMethodTag(lineText(lineAround(tagged, at, from)), writing.run, writing.state.Build);
     if (isConst(writing.state)) {
-        const QString name = QStringLiteral("SegKZ_%1").arg(segment);
+        const QString name = QStringLiteral("SegKZ_") + QString::number(segment);
         out.line();
-        out.line(QStringLiteral("    .RSEG %1, const").arg(name));
+        out.line(QStringLiteral("    .RSEG ") + name + QStringLiteral(", const"));
         out.line(constPlacement(writing.state, name));
     }
-    out.line();
-    out.line(QStringLiteral("; ") + CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)));
-    out.line(QStringLiteral("; %1 bytes   %2 bps").arg(sound.CmpSize).arg(floatText(sound.CmpBPS)));
-    out.line(QStringLiteral("; dynamic range compression = ") + dynamicRangeText(sound.DynRangeCmp));
-    out.line(QStringLiteral("; silence detection = ")
-             + (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")));
-    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
-    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
-    out.line();
-    out.line(QStringLiteral("KZ_%1:").arg(sound.LabelName));
-    for (auto line = labelLine + 1; line != lines.end(); ++line) {
-        const MarksInLine marks = marksIn(*line);
-        if (marks.useMarker)
-            CollectMethodTag(platform::decodeWindows1252(line->toByteArray()), writing.run, writing.state.Build);
-        if (marks.end && ContainsEndDirective(platform::decodeWindows1252(line->toByteArray()), Qt::CaseSensitive))
-            break;
-        out.encodedLine(*line);
-    }
+    // The comments hold only what the code page has and the label is a plain symbol: the lines go to the
+    // writer as one text, made without format strings.
+    QString header;
+    header.reserve(512);
+    header += kCrLf;
+    header += QStringLiteral("; ") % CommentText(CompressionDisplayName(sound.CmpType, sound.CmpRate)) % kCrLf;
+    header += QStringLiteral("; ") % QString::number(sound.CmpSize) % QStringLiteral(" bytes   ")
+              % floatText(sound.CmpBPS) % QStringLiteral(" bps") % kCrLf;
+    header += QStringLiteral("; dynamic range compression = ") % dynamicRangeText(sound.DynRangeCmp) % kCrLf;
+    header += QStringLiteral("; silence detection = ")
+              % (isSet(sound.SilThresholding) ? QStringLiteral("True") : QStringLiteral("False")) % kCrLf;
+    header += QStringLiteral("; source file = ") % CommentText(sound.SrcName) % kCrLf;
+    header += QStringLiteral("; source date/time = ") % BuildDateTimeText(sound.SrcDateTime) % kCrLf;
+    header += kCrLf;
+    header += QStringLiteral("KZ_") % sound.LabelName % QLatin1Char(':');
+    out.line(header);
+    // The volume step ends every line in CR LF, so the block is already as the source needs it.
+    out.encodedLines(QByteArrayView(text.data() + blockStart, qsizetype(blockEnd - blockStart)));
     out.line();
     return {};
 }

@@ -80,10 +80,15 @@ void TextLineWriter::line(const QString& text)
 
 void TextLineWriter::encodedLine(QByteArrayView bytes)
 {
+    encodedLines(bytes);
+    encodedLines("\r\n");
+}
+
+void TextLineWriter::encodedLines(QByteArrayView text)
+{
     if (!ok())
         return;
-    m_pending.append(bytes.data(), bytes.size());
-    m_pending.append("\r\n", 2);
+    m_pending.append(text.data(), text.size());
     if (m_pending.size() >= kPendingLimit)
         writePending();
 }

@@ -27,6 +27,8 @@ public:
     void line(const QString& text = QString());
     // A line already in the file's code page, as read from another file of the build.
     void encodedLine(QByteArrayView bytes);
+    // Whole lines already in the file's code page, each ending in CR LF.
+    void encodedLines(QByteArrayView text);
     void lines(const QStringList& texts);
     // Closes the file; false when any line could not be written.
     bool close();

@@ -258,6 +258,29 @@ TEST_F(EncoderFilesTest, VolumeFactorScalesTheGainOfTheFirstDataLine)
     EXPECT_EQ(readFile(path("in.mca")), kEncoded);
 }
 
+TEST_F(EncoderFilesTest, VolumeFactorEndsEveryLineInCrLfWhateverItsLineEnd)
+{
+    const struct {
+        const char* name;
+        QByteArray input;
+        QByteArray output;
+    } cases[] = {
+        {"ends of every kind", "; a\n; b\r\n\n#label#:\r\n    .db1 3, 45, 1, 7\nx\n\ny\r\nq\r\r\nz\r",
+         "; a\r\n; b\r\n\r\n#label#:\r\n; PH volume factor = 100\r\n\r\n    .db1  3, 45, 1\r\n    .db1 7\r\n"
+         "x\r\n\r\ny\r\nq\r\r\nz\r\n"},
+        {"no end after the last line", "    .db1 3, 45, 1, 7\r\nw",
+         "; PH volume factor = 100\r\n\r\n    .db1  3, 45, 1\r\n    .db1 7\r\nw\r\n"},
+        {"no end after the data line", "; a\r\n    .db1 3, 45, 1, 7",
+         "; a\r\n; PH volume factor = 100\r\n\r\n    .db1  3, 45, 1\r\n    .db1 7\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(path("in.mca"), c.input));
+        ASSERT_TRUE(ApplyVolumeFactor(path("in.mca"), path("out.mca"), 100));
+        EXPECT_EQ(readFile(path("out.mca")), c.output);
+    }
+}
+
 TEST_F(EncoderFilesTest, VolumeFactorHoldsALoudGainAtItsLargestValue)
 {
     ASSERT_TRUE(writeFile(path("in.mca"), "    .db1 1, 64, 156, 0\n"));  // 40000

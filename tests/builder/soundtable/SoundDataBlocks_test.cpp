@@ -25,6 +25,18 @@ TEST(EndDirective, IsAWordOfItsOwn)
         {"    jmp x.end", false, false},
         {"    .ending", false, false},
         {"    .db1 1, 2", false, false},
+        {"    _.end", false, false},
+        {"    .end_", false, false},
+        {"    9.end", false, false},
+        {"    ..end", false, false},
+        {"    .end.", false, false},
+        {"    x.end .end", true, true},
+        {"    .ending .End", false, true},
+        // Only ASCII letters and digits join a word.
+        {"    \xe9.end", true, true},
+        {"    .end\xb2", true, true},
+        {"    \xa0.end\xd7", true, true},
+        {"    \xe9.end .end", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ContainsEndDirective(QString::fromLatin1(c.line), Qt::CaseSensitive), c.exact) << c.line;
