@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const double cat = *std::min_element(cats.begin(), cats.end());
     const double ratio = build / std::max(cat, 0.001);
     std::printf("linkable build of %d speech sounds: %.1f ms; cat of the encoded files: %.1f ms; ratio %.2f "
-                "(target %.0f)\n",
+                "(target %.1f)\n",
                 kSounds, build, cat, ratio, kTargetRatio);
     std::printf("BENCH linkable5000 ours=%.1f baseline=%.1f ratio=%.2f\n", build, cat, ratio);
     std::printf("  linkable5000 median: ours %.1f ms, baseline %.1f ms, ratio %.2f\n", median(builds), median(cats),
