@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <optional>
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -169,6 +170,10 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     // The file is made before anything changes, and a project that cannot be written at a new path goes
     // back to where it was, as it was.
     const bool moving = path != state.ProjectPath;
+    // A save in place cleans the folders it has now: they are listed while the file is made.
+    std::optional<DerivedFolderListing> listing;
+    if (!moving)
+        listing.emplace(state);
     const ProjectWriteResult written = WriteProjectFile(state.Build, moving ? movedSounds : state.SoundList,
                                                         state.InstrumentList, state.ProjectDescription, path,
                                                         state.VersionText);
@@ -180,7 +185,9 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
             std::swap(state.SoundList, movedSounds);
             view.rebuildSoundList();
         }
-        CleanUnusedFiles(state);
+        if (!listing)
+            listing.emplace(state);
+        CleanUnusedFiles(state, *listing);
         if (const platform::Status saved = platform::SaveWholeFile(state.ProjectPath, *written); !saved)
             error = saved.error();
         if (!error.isEmpty() && moving) {
