@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <future>
 #include <optional>
 
 using platform::MessageAnswer;
@@ -187,8 +188,13 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
         }
         if (!listing)
             listing.emplace(state);
+        // The file goes to disk while the unused files go: neither touches what the other does.
+        std::future<platform::Status> saving =
+            std::async(std::launch::async, [path = state.ProjectPath, &bytes = *written] {
+                return platform::SaveWholeFile(path, bytes);
+            });
         CleanUnusedFiles(state, *listing);
-        if (const platform::Status saved = platform::SaveWholeFile(state.ProjectPath, *written); !saved)
+        if (const platform::Status saved = saving.get(); !saved)
             error = saved.error();
         if (!error.isEmpty() && moving) {
             state.ProjectPath = oldPath;
