@@ -190,9 +190,7 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
             listing.emplace(state);
         // The file goes to disk while the unused files go: neither touches what the other does.
         std::future<platform::Status> saving =
-            std::async(std::launch::async, [path = state.ProjectPath, &bytes = *written] {
-                return platform::SaveWholeFile(path, bytes);
-            });
+            RunBeside([path = state.ProjectPath, &bytes = *written] { return platform::SaveWholeFile(path, bytes); });
         CleanUnusedFiles(state, *listing);
         if (const platform::Status saved = saving.get(); !saved)
             error = saved.error();

@@ -1045,8 +1045,8 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
         qsizetype expectedSize = 0;
         for (int i = first; i <= last; ++i) {
             const SoundEntry& sound = sounds[i];
-            expectedSize += 512 + sound.SrcName.size() + sound.CmpName.size() + sound.SimName.size()
-                            + sound.Comment.size();
+            expectedSize +=
+                512 + sound.SrcName.size() + sound.CmpName.size() + sound.SimName.size() + sound.Comment.size();
         }
         ProjectWriter out(projectPath, expectedSize);
         for (int i = first; i <= last; ++i) {
@@ -1059,8 +1059,8 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
     };
     std::vector<std::future<ProjectWriter>> parts;
     for (int part = 1; part < partCount; ++part)
-        parts.push_back(std::async(std::launch::async, writeSounds, 1 + soundCount * part / partCount,
-                                   soundCount * (part + 1) / partCount));
+        parts.push_back(RunBeside([&writeSounds, first = 1 + soundCount * part / partCount,
+                                   last = soundCount * (part + 1) / partCount] { return writeSounds(first, last); }));
     std::vector<ProjectWriter> soundParts;
     soundParts.push_back(writeSounds(1, soundCount / partCount));
     for (auto& part : parts)

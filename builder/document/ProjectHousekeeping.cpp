@@ -388,7 +388,7 @@ struct DerivedFolderListing::Listings {
 DerivedFolderListing::DerivedFolderListing(const BuilderState& state) : m_listings(std::make_unique<Listings>())
 {
     const auto list = [expected = qsizetype(state.SoundList.upperBound())](const QString& folder) {
-        return std::async(std::launch::async, [folder, expected] { return FolderFiles(folder, expected); });
+        return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
     };
     m_listings->simulation = list(ProjectFolders::SimulationFolder(state));
     m_listings->encoded = list(ProjectFolders::EncodedFolder(state));
