@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <optional>
+#include <utility>
 
 // Small shared operations of the builder. Paths use the native "/" separator; file names are never
 // changed in letter case.
@@ -81,3 +83,10 @@ struct ShellCommand {
 // output lands in the file. The exit code, or nothing when the program could not be started; `whyNotRun`,
 // when given, then gets the reason ("not found", "not executable", ...).
 std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow, QString* whyNotRun = nullptr);
+
+// Runs `work` on a thread of its own; when the system can start no more threads, it runs when its result is
+// taken instead of failing.
+template <typename Work> auto RunBeside(Work&& work)
+{
+    return std::async(std::launch::async | std::launch::deferred, std::forward<Work>(work));
+}

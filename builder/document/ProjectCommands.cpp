@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <future>
+#include <optional>
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -169,6 +171,10 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     // The file is made before anything changes, and a project that cannot be written at a new path goes
     // back to where it was, as it was.
     const bool moving = path != state.ProjectPath;
+    // A save in place cleans the folders it has now: they are listed while the file is made.
+    std::optional<DerivedFolderListing> listing;
+    if (!moving)
+        listing.emplace(state);
     const ProjectWriteResult written = WriteProjectFile(state.Build, moving ? movedSounds : state.SoundList,
                                                         state.InstrumentList, state.ProjectDescription, path,
                                                         state.VersionText);
@@ -180,8 +186,13 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
             std::swap(state.SoundList, movedSounds);
             view.rebuildSoundList();
         }
-        CleanUnusedFiles(state);
-        if (const platform::Status saved = platform::SaveWholeFile(state.ProjectPath, *written); !saved)
+        if (!listing)
+            listing.emplace(state);
+        // The file goes to disk while the unused files go: neither touches what the other does.
+        std::future<platform::Status> saving =
+            RunBeside([path = state.ProjectPath, &bytes = *written] { return platform::SaveWholeFile(path, bytes); });
+        CleanUnusedFiles(state, *listing);
+        if (const platform::Status saved = saving.get(); !saved)
             error = saved.error();
         if (!error.isEmpty() && moving) {
             state.ProjectPath = oldPath;

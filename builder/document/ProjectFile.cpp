@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -645,6 +646,11 @@ QString codePageText(const QString& context, QLatin1String key, QStringView valu
         .arg(context, key, characterText(value, at));
 }
 
+// A save of a large list makes the sounds' part of the file in parts of at least this many sounds, on at
+// most this many threads.
+constexpr int kSoundsPerWritePart = 2000;
+constexpr int kMostWriteParts = 4;
+
 // Writes until the first value a project file cannot hold, which it keeps. Every value is encoded straight
 // into one buffer sized in advance for the whole file.
 class ProjectWriter {
@@ -766,6 +772,7 @@ public:
         put("\"\r\n");
     }
 
+    QByteArrayView written() const { return QByteArrayView(m_bytes.constData(), m_size); }
     QByteArray take()
     {
         m_bytes.truncate(m_size);
@@ -1021,39 +1028,70 @@ ProjectWriteResult WriteProjectFile(const BuildSettings& build, const SoundArray
                                     const InstrumentArray& instruments, const QString& description,
                                     const QString& projectPath, const QString& versionText)
 {
-    // A sound takes some 600 bytes in the file, most of it its texts.
-    qsizetype expectedSize = 4096 + 2 * description.size();
-    for (const SoundEntry& sound : sounds)
-        expectedSize += 512 + sound.SrcName.size() + sound.CmpName.size() + sound.SimName.size() + sound.Comment.size();
-    expectedSize += 1024 * instruments.upperBound();
-    ProjectWriter out(projectPath, expectedSize);
-    out.setContext(QStringLiteral("The version text"));
-    out.line(kCopyright);
-    out.text("[Copyright]"_L1, versionText);
+    ProjectWriter head(projectPath, 4096);
+    head.setContext(QStringLiteral("The version text"));
+    head.line(kCopyright);
+    head.text("[Copyright]"_L1, versionText);
+    head.setContext(QStringLiteral("The build options"));
+    head.line(kMisc);
+    writeFields(head, kMiscFields, build);
+    head.line(kEndMisc);
 
-    out.setContext(QStringLiteral("The build options"));
-    out.line(kMisc);
-    writeFields(out, kMiscFields, build);
-    out.line(kEndMisc);
+    // The sounds are most of the file: a large list is made in parts on threads of their own, joined in order.
+    const int soundCount = sounds.upperBound();
+    const int partCount = std::clamp(soundCount / kSoundsPerWritePart, 1, kMostWriteParts);
+    const auto writeSounds = [&](int first, int last) {
+        // A sound takes some 600 bytes in the file, most of it its texts.
+        qsizetype expectedSize = 0;
+        for (int i = first; i <= last; ++i) {
+            const SoundEntry& sound = sounds[i];
+            expectedSize +=
+                512 + sound.SrcName.size() + sound.CmpName.size() + sound.SimName.size() + sound.Comment.size();
+        }
+        ProjectWriter out(projectPath, expectedSize);
+        for (int i = first; i <= last; ++i) {
+            out.setContext([&sound = sounds[i], i] { return soundContext(sound, i); });
+            out.line(kSound);
+            writeFields(out, kSoundFields, sounds[i]);
+            out.line(kEndSound);
+        }
+        return out;
+    };
+    std::vector<std::future<ProjectWriter>> parts;
+    for (int part = 1; part < partCount; ++part)
+        parts.push_back(RunBeside([&writeSounds, first = 1 + soundCount * part / partCount,
+                                   last = soundCount * (part + 1) / partCount] { return writeSounds(first, last); }));
+    std::vector<ProjectWriter> soundParts;
+    soundParts.push_back(writeSounds(1, soundCount / partCount));
+    for (auto& part : parts)
+        soundParts.push_back(part.get());
 
-    for (int i = 1; i <= sounds.upperBound(); ++i) {
-        out.setContext([&sound = sounds[i], i] { return soundContext(sound, i); });
-        out.line(kSound);
-        writeFields(out, kSoundFields, sounds[i]);
-        out.line(kEndSound);
-    }
-
+    ProjectWriter tail(projectPath, 4096 + 2 * description.size() + 1024 * instruments.upperBound());
     for (int i = 1; i <= instruments.upperBound(); ++i) {
-        out.setContext(QStringLiteral("Instrument %1").arg(i));
-        out.line(kInstrument);
-        writeFields(out, kInstrumentFields, instruments[i]);
-        out.line(kEndInstrument);
+        tail.setContext(QStringLiteral("Instrument %1").arg(i));
+        tail.line(kInstrument);
+        writeFields(tail, kInstrumentFields, instruments[i]);
+        tail.line(kEndInstrument);
     }
+    tail.setContext(QStringLiteral("The project description"));
+    tail.line(kDescription);
+    tail.quoted("[Description]"_L1, description);
 
-    out.setContext(QStringLiteral("The project description"));
-    out.line(kDescription);
-    out.quoted("[Description]"_L1, description);
-    if (!out.failure().isEmpty())
-        return platform::fail(out.failure());
-    return out.take();
+    // The first value in the file that cannot be written is the one told.
+    std::vector<ProjectWriter*> inOrder = {&head};
+    for (ProjectWriter& part : soundParts)
+        inOrder.push_back(&part);
+    inOrder.push_back(&tail);
+    for (const ProjectWriter* part : inOrder)
+        if (!part->failure().isEmpty())
+            return platform::fail(part->failure());
+    QByteArray bytes = head.take();
+    qsizetype size = bytes.size();
+    for (ProjectWriter* part : inOrder)
+        size += part == &head ? 0 : part->written().size();
+    bytes.reserve(size);
+    for (ProjectWriter* part : inOrder)
+        if (part != &head)
+            bytes.append(part->written());
+    return bytes;
 }

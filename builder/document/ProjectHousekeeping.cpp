@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <sys/stat.h>
 #include <system_error>
@@ -379,12 +380,35 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     Q_UNUSED(view);
 }
 
+struct DerivedFolderListing::Listings {
+    std::future<FolderFiles> simulation;
+    std::future<FolderFiles> encoded;
+};
+
+DerivedFolderListing::DerivedFolderListing(const BuilderState& state) : m_listings(std::make_unique<Listings>())
+{
+    const auto list = [expected = qsizetype(state.SoundList.upperBound())](const QString& folder) {
+        return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
+    };
+    m_listings->simulation = list(ProjectFolders::SimulationFolder(state));
+    m_listings->encoded = list(ProjectFolders::EncodedFolder(state));
+}
+
+// A listing never taken is still waited for: its threads end before it goes.
+DerivedFolderListing::~DerivedFolderListing() = default;
+
 void CleanUnusedFiles(BuilderState& state)
 {
     if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
         return;
-    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state), state.SoundList.upperBound());
-    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state), state.SoundList.upperBound());
+    DerivedFolderListing listing(state);
+    CleanUnusedFiles(state, listing);
+}
+
+void CleanUnusedFiles(BuilderState& state, DerivedFolderListing& listing)
+{
+    FolderFiles simulationFiles = listing.m_listings->simulation.get();
+    FolderFiles encodedFiles = listing.m_listings->encoded.get();
     cleanUnusedFiles(state, simulationFiles, encodedFiles);
 }
 

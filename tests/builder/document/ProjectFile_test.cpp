@@ -575,6 +575,46 @@ TEST(ProjectFile, WriterRefusesWhatAFileCannotHold)
     }
 }
 
+// A large list is made in parts: the file must be the sounds in their order, and the fault told the first one.
+TEST(ProjectFile, ALargeListIsWrittenInOrderAndTellsItsFirstFault)
+{
+    ProjectRecords records;
+    for (int i = 1; i <= 9001; ++i) {
+        SoundEntry sound;
+        sound.LabelName = QStringLiteral("S%1").arg(i);
+        sound.Comment = QStringLiteral("take %1\r\nsecond line").arg(i);
+        sound.CmpSeconds = float(i) / 7;
+        records.Sounds.append(sound);
+    }
+    records.Description = QStringLiteral("large");
+    const QByteArray whole = write(records);
+
+    // Each sound written alone gives its section; around them stand the parts of an empty list.
+    ProjectRecords empty;
+    empty.Description = records.Description;
+    const QByteArray none = write(empty);
+    const qsizetype tailStart = none.indexOf("[Description]");
+    QByteArray expected = none.left(tailStart);
+    for (int i = 1; i <= records.Sounds.upperBound(); ++i) {
+        ProjectRecords one = empty;
+        one.Sounds.append(records.Sounds[i]);
+        const QByteArray alone = write(one);
+        expected += alone.mid(tailStart, alone.size() - none.size());
+    }
+    expected += none.mid(tailStart);
+    EXPECT_TRUE(whole == expected);
+
+    records.Sounds[8000].Comment = QStringLiteral("snow \u2603");
+    for (const int first : {8000, 2500, 1}) {
+        records.Sounds[first].LabelName = QStringLiteral("A\"B");
+        const ProjectWriteResult result = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
+                                                           records.Description, kProjectPath, kFileVersion);
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().startsWith(QStringLiteral("Sound %1 'A\"B'").arg(first)))
+            << result.error().toStdString();
+    }
+}
+
 TEST(ProjectFile, ProjectRelativePaths)
 {
     struct Case {
