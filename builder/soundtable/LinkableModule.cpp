@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QStringBuilder>
+#include <algorithm>
+#include <future>
 #include <vector>
 
 namespace {
@@ -128,6 +130,64 @@ platform::Status emitTableEntry(BuilderState& state, int index, TextLineWriter& 
     return {};
 }
 
+// The data blocks of a run of speech and MIDI sounds, made apart from the source: its lines, the sounds that
+// failed in their order, and the method tags it met.
+struct SoundDataPart {
+    TextLineWriter out;
+    BuildRun run;
+    BuildSettings settings;
+    std::vector<platform::Status> failures;
+};
+
+constexpr std::size_t kSoundsPerDataPart = 500;
+constexpr std::size_t kMostDataParts = 4;
+
+// Most of a large source is its sounds' data, read from a file each: a long list is made in parts on threads
+// of their own, each part only reading files and the project, and the parts come back in order.
+std::vector<SoundDataPart> writeSoundData(const BuilderState& state, const BuildRun& run, const std::vector<int>& items)
+{
+    const std::size_t partCount = std::clamp<std::size_t>(items.size() / kSoundsPerDataPart, 1, kMostDataParts);
+    std::vector<SoundDataPart> parts(partCount);
+    // Every speech sound gets a segment of its own, however many there are.
+    std::vector<int> segments;
+    segments.reserve(items.size());
+    int segment = 0;
+    for (int index : items) {
+        segments.push_back(segment);
+        segment += state.SoundList[index].Type == SoundSpeech ? 1 : 0;
+    }
+    const auto writePart = [&](std::size_t part) {
+        SoundDataPart& into = parts[part];
+        into.run.name = run.name;
+        into.run.symbol = run.symbol;
+        into.run.projectFolder = run.projectFolder;
+        into.run.binFolder = run.binFolder;
+        into.settings = state.Build;
+        into.settings.UseKZL = kFlagFalse;
+        into.settings.UseKZW = kFlagFalse;
+        SourceWriting writing{state, into.run, into.settings, into.out};
+        for (std::size_t item = items.size() * part / partCount; item < items.size() * (part + 1) / partCount;
+             ++item) {
+            const int index = items[item];
+            const qint16 type = state.SoundList[index].Type;
+            platform::Status block;
+            if (type == SoundSpeech)
+                block = EmitSpeechSound(writing, index, segments[item]);
+            else if (type == SoundMidi)
+                block = EmitMidiSound(writing, index);
+            if (!block)
+                into.failures.push_back(std::move(block));
+        }
+    };
+    std::vector<std::future<void>> beside;
+    for (std::size_t part = 1; part < partCount; ++part)
+        beside.push_back(RunBeside([&writePart, part] { writePart(part); }));
+    writePart(0);
+    for (auto& part : beside)
+        part.get();
+    return parts;
+}
+
 // A numbered line of the include or header file, with the sound's explanatory texts beside it.
 }  // namespace
 
@@ -218,9 +278,8 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
         if (platform::Status entry = emitTableEntry(state, index, out); !entry)
             return entry;
 
-    SourceWriting writing{state, run, out};
     int failedSounds = 0;
-    // A sound whose data cannot be copied is told at once; the others are still written.
+    // A sound whose data cannot be copied is told; the others are still written.
     const auto count = [&](const platform::Status& block) {
         if (block)
             return;
@@ -228,15 +287,22 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
         run.reportError(block.failure());
         ++failedSounds;
     };
-    // Every speech sound gets a segment of its own, however many there are.
-    int segment = 0;
-    for (int index : items) {
-        const qint16 type = state.SoundList[index].Type;
-        if (type == SoundSpeech)
-            count(EmitSpeechSound(writing, index, segment++));
-        else if (type == SoundMidi)
-            count(EmitMidiSound(writing, index));
+    const std::vector<SoundDataPart> parts = writeSoundData(state, run, items);
+    for (const SoundDataPart& part : parts) {
+        out.append(part.out);
+        for (const platform::Status& failure : part.failures)
+            count(failure);
+        run.UsedKZL = run.UsedKZL || part.run.UsedKZL;
+        run.UsedKZW = run.UsedKZW || part.run.UsedKZW;
+        run.UsedKZH = run.UsedKZH || part.run.UsedKZH;
+        run.UsedKZM = run.UsedKZM || part.run.UsedKZM;
+        run.UsedPCM = run.UsedPCM || part.run.UsedPCM;
+        if (isSet(part.settings.UseKZL))
+            state.Build.UseKZL = kFlagTrue;
+        if (isSet(part.settings.UseKZW))
+            state.Build.UseKZW = kFlagTrue;
     }
+    SourceWriting writing{state, run, state.Build, out};
     if (isAbsoluteData(state)) {
         out.lines(
             {QStringLiteral("ALIGN_SIZE = %1").arg(build.AlignSize), QStringLiteral("ADDRESS_MASK = ALIGN_SIZE - 1"),

@@ -179,7 +179,7 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     }
     const std::string_view tagged = text.substr(0, tagsEnd);
     for (std::size_t from = blockStart, at; (at = tagged.find(kUseMarkerBytes, from)) != std::string_view::npos;)
-        CollectMethodTag(lineText(lineAround(tagged, at, from)), writing.run, writing.state.Build);
+        CollectMethodTag(lineText(lineAround(tagged, at, from)), writing.run, writing.settings);
     if (isConst(writing.state)) {
         const QString name = QStringLiteral("SegKZ_") + QString::number(segment);
         out.line();

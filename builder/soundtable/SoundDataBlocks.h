@@ -15,13 +15,15 @@ class TextLineWriter;
 // box and log line; what was written for it before stays in the source.
 
 struct SourceWriting {
-    BuilderState& state;
+    const BuilderState& state;
     BuildRun& run;
+    // Where the method tags' build settings go.
+    BuildSettings& settings;
     TextLineWriter& out;
 };
 
 // A speech sound, through a volume-factored copy in the bin folder, in segment "SegKZ_" & segment
-// (CONST builds). Collects the "_USE_" method tags into the run and the build settings.
+// (CONST builds). Collects the "_USE_" method tags into the run and the writing's settings.
 platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment);
 platform::Status EmitMidiSound(SourceWriting& writing, int index);
 // A voice-over sound; its loop labels are numbered on from the run's `LoopLabelCounter`.

@@ -102,6 +102,15 @@ void TextLineWriter::writePending()
     m_pending.resize(0);
 }
 
+void TextLineWriter::append(const TextLineWriter& part)
+{
+    encodedLines(part.m_pending);
+    if (!part.ok() && ok()) {
+        writePending();  // the lines before the failure are written as they stand
+        m_error = part.m_error;
+    }
+}
+
 void TextLineWriter::lines(const QStringList& texts)
 {
     for (const QString& text : texts)

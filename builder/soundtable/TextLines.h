@@ -17,7 +17,7 @@ QStringList TextLinesOf(const QByteArray& bytes);
 // people only, so it never fails a build; names the assembler or linker reads are written exactly or not at all.
 QString CommentText(const QString& text);
 
-// Writes lines to a new file. The first failure (the file cannot be written, or a character has no
+// Writes lines to a new file, or, never opened, gathers them in memory for another writer to append. The first failure (the file cannot be written, or a character has no
 // Windows-1252 byte) is kept, and every later line is dropped, so a caller checks once at the end.
 class TextLineWriter {
 public:
@@ -30,6 +30,9 @@ public:
     // Whole lines already in the file's code page, each ending in CR LF.
     void encodedLines(QByteArrayView text);
     void lines(const QStringList& texts);
+    // Everything `part` gathered without a file of its own, as if written here; its failure becomes this
+    // writer's when this one has none.
+    void append(const TextLineWriter& part);
     // Closes the file; false when any line could not be written.
     bool close();
 

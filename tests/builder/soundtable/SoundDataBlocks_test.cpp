@@ -170,6 +170,63 @@ TEST_F(SpeechData, CarriesTheEntriesOfItsLipSyncFile)
     EXPECT_TRUE(p.log.contains(refused));
 }
 
+// The sounds' data of a source: what follows the table's last entry, without the end directive.
+QString soundDataOf(const QString& source)
+{
+    const QLatin1String lastEntry("    .dcb 255\n");
+    QString data = source.mid(source.lastIndexOf(lastEntry) + lastEntry.size());
+    if (data.endsWith(QLatin1String("\n.end\n")))
+        data.chop(6);
+    return data;
+}
+
+// A long list is written in parts: the source holds each sound's data as a build of that sound alone
+// writes it, in the list's order with its own segment, and the first fault of the list is the one told first.
+TEST(LongSoundLists, AreWrittenAsTheirSoundsAloneAreAndTellTheirFirstFault)
+{
+    SoundTableProject p;
+    constexpr int kSounds = 2400;
+    const QList<int> broken = {1300, 1900};
+    for (int i = 0; i < kSounds; ++i) {
+        QStringList data = SoundTableProject::speechData(i % 3 == 0 ? QStringLiteral("KZL_") : QStringLiteral("KZM_"));
+        data.insert(4, QStringLiteral("    .db1 %1").arg(i % 256));
+        SoundEntry& sound = p.addSound(SoundSpeech, QStringLiteral("S%1").arg(i), data);
+        sound.Volume = 50 + i % 100;
+        if (broken.contains(i))
+            QFile::remove(sound.CmpName);
+    }
+    EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
+    const QString whole = soundDataOf(readCrLfText(p.bin(QStringLiteral("TEMP.MCA"))));
+
+    QString alone;
+    SoundTableProject one;
+    for (int i = 1; i <= kSounds; ++i) {
+        one.state.SoundList.clear();
+        one.state.SoundList.append(p.state.SoundList[i]);
+        const bool written = one.told(WriteSoundTableSource(one.state, one.run, one.bin(QStringLiteral("ONE.MCA"))))
+                             == WriteEnd::Written;
+        EXPECT_EQ(written, !broken.contains(i - 1)) << i;
+        if (written)
+            alone += soundDataOf(readCrLfText(one.bin(QStringLiteral("ONE.MCA"))))
+                         .replace(QStringLiteral("SegKZ_0,"), QStringLiteral("SegKZ_%1,").arg(i - 1))
+                         .replace(QStringLiteral("(SegKZ_0>"), QStringLiteral("(SegKZ_%1>").arg(i - 1));
+    }
+    EXPECT_TRUE(whole.contains(QStringLiteral("\nKZ_S2399:\n")));
+    EXPECT_TRUE(whole == alone);
+    EXPECT_TRUE(isSet(p.state.Build.UseKZL));
+    EXPECT_TRUE(p.run.UsedKZL && p.run.UsedKZM);
+
+    const QString first = QStringLiteral("Error: unable to process sound 'S1300'!");
+    const QString second = QStringLiteral("Error: unable to process sound 'S1900'!");
+    ASSERT_FALSE(p.ui.messages().empty());
+    EXPECT_EQ(p.ui.messages()[0].text, first);
+    QStringList told;
+    for (const QString& line : p.log)
+        if (line.contains(QLatin1String("unable to process sound")))
+            told.append(line);
+    EXPECT_EQ(told, QStringList({first, second}));
+}
+
 // A sound whose data cannot be copied is named in a box and in the log, the other sounds are still
 // written, and the build does not go on to an object module.
 struct BrokenSound {
