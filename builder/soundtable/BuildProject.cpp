@@ -259,6 +259,10 @@ private:
         const QString tempObject = m_run.binFolder + QLatin1Char('/') + kTempObject;
         const QString outputs = m_run.projectFolder + QLatin1Char('/') + m_run.name;
 
+        // The include and header are made from a copy of the project beside the source and the object maker.
+        auto declarations = RunBeside([state = m_state, run = m_run] {
+            return std::pair(MakeSoundTableInclude(state, run), MakeSoundTableHeader(state, run));
+        });
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCA")));
         m_log.yield();
         if (!written(WriteSoundTableSource(m_state, m_run, tempSource)))
@@ -278,12 +282,11 @@ private:
 
         // The include and header writers log their own lines.
         m_log.yield();
-        const QString include = outputs + QStringLiteral(".INC");
-        if (!written(WriteSoundTableInclude(m_state, m_run, include)))
+        const auto [include, header] = declarations.get();
+        if (!written(WriteSoundTableText(m_run, include, outputs + QStringLiteral(".INC"))))
             return false;
         m_log.yield();
-        const QString header = outputs + QStringLiteral(".H");
-        return written(WriteSoundTableHeader(m_state, m_run, header));
+        return written(WriteSoundTableText(m_run, header, outputs + QStringLiteral(".H")));
     }
 
     BuilderState& m_state;

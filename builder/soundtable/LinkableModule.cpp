@@ -13,6 +13,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -341,16 +342,17 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     return {};
 }
 
-platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, const QString& path)
+SoundTableText MakeSoundTableInclude(const BuilderState& state, BuildRun run)
 {
-    run.appendLog(QStringLiteral("    creating %1.INC ...").arg(run.name));
+    const auto lines = std::make_shared<TextLineWriter>();
+    SoundTableText text{{}, lines, QStringLiteral(".INC")};
     const std::vector<int> items = checkedItems(state);
-    if (platform::Status labels = labelsFitSymbols(state, items); !labels)
-        return labels;
+    if (platform::Status labels = labelsFitSymbols(state, items); !labels) {
+        text.made = labels;
+        return text;
+    }
     noteSoundKinds(state, run, items);
-    TextLineWriter out;
-    if (!out.open(path))
-        return cannotCreate(path);
+    TextLineWriter& out = *lines;
 
     const BuildSettings& build = state.Build;
     const QString table = QStringLiteral("SNDTBL_") + run.symbol;
@@ -395,21 +397,20 @@ platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, cons
         WriteWithExplanatoryTexts(state, index, equate, kIncludeCommentColumn, QStringLiteral(";"), out);
     }
     out.line();
-    if (!out.close())
-        return writeFailed(path, out);
-    return {};
+    return text;
 }
 
-platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const QString& path)
+SoundTableText MakeSoundTableHeader(const BuilderState& state, BuildRun run)
 {
-    run.appendLog(QStringLiteral("    creating %1.H ...").arg(run.name));
+    const auto lines = std::make_shared<TextLineWriter>();
+    SoundTableText text{{}, lines, QStringLiteral(".H")};
     const std::vector<int> items = checkedItems(state);
-    if (platform::Status labels = labelsFitSymbols(state, items); !labels)
-        return labels;
+    if (platform::Status labels = labelsFitSymbols(state, items); !labels) {
+        text.made = labels;
+        return text;
+    }
     noteSoundKinds(state, run, items);
-    TextLineWriter out;
-    if (!out.open(path))
-        return cannotCreate(path);
+    TextLineWriter& out = *lines;
 
     const BuildSettings& build = state.Build;
     const QString table = QStringLiteral("SNDTBL_") + run.symbol;
@@ -456,7 +457,35 @@ platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const
         WriteWithExplanatoryTexts(state, index, define, kHeaderCommentColumn, QStringLiteral("//"), out);
     }
     out.line();
+    return text;
+}
+
+platform::Status WriteSoundTableText(BuildRun& run, const SoundTableText& text, const QString& path)
+{
+    run.appendLog(QStringLiteral("    creating ") % run.name % text.extension % QStringLiteral(" ..."));
+    if (!text.made)
+        return text.made;
+    TextLineWriter out;
+    if (!out.open(path))
+        return cannotCreate(path);
+    out.append(*text.lines);
     if (!out.close())
         return writeFailed(path, out);
     return {};
+}
+
+platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, const QString& path)
+{
+    const SoundTableText text = MakeSoundTableInclude(state, run);
+    if (text.made)
+        noteSoundKinds(state, run, checkedItems(state));
+    return WriteSoundTableText(run, text, path);
+}
+
+platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const QString& path)
+{
+    const SoundTableText text = MakeSoundTableHeader(state, run);
+    if (text.made)
+        noteSoundKinds(state, run, checkedItems(state));
+    return WriteSoundTableText(run, text, path);
 }

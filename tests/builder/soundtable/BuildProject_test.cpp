@@ -1,6 +1,7 @@
 #include "SoundTableProject.h"
 
 #include "builder/soundtable/BuildProject.h"
+#include "builder/soundtable/LinkableModule.h"
 #include "platform/LineEnd.h"
 #include "support/FileSizeLimit.h"
 #include "support/PrintQString.h"
@@ -91,6 +92,14 @@ TEST_F(BuildProjectTest, LinkableBuildWritesTheModuleAndTheObjectBesideTheProjec
     EXPECT_FALSE(QFile::exists(p.project(QStringLiteral("demo.mco"))));
     EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.INC"))));
     EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.H"))));
+    // Made beside the source, the include and header are as their writers make them alone.
+    BuildRun alone = p.run;
+    alone.log = nullptr;
+    ASSERT_TRUE(WriteSoundTableInclude(p.state, alone, p.bin(QStringLiteral("ALONE.INC"))));
+    ASSERT_TRUE(WriteSoundTableHeader(p.state, alone, p.bin(QStringLiteral("ALONE.H"))));
+    EXPECT_TRUE(readCrLfText(p.project(QStringLiteral("DEMO.INC"))).contains(QStringLiteral("SND_")));
+    EXPECT_EQ(readCrLfText(p.project(QStringLiteral("DEMO.INC"))), readCrLfText(p.bin(QStringLiteral("ALONE.INC"))));
+    EXPECT_EQ(readCrLfText(p.project(QStringLiteral("DEMO.H"))), readCrLfText(p.bin(QStringLiteral("ALONE.H"))));
     EXPECT_EQ(p.state.BuildOutOfDate, kFlagFalse);
     EXPECT_EQ(p.state.BoardLoaded, kFlagFalse);
 
