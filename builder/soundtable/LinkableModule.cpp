@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -140,14 +141,16 @@ struct SoundDataPart {
     std::vector<platform::Status> failures;
 };
 
-constexpr std::size_t kSoundsPerDataPart = 500;
-constexpr std::size_t kMostDataParts = 4;
+constexpr std::size_t kSoundsPerDataPart = 400;
+// Reading the files is most of the work: a part per core, up to eight.
+constexpr std::size_t kMostDataParts = 8;
 
 // Most of a large source is its sounds' data, read from a file each: a long list is made in parts on threads
 // of their own, each part only reading files and the project, and the parts come back in order.
 std::vector<SoundDataPart> writeSoundData(const BuilderState& state, const BuildRun& run, const std::vector<int>& items)
 {
-    const std::size_t partCount = std::clamp<std::size_t>(items.size() / kSoundsPerDataPart, 1, kMostDataParts);
+    const std::size_t mostParts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostDataParts);
+    const std::size_t partCount = std::clamp<std::size_t>(items.size() / kSoundsPerDataPart, 1, mostParts);
     std::vector<SoundDataPart> parts(partCount);
     // Every speech sound gets a segment of its own, however many there are.
     std::vector<int> segments;
