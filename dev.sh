@@ -59,9 +59,10 @@ build() {
   cmake --build "$dir" -j "$jobs"
 }
 
-# The tests of the reader threads, built again with ThreadSanitizer in build-tsan: only these test programs
+# The tests of the code that runs on threads of its own (the manager's readers; the builder's save and sound-table
+# source, written in parts side by side), built again with ThreadSanitizer in build-tsan: only these test programs
 # and their libraries, since the programs they start come from build/.
-tsan_tests=(manager_model_tests)
+tsan_tests=(manager_model_tests builder_document_tests builder_soundtable_tests)
 test_under_tsan() {
   use_ccache
   if [ ! -f build-tsan/build.ninja ] || ! grep -qx "PHON_PROGRAMS_FROM:PATH=$root/build" build-tsan/CMakeCache.txt; then
@@ -71,7 +72,9 @@ test_under_tsan() {
   cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
   local pattern
   pattern=$(IFS='|'; echo "^(${tsan_tests[*]})\$")
-  ctest --test-dir build-tsan -R "$pattern" --output-on-failure --timeout 300
+  # The builder's tests start the stand-ins from a process that has threads by then; ThreadSanitizer would stop
+  # each such child, which only runs the program it starts.
+  TSAN_OPTIONS=${TSAN_OPTIONS:-die_after_fork=0} ctest --test-dir build-tsan -R "$pattern" --output-on-failure --timeout 300
 }
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan.
