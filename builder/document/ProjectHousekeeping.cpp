@@ -72,18 +72,93 @@ QString waveErrorText(const QString& source)
            + u"  - 'Delete All' to delete this any any other missing or invalid files"_s + kCrLf;
 }
 
+// What the check reads of one source wave, and of which.
+struct WaveFacts {
+    QString path;
+    bool voiceOver = false;
+    platform::Status check;
+    qint32 rate = 0;
+    qint32 samples = 0;
+    qint64 modified = 0;
+};
+
+WaveFacts readWaveFacts(const QString& path, bool voiceOver)
+{
+    WaveFacts facts;
+    facts.path = path;
+    facts.voiceOver = voiceOver;
+    Flag found = kFlagFalse;
+    facts.check = CheckWaveFile(path, found, facts.rate, facts.samples, toFlag(voiceOver), &facts.modified);
+    return facts;
+}
+
+// The source waves of all sounds, read in parts on threads of their own from the moment this is made, so
+// that the check in order only takes what was read. Each part works on its own copies of the paths.
+class GatheredWaveFacts {
+public:
+    explicit GatheredWaveFacts(const SoundArray& sounds)
+    {
+        struct Wave {
+            QString path;
+            bool voiceOver = false;
+            bool isWave = false;
+        };
+        const int count = sounds.upperBound();
+        constexpr int kParts = 4;
+        constexpr int kLeastPerPart = 64;
+        const int parts = std::clamp(count / kLeastPerPart, 1, kParts);
+        m_partSize = qMax(1, (count + parts - 1) / parts);
+        for (int first = 1; first <= count; first += m_partSize) {
+            std::vector<Wave> waves;
+            for (int i = first; i <= qMin(count, first + m_partSize - 1); ++i) {
+                const SoundEntry& sound = sounds[i];
+                if (sound.Type == SoundSpeech || sound.Type == SoundVoiceOver)
+                    waves.push_back({sound.SrcName, sound.Type == SoundVoiceOver, true});
+                else
+                    waves.push_back({});
+            }
+            m_parts.push_back(RunBeside([waves = std::move(waves)] {
+                std::vector<WaveFacts> facts;
+                facts.reserve(waves.size());
+                for (const Wave& wave : waves)
+                    facts.push_back(!wave.isWave ? WaveFacts{} : readWaveFacts(wave.path, wave.voiceOver));
+                return facts;
+            }));
+        }
+        m_taken.resize(m_parts.size());
+    }
+
+    // What was read of sound `index` (1 .. the count it was made with), once its part is read.
+    const WaveFacts& at(int index)
+    {
+        const std::size_t part = std::size_t((index - 1) / m_partSize);
+        if (m_parts[part].valid())
+            m_taken[part] = m_parts[part].get();
+        return m_taken[part][std::size_t((index - 1) % m_partSize)];
+    }
+
+private:
+    int m_partSize = 1;
+    std::vector<std::future<std::vector<WaveFacts>>> m_parts;
+    std::vector<std::vector<WaveFacts>> m_taken;
+};
+
 // The source waves: an accepted wave updates what changed; a missing or refused one is looked for in the
 // folder the user browsed to before, else the user repairs or deletes the sound.
 // `progressMaximum` is the number of sounds when the check shows its progress, else 0.
-void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs,
+// The waves are read ahead; once the user was shown a box or a dialog, files may have changed meanwhile,
+// so the waves after it are read again when their turn comes. True when that happened.
+bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs,
                       int progressMaximum)
 {
     QString browseFolder;
     bool deleteAll = false;
+    bool userAsked = false;
     // Deleted sounds leave the list together at the end, so deleting many does not move the rest each
     // time; `removed` counts those before the current one, and the user sees the index it will have.
     std::vector<bool> deleted(std::size_t(state.SoundList.upperBound()) + 1, false);
     int removed = 0;
+    GatheredWaveFacts gathered(state.SoundList);
     for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
         if (progressMaximum > 0) {
             dialogs.checkProgress().setProgress(i - removed, progressMaximum);
@@ -92,24 +167,27 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         SoundEntry& sound = state.SoundList[i];
         if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver)
             continue;
-        Flag found = kFlagFalse;
-        qint32 rate = 0;
-        qint32 samples = 0;
-        qint64 modified = 0;
-        const platform::Status check =
-            CheckWaveFile(sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver), &modified);
+        const bool voiceOver = sound.Type == SoundVoiceOver;
+        const WaveFacts* read = userAsked ? nullptr : &gathered.at(i);
+        // A sound the event loop's turns changed meanwhile is read as it is now.
+        const WaveFacts facts = read && read->path == sound.SrcName && read->voiceOver == voiceOver
+                                    ? *read
+                                    : readWaveFacts(sound.SrcName, voiceOver);
+        const platform::Status& check = facts.check;
+        if (!check && !check.error().isEmpty())
+            userAsked = true;
         ShowWaveCheckError(ui, check);
         if (check) {
-            if (rate != sound.SrcSampleRate) {
-                sound.SrcSampleRate = rate;
+            if (facts.rate != sound.SrcSampleRate) {
+                sound.SrcSampleRate = facts.rate;
                 markChanged(state, sound);
             }
-            if (samples != sound.SrcSize) {
-                sound.SrcSize = samples;
+            if (facts.samples != sound.SrcSize) {
+                sound.SrcSize = facts.samples;
                 markChanged(state, sound);
             }
-            if (!SameFileTime(modified, sound.SrcDateTime)) {
-                sound.SrcDateTime = LocalFileTime(modified);
+            if (!SameFileTime(facts.modified, sound.SrcDateTime)) {
+                sound.SrcDateTime = LocalFileTime(facts.modified);
                 markChanged(state, sound);
             }
             continue;
@@ -118,9 +196,13 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
             const QString candidate = browseFolder + u'/' + fileNameOf(sound.SrcName);
             if (takeSource(state, ui, sound, candidate))
                 continue;
+            // A refused candidate was told in a box.
+            userAsked = true;
         }
         bool repaired = false;
         while (!repaired) {
+            if (!deleteAll)
+                userAsked = true;
             const WaveErrorChoice choice =
                 deleteAll ? WaveErrorChoice::Delete : dialogs.waveError(waveErrorText(sound.SrcName));
             if (choice != WaveErrorChoice::Browse) {
@@ -151,6 +233,7 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
     }
     if (removed > 0)
         state.SoundList.removeMarked(deleted);
+    return userAsked;
 }
 
 // The kinds of file the clean-up keeps, marked on the listed names that sounds use.
@@ -219,6 +302,11 @@ private:
     QHash<QString, int> m_names;
     bool m_listed = false;
 };
+
+std::future<FolderFiles> listFolderBeside(const QString& folder, qsizetype expected)
+{
+    return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
+}
 
 // A file that one of the two listings or the file system knows.
 bool derivedFileExists(const QString& path, const FolderFiles& simulations, const FolderFiles& encoded)
@@ -355,13 +443,20 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     const Flag modifiedBefore = state.ProjectModified;
     state.ProjectModified = kFlagFalse;
 
-    checkSourceWaves(state, ui, dialogs, progressMaximum);
+    // Both folders are listed once, for the derived files' pass and for the clean-up, beside the waves'
+    // check; listed again when the user was asked something meanwhile.
+    const QString simulationFolder = ProjectFolders::SimulationFolder(state);
+    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
+    const qsizetype expected = state.SoundList.upperBound();
+    std::future<FolderFiles> simulationListing = listFolderBeside(simulationFolder, expected);
+    std::future<FolderFiles> encodedListing = listFolderBeside(encodedFolder, expected);
+
+    const bool userAsked = checkSourceWaves(state, ui, dialogs, progressMaximum);
 
     if (showingProgress)
         progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
-    // Both folders are listed once, for this pass and for the clean-up.
-    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state), state.SoundList.upperBound());
-    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state), state.SoundList.upperBound());
+    FolderFiles simulationFiles = userAsked ? FolderFiles(simulationFolder, expected) : simulationListing.get();
+    FolderFiles encodedFiles = userAsked ? FolderFiles(encodedFolder, expected) : encodedListing.get();
     checkDerivedFiles(state, simulationFiles, encodedFiles);
 
     if (showingProgress) {
@@ -387,11 +482,9 @@ struct DerivedFolderListing::Listings {
 
 DerivedFolderListing::DerivedFolderListing(const BuilderState& state) : m_listings(std::make_unique<Listings>())
 {
-    const auto list = [expected = qsizetype(state.SoundList.upperBound())](const QString& folder) {
-        return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
-    };
-    m_listings->simulation = list(ProjectFolders::SimulationFolder(state));
-    m_listings->encoded = list(ProjectFolders::EncodedFolder(state));
+    const qsizetype expected = state.SoundList.upperBound();
+    m_listings->simulation = listFolderBeside(ProjectFolders::SimulationFolder(state), expected);
+    m_listings->encoded = listFolderBeside(ProjectFolders::EncodedFolder(state), expected);
 }
 
 // A listing never taken is still waited for: its threads end before it goes.
