@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <dirent.h>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -92,55 +93,74 @@ WaveFacts readWaveFacts(const QString& path, bool voiceOver)
     return facts;
 }
 
-// The source waves of all sounds, read in parts on threads of their own from the moment this is made, so
-// that the check in order only takes what was read. Each part works on its own copies of the paths.
+// The source waves of all sounds, read in chunks by a few threads of their own from the moment this is made,
+// each thread taking every few chunks in order, so that the check in order finds the first chunks read soon
+// and only takes what was read. Each thread works on its own copies of the paths and fills its own chunks.
 class GatheredWaveFacts {
 public:
     explicit GatheredWaveFacts(const SoundArray& sounds)
     {
-        struct Wave {
-            QString path;
-            bool voiceOver = false;
-            bool isWave = false;
-        };
+        constexpr int kChunk = 128;
+        constexpr int kThreads = 4;
         const int count = sounds.upperBound();
-        constexpr int kParts = 4;
-        constexpr int kLeastPerPart = 64;
-        const int parts = std::clamp(count / kLeastPerPart, 1, kParts);
-        m_partSize = qMax(1, (count + parts - 1) / parts);
-        for (int first = 1; first <= count; first += m_partSize) {
-            std::vector<Wave> waves;
-            for (int i = first; i <= qMin(count, first + m_partSize - 1); ++i) {
-                const SoundEntry& sound = sounds[i];
-                if (sound.Type == SoundSpeech || sound.Type == SoundVoiceOver)
-                    waves.push_back({sound.SrcName, sound.Type == SoundVoiceOver, true});
-                else
-                    waves.push_back({});
+        const int chunkCount = (count + kChunk - 1) / kChunk;
+        m_chunks.resize(std::size_t(chunkCount));
+        m_read.resize(std::size_t(chunkCount));
+        for (int chunk = 0; chunk < chunkCount; ++chunk)
+            m_read[std::size_t(chunk)] = m_chunks[std::size_t(chunk)].promise.get_future();
+        const int threads = std::min(kThreads, chunkCount);
+        for (int thread = 0; thread < threads; ++thread) {
+            std::vector<Chunk*> mine;
+            std::vector<std::vector<Wave>> waves;
+            for (int chunk = thread; chunk < chunkCount; chunk += threads) {
+                mine.push_back(&m_chunks[std::size_t(chunk)]);
+                std::vector<Wave>& chunkWaves = waves.emplace_back();
+                for (int i = chunk * kChunk + 1; i <= std::min(count, (chunk + 1) * kChunk); ++i) {
+                    const SoundEntry& sound = sounds[i];
+                    const bool isWave = sound.Type == SoundSpeech || sound.Type == SoundVoiceOver;
+                    chunkWaves.push_back({isWave ? sound.SrcName : QString(), sound.Type == SoundVoiceOver, isWave});
+                }
             }
-            m_parts.push_back(RunBeside([waves = std::move(waves)] {
-                std::vector<WaveFacts> facts;
-                facts.reserve(waves.size());
-                for (const Wave& wave : waves)
-                    facts.push_back(!wave.isWave ? WaveFacts{} : readWaveFacts(wave.path, wave.voiceOver));
-                return facts;
+            m_threads.push_back(RunBeside([mine = std::move(mine), waves = std::move(waves)] {
+                for (std::size_t chunk = 0; chunk < mine.size(); ++chunk) {
+                    std::vector<WaveFacts> facts;
+                    facts.reserve(waves[chunk].size());
+                    for (const Wave& wave : waves[chunk])
+                        facts.push_back(wave.isWave ? readWaveFacts(wave.path, wave.voiceOver) : WaveFacts{});
+                    mine[chunk]->promise.set_value(std::move(facts));
+                }
             }));
         }
-        m_taken.resize(m_parts.size());
+        m_chunkSize = kChunk;
     }
 
-    // What was read of sound `index` (1 .. the count it was made with), once its part is read.
+    // What was read of sound `index` (1 .. the count it was made with), once its chunk is read.
     const WaveFacts& at(int index)
     {
-        const std::size_t part = std::size_t((index - 1) / m_partSize);
-        if (m_parts[part].valid())
-            m_taken[part] = m_parts[part].get();
-        return m_taken[part][std::size_t((index - 1) % m_partSize)];
+        const std::size_t chunk = std::size_t((index - 1) / m_chunkSize);
+        std::shared_future<std::vector<WaveFacts>>& read = m_read[chunk];
+        // A thread the system could not start reads its chunks now.
+        auto& thread = m_threads[chunk % m_threads.size()];
+        if (thread.valid() && thread.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+            thread.get();
+        return read.get()[std::size_t((index - 1) % m_chunkSize)];
     }
 
 private:
-    int m_partSize = 1;
-    std::vector<std::future<std::vector<WaveFacts>>> m_parts;
-    std::vector<std::vector<WaveFacts>> m_taken;
+    struct Wave {
+        QString path;
+        bool voiceOver = false;
+        bool isWave = false;
+    };
+    struct Chunk {
+        std::promise<std::vector<WaveFacts>> promise;
+    };
+
+    int m_chunkSize = 1;
+    // Declared before the threads, so that the threads end before the chunks they fill go.
+    std::vector<Chunk> m_chunks;
+    std::vector<std::shared_future<std::vector<WaveFacts>>> m_read;
+    std::vector<std::future<void>> m_threads;
 };
 
 // The source waves: an accepted wave updates what changed; a missing or refused one is looked for in the
