@@ -132,18 +132,21 @@ public:
             }));
         }
         m_chunkSize = kChunk;
+        m_count = count;
     }
 
-    // What was read of sound `index` (1 .. the count it was made with), once its chunk is read.
-    const WaveFacts& at(int index)
+    // What was read of sound `index`, once its chunk is read; nothing beyond the sounds it was made with.
+    const WaveFacts* at(int index)
     {
+        if (index < 1 || index > m_count)
+            return nullptr;
         const std::size_t chunk = std::size_t((index - 1) / m_chunkSize);
         std::shared_future<std::vector<WaveFacts>>& read = m_read[chunk];
         // A thread the system could not start reads its chunks now.
         auto& thread = m_threads[chunk % m_threads.size()];
         if (thread.valid() && thread.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
             thread.get();
-        return read.get()[std::size_t((index - 1) % m_chunkSize)];
+        return &read.get()[std::size_t((index - 1) % m_chunkSize)];
     }
 
 private:
@@ -157,6 +160,7 @@ private:
     };
 
     int m_chunkSize = 1;
+    int m_count = 0;
     // Declared before the threads, so that the threads end before the chunks they fill go.
     std::vector<Chunk> m_chunks;
     std::vector<std::shared_future<std::vector<WaveFacts>>> m_read;
@@ -188,7 +192,7 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver)
             continue;
         const bool voiceOver = sound.Type == SoundVoiceOver;
-        const WaveFacts* read = userAsked ? nullptr : &gathered.at(i);
+        const WaveFacts* read = userAsked ? nullptr : gathered.at(i);
         // A sound the event loop's turns changed meanwhile is read as it is now.
         const WaveFacts facts = read && read->path == sound.SrcName && read->voiceOver == voiceOver
                                     ? *read
