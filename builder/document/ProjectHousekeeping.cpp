@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <dirent.h>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -72,18 +73,116 @@ QString waveErrorText(const QString& source)
            + u"  - 'Delete All' to delete this any any other missing or invalid files"_s + kCrLf;
 }
 
+// What the check reads of one source wave, and of which.
+struct WaveFacts {
+    QString path;
+    bool voiceOver = false;
+    platform::Status check;
+    qint32 rate = 0;
+    qint32 samples = 0;
+    qint64 modified = 0;
+};
+
+WaveFacts readWaveFacts(const QString& path, bool voiceOver)
+{
+    WaveFacts facts;
+    facts.path = path;
+    facts.voiceOver = voiceOver;
+    Flag found = kFlagFalse;
+    facts.check = CheckWaveFile(path, found, facts.rate, facts.samples, toFlag(voiceOver), &facts.modified);
+    return facts;
+}
+
+// The source waves of all sounds, read in chunks by a few threads of their own from the moment this is made,
+// each thread taking every few chunks in order, so that the check in order finds the first chunks read soon
+// and only takes what was read. Each thread works on its own copies of the paths and fills its own chunks.
+class GatheredWaveFacts {
+public:
+    explicit GatheredWaveFacts(const SoundArray& sounds)
+    {
+        constexpr int kChunk = 128;
+        constexpr int kThreads = 4;
+        const int count = sounds.upperBound();
+        const int chunkCount = (count + kChunk - 1) / kChunk;
+        m_chunks.resize(std::size_t(chunkCount));
+        m_read.resize(std::size_t(chunkCount));
+        for (int chunk = 0; chunk < chunkCount; ++chunk)
+            m_read[std::size_t(chunk)] = m_chunks[std::size_t(chunk)].promise.get_future();
+        const int threads = std::min(kThreads, chunkCount);
+        for (int thread = 0; thread < threads; ++thread) {
+            std::vector<Chunk*> mine;
+            std::vector<std::vector<Wave>> waves;
+            for (int chunk = thread; chunk < chunkCount; chunk += threads) {
+                mine.push_back(&m_chunks[std::size_t(chunk)]);
+                std::vector<Wave>& chunkWaves = waves.emplace_back();
+                for (int i = chunk * kChunk + 1; i <= std::min(count, (chunk + 1) * kChunk); ++i) {
+                    const SoundEntry& sound = sounds[i];
+                    const bool isWave = sound.Type == SoundSpeech || sound.Type == SoundVoiceOver;
+                    chunkWaves.push_back({isWave ? sound.SrcName : QString(), sound.Type == SoundVoiceOver, isWave});
+                }
+            }
+            m_threads.push_back(RunBeside([mine = std::move(mine), waves = std::move(waves)] {
+                for (std::size_t chunk = 0; chunk < mine.size(); ++chunk) {
+                    std::vector<WaveFacts> facts;
+                    facts.reserve(waves[chunk].size());
+                    for (const Wave& wave : waves[chunk])
+                        facts.push_back(wave.isWave ? readWaveFacts(wave.path, wave.voiceOver) : WaveFacts{});
+                    mine[chunk]->promise.set_value(std::move(facts));
+                }
+            }));
+        }
+        m_chunkSize = kChunk;
+        m_count = count;
+    }
+
+    // What was read of sound `index`, once its chunk is read; nothing beyond the sounds it was made with.
+    const WaveFacts* at(int index)
+    {
+        if (index < 1 || index > m_count)
+            return nullptr;
+        const std::size_t chunk = std::size_t((index - 1) / m_chunkSize);
+        std::shared_future<std::vector<WaveFacts>>& read = m_read[chunk];
+        // A thread the system could not start reads its chunks now.
+        auto& thread = m_threads[chunk % m_threads.size()];
+        if (thread.valid() && thread.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+            thread.get();
+        return &read.get()[std::size_t((index - 1) % m_chunkSize)];
+    }
+
+private:
+    struct Wave {
+        QString path;
+        bool voiceOver = false;
+        bool isWave = false;
+    };
+    struct Chunk {
+        std::promise<std::vector<WaveFacts>> promise;
+    };
+
+    int m_chunkSize = 1;
+    int m_count = 0;
+    // Declared before the threads, so that the threads end before the chunks they fill go.
+    std::vector<Chunk> m_chunks;
+    std::vector<std::shared_future<std::vector<WaveFacts>>> m_read;
+    std::vector<std::future<void>> m_threads;
+};
+
 // The source waves: an accepted wave updates what changed; a missing or refused one is looked for in the
 // folder the user browsed to before, else the user repairs or deletes the sound.
 // `progressMaximum` is the number of sounds when the check shows its progress, else 0.
-void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs,
+// The waves are read ahead; once the user was shown a box or a dialog, files may have changed meanwhile,
+// so the waves after it are read again when their turn comes. True when that happened.
+bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, HousekeepingDialogs& dialogs,
                       int progressMaximum)
 {
     QString browseFolder;
     bool deleteAll = false;
+    bool userAsked = false;
     // Deleted sounds leave the list together at the end, so deleting many does not move the rest each
     // time; `removed` counts those before the current one, and the user sees the index it will have.
     std::vector<bool> deleted(std::size_t(state.SoundList.upperBound()) + 1, false);
     int removed = 0;
+    GatheredWaveFacts gathered(state.SoundList);
     for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
         if (progressMaximum > 0) {
             dialogs.checkProgress().setProgress(i - removed, progressMaximum);
@@ -92,24 +191,27 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         SoundEntry& sound = state.SoundList[i];
         if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver)
             continue;
-        Flag found = kFlagFalse;
-        qint32 rate = 0;
-        qint32 samples = 0;
-        qint64 modified = 0;
-        const platform::Status check =
-            CheckWaveFile(sound.SrcName, found, rate, samples, toFlag(sound.Type == SoundVoiceOver), &modified);
+        const bool voiceOver = sound.Type == SoundVoiceOver;
+        const WaveFacts* read = userAsked ? nullptr : gathered.at(i);
+        // A sound the event loop's turns changed meanwhile is read as it is now.
+        const WaveFacts facts = read && read->path == sound.SrcName && read->voiceOver == voiceOver
+                                    ? *read
+                                    : readWaveFacts(sound.SrcName, voiceOver);
+        const platform::Status& check = facts.check;
+        if (!check && !check.error().isEmpty())
+            userAsked = true;
         ShowWaveCheckError(ui, check);
         if (check) {
-            if (rate != sound.SrcSampleRate) {
-                sound.SrcSampleRate = rate;
+            if (facts.rate != sound.SrcSampleRate) {
+                sound.SrcSampleRate = facts.rate;
                 markChanged(state, sound);
             }
-            if (samples != sound.SrcSize) {
-                sound.SrcSize = samples;
+            if (facts.samples != sound.SrcSize) {
+                sound.SrcSize = facts.samples;
                 markChanged(state, sound);
             }
-            if (!SameFileTime(modified, sound.SrcDateTime)) {
-                sound.SrcDateTime = LocalFileTime(modified);
+            if (!SameFileTime(facts.modified, sound.SrcDateTime)) {
+                sound.SrcDateTime = LocalFileTime(facts.modified);
                 markChanged(state, sound);
             }
             continue;
@@ -118,9 +220,13 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
             const QString candidate = browseFolder + u'/' + fileNameOf(sound.SrcName);
             if (takeSource(state, ui, sound, candidate))
                 continue;
+            // A refused candidate was told in a box.
+            userAsked = true;
         }
         bool repaired = false;
         while (!repaired) {
+            if (!deleteAll)
+                userAsked = true;
             const WaveErrorChoice choice =
                 deleteAll ? WaveErrorChoice::Delete : dialogs.waveError(waveErrorText(sound.SrcName));
             if (choice != WaveErrorChoice::Browse) {
@@ -151,6 +257,7 @@ void checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
     }
     if (removed > 0)
         state.SoundList.removeMarked(deleted);
+    return userAsked;
 }
 
 // The kinds of file the clean-up keeps, marked on the listed names that sounds use.
@@ -219,6 +326,11 @@ private:
     QHash<QString, int> m_names;
     bool m_listed = false;
 };
+
+std::future<FolderFiles> listFolderBeside(const QString& folder, qsizetype expected)
+{
+    return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
+}
 
 // A file that one of the two listings or the file system knows.
 bool derivedFileExists(const QString& path, const FolderFiles& simulations, const FolderFiles& encoded)
@@ -355,13 +467,20 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     const Flag modifiedBefore = state.ProjectModified;
     state.ProjectModified = kFlagFalse;
 
-    checkSourceWaves(state, ui, dialogs, progressMaximum);
+    // Both folders are listed once, for the derived files' pass and for the clean-up, beside the waves'
+    // check; listed again when the user was asked something meanwhile.
+    const QString simulationFolder = ProjectFolders::SimulationFolder(state);
+    const QString encodedFolder = ProjectFolders::EncodedFolder(state);
+    const qsizetype expected = state.SoundList.upperBound();
+    std::future<FolderFiles> simulationListing = listFolderBeside(simulationFolder, expected);
+    std::future<FolderFiles> encodedListing = listFolderBeside(encodedFolder, expected);
+
+    const bool userAsked = checkSourceWaves(state, ui, dialogs, progressMaximum);
 
     if (showingProgress)
         progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
-    // Both folders are listed once, for this pass and for the clean-up.
-    FolderFiles simulationFiles(ProjectFolders::SimulationFolder(state), state.SoundList.upperBound());
-    FolderFiles encodedFiles(ProjectFolders::EncodedFolder(state), state.SoundList.upperBound());
+    FolderFiles simulationFiles = userAsked ? FolderFiles(simulationFolder, expected) : simulationListing.get();
+    FolderFiles encodedFiles = userAsked ? FolderFiles(encodedFolder, expected) : encodedListing.get();
     checkDerivedFiles(state, simulationFiles, encodedFiles);
 
     if (showingProgress) {
@@ -387,11 +506,9 @@ struct DerivedFolderListing::Listings {
 
 DerivedFolderListing::DerivedFolderListing(const BuilderState& state) : m_listings(std::make_unique<Listings>())
 {
-    const auto list = [expected = qsizetype(state.SoundList.upperBound())](const QString& folder) {
-        return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
-    };
-    m_listings->simulation = list(ProjectFolders::SimulationFolder(state));
-    m_listings->encoded = list(ProjectFolders::EncodedFolder(state));
+    const qsizetype expected = state.SoundList.upperBound();
+    m_listings->simulation = listFolderBeside(ProjectFolders::SimulationFolder(state), expected);
+    m_listings->encoded = listFolderBeside(ProjectFolders::EncodedFolder(state), expected);
 }
 
 // A listing never taken is still waited for: its threads end before it goes.

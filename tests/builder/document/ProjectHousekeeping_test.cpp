@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -561,3 +563,65 @@ TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)
 }
 
 }  // namespace
+
+// Runs an action when the wave error dialog opens, as a user who changes files while it is up.
+class WaveErrorWithAction : public ScriptedHousekeepingDialogs {
+public:
+    std::function<void()> onWaveError;
+    WaveErrorChoice waveError(const QString& message) override
+    {
+        if (onWaveError)
+            std::exchange(onWaveError, nullptr)();
+        return ScriptedHousekeepingDialogs::waveError(message);
+    }
+};
+
+TEST_F(HousekeepingTest, TheChecksQuestionsComeInTheSoundsOrderAndSeeFilesChangedWhileTheyWereAsked)
+{
+    addSound(u"A"_s, path(u"waves/a.wav"_s));
+    addSound(u"B"_s, path(u"gone/b.wav"_s), false);
+    SoundEntry& refused = addSound(u"C"_s, path(u"waves/c.wav"_s), false);
+    ASSERT_TRUE(writeWave(refused.SrcName, 16000, 100));
+    addSound(u"D"_s, path(u"waves/d.wav"_s));
+    addSound(u"E"_s, path(u"waves/e.wav"_s));
+    WaveErrorWithAction asking;
+    asking.onWaveError = [this] {
+        ASSERT_TRUE(writeWave(path(u"waves/d.wav"_s), 22050, 250));
+        ASSERT_TRUE(QFile::remove(path(u"waves/e.wav"_s)));
+    };
+
+    CheckProjectFiles(state, ui, view, asking);
+
+    ASSERT_EQ(asking.waveErrorMessages.size(), 3);
+    const QStringList asked = {path(u"gone/b.wav"_s), path(u"waves/c.wav"_s), path(u"waves/e.wav"_s)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(asking.waveErrorMessages[i].contains(asked[i] + u"\r\n"_s)) << i;
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, u"Wrong Wav file format"_s);
+    EXPECT_EQ(labels(), (QStringList{u"A"_s, u"D"_s}));
+    EXPECT_EQ(state.SoundList[2].SrcSize, 250);
+}
+
+TEST_F(HousekeepingTest, EachOfManySoundsTakesItsOwnWaveAndTheMissingAreAskedInOrder)
+{
+    // Enough sounds that the waves are read in several parts.
+    constexpr int kSounds = 300;
+    QStringList missing;
+    for (int i = 1; i <= kSounds; ++i) {
+        const bool there = i % 70 != 0;
+        SoundEntry& sound = addSound(QString::number(i), path(u"waves/%1.wav"_s.arg(i)), there);
+        if (there)
+            ASSERT_TRUE(writeWave(sound.SrcName, 22050, 1000 + i));
+        else
+            missing.append(sound.SrcName);
+    }
+
+    check();
+
+    ASSERT_EQ(dialogs.waveErrorMessages.size(), missing.size());
+    for (int i = 0; i < missing.size(); ++i)
+        EXPECT_TRUE(dialogs.waveErrorMessages[i].contains(missing[i] + u"\r\n"_s)) << i;
+    ASSERT_EQ(state.SoundList.upperBound(), kSounds - int(missing.size()));
+    for (const SoundEntry& sound : state.SoundList)
+        EXPECT_EQ(sound.SrcSize, 1000 + sound.LabelName.toInt()) << sound.LabelName.toStdString();
+}
