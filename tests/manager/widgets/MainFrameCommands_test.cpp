@@ -63,31 +63,43 @@ protected:
     bool enabled(const char* name) { return frame->command(QString::fromLatin1(name))->isEnabled(); }
     std::vector<modulesim::Command> moduleGroup(int g) { return simulator.image().groups[g]; }
 
-    // Every action shows what the one enabling computation says for the window as it stands.
+    // Every action shows what the one enabling computation says for the window as it stands. The window
+    // applies the enabling on its idle pass, and a reader may have moved the state since the last one: the
+    // check waits for the pass that follows.
     void expectActionsFollowTheRules()
     {
-        const CommandEnabling e = ComputeEnabling(frame->windowState(), frame->programData().voiceData());
-        const std::pair<const char*, bool> actions[] = {
-            {"connect", e.connect},
-            {"disconnect", e.disconnect},
-            {"generateCode", e.generateCode},
-            {"addCommand", e.addCommand},
-            {"insertCommand", e.insertCommand},
-            {"removeCommand", e.removeCommand},
-            {"renameCommand", e.renameCommand},
-            {"trainCommand", e.trainCommand},
-            {"eraseTraining", e.eraseTraining},
-            {"testGroup", e.testGroup},
-            {"resetAll", e.resetAll},
-            {"playSound", e.playSound},
-            {"updateSoundTable", e.updateSoundTable},
-            {"setLanguage", e.setLanguage},
+        const auto mismatches = [&] {
+            const CommandEnabling e = ComputeEnabling(frame->windowState(), frame->programData().voiceData());
+            const std::pair<const char*, bool> actions[] = {
+                {"connect", e.connect},
+                {"disconnect", e.disconnect},
+                {"generateCode", e.generateCode},
+                {"addCommand", e.addCommand},
+                {"insertCommand", e.insertCommand},
+                {"removeCommand", e.removeCommand},
+                {"renameCommand", e.renameCommand},
+                {"trainCommand", e.trainCommand},
+                {"eraseTraining", e.eraseTraining},
+                {"testGroup", e.testGroup},
+                {"resetAll", e.resetAll},
+                {"playSound", e.playSound},
+                {"updateSoundTable", e.updateSoundTable},
+                {"setLanguage", e.setLanguage},
+            };
+            std::vector<std::string> wrong;
+            for (const auto& [name, on] : actions)
+                if (enabled(name) != on)
+                    wrong.push_back(name);
+            if (frame->portBox()->isEnabled() != e.port)
+                wrong.push_back("port box");
+            if (frame->portMenu()->menuAction()->isEnabled() != e.port)
+                wrong.push_back("port menu");
+            if (frame->languageMenu()->menuAction()->isEnabled() != e.language)
+                wrong.push_back("language menu");
+            return wrong;
         };
-        for (const auto& [name, on] : actions)
-            EXPECT_EQ(enabled(name), on) << name;
-        EXPECT_EQ(frame->portBox()->isEnabled(), e.port);
-        EXPECT_EQ(frame->portMenu()->menuAction()->isEnabled(), e.port);
-        EXPECT_EQ(frame->languageMenu()->menuAction()->isEnabled(), e.language);
+        QTest::qWaitFor([&] { return mismatches().empty(); }, 30000);
+        EXPECT_EQ(mismatches(), std::vector<std::string>{});
     }
 
     modulesim::ModuleSimulator simulator;
