@@ -2,6 +2,7 @@
 
 #include "ModuleFixture.h"
 #include "manager/app/CommandEnabling.h"
+#include "support/EnablingFields.h"
 
 #include <QStringList>
 #include <functional>
@@ -14,26 +15,8 @@ namespace {
 
 QStringList enabledNames(const CommandEnabling& e)
 {
-    const std::pair<const char*, bool> all[] = {
-        {"connect", e.connect},
-        {"disconnect", e.disconnect},
-        {"port", e.port},
-        {"language", e.language},
-        {"generateCode", e.generateCode},
-        {"addCommand", e.addCommand},
-        {"insertCommand", e.insertCommand},
-        {"removeCommand", e.removeCommand},
-        {"renameCommand", e.renameCommand},
-        {"trainCommand", e.trainCommand},
-        {"eraseTraining", e.eraseTraining},
-        {"testGroup", e.testGroup},
-        {"resetAll", e.resetAll},
-        {"playSound", e.playSound},
-        {"updateSoundTable", e.updateSoundTable},
-        {"setLanguage", e.setLanguage},
-    };
     QStringList names;
-    for (const auto& [name, enabled] : all)
+    for (const auto& [name, enabled] : EnablingFields(e))
         if (enabled)
             names.append(QString::fromLatin1(name));
     return names;

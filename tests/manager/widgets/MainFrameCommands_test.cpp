@@ -6,6 +6,7 @@
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/VoiceCommandView.h"
 #include "manager/widgets/VoiceGroupsView.h"
+#include "support/EnablingFields.h"
 #include "support/ScriptedManagerDialogs.h"
 #include "support/TestMainFrame.h"
 #include "support/TypeText.h"
@@ -70,26 +71,12 @@ protected:
     {
         const auto mismatches = [&] {
             const CommandEnabling e = ComputeEnabling(frame->windowState(), frame->programData().voiceData());
-            const std::pair<const char*, bool> actions[] = {
-                {"connect", e.connect},
-                {"disconnect", e.disconnect},
-                {"generateCode", e.generateCode},
-                {"addCommand", e.addCommand},
-                {"insertCommand", e.insertCommand},
-                {"removeCommand", e.removeCommand},
-                {"renameCommand", e.renameCommand},
-                {"trainCommand", e.trainCommand},
-                {"eraseTraining", e.eraseTraining},
-                {"testGroup", e.testGroup},
-                {"resetAll", e.resetAll},
-                {"playSound", e.playSound},
-                {"updateSoundTable", e.updateSoundTable},
-                {"setLanguage", e.setLanguage},
-            };
             std::vector<std::string> wrong;
-            for (const auto& [name, on] : actions)
-                if (enabled(name) != on)
-                    wrong.push_back(name);
+            for (const auto& [name, on] : EnablingFields(e)) {
+                const std::string field(name);
+                if (field != "port" && field != "language" && enabled(name) != on)
+                    wrong.push_back(field);
+            }
             if (frame->portBox()->isEnabled() != e.port)
                 wrong.push_back("port box");
             if (frame->portMenu()->menuAction()->isEnabled() != e.port)
