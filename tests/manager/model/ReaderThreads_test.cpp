@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -96,29 +98,100 @@ TEST_F(ReaderTest, ADisconnectInThePassStopsAfterTheExchangeInHand)
     EXPECT_TRUE(image().AreAllGroupsFullyRead());
 }
 
+// Holds the module's reply to the first read of a group at or past an index, until released, so that a
+// change can be made while the reader has that read in hand.
+class ReadGate {
+public:
+    ReadGate(int group, modulesim::ModuleSimulator& simulator) : m_group(group), m_simulator(simulator)
+    {
+        m_simulator.setObserver([this](const std::vector<std::uint8_t>& command, const modulesim::Reply&) {
+            if (command[0] != 'p' || command.size() < 3 || command[1] != sessiontest::v(m_group))
+                return;
+            std::unique_lock lock(m_mutex);
+            if (m_fromIndex < 0 || command[2] < sessiontest::v(m_fromIndex))
+                return;
+            m_fromIndex = -1;
+            m_held = true;
+            m_changed.notify_all();
+            // Bounded only so that a failed test ends instead of hanging the simulator.
+            m_changed.wait_for(lock, 20s, [&] { return !m_held; });
+            m_held = false;
+        });
+    }
+
+    ~ReadGate()
+    {
+        m_simulator.setObserver(nullptr);
+        release();
+    }
+
+    void arm(int fromIndex)
+    {
+        std::lock_guard lock(m_mutex);
+        m_fromIndex = fromIndex;
+    }
+
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 20s, [&] { return m_held; });
+    }
+
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+        m_changed.notify_all();
+    }
+
+private:
+    const int m_group;
+    modulesim::ModuleSimulator& m_simulator;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_fromIndex = -1;
+    bool m_held = false;
+};
+
 TEST_F(ReaderTest, InsertingAndRemovingInTheGroupBeingReadLeavesNoEntryShifted)
 {
     simulator.setImage(readertest::fullImage(1, 26));
-    simulator.addFault(Fault::delay('p', 30, -1));
+    ReadGate gate(1, simulator);
     ASSERT_TRUE(connect());
-    data->StartReaders(1);
-    // Commands are added once every count is known, as the window allows; each change then lands while
-    // the command reader is somewhere in group 1.
+    // Commands are added once every count is known, as the window allows.
+    data->groupReader().StartReader();
+    data->groupReader().RequestGroupRead();
     ASSERT_TRUE(waitForPasses(groupPasses, 1));
     struct Change {
         bool insert;
         int index;
+        int whileReading;  // the reader has the read of this entry in hand, at or after the change's place
     };
-    const Change changes[] = {{true, 2}, {false, 0}, {true, 20}, {false, 15}, {true, 9}, {false, 3}};
-    for (const Change& change : changes) {
-        ASSERT_TRUE(simulator.waitForCommands(simulator.commands().size() + 1, 5000));
-        if (change.insert)
-            EXPECT_TRUE(image().CreateEntry(data->voiceModule(), 1, change.index));
-        else
-            EXPECT_TRUE(image().RemoveEntry(data->voiceModule(), 1, change.index));
+    const Change changes[] = {{true, 2, 3},   {false, 0, 5}, {true, 9, 9},
+                              {false, 3, 12}, {true, 15, 16}, {false, 20, 20}};
+    gate.arm(changes[0].whileReading);
+    data->commandReader().StartReader();
+    data->commandReader().RequestCommandRead(1);
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const Change& change = changes[i];
+        SCOPED_TRACE(testing::Message() << "change " << i);
+        ASSERT_TRUE(gate.waitUntilHeld());
+        // The change takes the group, then waits for the session the held read keeps; the reader, its
+        // read let go, waits for the group until the change is done, so it is still in group 1 after it.
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            done = change.insert ? image().CreateEntry(data->voiceModule(), 1, change.index)
+                                 : image().RemoveEntry(data->voiceModule(), 1, change.index);
+        });
+        const bool changeWaits = QTest::qWaitFor([&] { return group(1).guard.isBusy(); }, 5000);
+        if (i + 1 < std::size(changes))
+            gate.arm(changes[i + 1].whileReading);
+        gate.release();
+        user.join();
+        ASSERT_TRUE(changeWaits);
+        EXPECT_TRUE(done);
     }
-    // The slow reads only make room for the changes; the rest of the reading may go at once.
-    simulator.clearFaults();
+    // Entries inserted behind the reader are left to the next pass.
     data->commandReader().RequestCommandRead(1);
     ASSERT_TRUE(waitForPasses(commandPasses, 2));
 
