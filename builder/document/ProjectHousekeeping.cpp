@@ -332,6 +332,22 @@ std::future<FolderFiles> listFolderBeside(const QString& folder, qsizetype expec
     return RunBeside([folder, expected] { return FolderFiles(folder, expected); });
 }
 
+} // namespace
+
+struct DerivedFolderListing::Listings {
+    std::future<FolderFiles> simulation;
+    std::future<FolderFiles> encoded;
+};
+
+namespace {
+
+DerivedFolderListing::Listings listDerivedFoldersBeside(const BuilderState& state)
+{
+    const qsizetype expected = state.SoundList.upperBound();
+    return {listFolderBeside(ProjectFolders::SimulationFolder(state), expected),
+            listFolderBeside(ProjectFolders::EncodedFolder(state), expected)};
+}
+
 // A file that one of the two listings or the file system knows.
 bool derivedFileExists(const QString& path, const FolderFiles& simulations, const FolderFiles& encoded)
 {
@@ -472,15 +488,14 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     const QString simulationFolder = ProjectFolders::SimulationFolder(state);
     const QString encodedFolder = ProjectFolders::EncodedFolder(state);
     const qsizetype expected = state.SoundList.upperBound();
-    std::future<FolderFiles> simulationListing = listFolderBeside(simulationFolder, expected);
-    std::future<FolderFiles> encodedListing = listFolderBeside(encodedFolder, expected);
+    DerivedFolderListing::Listings listings = listDerivedFoldersBeside(state);
 
     const bool userAsked = checkSourceWaves(state, ui, dialogs, progressMaximum);
 
     if (showingProgress)
         progress.appendLogLine(u"Checking Compressed and Simulation files"_s);
-    FolderFiles simulationFiles = userAsked ? FolderFiles(simulationFolder, expected) : simulationListing.get();
-    FolderFiles encodedFiles = userAsked ? FolderFiles(encodedFolder, expected) : encodedListing.get();
+    FolderFiles simulationFiles = userAsked ? FolderFiles(simulationFolder, expected) : listings.simulation.get();
+    FolderFiles encodedFiles = userAsked ? FolderFiles(encodedFolder, expected) : listings.encoded.get();
     checkDerivedFiles(state, simulationFiles, encodedFiles);
 
     if (showingProgress) {
@@ -499,16 +514,9 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     Q_UNUSED(view);
 }
 
-struct DerivedFolderListing::Listings {
-    std::future<FolderFiles> simulation;
-    std::future<FolderFiles> encoded;
-};
-
-DerivedFolderListing::DerivedFolderListing(const BuilderState& state) : m_listings(std::make_unique<Listings>())
+DerivedFolderListing::DerivedFolderListing(const BuilderState& state)
+    : m_listings(std::make_unique<Listings>(listDerivedFoldersBeside(state)))
 {
-    const qsizetype expected = state.SoundList.upperBound();
-    m_listings->simulation = listFolderBeside(ProjectFolders::SimulationFolder(state), expected);
-    m_listings->encoded = listFolderBeside(ProjectFolders::EncodedFolder(state), expected);
 }
 
 // A listing never taken is still waited for: its threads end before it goes.
