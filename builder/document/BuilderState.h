@@ -80,6 +80,7 @@ public:
     // Sets the upper bound, keeping the items below it.
     void resize(int upperBound) { m_items.resize(std::size_t(upperBound) + 1); }
     void append(const T& item) { m_items.push_back(item); }
+    void append(T&& item) { m_items.push_back(std::move(item)); }
     // Inserts before item `index` (1 .. upperBound + 1), moving the later items down.
     void insert(int index, const T& item) { m_items.insert(m_items.begin() + index, item); }
     // Removes item `index`, moving the later items up.

@@ -196,12 +196,28 @@ class LineReader {
 public:
     // The file's lines are decoded one by one as they are read, each while its bytes are still in the
     // cache, into one text that never moves: the views handed out stay valid as long as the reader.
-    explicit LineReader(const QByteArray& bytes)
-        : m_bytes(bytes), m_text(std::make_unique_for_overwrite<char16_t[]>(std::size_t(bytes.size())))
+    // Reads from byte `from` on, which starts line `linesBefore` + 1.
+    explicit LineReader(const QByteArray& bytes, qsizetype from = 0, int linesBefore = 0)
+        : m_bytes(bytes),
+          m_at(from),
+          m_linesRead(linesBefore),
+          m_text(std::make_unique_for_overwrite<char16_t[]>(std::size_t(bytes.size() - from)))
     {
     }
 
     bool atEnd() const { return failed() || m_at >= m_bytes.size(); }
+    // Where the next line starts, and how many lines came before it.
+    qsizetype position() const { return m_at; }
+    int linesRead() const { return m_linesRead; }
+    // Whether the next line is `line`, without reading it.
+    bool nextLineIs(QLatin1StringView line) const
+    {
+        const QByteArrayView rest = QByteArrayView(m_bytes).sliced(m_at);
+        if (!rest.startsWith(QByteArrayView(line.data(), line.size())))
+            return false;
+        const QByteArrayView after = rest.sliced(line.size());
+        return after.isEmpty() || after.startsWith('\n') || after.startsWith("\r\n");
+    }
     bool failed() const { return !m_failure.isEmpty(); }
     const QString& failure() const { return m_failure; }
 
@@ -620,6 +636,159 @@ void readInstrument(LineReader& lines, InstrumentEntry& instrument, const QStrin
     });
 }
 
+enum class StopAt { FirstSound, End };
+
+// Reads the file's top-level lines and the sections they open, to the end of the file or, with
+// StopAt::FirstSound, up to the first [Sound] line, which is left unread.
+void readTopLevel(LineReader& lines, ProjectRead& result, bool& anySection, const QString& projectPath,
+                  const QString& versionText, StopAt stopAt)
+{
+    ProjectRecords& records = result.records;
+    while (!lines.atEnd()) {
+        if (stopAt == StopAt::FirstSound && lines.nextLineIs(QLatin1StringView("[Sound]")))
+            return;
+        const QStringView line = lines.readLine(QString());
+        anySection = anySection || isSectionLine(line);
+        if (line == kCopyright) {
+            const QString value = ValueReader(lines, QStringLiteral("[Copyright]")).text();
+            if (!lines.failed() && !ProjectVersionMatches(value, versionText))
+                result.versionMismatch = true;
+        } else if (line == kDescription) {
+            records.Description = readQuotedText(lines, lines.readLine(QStringLiteral("the project description")));
+        } else if (line == kMisc) {
+            readMisc(lines, records.Build);
+        } else if (line == kInstrument) {
+            if (records.Instruments.upperBound() >= kMaxItems)
+                lines.fail(QStringLiteral("the project has more than %1 instruments.").arg(kMaxItems));
+            records.Instruments.append(InstrumentEntry{});
+            readInstrument(lines, records.Instruments[records.Instruments.upperBound()], projectPath);
+        } else if (line == kSound) {
+            if (records.Sounds.upperBound() >= kMaxItems)
+                lines.fail(QStringLiteral("the project has more than %1 sounds.").arg(kMaxItems));
+            records.Sounds.append(SoundEntry{});
+            readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch, projectPath);
+        } else if (line == kEndSound || line == kEndMisc || line == kEndInstrument) {
+            // The section's first line was damaged: reading on would drop the section unnoticed.
+            lines.fail(QStringLiteral("%1 stands without the line that opens its section.").arg(line.toString()));
+        }
+        // Any other line at the top level is passed over.
+    }
+}
+
+// A run of sound sections read on a thread of its own, from a [Sound] line found by its bytes alone.
+struct SoundPart {
+    qsizetype start = 0;
+    qsizetype plannedEnd = 0;
+    ProjectRecords records;
+    // Where the part stopped at the top level, and the lines before that point counted from `start`.
+    qsizetype stoppedAt = 0;
+    int linesRead = 0;
+    // Read without a failure up to exactly its planned end: the next part then starts where a reader from
+    // the file's beginning would be.
+    bool endedAsPlanned = false;
+    bool failed = false;
+};
+
+// Reads sound sections from `part.start` until the top level reaches `part.plannedEnd`. It stops before
+// any other section, which the reader of the whole file reads, and at the first failure, which that reader
+// finds again with the right line number.
+void readSoundPart(const QByteArray& bytes, SoundPart& part, bool versionMismatch, const QString& projectPath)
+{
+    LineReader lines(bytes, part.start);
+    while (!lines.atEnd() && lines.position() < part.plannedEnd) {
+        if (!lines.nextLineIs(QLatin1StringView("[Sound]"))) {
+            const qsizetype before = lines.position();
+            const int linesBefore = lines.linesRead();
+            const QStringView line = lines.readLine(QString());
+            if (isSectionLine(line)) {
+                part.stoppedAt = before;
+                part.linesRead = linesBefore;
+                return;
+            }
+            continue;  // passed over, as at the top level
+        }
+        lines.readLine(QString());
+        part.records.Sounds.append(SoundEntry{});
+        readSound(lines, part.records.Sounds[part.records.Sounds.upperBound()], part.records, versionMismatch,
+                  projectPath);
+    }
+    part.failed = lines.failed();
+    part.stoppedAt = lines.position();
+    part.linesRead = lines.linesRead();
+    part.endedAsPlanned = !part.failed && part.stoppedAt == part.plannedEnd;
+}
+
+// Below this many bytes of sounds, one reader is quicker than starting threads; a sound takes some 600.
+constexpr qsizetype kBytesPerReadPart = 1 << 20;
+// The parts do not depend on the machine, so a file is always split at the same lines.
+constexpr int kMostReadParts = 8;
+
+struct SoundsReadInParts {
+    std::vector<SoundPart> parts;
+    // The first `accepted` parts continue the file one after another: each but the last ended where the next
+    // began. The rest were read in vain.
+    std::size_t accepted = 0;
+    // Where the reader of the whole file goes on, and the lines before that point.
+    qsizetype position = 0;
+    int linesRead = 0;
+};
+
+// Reads the sound sections from `from` (a [Sound] line, after `linesBefore` lines) in parts beside each other.
+// Each part starts at a line "[Sound]"; one that stands inside a quoted comment is not a section's start,
+// but then the part before it runs on past it, and the parts from there on are not taken.
+SoundsReadInParts readSoundsInParts(const QByteArray& bytes, qsizetype from, int linesBefore, bool versionMismatch,
+                                    const QString& projectPath)
+{
+    SoundsReadInParts read;
+    read.position = from;
+    read.linesRead = linesBefore;
+    const qsizetype size = bytes.size();
+    const int partCount = int(std::clamp<qsizetype>((size - from) / kBytesPerReadPart, 1, kMostReadParts));
+    if (partCount < 2)
+        return read;
+    std::vector<qsizetype> starts = {from};
+    const QByteArrayView whole(bytes);
+    for (int k = 1; k < partCount; ++k) {
+        for (qsizetype at = std::max(from + (size - from) * k / partCount, starts.back() + 1);;) {
+            const qsizetype found = whole.indexOf(QByteArrayView("\n[Sound]"), at);
+            if (found < 0)
+                break;
+            const QByteArrayView after = whole.sliced(found + 8);
+            if (after.isEmpty() || after.startsWith('\n') || after.startsWith("\r\n")) {
+                starts.push_back(found + 1);
+                break;
+            }
+            at = found + 1;
+        }
+    }
+    read.parts.resize(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        read.parts[k].start = starts[k];
+        read.parts[k].plannedEnd = k + 1 < starts.size() ? starts[k + 1] : size;
+    }
+    std::vector<std::future<void>> beside;
+    for (std::size_t k = 1; k < read.parts.size(); ++k)
+        beside.push_back(RunBeside([&bytes, &part = read.parts[k], versionMismatch, &projectPath] {
+            readSoundPart(bytes, part, versionMismatch, projectPath);
+        }));
+    readSoundPart(bytes, read.parts.front(), versionMismatch, projectPath);
+    for (auto& done : beside)
+        done.get();
+
+    int soundCount = 0;
+    for (const SoundPart& part : read.parts) {
+        if (part.failed || soundCount + part.records.Sounds.upperBound() > kMaxItems)
+            break;
+        ++read.accepted;
+        soundCount += part.records.Sounds.upperBound();
+        read.position = part.stoppedAt;
+        read.linesRead += part.linesRead;
+        if (!part.endedAsPlanned)
+            break;
+    }
+    return read;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Writing
 
@@ -987,40 +1156,32 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
         return platform::fail(QStringLiteral("Line %1: the file holds binary data; it is not a project file.")
                                   .arg(bytes.left(nul).count('\n') + 1));
     ProjectRecords& records = result.records;
-    LineReader lines(bytes);
     bool anySection = false;
-    while (!lines.atEnd()) {
-        const QStringView line = lines.readLine(QString());
-        anySection = anySection || isSectionLine(line);
-        if (line == kCopyright) {
-            const QString value = ValueReader(lines, QStringLiteral("[Copyright]")).text();
-            if (!lines.failed() && !ProjectVersionMatches(value, versionText))
-                result.versionMismatch = true;
-        } else if (line == kDescription) {
-            records.Description = readQuotedText(lines, lines.readLine(QStringLiteral("the project description")));
-        } else if (line == kMisc) {
-            readMisc(lines, records.Build);
-        } else if (line == kInstrument) {
-            if (records.Instruments.upperBound() >= kMaxItems)
-                lines.fail(QStringLiteral("the project has more than %1 instruments.").arg(kMaxItems));
-            records.Instruments.append(InstrumentEntry{});
-            readInstrument(lines, records.Instruments[records.Instruments.upperBound()], projectPath);
-        } else if (line == kSound) {
-            if (records.Sounds.upperBound() >= kMaxItems)
-                lines.fail(QStringLiteral("the project has more than %1 sounds.").arg(kMaxItems));
-            records.Sounds.append(SoundEntry{});
-            readSound(lines, records.Sounds[records.Sounds.upperBound()], records, result.versionMismatch, projectPath);
-        } else if (line == kEndSound || line == kEndMisc || line == kEndInstrument) {
-            // The section's first line was damaged: reading on would drop the section unnoticed.
-            lines.fail(QStringLiteral("%1 stands without the line that opens its section.").arg(line.toString()));
+    LineReader head(bytes);
+    // The lines before the first sound are read here; the sounds of a large project are read in parts beside
+    // each other, and whatever they leave is read on here from where they stopped.
+    readTopLevel(head, result, anySection, projectPath, versionText, StopAt::FirstSound);
+    std::optional<LineReader> rest;
+    LineReader* lines = &head;
+    if (!head.atEnd() && head.nextLineIs(QLatin1StringView("[Sound]"))) {
+        SoundsReadInParts read = readSoundsInParts(bytes, head.position(), head.linesRead(),
+                                                   result.versionMismatch, projectPath);
+        if (read.accepted > 0) {
+            anySection = true;
+            for (std::size_t k = 0; k < read.accepted; ++k) {
+                for (SoundEntry& sound : read.parts[k].records.Sounds)
+                    records.Sounds.append(std::move(sound));
+                records.NextHandle = std::max(records.NextHandle, read.parts[k].records.NextHandle);
+            }
+            lines = &rest.emplace(bytes, read.position, read.linesRead);
         }
-        // Any other line at the top level is passed over.
     }
+    readTopLevel(*lines, result, anySection, projectPath, versionText, StopAt::End);
     // Opened as an empty project, any other file would be overwritten by the next Save.
     if (!anySection)
-        lines.fail(QStringLiteral("the file holds none of a project file's sections; it is not a project file."), 1);
-    if (lines.failed())
-        return platform::Error{lines.failure(), QString(), result.versionMismatch ? kProjectOfOtherVersion : 0};
+        lines->fail(QStringLiteral("the file holds none of a project file's sections; it is not a project file."), 1);
+    if (lines->failed())
+        return platform::Error{lines->failure(), QString(), result.versionMismatch ? kProjectOfOtherVersion : 0};
     return result;
 }
 

@@ -159,6 +159,9 @@ QByteArray windowsProject()
 
 ProjectReadResult read(const QByteArray& bytes) { return ReadProjectFile(bytes, kProjectPath, kFileVersion); }
 
+// The number of the line that holds byte `at`.
+int lineOf(const QByteArray& bytes, qsizetype at) { return int(bytes.left(at).count('\n')) + 1; }
+
 QByteArray write(const ProjectRecords& records)
 {
     const ProjectWriteResult written = WriteProjectFile(records.Build, records.Sounds, records.Instruments,
@@ -493,12 +496,100 @@ TEST(ProjectFile, BadFilesGiveAnErrorNamingTheLine)
 
 TEST(ProjectFile, TooManySoundsIsAnError)
 {
-    QByteArray bytes;
-    const QByteArray one = crlf({"[Sound]", "[EndSound]"});
-    for (int i = 0; i < 32768; ++i)
+    // Short sounds, and sounds long enough that the file is read in parts.
+    for (const QByteArray& one :
+         {crlf({"[Sound]", "[EndSound]"}), crlf({"[Sound]", "Comment", QByteArray(100, 'c').constData(), "[EndSound]"})}) {
+        QByteArray bytes;
+        for (int i = 0; i < 32767; ++i)
+            bytes += one;
+        EXPECT_TRUE(read(bytes).ok());
         bytes += one;
-    const ProjectReadResult result = read(bytes);
-    EXPECT_TRUE(result.error().contains(QStringLiteral("more than 32767 sounds"))) << result.error().toStdString();
+        const ProjectReadResult result = read(bytes);
+        EXPECT_EQ(result.error(), QStringLiteral("Line %1: the project has more than 32767 sounds.")
+                                      .arg(lineOf(bytes, bytes.size() - one.size())));
+    }
+}
+
+// A large file is read in parts beside each other, each from a line "[Sound]". The file below holds such a
+// line in the comments of its last thousand sounds, which a part may take for a section's start; what is
+// read must still be what one reader from the first line gives.
+namespace {
+
+constexpr int kLargeSoundCount = 3000;
+
+// Sounds with comments of some 2,800 bytes; from the 2001st on, each comment holds a whole sound section.
+ProjectRecords soundsWithSectionsInTheirComments()
+{
+    ProjectRecords records;
+    const QString filler = QString(1400, u'x');
+    for (int i = 1; i <= kLargeSoundCount; ++i) {
+        SoundEntry sound;
+        sound.Handle = i;
+        sound.LabelName = QStringLiteral("S%1").arg(i);
+        sound.CmpType = QStringLiteral("KZ-4");
+        sound.CmpCurrent = kFlagTrue;
+        const QString inside =
+            i > 2000 ? QStringLiteral("[Sound]\r\nHandle\r\n30000\r\n[EndSound]") : QStringLiteral("plain");
+        sound.Comment = QStringLiteral("take %1\r\n%2\r\n%3\r\n%2").arg(i).arg(filler, inside);
+        records.Sounds.append(sound);
+    }
+    records.NextHandle = kLargeSoundCount + 1;
+    records.Description = QStringLiteral("large");
+    return records;
+}
+
+}  // namespace
+
+TEST(ProjectFile, ALargeFileReadsAsOneReaderWouldReadIt)
+{
+    ProjectRecords records = soundsWithSectionsInTheirComments();
+    records.Sounds[1].Handle = 9000;  // the largest Handle stands first
+    const QByteArray bytes = write(records);
+    ASSERT_GT(bytes.size(), 4 << 20);
+
+    const ProjectReadResult whole = read(bytes);
+    ASSERT_TRUE(whole.ok()) << whole.error().toStdString();
+    EXPECT_EQ(whole->records.Sounds.upperBound(), kLargeSoundCount);
+    EXPECT_EQ(whole->records.NextHandle, 9001);
+    EXPECT_TRUE(write(whole->records) == bytes);
+
+    // Sections other than sounds between them, and another version before them.
+    const qsizetype middle = bytes.indexOf("\r\n[Sound]\r\nHandle\r\n1500\r\n") + 2;
+    QByteArray mixed = bytes;
+    mixed.insert(middle, crlf({"[Instrument]", "Path", "\"bell.zon\"", "[EndInstrument]", "[Misc]", "TopDown",
+                               "#TRUE#", "[EndMisc]"}));
+    mixed.replace(kFileVersion.toLatin1(), "Phonaset 4 (4.1.0) 2027 Vexmoor");
+    const ProjectReadResult other = read(mixed);
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    EXPECT_TRUE(other->versionMismatch);
+    EXPECT_EQ(other->records.Sounds.upperBound(), kLargeSoundCount);
+    EXPECT_EQ(other->records.Instruments.upperBound(), 1);
+    EXPECT_EQ(other->records.Build.TopDown, kFlagTrue);
+    for (const int i : {2, 1499, 1500, kLargeSoundCount}) {
+        EXPECT_EQ(other->records.Sounds[i].Handle, i);
+        EXPECT_EQ(other->records.Sounds[i].Comment, records.Sounds[i].Comment);
+        EXPECT_EQ(other->records.Sounds[i].CmpCurrent, kFlagFalse);
+    }
+}
+
+// The first fault in the file is the one told, with its own line, wherever the parts begin and end.
+TEST(ProjectFile, ALargeFileTellsItsFirstFaultByItsLine)
+{
+    const QByteArray bytes = write(soundsWithSectionsInTheirComments());
+    for (const int handle : {2, 1499, 2998}) {
+        SCOPED_TRACE(handle);
+        QByteArray damaged = bytes;
+        const QByteArray version = "Handle\r\n" + QByteArray::number(handle) + "\r\nVersion\r\n0\r\n";
+        const qsizetype at = damaged.indexOf(version);
+        ASSERT_GE(at, 0);
+        damaged.replace(at, version.size(), "Handle\r\n" + QByteArray::number(handle) + "\r\nVersion\r\nabc\r\n");
+        // A later fault, which must not be the one told.
+        damaged.replace(damaged.lastIndexOf("[EndSound]"), 10, "[Sound]");
+        const ProjectReadResult result = read(damaged);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), QStringLiteral("Line %1: the value \"abc\" of Version is not a whole number.")
+                                      .arg(lineOf(damaged, at) + 3));
+    }
 }
 
 // A date whose year is not all digits is refused at open, not read as a year the writer could not write
