@@ -34,7 +34,7 @@ QByteArray encodedSound(int index)
 void fillProject(BuilderState& state, const QDir& root)
 {
     root.mkpath(QStringLiteral("project/BENCH_cmp"));
-    state.ProjectPath = root.filePath(QStringLiteral("project/BENCH.vtp"));
+    state.Project.setProjectPath(root.filePath(QStringLiteral("project/BENCH.vtp")));
     for (int i = 1; i <= kSounds; ++i) {
         SoundEntry sound;
         sound.Handle = i;
@@ -48,7 +48,7 @@ void fillProject(BuilderState& state, const QDir& root)
         QFile file(sound.CmpName);
         if (file.open(QIODevice::WriteOnly))
             file.write(encodedSound(i));
-        state.SoundList.append(sound);
+        state.Project.appendSound(sound);
     }
 }
 
@@ -61,7 +61,7 @@ double timeBuild(BuilderState& state)
     timer.start();
     BuildProject(state, ui, dialogs, {});
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    if (!dialogs.log.contains(QStringLiteral("Done!")) || isSet(state.BuildOutOfDate))
+    if (!dialogs.log.contains(QStringLiteral("Done!")) || isSet(state.Project.BuildOutOfDate()))
         std::fprintf(stderr, "the build did not complete: %s\n", qPrintable(dialogs.log.join(QLatin1Char('|'))));
     return elapsed;
 }

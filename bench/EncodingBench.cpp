@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     const QString wave = folder.filePath(QStringLiteral("take.wav"));
     write(wave, waveOf(kBatchSamples));
     BuilderState state;
-    state.ProjectPath = folder.filePath(QStringLiteral("bench.vtp"));
+    state.Project.setProjectPath(folder.filePath(QStringLiteral("bench.vtp")));
     for (int i = 1; i <= kBatchSounds; ++i) {
         SoundEntry sound;
         sound.Handle = i;
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         sound.CmpType = QStringLiteral("KZ-4");
         sound.CmpRate = 8000;
         sound.Volume = 100;
-        state.SoundList.append(sound);
+        state.Project.appendSound(sound);
     }
     RecordingView view;
     ScriptedCompressWindow window;
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     QDir().mkpath(work);
     QDir::setCurrent(bin);
     WavToRaw(wave, work + QStringLiteral("/temp.raw"));
-    QStringList response = EncoderResponseLines(state.SoundList[1]);
+    QStringList response = EncoderResponseLines(state.Project.SoundList()[1]);
     write(work + QStringLiteral("/temp.cmd"),
           (response.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     const QString loop = QStringLiteral("cd '%1' && for i in $(seq %2); do '%3/rateconv.exe' temp.raw temp 22050 8000; "

@@ -63,9 +63,9 @@ void fillProject(BuilderState& state, const QString& folder, int soundCount)
             s.CmpRate = 8000;
             s.Comment = QStringLiteral("SOUND_1 $200 SOUND_2");
         }
-        state.SoundList.append(s);
+        state.Project.appendSound(s);
     }
-    state.NextHandle = qint16(soundCount + 1);
+    state.Project.noteHandleTaken(qint16(soundCount + 1) - 1);
 }
 
 // The recordings, encoded and simulation files the project names, with the times the project stored, as a
@@ -75,7 +75,7 @@ bool writeProjectFiles(const BuilderState& state, const QString& folder)
     for (const char* sub : {"waves", "Big_cmp", "Big_sim"})
         if (!QDir(folder).mkpath(QLatin1String(sub)))
             return false;
-    for (const SoundEntry& sound : state.SoundList) {
+    for (const SoundEntry& sound : state.Project.SoundList()) {
         if (sound.Type != SoundSpeech)
             continue;
         if (!writeWave(sound.SrcName, 22050, kWaveSamples))
@@ -98,13 +98,13 @@ QString writeBenchProject(const QString& folder, int soundCount, const QString& 
     const QString path = folder + QStringLiteral("/Big.vtp");
     BuilderState state;
     state.VersionText = versionText;
-    state.ProjectPath = path;
+    state.Project.setProjectPath(path);
     fillProject(state, folder, soundCount);
     if (!writeProjectFiles(state, folder)) {
         std::fprintf(stderr, "cannot write the project's waves and encoded files\n");
         return QString();
     }
-    const ProjectWriteResult written = WriteProjectFile(state.Build, state.SoundList, state.InstrumentList,
+    const ProjectWriteResult written = WriteProjectFile(state.Project.Build(), state.Project.SoundList(), state.Project.InstrumentList(),
                                                         QStringLiteral("benchmark"), path, versionText);
     QFile file(path);
     if (!written.ok() || !file.open(QIODevice::WriteOnly) || file.write(*written) != written->size()) {
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
         std::printf("Project of %d sounds, %lld bytes\n", soundCount, static_cast<long long>(QFileInfo(path).size()));
         // Opened once as a second instance hands it over; then it is the first recent project of the File menu.
         builder.forwardedMessage(QCoreApplication::applicationPid() + 1, BuilderApplication::kInstanceIdentity, path);
-        if (state.ProjectPath != path) {
+        if (state.Project.ProjectPath() != path) {
             std::fprintf(stderr, "the project did not open\n");
             return 1;
         }
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
                 if (!builder.runCommand(QStringLiteral("FileList1")))
                     return false;
                 QCoreApplication::processEvents();  // the list is drawn
-                return state.SoundList.upperBound() == soundCount && !isSet(state.ProjectModified);
+                return state.Project.SoundList().upperBound() == soundCount && !isSet(state.Project.ProjectModified());
             },
             [&] { return openFloorRound(projectPath) > soundCount; });
         if (!opened) {
@@ -257,8 +257,8 @@ int main(int argc, char** argv)
         const bool saved = interleave(
             save, saveFloor,
             [&] {
-                state.markModified();
-                return builder.runCommand(QStringLiteral("Save")) && !isSet(state.ProjectModified);
+                state.Project.markModified();
+                return builder.runCommand(QStringLiteral("Save")) && !isSet(state.Project.ProjectModified());
             },
             [&] { return saveFloorRound(projectPath, std::string_view(bytes.constData(), bytes.size())); });
         if (!saved) {

@@ -187,9 +187,9 @@ bool IsValidLabel(const QString& text)
 
 QString DisplayLabel(const BuilderState& state, int index)
 {
-    if (index < 0 || index > state.SoundList.upperBound())
+    if (index < 0 || index > state.Project.SoundList().upperBound())
         return QString();
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     QString label = QLatin1Char('\'') + sound.LabelName;
     if (sound.SubLabel != 0)
         label += QStringLiteral(" (%1)").arg(sound.SubLabel);

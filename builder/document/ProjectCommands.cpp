@@ -125,9 +125,9 @@ void AddRecentProject(BuilderState& state, BuilderView& view, const QString& pat
 
 bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, BuilderView& view)
 {
-    if (!isSet(state.ProjectModified))
+    if (!isSet(state.Project.ProjectModified()))
         return false;
-    const QString text = QStringLiteral("The project '") + SplitPath(state.ProjectPath, QStringLiteral("011"))
+    const QString text = QStringLiteral("The project '") + SplitPath(state.Project.ProjectPath(), QStringLiteral("011"))
                          + QStringLiteral("' has been modified.") + kCrLf
                          + QStringLiteral("Would you like to save it?");
     switch (ui.message(kModifiedTitle, text, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
@@ -142,15 +142,15 @@ bool AskSaveChanges(BuilderState& state, platform::UserInterface& ui, BuilderVie
 
 bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view, bool askName)
 {
-    QString path = state.ProjectPath;
+    QString path = state.Project.ProjectPath();
     // The sounds as a project at a new path has them; a save in place writes the list as it is.
     SoundArray movedSounds;
     if (askName) {
         platform::FileDialogRequest request;
         request.title = kSaveAsTitle;
         request.filter = kSaveFilter;
-        request.fileName = state.ProjectPath;
-        request.folder = folderOf(state.ProjectPath);
+        request.fileName = state.Project.ProjectPath();
+        request.folder = folderOf(state.Project.ProjectPath());
         request.mustExist = false;
         request.defaultSuffix = kProjectSuffix;
         const QString chosen = ui.saveFile(request);
@@ -160,8 +160,8 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
         if (refuseUnwritablePath(ui, path))
             return false;
         // The derived files stay in the old project's folders: every sound must be encoded again.
-        if (path != state.ProjectPath) {
-            movedSounds = state.SoundList;
+        if (path != state.Project.ProjectPath()) {
+            movedSounds = state.Project.SoundList();
             for (SoundEntry& sound : movedSounds)
                 sound.CmpCurrent = kFlagFalse;
         }
@@ -170,44 +170,42 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     BusyPointer busy(view);
     // The file is made before anything changes, and a project that cannot be written at a new path goes
     // back to where it was, as it was.
-    const bool moving = path != state.ProjectPath;
+    const bool moving = path != state.Project.ProjectPath();
     // A save in place cleans the folders it has now: they are listed while the file is made.
     std::optional<DerivedFolderListing> listing;
     if (!moving)
         listing.emplace(state);
-    const ProjectWriteResult written = WriteProjectFile(state.Build, moving ? movedSounds : state.SoundList,
-                                                        state.InstrumentList, state.ProjectDescription, path,
+    const ProjectWriteResult written = WriteProjectFile(state.Project.Build(), moving ? movedSounds : state.Project.SoundList(),
+                                                        state.Project.InstrumentList(), state.Project.ProjectDescription(), path,
                                                         state.VersionText);
     QString error = written.error();
     if (written.ok()) {
-        const QString oldPath = state.ProjectPath;
+        const QString oldPath = state.Project.ProjectPath();
         if (moving) {
-            state.ProjectPath = path;
-            std::swap(state.SoundList, movedSounds);
+            state.Project.moveTo(path, movedSounds);
             view.rebuildSoundList();
         }
         if (!listing)
             listing.emplace(state);
         // The file goes to disk while the unused files go: neither touches what the other does.
         std::future<platform::Status> saving =
-            RunBeside([path = state.ProjectPath, &bytes = *written] { return platform::SaveWholeFile(path, bytes); });
+            RunBeside([path = state.Project.ProjectPath(), &bytes = *written] { return platform::SaveWholeFile(path, bytes); });
         CleanUnusedFiles(state, *listing);
         if (const platform::Status saved = saving.get(); !saved)
             error = saved.error();
         if (!error.isEmpty() && moving) {
-            state.ProjectPath = oldPath;
-            std::swap(state.SoundList, movedSounds);
+            state.Project.moveTo(oldPath, movedSounds);
             view.rebuildSoundList();
         }
     }
     if (!error.isEmpty()) {
         busy.release();
         ui.message(kSaveTitle, kSaveError + kCrLf + error, MessageIcon::Critical);
-        state.ProjectModified = kFlagTrue;
+        state.Project.markUnsaved();
         return false;
     }
-    AddRecentProject(state, view, state.ProjectPath);
-    state.ProjectModified = kFlagFalse;
+    AddRecentProject(state, view, state.Project.ProjectPath());
+    state.Project.markSaved();
     return true;
 }
 
@@ -258,17 +256,11 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
         return false;
     }
 
-    state.ProjectPath = path;
+    state.Project.replace(path, std::move(read->records));
     AddRecentProject(state, view, path);
-    state.Build = read->records.Build;
-    state.NextHandle = read->records.NextHandle;
-    state.SoundList = std::move(read->records.Sounds);
-    state.InstrumentList = std::move(read->records.Instruments);
-    state.ProjectDescription = read->records.Description;
-    view.showProjectDescription(state.ProjectDescription);
+    view.showProjectDescription(state.Project.ProjectDescription());
     // Only now: showing the description marks the project modified.
-    state.ProjectModified = kFlagFalse;
-    state.BuildOutOfDate = kFlagTrue;
+    state.Project.markSaved();
     CheckProjectFiles(state, ui, view, dialogs);
     view.rebuildSoundList();
     return true;
@@ -297,7 +289,9 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
         return;
 
     BusyPointer busy(view);
-    state.ProjectPath = chosen;
+    ProjectRecords records;
+    records.Description = descriptionTemplate(chosen);
+    state.Project.replace(chosen, std::move(records));
     const QString folder = folderOf(chosen);
     QDir::setCurrent(folder);
 
@@ -306,27 +300,21 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
     removeMatching(ProjectFolders::EncodedFolder(state), {QStringLiteral("*.mca")});
     removeMatching(ProjectFolders::EncodedFolder(state), {QStringLiteral("*.kzb")});
 
-    state.ProjectDescription = descriptionTemplate(chosen);
-    view.showProjectDescription(state.ProjectDescription);
+    view.showProjectDescription(state.Project.ProjectDescription());
 
     platform::Status instruments;
     if (resetInstruments)
         instruments = resetInstruments(state);
-    else
-        state.InstrumentList.clear();
-    state.SoundList.clear();
-    state.NextHandle = 1;
     view.rebuildSoundList();
     AddRecentProject(state, view, chosen);
     state.Settings.LastWavPath = state.Settings.LastProjectDir;
-    state.Build = BuildSettings{};
 
     // The save keeps its own hourglass and restores it before an error box.
     busy.release();
     if (!instruments)
         ui.showError(instruments.failure(), QString(), MessageIcon::Critical);
     SaveProject(state, ui, view, false);
-    state.BuildOutOfDate = kFlagTrue;
+    state.Project.markBuildOutOfDate();
 }
 
 void OpenRecentProject(BuilderState& state, platform::UserInterface& ui, BuilderView& view,

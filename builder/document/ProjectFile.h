@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builder/document/BuilderState.h"
+#include "builder/document/BuilderRecords.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -10,14 +10,6 @@
 // one value line, quoted texts that may run over several lines. Reading and writing are pure functions
 // between bytes and records: no widget, no message box, no file.
 
-// What a project file holds.
-struct ProjectRecords {
-    BuildSettings Build;
-    SoundArray Sounds;
-    InstrumentArray Instruments;
-    QString Description;
-    qint16 NextHandle = 1;
-};
 
 struct ProjectRead {
     ProjectRecords records;

@@ -14,13 +14,13 @@ namespace ProjectFolders {
 
 namespace {
 
-QString projectFolder(const BuilderState& state) { return SplitPath(state.ProjectPath, QStringLiteral("100")); }
+QString projectFolder(const BuilderState& state) { return SplitPath(state.Project.ProjectPath(), QStringLiteral("100")); }
 
-QString projectName(const BuilderState& state) { return SplitPath(state.ProjectPath, QStringLiteral("010")); }
+QString projectName(const BuilderState& state) { return SplitPath(state.Project.ProjectPath(), QStringLiteral("010")); }
 
 QString derivedName(const BuilderState& state, int index, const QString& folder, const QString& extension)
 {
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     return folder + QLatin1Char('/') + DisplayLabel(state, index) + QLatin1Char('_') + QString::number(sound.Handle)
            + QLatin1Char('_') + QString::number(sound.Version) + extension;
 }
@@ -136,8 +136,9 @@ bool renameTo(QString& stored, const QString& wanted)
 
 void RenameDerivedFiles(BuilderState& state)
 {
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        SoundEntry& sound = state.SoundList[i];
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEdit soundEdit = state.Project.noteSound(i);
+        SoundEntry& sound = *soundEdit;
         bool renamed = false;
         if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
             renamed |= renameTo(sound.SimName, ProjectFolders::SimFileName(state, i));
@@ -147,7 +148,7 @@ void RenameDerivedFiles(BuilderState& state)
         if (!sound.SyncName.isEmpty())
             renamed |= renameTo(sound.SyncName, ProjectFolders::SyncFileName(state, i));
         if (renamed)
-            state.markModified();
+            state.Project.markModified();
     }
 }
 

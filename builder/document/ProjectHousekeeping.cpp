@@ -43,7 +43,7 @@ QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/')
 void markChanged(BuilderState& state, SoundEntry& sound)
 {
     sound.CmpCurrent = kFlagFalse;
-    state.markModified();
+    state.Project.markModified();
 }
 
 // Takes a source wave's rate, size and time; false when the file was refused.
@@ -180,15 +180,16 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
     bool userAsked = false;
     // Deleted sounds leave the list together at the end, so deleting many does not move the rest each
     // time; `removed` counts those before the current one, and the user sees the index it will have.
-    std::vector<bool> deleted(std::size_t(state.SoundList.upperBound()) + 1, false);
+    std::vector<bool> deleted(std::size_t(state.Project.SoundList().upperBound()) + 1, false);
     int removed = 0;
-    GatheredWaveFacts gathered(state.SoundList);
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+    GatheredWaveFacts gathered(state.Project.SoundList());
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
         if (progressMaximum > 0) {
             dialogs.checkProgress().setProgress(i - removed, progressMaximum);
             dialogs.checkProgress().yield();
         }
-        SoundEntry& sound = state.SoundList[i];
+        const SoundEdit soundEdit = state.Project.noteSound(i);
+        SoundEntry& sound = *soundEdit;
         if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver)
             continue;
         const bool voiceOver = sound.Type == SoundVoiceOver;
@@ -252,11 +253,11 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         if (!repaired) {
             deleted[std::size_t(i)] = true;
             ++removed;
-            state.markModified();
+            state.Project.markModified();
         }
     }
     if (removed > 0)
-        state.SoundList.removeMarked(deleted);
+        state.Project.removeMarkedSounds(deleted);
     return userAsked;
 }
 
@@ -343,7 +344,7 @@ namespace {
 
 DerivedFolderListing::Listings listDerivedFoldersBeside(const BuilderState& state)
 {
-    const qsizetype expected = state.SoundList.upperBound();
+    const qsizetype expected = state.Project.SoundList().upperBound();
     return {listFolderBeside(ProjectFolders::SimulationFolder(state), expected),
             listFolderBeside(ProjectFolders::EncodedFolder(state), expected)};
 }
@@ -359,14 +360,16 @@ bool derivedFileExists(const QString& path, const FolderFiles& simulations, cons
 void checkDerivedFiles(BuilderState& state, const FolderFiles& simulations, const FolderFiles& encoded)
 {
     const auto exists = [&](const QString& path) { return derivedFileExists(path, simulations, encoded); };
-    for (SoundEntry& sound : state.SoundList) {
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEdit soundEdit = state.Project.noteSound(i);
+        SoundEntry& sound = *soundEdit;
         if (isSet(sound.CmpCurrent) && (!exists(sound.CmpName) || !exists(sound.SimName)))
             sound.CmpCurrent = kFlagFalse;
         if (isSet(sound.CmpCurrent) && sound.Type == SoundMidi && !exists(sound.LogName))
             sound.CmpCurrent = kFlagFalse;
         if (!sound.SyncName.isEmpty() && !exists(sound.SyncName)) {
             sound.SyncName.clear();
-            state.markModified();
+            state.Project.markModified();
         }
     }
 }
@@ -392,9 +395,9 @@ void deleteFilesNotKept(const FolderFiles& folder,
 // instead of gathering the names of every sound in sets of their own.
 void cleanUnusedFiles(BuilderState& state, FolderFiles& simulationFiles, FolderFiles& encodedFiles)
 {
-    if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
+    if (state.Project.SoundList().isEmpty() && state.SoundClipboard.isEmpty())
         return;
-    for (const SoundEntry& sound : state.SoundList) {
+    for (const SoundEntry& sound : state.Project.SoundList()) {
         if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
             simulationFiles.markKept(fileNameOf(sound.SimName), KeptSimulation);
             encodedFiles.markKept(fileNameOf(sound.CmpName), KeptEncoded);
@@ -402,7 +405,7 @@ void cleanUnusedFiles(BuilderState& state, FolderFiles& simulationFiles, FolderF
                 encodedFiles.markKept(fileNameOf(sound.LogName), KeptLog);
         }
     }
-    for (const SoundArray* list : {&state.SoundList, &state.SoundClipboard})
+    for (const SoundArray* list : {&state.Project.SoundList(), static_cast<const SoundArray*>(&state.SoundClipboard)})
         for (const SoundEntry& sound : *list)
             if (!sound.SyncName.isEmpty() && derivedFileExists(sound.SyncName, simulationFiles, encodedFiles))
                 encodedFiles.markKept(fileNameOf(sound.SyncName), KeptSync);
@@ -472,22 +475,22 @@ bool copyKeepingTime(const QString& source, const QString& target, QString& erro
 void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, BuilderView& view,
                        HousekeepingDialogs& dialogs)
 {
-    const bool showingProgress = state.SoundList.upperBound() > kProgressThreshold;
-    const int progressMaximum = showingProgress ? state.SoundList.upperBound() : 0;
+    const bool showingProgress = state.Project.SoundList().upperBound() > kProgressThreshold;
+    const int progressMaximum = showingProgress ? state.Project.SoundList().upperBound() : 0;
     platform::LongOperationMonitor& progress = dialogs.checkProgress();
     if (showingProgress) {
         progress.start(u"Checking Project Files"_s);
         progress.appendLogLine(u"Checking Source Wave Files"_s);
         progress.setProgress(0, progressMaximum);
     }
-    const Flag modifiedBefore = state.ProjectModified;
-    state.ProjectModified = kFlagFalse;
+    const Flag modifiedBefore = state.Project.ProjectModified();
+    state.Project.markSaved();
 
     // Both folders are listed once, for the derived files' pass and for the clean-up, beside the waves'
     // check; listed again when the user was asked something meanwhile.
     const QString simulationFolder = ProjectFolders::SimulationFolder(state);
     const QString encodedFolder = ProjectFolders::EncodedFolder(state);
-    const qsizetype expected = state.SoundList.upperBound();
+    const qsizetype expected = state.Project.SoundList().upperBound();
     DerivedFolderListing::Listings listings = listDerivedFoldersBeside(state);
 
     const bool userAsked = checkSourceWaves(state, ui, dialogs, progressMaximum);
@@ -505,10 +508,13 @@ void CheckProjectFiles(BuilderState& state, platform::UserInterface& ui, Builder
     }
     // A check that removed or repaired sounds leaves their files for the save to clean up: until the user
     // saves, the project file on disk still uses them.
-    const bool checkChangedProject = isSet(state.ProjectModified);
+    const bool checkChangedProject = isSet(state.Project.ProjectModified());
     if (!checkChangedProject)
         cleanUnusedFiles(state, simulationFiles, encodedFiles);
-    state.ProjectModified = toFlag(checkChangedProject || isSet(modifiedBefore));
+    if (checkChangedProject || isSet(modifiedBefore))
+        state.Project.markUnsaved();
+    else
+        state.Project.markSaved();
     if (showingProgress)
         progress.dismiss();
     Q_UNUSED(view);
@@ -524,7 +530,7 @@ DerivedFolderListing::~DerivedFolderListing() = default;
 
 void CleanUnusedFiles(BuilderState& state)
 {
-    if (state.SoundList.isEmpty() && state.SoundClipboard.isEmpty())
+    if (state.Project.SoundList().isEmpty() && state.SoundClipboard.isEmpty())
         return;
     DerivedFolderListing listing(state);
     CleanUnusedFiles(state, listing);
@@ -558,9 +564,9 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
         ui.message(kProgramTitle, u"Error: you must specify a subfolder name."_s, MessageIcon::Exclamation);
         return;
     }
-    const QString target = QDir::cleanPath(SplitPath(state.ProjectPath, u"100"_s) + u'/' + subfolder);
+    const QString target = QDir::cleanPath(SplitPath(state.Project.ProjectPath(), u"100"_s) + u'/' + subfolder);
     if (choice->updatePaths) {
-        if (const platform::Status fits = CheckCopyFolderName(target, MakeProjectRelativePath(state.ProjectPath, target));
+        if (const platform::Status fits = CheckCopyFolderName(target, MakeProjectRelativePath(state.Project.ProjectPath(), target));
             !fits) {
             ui.message(kProgramTitle, fits.error(), MessageIcon::Exclamation);
             return;
@@ -582,7 +588,7 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
     // where it is, so two different recordings never end up sharing one copied file.
     std::map<QString, QString> firstSourceByName;
     int clashes = 0;
-    for (const SoundEntry& sound : state.SoundList) {
+    for (const SoundEntry& sound : state.Project.SoundList()) {
         if (sound.Type != SoundSpeech)
             continue;
         if (FileExists(targetOf(sound)))
@@ -612,10 +618,12 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
         return;
 
     if (choice->updatePaths)
-        state.ProjectModified = kFlagTrue;
+        state.Project.markUnsaved();
     // The names whose file is in the folder now.
     QSet<QString> copied;
-    for (SoundEntry& sound : state.SoundList) {
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEdit soundEdit = state.Project.noteSound(i);
+        SoundEntry& sound = *soundEdit;
         if (sound.Type != SoundSpeech)
             continue;
         const QString name = fileNameOf(sound.SrcName);

@@ -22,7 +22,7 @@ constexpr qint64 kMaxPreviewSilenceUnits = 32767;
 
 bool isSentenceIndex(const BuilderState& state, int index)
 {
-    return index >= 1 && index <= state.SoundList.upperBound();
+    return index >= 1 && index <= state.Project.SoundList().upperBound();
 }
 
 platform::Error sentenceError(const QString& text) { return platform::fail(kSentenceErrorTitle, text); }
@@ -56,8 +56,7 @@ bool isRateMode(SentenceMode mode) { return mode != SentenceMode::PlaySource; }
 void ResetSentenceState(BuilderState& state)
 {
     state.SentenceRate = 0;
-    for (SoundEntry& sound : state.SoundList)
-        sound.Visited = kFlagFalse;
+    state.Project.clearVisits();
 }
 
 qint32 SilenceUnits(qint32 milliseconds)
@@ -93,8 +92,8 @@ platform::Result<int> ResolveSentenceLabel(const BuilderState& state, const QStr
     int candidate = 0;
     int matches = 0;
     bool marked = false;
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        const SoundEntry& sound = state.SoundList[i];
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEntry& sound = state.Project.SoundList()[i];
         if (sound.LabelName != token)
             continue;
         ++matches;
@@ -114,7 +113,7 @@ platform::Result<int> ResolveSentenceLabel(const BuilderState& state, const QStr
         error = QStringLiteral("multiple instances of this label exist, ") + kCrLf
                 + QStringLiteral("but none are check-marked, in sentence");
     } else {
-        const SoundEntry& sound = state.SoundList[candidate];
+        const SoundEntry& sound = state.Project.SoundList()[candidate];
         if (sound.Type == SoundSentence)
             return candidate;
         if (sound.Type == SoundMidi) {
@@ -155,7 +154,8 @@ platform::Result<QStringList> ExpandSentence(BuilderState& state, int index, Sen
         // The index is checked before anything of the sound is read.
         if (!isSentenceIndex(state, sound))
             return quietFailure();
-        SoundEntry& sentence = state.SoundList[sound];
+        const SoundEdit sentenceEdit = state.Project.noteSound(sound);
+        SoundEntry& sentence = *sentenceEdit;
         if (isSet(sentence.Visited))
             return sentenceError(
                 QStringLiteral("Error: recursive sentence definition or sentence used more than once in sentence ")
@@ -188,7 +188,7 @@ platform::Result<QStringList> ExpandSentence(BuilderState& state, int index, Sen
         if (!resolved)
             return resolved.failure();
         const int sound = *resolved;
-        if (state.SoundList[sound].Type != SoundSentence) {
+        if (state.Project.SoundList()[sound].Type != SoundSentence) {
             expanded << QString::number(sound);
             continue;
         }
@@ -221,9 +221,9 @@ qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFil
 
     bool isNumber = false;
     const int index = entry.toInt(&isNumber);
-    if (!isNumber || index < 1 || index > state.SoundList.upperBound())
+    if (!isNumber || index < 1 || index > state.Project.SoundList().upperBound())
         return 0;
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     QFile input(isRateMode(mode) ? sound.SimName : sound.SrcName);
     if (!input.open(QIODevice::ReadOnly))
         return 0;
@@ -303,9 +303,9 @@ platform::Status BuildSentenceWave(BuilderState& state, const QString& path, int
 QStringList CollectSentenceComments(const BuilderState& state, int index)
 {
     QStringList comments{QString()};
-    if (index < 1 || index > state.SoundList.upperBound())
+    if (index < 1 || index > state.Project.SoundList().upperBound())
         return comments;
-    const QString& text = state.SoundList[index].Comment;
+    const QString& text = state.Project.SoundList()[index].Comment;
     qsizetype i = 0;
     while (i < text.size()) {
         if (text.at(i) != u'#') {

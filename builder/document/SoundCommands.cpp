@@ -37,7 +37,7 @@ constexpr qint16 kFileSoundVolume = 100;
 
 bool refuseWithoutProject(const SoundCommandContext& context)
 {
-    if (context.state.hasProject())
+    if (context.state.Project.hasProject())
         return false;
     context.ui.message(kProgramTitle, kNoProjectText, MessageIcon::Exclamation);
     return true;
@@ -56,15 +56,16 @@ const QString kSoundLabelHelp = LabelHelpText(QStringLiteral("SND_"));
 
 void UnselectAllRows(const BuilderState& state, BuilderView& view)
 {
-    for (int row = 1; row <= std::max(view.listRowCount(), state.SoundList.upperBound()); ++row)
+    for (int row = 1; row <= std::max(view.listRowCount(), state.Project.SoundList().upperBound()); ++row)
         view.setRowSelected(row, false);
 }
 
 platform::Result<qint32> TakeNextHandle(BuilderState& state)
 {
-    if (state.NextHandle == std::numeric_limits<qint16>::max())
+    const std::optional<qint32> handle = state.Project.takeNextHandle();
+    if (!handle)
         return platform::fail(kNoHandleText);
-    return qint32(state.NextHandle++);
+    return *handle;
 }
 
 namespace {
@@ -87,62 +88,21 @@ std::pair<int, int> otherHolders(const SoundArray& sounds, const QString& text, 
 
 bool ConfirmSharedLabel(const BuilderState& state, platform::UserInterface& ui, const QString& text, int index)
 {
-    return otherHolders(state.SoundList, text, index).first == 0
+    return otherHolders(state.Project.SoundList(), text, index).first == 0
            || ui.message(kProgramTitle, kDuplicateLabelText, MessageIcon::Exclamation, MessageButtons::OkCancel)
                   != MessageAnswer::Cancel;
 }
 
-void SetLabel(BuilderState& state, const QString& text, int index)
-{
-    SoundArray& sounds = state.SoundList;
-    const auto [others, first] = otherHolders(sounds, text, index);
-    SoundEntry& sound = sounds[index];
-    if (others == 0) {
-        sound.LabelName = text;
-        sound.SubLabel = 0;
-        return;
-    }
-    if (others == 1)
-        sounds[first].SubLabel = 1;
-    sound.LabelName = text;
-    sound.SubLabel = qint16(others + 1);
-}
+void SetLabel(BuilderState& state, const QString& text, int index) { state.Project.setLabel(index, text); }
 
 void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel)
 {
-    if (subLabel == 0)
-        return;
-    SoundArray& sounds = state.SoundList;
-    int remaining = 0;
-    int last = 0;
-    for (int i = 1; i <= sounds.upperBound(); ++i) {
-        if (i == index || sounds[i].LabelName != text)
-            continue;
-        if (sounds[i].SubLabel > subLabel)
-            --sounds[i].SubLabel;
-        ++remaining;
-        last = i;
-    }
-    if (remaining == 1)
-        sounds[last].SubLabel = 0;
+    state.Project.releaseLabel(index, text, subLabel);
 }
 
-void DeleteSound(BuilderState& state, int index)
-{
-    const SoundEntry& sound = state.SoundList[index];
-    ReleaseLabel(state, index, sound.LabelName, sound.SubLabel);
-    state.SoundList.remove(index);
-}
+void DeleteSound(BuilderState& state, int index) { state.Project.removeSound(index); }
 
-Flag FirstOfItsLabel(const BuilderState& state, int index)
-{
-    const QString& label = state.SoundList[index].LabelName;
-    for (int i = 1; i < index; ++i) {
-        if (state.SoundList[i].LabelName == label)
-            return kFlagFalse;
-    }
-    return kFlagTrue;
-}
+Flag FirstOfItsLabel(const BuilderState& state, int index) { return state.Project.firstOfItsLabel(index); }
 
 QString AskLabel(platform::UserInterface& ui, SoundDialogs& dialogs, const LabelPromptInput& input, LabelAnswer* answer)
 {
@@ -181,10 +141,7 @@ QString FileLabel(const SoundCommandContext& context, const QString& path, const
 
 void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label)
 {
-    state.SoundList.append(record);
-    const int n = state.SoundList.upperBound();
-    SetLabel(state, label, n);
-    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
+    state.Project.appendLabelledSound(record, label);
     RenameDerivedFiles(state);
 }
 
@@ -209,13 +166,13 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
     if (refuseWithoutProject(context))
         return;
     BuilderState& state = context.state;
-    const int before = state.SoundList.upperBound();
+    const int before = state.Project.SoundList().upperBound();
 
     platform::FileDialogRequest request;
     request.title = road.title;
     request.filter = road.filter;
     // Before any file was added the project's folder is nearer the user's files than the program's.
-    request.folder = state.Settings.LastWavPath.isEmpty() ? SplitPath(state.ProjectPath, QStringLiteral("100"))
+    request.folder = state.Settings.LastWavPath.isEmpty() ? SplitPath(state.Project.ProjectPath(), QStringLiteral("100"))
                                                           : state.Settings.LastWavPath;
     request.multiple = true;
     const QStringList files = context.ui.openFiles(request);
@@ -233,7 +190,7 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
     BuilderView& view = context.view();
     BusyPointer busy(view);
     view.rebuildSoundList();
-    const int after = state.SoundList.upperBound();
+    const int after = state.Project.SoundList().upperBound();
     if (before >= 1 && after > before) {
         view.scrollToRow(after);
         view.scrollToRow(before + 1);
@@ -243,7 +200,7 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
     }
     // An add in which no file was accepted changed nothing worth saving.
     if (after > before)
-        state.markModified();
+        state.Project.markModified();
 }
 
 bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence)
@@ -273,22 +230,17 @@ bool AddNewSentence(const SoundCommandContext& context, const QString& label, co
     record.SrcDateTime = QDateTime::currentDateTime();
     record.CmpType = kSentenceMethod;
     record.Comment = sentence;
-    state.SoundList.append(record);
-    const int n = state.SoundList.upperBound();
-    if (!ConfirmSharedLabel(state, context.ui, chosen, n)) {
-        state.SoundList.remove(n);
+    if (!ConfirmSharedLabel(state, context.ui, chosen, 0))
         return false;
-    }
-    SetLabel(state, chosen, n);
-    state.SoundList[n].Checked = FirstOfItsLabel(state, n);
+    AppendLabelledSound(state, record, chosen);
+    state.Project.markModified();
+    const int n = state.Project.SoundList().upperBound();
 
     BuilderView& view = context.view();
     view.rebuildSoundList();
     UnselectAllRows(state, view);
     view.scrollToRow(n);
     view.setRowSelected(n, true);
-    state.markModified();
-    RenameDerivedFiles(state);
     return true;
 }
 
@@ -332,7 +284,7 @@ void RemoveSounds(const SoundCommandContext& context)
 {
     BuilderState& state = context.state;
     BuilderView& view = context.view();
-    const int count = state.SoundList.upperBound();
+    const int count = state.Project.SoundList().upperBound();
     std::vector<bool> marked(std::size_t(count) + 1, false);
 
     if (view.countSelected() == 1) {
@@ -381,7 +333,7 @@ void RemoveSounds(const SoundCommandContext& context)
     }
     CleanUnusedFiles(state);
     RenameDerivedFiles(state);
-    state.markModified();
+    state.Project.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
         UnselectAllRows(state, view);

@@ -36,17 +36,17 @@ void ShowSoundProperties(const SoundCommandContext& context)
     const BuilderState& state = context.state;
     BuilderView& view = context.view();
     bool any = false;
-    for (int row = 1; row <= state.SoundList.upperBound(); ++row)
-        any = any || (view.isRowSelected(row) && hasSourceFile(state.SoundList[row]));
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row)
+        any = any || (view.isRowSelected(row) && hasSourceFile(state.Project.SoundList()[row]));
     if (!any)
         return;
 
     int shownRow = 0;
     context.dialogs.showProperties([&]() -> std::optional<SourceProperties> {
-        for (int row = shownRow + 1; row <= state.SoundList.upperBound(); ++row) {
-            if (view.isRowSelected(row) && hasSourceFile(state.SoundList[row])) {
+        for (int row = shownRow + 1; row <= state.Project.SoundList().upperBound(); ++row) {
+            if (view.isRowSelected(row) && hasSourceFile(state.Project.SoundList()[row])) {
                 shownRow = row;
-                return SourcePropertiesOf(state.SoundList[row]);
+                return SourcePropertiesOf(state.Project.SoundList()[row]);
             }
         }
         return std::nullopt;
@@ -57,10 +57,10 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
 {
     BuilderState& state = context.state;
     LabelPromptInput input;
-    input.prompt = state.SoundList[index].Type == SoundSentence ? kEditSentenceLabel
+    input.prompt = state.Project.SoundList()[index].Type == SoundSentence ? kEditSentenceLabel
                                                                 : kEditSoundLabel + DisplayLabel(state, index);
     input.help = kSoundLabelHelp;
-    input.text = state.SoundList[index].LabelName;
+    input.text = state.Project.SoundList()[index].LabelName;
     input.cancelCaption = kEditCancelCaption;
 
     for (;;) {
@@ -68,10 +68,10 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
         const QString text = AskLabel(context.ui, context.dialogs, input, &answer);
         if (answer == LabelAnswer::Cancel)
             return false;
-        const QString oldLabel = state.SoundList[index].LabelName;
+        const QString oldLabel = state.Project.SoundList()[index].LabelName;
         if (text == oldLabel)
             return true;
-        const int oldSubLabel = state.SoundList[index].SubLabel;
+        const int oldSubLabel = state.Project.SoundList()[index].SubLabel;
         if (!ConfirmSharedLabel(state, context.ui, text, index)) {
             input.text = text;
             continue;
@@ -79,14 +79,15 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
         SetLabel(state, text, index);
         ReleaseLabel(state, index, oldLabel, oldSubLabel);
         // The label's sound already chosen for the build stays chosen.
-        SoundEntry& sound = state.SoundList[index];
-        for (int other = 1; other <= state.SoundList.upperBound() && isSet(sound.Checked); ++other) {
-            if (other != index && state.SoundList[other].LabelName == text && isSet(state.SoundList[other].Checked))
+        const SoundEdit soundEdit = state.Project.noteSound(index);
+        SoundEntry& sound = *soundEdit;
+        for (int other = 1; other <= state.Project.SoundList().upperBound() && isSet(sound.Checked); ++other) {
+            if (other != index && state.Project.SoundList()[other].LabelName == text && isSet(state.Project.SoundList()[other].Checked))
                 sound.Checked = kFlagFalse;
         }
-        state.markModified();
+        state.Project.markModified();
         BuilderView& view = context.view();
-        for (int row = 1; row <= state.SoundList.upperBound(); ++row)
+        for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row)
             view.refreshSoundRow(row);
         return true;
     }
@@ -96,7 +97,7 @@ void EditLabels(const SoundCommandContext& context)
 {
     BuilderState& state = context.state;
     BuilderView& view = context.view();
-    for (int row = 1; row <= state.SoundList.upperBound(); ++row) {
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
         if (view.isRowSelected(row) && !EditSoundLabel(context, row))
             break;
     }

@@ -19,7 +19,7 @@ constexpr int kSilenceLengths[] = {20, 40, 75, 100, 160, 200, 400, 800, 1600, 32
 
 bool handleInUse(const BuilderState& state, qint32 handle)
 {
-    return std::any_of(state.SoundList.begin(), state.SoundList.end(),
+    return std::any_of(state.Project.SoundList().begin(), state.Project.SoundList().end(),
                        [handle](const SoundEntry& sound) { return sound.Handle == handle; });
 }
 
@@ -49,10 +49,10 @@ void appendSelectedToClipboard(BuilderState& state, BuilderView& view, bool keep
 {
     state.SoundClipboard.clear();
     CleanUnusedFiles(state);
-    for (int row = 1; row <= state.SoundList.upperBound(); ++row) {
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
         if (!view.isRowSelected(row))
             continue;
-        SoundEntry copy = state.SoundList[row];
+        SoundEntry copy = state.Project.SoundList()[row];
         copy.CmpCurrent = kFlagFalse;
         if (keepOwnSync && FileExists(copy.SyncName)) {
             const QString own = freeCopiedSyncName(state, copy);
@@ -122,7 +122,7 @@ void CutSounds(const SoundCommandContext& context)
     BusyPointer busy(view);
     appendSelectedToClipboard(state, view, false);
     int lowest = 0;
-    for (int index = state.SoundList.upperBound(); index >= 1; --index) {
+    for (int index = state.Project.SoundList().upperBound(); index >= 1; --index) {
         if (view.isRowSelected(index)) {
             DeleteSound(state, index);
             lowest = index;
@@ -130,7 +130,7 @@ void CutSounds(const SoundCommandContext& context)
     }
     if (lowest == 0)
         return;
-    state.markModified();
+    state.Project.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
         UnselectAllRows(state, view);
@@ -159,9 +159,9 @@ bool InsertSound(const SoundCommandContext& context, int clipIndex, int position
         record.CmpName.clear();
         record.SimName.clear();
         record.LogName.clear();
-    } else if (record.Handle >= state.NextHandle) {
+    } else if (record.Handle >= state.Project.NextHandle()) {
         // A sound from another project: later sounds must not be given its Handle again.
-        state.NextHandle = qint16(std::min<qint32>(record.Handle + 1, std::numeric_limits<qint16>::max()));
+        state.Project.noteHandleTaken(record.Handle);
     }
 
     SoundEntry pasted = record;
@@ -189,15 +189,7 @@ bool InsertSound(const SoundCommandContext& context, int clipIndex, int position
         }
     }
 
-    state.SoundList.insert(position, pasted);
-    SetLabel(state, pasted.LabelName, position);
-    // As with a label change: the label's sound already chosen for the build stays the chosen one.
-    SoundEntry& inserted = state.SoundList[position];
-    for (int other = 1; other <= state.SoundList.upperBound() && isSet(inserted.Checked); ++other) {
-        if (other != position && state.SoundList[other].LabelName == inserted.LabelName
-            && isSet(state.SoundList[other].Checked))
-            inserted.Checked = kFlagFalse;
-    }
+    state.Project.insertLabelledSound(position, pasted);
     return true;
 }
 
@@ -210,7 +202,7 @@ void PasteSounds(const SoundCommandContext& context)
     BusyPointer busy(view);
     CleanUnusedFiles(state);
 
-    const int count = state.SoundList.upperBound();
+    const int count = state.Project.SoundList().upperBound();
     int position = view.firstSelected();
     // Nothing selected: the sounds go to the end.
     if (position < 1 || position > count + 1)
@@ -224,7 +216,7 @@ void PasteSounds(const SoundCommandContext& context)
 
     RenameDerivedFiles(state);
     if (pasted > 0)
-        state.markModified();
+        state.Project.markModified();
     view.rebuildSoundList();
     UnselectAllRows(state, view);
     view.setRowSelected(position + pasted, true);
@@ -234,30 +226,26 @@ void PasteSounds(const SoundCommandContext& context)
 
 void CheckSounds(BuilderState& state, BuilderView& view)
 {
-    SoundArray& sounds = state.SoundList;
-    for (int row = 1; row <= sounds.upperBound(); ++row) {
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
         if (!view.isRowSelected(row))
             continue;
-        sounds[row].Checked = kFlagTrue;
+        const std::vector<int> unchecked = state.Project.checkSound(row);
         view.refreshSoundRow(row);
-        for (int other = 1; other <= sounds.upperBound(); ++other) {
-            if (other != row && sounds[other].LabelName == sounds[row].LabelName && isSet(sounds[other].Checked)) {
-                sounds[other].Checked = kFlagFalse;
-                view.refreshSoundRow(other);
-            }
-        }
+        for (const int other : unchecked)
+            view.refreshSoundRow(other);
     }
-    state.markModified();
+    state.Project.markModified();
 }
 
 void UncheckSounds(BuilderState& state, BuilderView& view)
 {
-    for (int row = 1; row <= state.SoundList.upperBound(); ++row) {
-        SoundEntry& sound = state.SoundList[row];
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
+        const SoundEdit soundEdit = state.Project.noteSound(row);
+        SoundEntry& sound = *soundEdit;
         if (view.isRowSelected(row) && isSet(sound.Checked)) {
             sound.Checked = kFlagFalse;
             view.refreshSoundRow(row);
-            state.markModified();
+            state.Project.markModified();
         }
     }
 }
@@ -313,7 +301,7 @@ int CompareSounds(const SoundEntry& first, const SoundEntry& second)
 
 void SortByLabel(BuilderState& state, BuilderView& view)
 {
-    SoundArray& sounds = state.SoundList;
+    SoundArray sounds = state.Project.SoundList();
     const int n = sounds.upperBound();
     if (n < 2)
         return;
@@ -333,7 +321,7 @@ void SortByLabel(BuilderState& state, BuilderView& view)
     sortRange(sounds, 1, n - sentences);
     sortRange(sounds, n - sentences + 1, n);
 
-    state.markModified();
+    state.Project.setSoundList(std::move(sounds));
     view.rebuildSoundList();
     UnselectAllRows(state, view);
     view.setRowSelected(1, true);
@@ -365,27 +353,27 @@ void SwapRows(BuilderView& view, int first, int second)
 
 void MoveSelectionUp(BuilderState& state, BuilderView& view)
 {
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
         if (!view.isRowSelected(i))
             continue;
-        state.markModified();
+        state.Project.markModified();
         if (i == 1)
             return;
-        state.SoundList.swap(i - 1, i);
+        state.Project.swapSounds(i - 1, i);
         SwapRows(view, i, i - 1);
     }
 }
 
 void MoveSelectionDown(BuilderState& state, BuilderView& view)
 {
-    const int n = state.SoundList.upperBound();
+    const int n = state.Project.SoundList().upperBound();
     for (int i = n; i >= 1; --i) {
         if (!view.isRowSelected(i))
             continue;
-        state.markModified();
+        state.Project.markModified();
         if (i == n)
             return;
-        state.SoundList.swap(i, i + 1);
+        state.Project.swapSounds(i, i + 1);
         SwapRows(view, i, i + 1);
     }
 }

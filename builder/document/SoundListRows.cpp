@@ -87,9 +87,9 @@ SoundRowCells SoundRowCellsOf(const SoundEntry& sound, SizeView view)
 
 QString SizeColumnText(const BuilderState& state, int index, SizeView view)
 {
-    if (index < 1 || index > state.SoundList.upperBound())
+    if (index < 1 || index > state.Project.SoundList().upperBound())
         return QString();
-    return sizeText(state.SoundList[index], view);
+    return sizeText(state.Project.SoundList()[index], view);
 }
 
 int SizeColumnWidthTwips(int soundCount) { return soundCount <= 19 ? 1380 : 1160; }

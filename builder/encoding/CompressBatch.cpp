@@ -17,7 +17,7 @@ const QString kStatsIndent = QString(15, QLatin1Char(' '));
 
 bool taken(const CompressBatchContext& context, int index, int flags)
 {
-    const SoundEntry& sound = context.state.SoundList[index];
+    const SoundEntry& sound = context.state.Project.SoundList()[index];
     if ((flags & CompressSelectedRows) && !context.view.isRowSelected(index))
         return false;
     if ((flags & CompressNotCurrent) && isSet(sound.CmpCurrent))
@@ -62,9 +62,9 @@ int CompressSounds(CompressBatchContext& context, int flags)
     // Every program lives in the bin folder: without it each sound would fail on its first work file, so
     // the batch tells the missing folder once, at the first sound that needs it, and encodes nothing.
     std::optional<bool> binFolderThere;
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
         if (taken(context, i, flags)) {
-            const qint16 type = state.SoundList[i].Type;
+            const qint16 type = state.Project.SoundList()[i].Type;
             const SoundEncoder* encoder = type == SoundMidi        ? &context.encodeMidiSound
                                           : type == SoundVoiceOver ? &context.encodeVoiceOverSound
                                                                    : nullptr;
@@ -81,12 +81,12 @@ int CompressSounds(CompressBatchContext& context, int flags)
                     else
                         CompressSpeechSound(encoding, i);
                 }
-                if (*binFolderThere && isSet(state.SoundList[i].CmpCurrent))
+                if (*binFolderThere && isSet(state.Project.SoundList()[i].CmpCurrent))
                     ++encoded;
                 else
                     ++failed;
             }
-            log.setProgress(i, state.SoundList.upperBound());
+            log.setProgress(i, state.Project.SoundList().upperBound());
         }
         if (AbortPending(encoding)) {
             aborted = true;
@@ -115,8 +115,8 @@ QString StatisticsText(const BuilderState& state, const BuilderView& view, Stati
     float seconds = 0;
     float size = 0;
     int count = 0;
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        const SoundEntry& sound = state.SoundList[i];
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEntry& sound = state.Project.SoundList()[i];
         const bool in = which == StatisticsOf::Selected ? view.isRowSelected(i) : isSet(sound.Checked);
         if (!in || !isSet(sound.CmpCurrent))
             continue;

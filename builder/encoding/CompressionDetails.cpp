@@ -58,7 +58,8 @@ template <typename T, typename V> bool store(T& field, V value)
 
 int AskCompressionInfo(BuilderState& state, EncodingForms& forms, int index, Flag& ask, int remaining, HeldMethod& held)
 {
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     if (isSet(ask)) {
         forms.compression = settingsOf(sound);
         const int openedOn = forms.compression.methodIndex;
@@ -93,13 +94,14 @@ int AskCompressionInfo(BuilderState& state, EncodingForms& forms, int index, Fla
     }
     if (!changed)
         return 0;
-    state.markModified();
+    state.Project.markModified();
     return 1;
 }
 
 int AskVoiceOverEncoding(BuilderState& state, EncodingForms& forms, int index, Flag& ask, int remaining)
 {
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     if (isSet(ask)) {
         forms.voiceOver = VoiceOverSettings{sound.CmpType.startsWith(QLatin1Char('4')), loopOf(sound.CmpType)};
         const EncodingAnswer answer = forms.askVoiceOver(captionOf(kVoiceOverCaption, sound), remaining > 0);
@@ -112,7 +114,7 @@ int AskVoiceOverEncoding(BuilderState& state, EncodingForms& forms, int index, F
     if (method == sound.CmpType)
         return 0;
     sound.CmpType = method;
-    state.markModified();
+    state.Project.markModified();
     return 1;
 }
 
@@ -121,9 +123,9 @@ void EditCompressionDetails(const CompressionDetailsContext& context)
     BuilderState& state = context.state;
     BuilderView& view = context.view();
     QList<int> rows;
-    for (int index = 1; index <= state.SoundList.upperBound(); ++index) {
+    for (int index = 1; index <= state.Project.SoundList().upperBound(); ++index) {
         view.setRowMark(index, 0);
-        const qint16 type = state.SoundList[index].Type;
+        const qint16 type = state.Project.SoundList()[index].Type;
         if (view.isRowSelected(index) && (type == SoundSpeech || type == SoundVoiceOver))
             rows << index;
     }
@@ -137,14 +139,15 @@ void EditCompressionDetails(const CompressionDetailsContext& context)
     for (qsizetype n = 0; n < rows.size(); ++n) {
         const int index = rows[n];
         const int remaining = int(rows.size() - n);
-        const int result = state.SoundList[index].Type == SoundSpeech
+        const int result = state.Project.SoundList()[index].Type == SoundSpeech
                                ? AskCompressionInfo(state, context.forms, index, askCompression, remaining, held)
                                : AskVoiceOverEncoding(state, context.forms, index, askVoiceOver, remaining);
         if (result < 0)
             break;
         view.setRowMark(index, result);
         if (result == 1) {
-            SoundEntry& sound = state.SoundList[index];
+            const SoundEdit soundEdit = state.Project.noteSound(index);
+            SoundEntry& sound = *soundEdit;
             if (isSet(sound.CmpCurrent)) {
                 sound.CmpCurrent = kFlagFalse;
                 outdated = true;

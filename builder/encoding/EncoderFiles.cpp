@@ -418,7 +418,7 @@ std::optional<quint32> LongAt(const QByteArray& bytes, qsizetype offset)
 
 QString EncodedFileName(const BuilderState& state, int index)
 {
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     return ProjectFolders::EncodedFolder(state) + QLatin1Char('/') + QString::number(sound.Handle) + QLatin1Char('_')
            + QString::number(sound.Version) + QStringLiteral(".mca");
 }

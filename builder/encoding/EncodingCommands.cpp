@@ -25,14 +25,15 @@ QString captionLabel(const SoundEntry& sound)
 
 bool isSelectedSpeech(const BuilderState& state, const BuilderView& view, int index)
 {
-    return view.isRowSelected(index) && state.SoundList[index].Type == SoundSpeech;
+    return view.isRowSelected(index) && state.Project.SoundList()[index].Type == SoundSpeech;
 }
 
 // `AskVolume`: 1 when the volume changed, 0 when not, -1 when the user cancelled. `volume` carries the
 // dialog's value from one sound to the next, for the sounds that OK For All answers.
 int askVolume(const EncodingCommandContext& context, int index, bool& ask, int& volume, int remainingAfter)
 {
-    SoundEntry& sound = context.state.SoundList[index];
+    const SoundEdit soundEdit = context.state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     if (ask) {
         const VolumeDialogResult result = context.dialogs.volume(
             {kVolumeCaption + QStringLiteral(" - ") + captionLabel(sound), sound.Volume, remainingAfter > 0});
@@ -45,7 +46,7 @@ int askVolume(const EncodingCommandContext& context, int index, bool& ask, int& 
     if (volume == sound.Volume)
         return 0;
     sound.Volume = qint16(volume);
-    context.state.markModified();
+    context.state.Project.markModified();
     return 1;
 }
 
@@ -73,7 +74,7 @@ void EditVolumes(const EncodingCommandContext& context)
 {
     BuilderState& state = context.state;
     BuilderView& view = context.view();
-    const int last = state.SoundList.upperBound();
+    const int last = state.Project.SoundList().upperBound();
     QList<int> rows;
     for (int i = 1; i <= last; ++i) {
         view.setRowMark(i, 0);
@@ -93,7 +94,7 @@ void EditVolumes(const EncodingCommandContext& context)
             break;
         view.setRowMark(index, result);
         if (result == 1) {
-            resimulate = resimulate || isSet(state.SoundList[index].CmpCurrent);
+            resimulate = resimulate || isSet(state.Project.SoundList()[index].CmpCurrent);
             view.refreshSoundRow(index);
         }
     }

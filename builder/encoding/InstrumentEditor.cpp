@@ -6,6 +6,7 @@
 #include "platform/LineEnd.h"
 #include "platform/UserInterface.h"
 
+#include <QScopeGuard>
 #include <utility>
 
 using platform::MessageAnswer;
@@ -31,14 +32,14 @@ bool sameEntries(const InstrumentArray& a, const InstrumentArray& b)
 }  // namespace
 
 InstrumentEditor::InstrumentEditor(BuilderState& state, platform::UserInterface& ui)
-    : m_state(state), m_ui(ui), m_copy(state.InstrumentList)
+    : m_state(state), m_ui(ui), m_copy(state.Project.InstrumentList())
 {
 }
 
 QStringList InstrumentEditor::rowTexts() const
 {
     QStringList texts;
-    for (const InstrumentEntry& entry : m_state.InstrumentList)
+    for (const InstrumentEntry& entry : m_state.Project.InstrumentList())
         texts << (isSet(entry.Standard) ? kStandardMark + entry.Path : entry.Path);
     return texts;
 }
@@ -46,14 +47,15 @@ QStringList InstrumentEditor::rowTexts() const
 std::vector<bool> InstrumentEditor::rowChecks() const
 {
     std::vector<bool> checks;
-    for (const InstrumentEntry& entry : m_state.InstrumentList)
+    for (const InstrumentEntry& entry : m_state.Project.InstrumentList())
         checks.push_back(isSet(entry.Checked));
     return checks;
 }
 
 void InstrumentEditor::moveUp(std::vector<bool>& selected)
 {
-    InstrumentArray& list = m_state.InstrumentList;
+    InstrumentArray list = m_state.Project.InstrumentList();
+    const auto keep = qScopeGuard([&] { m_state.Project.setInstrumentList(std::move(list)); });
     const int rows = std::min(int(selected.size()), list.upperBound());
     for (int row = 0; row < rows; ++row) {
         if (!selected[std::size_t(row)])
@@ -67,7 +69,8 @@ void InstrumentEditor::moveUp(std::vector<bool>& selected)
 
 void InstrumentEditor::moveDown(std::vector<bool>& selected)
 {
-    InstrumentArray& list = m_state.InstrumentList;
+    InstrumentArray list = m_state.Project.InstrumentList();
+    const auto keep = qScopeGuard([&] { m_state.Project.setInstrumentList(std::move(list)); });
     const int rows = std::min(int(selected.size()), list.upperBound());
     for (int row = rows - 1; row >= 0; --row) {
         if (!selected[std::size_t(row)])
@@ -86,18 +89,19 @@ bool InstrumentEditor::removeSelected(const std::vector<bool>& selected)
                      MessageIcon::Question, MessageButtons::YesNo)
         == MessageAnswer::No)
         return false;
-    InstrumentArray& list = m_state.InstrumentList;
+    InstrumentArray list = m_state.Project.InstrumentList();
     for (int row = std::min(int(selected.size()), list.upperBound()) - 1; row >= 0; --row) {
         if (selected[std::size_t(row)])
             list.remove(row + 1);
     }
+    m_state.Project.setInstrumentList(std::move(list));
     return true;
 }
 
 void InstrumentEditor::setChecked(int row, bool checked)
 {
     if (row >= 0 && row < rowCount())
-        m_state.InstrumentList[row + 1].Checked = toFlag(checked);
+        m_state.Project.setInstrumentChecked(row + 1, checked);
 }
 
 bool InstrumentEditor::removeAll()
@@ -106,7 +110,7 @@ bool InstrumentEditor::removeAll()
                      MessageButtons::YesNo)
         == MessageAnswer::No)
         return false;
-    m_state.InstrumentList.clear();
+    m_state.Project.setInstrumentList({});
     return true;
 }
 
@@ -131,7 +135,7 @@ bool InstrumentEditor::addCustom()
     request.title = QStringLiteral("Add Instrument (.ZON) File");
     // The extension in any letter case, as the Windows dialog matches it.
     request.filter = QStringLiteral("Instrument files (*.[Zz][Oo][Nn])");
-    request.folder = SplitPath(m_state.ProjectPath, QStringLiteral("100"));
+    request.folder = SplitPath(m_state.Project.ProjectPath(), QStringLiteral("100"));
     request.multiple = true;
     const QStringList files = m_ui.openFiles(request);
     bool inserted = false;
@@ -150,13 +154,13 @@ bool InstrumentEditor::addCustom()
 
 void InstrumentEditor::ok()
 {
-    if (sameEntries(m_state.InstrumentList, m_copy))
+    if (sameEntries(m_state.Project.InstrumentList(), m_copy))
         return;
-    m_state.markModified();
+    m_state.Project.markModified();
     m_ui.message(QStringLiteral("Edit Instrument List"),
                  QStringLiteral("The instrument list has changed which may make some or all") + kCrLf
                      + QStringLiteral("of your simulation output files out-of-date."),
                  MessageIcon::Information);
 }
 
-void InstrumentEditor::cancel() { m_state.InstrumentList = m_copy; }
+void InstrumentEditor::cancel() { m_state.Project.setInstrumentList(m_copy); }

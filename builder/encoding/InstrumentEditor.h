@@ -22,7 +22,7 @@ public:
     // `FillInstrumentList`: the row texts in list order, and each row's check box.
     QStringList rowTexts() const;
     std::vector<bool> rowChecks() const;
-    int rowCount() const { return m_state.InstrumentList.upperBound(); }
+    int rowCount() const { return m_state.Project.InstrumentList().upperBound(); }
 
     // Ctrl+Up and Ctrl+Down: the selected rows move by one with their selection; nothing moves when the
     // first (last) row is selected.

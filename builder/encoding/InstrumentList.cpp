@@ -140,7 +140,7 @@ QString InstrumentFilePath(const QString& libraryPath, const InstrumentEntry& en
 
 bool ResolveInstrumentConflicts(BuilderState& state, int position)
 {
-    InstrumentArray& list = state.InstrumentList;
+    const InstrumentArray& list = state.Project.InstrumentList();
     const QString library = state.Settings.KT7Path;
     const ZoneFile own = ReadZoneFile(InstrumentFilePath(library, list[position]));
     if (!own.complete)
@@ -156,7 +156,7 @@ bool ResolveInstrumentConflicts(BuilderState& state, int position)
         const ZoneFile other = ReadZoneFile(InstrumentFilePath(library, list[i]));
         for (const InstrumentZone& zone : other.zones) {
             if (map.covers(zone)) {
-                list[i].Checked = kFlagFalse;
+                state.Project.setInstrumentChecked(i, false);
                 cleared = true;
             }
         }
@@ -169,7 +169,7 @@ bool ResolveInstrumentConflicts(BuilderState& state, int position)
 
 void InsertInstrument(BuilderState& state, const QString& path, bool standard)
 {
-    state.InstrumentList.insert(1, InstrumentEntry{path, kFlagTrue, toFlag(standard)});
+    state.Project.insertInstrument(1, InstrumentEntry{path, kFlagTrue, toFlag(standard)});
     ResolveInstrumentConflicts(state, 1);
 }
 
@@ -203,6 +203,6 @@ platform::Status LoadStandardInstruments(BuilderState& state)
 
 platform::Status ResetInstrumentList(BuilderState& state)
 {
-    state.InstrumentList.clear();
+    state.Project.setInstrumentList({});
     return LoadStandardInstruments(state);
 }

@@ -32,7 +32,7 @@ QString syncBinFolder(const LipSyncCommandContext& context)
     return context.binFolder.isEmpty() ? ProgramBinFolder() : context.binFolder;
 }
 
-bool isSyncSpeech(const BuilderState& state, int index) { return state.SoundList[index].Type == SoundSpeech; }
+bool isSyncSpeech(const BuilderState& state, int index) { return state.Project.SoundList()[index].Type == SoundSpeech; }
 
 bool isSelectedSyncSpeech(const LipSyncCommandContext& context, int index)
 {
@@ -69,7 +69,7 @@ bool runUtility(const QString& bin, const QStringList& arguments, UtilityFolder 
 bool AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperationMonitor& log, int index)
 {
     BuilderState& state = context.state;
-    state.markModified();
+    state.Project.markModified();
     QDir().mkpath(ProjectFolders::EncodedFolder(state));
     const QString bin = syncBinFolder(context);
     QDir::setCurrent(bin);
@@ -77,7 +77,8 @@ bool AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperation
         state.AbortRequested = kFlagTrue;
     if (isSet(state.AbortRequested))
         return false;
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     log.appendLogLine(QStringLiteral("Auto sync for file ") + sound.SrcName + QStringLiteral("..."));
 
     const QDir work(bin);
@@ -121,7 +122,7 @@ bool CheckSpeechSelection(const LipSyncCommandContext& context)
 {
     int selected = 0;
     int speech = 0;
-    for (int i = 1; i <= context.state.SoundList.upperBound(); ++i) {
+    for (int i = 1; i <= context.state.Project.SoundList().upperBound(); ++i) {
         if (!context.view().isRowSelected(i))
             continue;
         ++selected;
@@ -162,14 +163,14 @@ int AutoSyncSelected(const LipSyncCommandContext& context)
 
     int processed = 0;
     bool askOverwrite = true;
-    const int last = state.SoundList.upperBound();
+    const int last = state.Project.SoundList().upperBound();
     for (int i = 1; i <= last; ++i) {
         bool prune = true;
         if (isSelectedSyncSpeech(context, i)) {
             bool take = true;
-            if (askOverwrite && hasSyncFile(state.SoundList[i])) {
+            if (askOverwrite && hasSyncFile(state.Project.SoundList()[i])) {
                 const QString text = QStringLiteral("Warning: a lip sync file already exists for the following file: ")
-                                     + kCrLf + kCrLf + QStringLiteral("    ") + state.SoundList[i].SrcName + kCrLf
+                                     + kCrLf + kCrLf + QStringLiteral("    ") + state.Project.SoundList()[i].SrcName + kCrLf
                                      + kCrLf + QStringLiteral("Do you want to overwrite it?");
                 const OverwriteAnswer answer = context.dialogs.overwrite(text);
                 take = answer != OverwriteAnswer::No;
@@ -206,14 +207,15 @@ void EditSyncSelected(const LipSyncCommandContext& context)
     if (!CheckSpeechSelection(context))
         return;
     int index = 0;
-    for (int i = 1; i <= context.state.SoundList.upperBound() && index == 0; ++i)
+    for (int i = 1; i <= context.state.Project.SoundList().upperBound() && index == 0; ++i)
         if (isSelectedSyncSpeech(context, i))
             index = i;
     if (index == 0)
         return;
 
     BuilderState& state = context.state;
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     const QString bin = syncBinFolder(context);
     const QString project = QDir(bin).filePath(kSyncProject);
     QFile::remove(project);
@@ -232,10 +234,10 @@ void EditSyncSelected(const LipSyncCommandContext& context)
         if (replaceWithCopy(project, target)) {
             if (!hadData) {
                 sound.SyncName = target;
-                state.ProjectModified = kFlagTrue;
+                state.Project.markUnsaved();
                 context.view().refreshSoundRow(index);
             }
-            state.BuildOutOfDate = kFlagTrue;
+            state.Project.markBuildOutOfDate();
         } else {
             context.ui.message(kLipSyncTitle,
                                QStringLiteral("Error: unable to copy the lip sync data to %1!").arg(target),
@@ -253,8 +255,8 @@ void DemoSyncSelected(const LipSyncCommandContext& context)
     window.start(kLipSyncDemoCaption);
     const QString bin = syncBinFolder(context);
     bool first = true;
-    for (int i = 1; i <= context.state.SoundList.upperBound(); ++i) {
-        const SoundEntry& sound = context.state.SoundList[i];
+    for (int i = 1; i <= context.state.Project.SoundList().upperBound(); ++i) {
+        const SoundEntry& sound = context.state.Project.SoundList()[i];
         if (!isSelectedSyncSpeech(context, i) || !hasSyncFile(sound))
             continue;
         if (!first) {
@@ -278,8 +280,9 @@ void DeleteSyncData(const LipSyncCommandContext& context)
 {
     BuilderState& state = context.state;
     int count = 0;
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        SoundEntry& sound = state.SoundList[i];
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEdit soundEdit = state.Project.noteSound(i);
+        SoundEntry& sound = *soundEdit;
         const bool marked = context.view().isRowSelected(i) && !sound.SyncName.isEmpty();
         sound.BuildSize = marked ? 1 : 0;
         count += marked ? 1 : 0;
@@ -290,10 +293,10 @@ void DeleteSyncData(const LipSyncCommandContext& context)
                                     : QStringLiteral("Delete sync data for these %1 sounds?").arg(count);
     if (context.ui.message(kLipSyncTitle, text, MessageIcon::Information, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    state.markModified();
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        if (state.SoundList[i].BuildSize == 1) {
-            state.SoundList[i].SyncName.clear();
+    state.Project.markModified();
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        if (state.Project.SoundList()[i].BuildSize == 1) {
+            state.Project.noteSound(i)->SyncName.clear();
             context.view().refreshSoundRow(i);
         }
     }

@@ -130,7 +130,8 @@ qint64 wholeCount(double value)
 void startAttempt(EncodingContext& context, const MusicWork& work, int index, const QStringList& workFiles)
 {
     BuilderState& state = context.state;
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     if (isSet(sound.CmpCurrent)) {
         for (const QString& old : {sound.CmpName, sound.SimName, sound.LogName}) {
             if (!old.isEmpty())
@@ -164,8 +165,8 @@ void encodingBox(platform::UserInterface& ui, const QString& text)
 // The first selected MIDI or voice-over sound, or 0.
 int firstSelectedMusic(const BuilderState& state, const BuilderView& view)
 {
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        const qint16 type = state.SoundList[i].Type;
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const qint16 type = state.Project.SoundList()[i].Type;
         if (view.isRowSelected(i) && (type == SoundMidi || type == SoundVoiceOver))
             return i;
     }
@@ -180,7 +181,7 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
         ui.message(title, QStringLiteral("No MIDI or Voice-Over sound selected"), MessageIcon::Exclamation);
         return;
     }
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     if (!isSet(sound.CmpCurrent)) {
         ui.message(title, QStringLiteral("Encoding of the selected MIDI or Voice-Over file is not current"),
                    MessageIcon::Information);
@@ -200,11 +201,11 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
 bool beginMusicSound(EncodingContext& context, int index, const QString& kind)
 {
     BuilderState& state = context.state;
-    state.markModified();
+    state.Project.markModified();
     QDir::setCurrent(context.binFolder);
     if (AbortPending(context))
         return false;
-    const QString source = state.SoundList[index].SrcName;
+    const QString source = state.Project.SoundList()[index].SrcName;
     context.log.appendLogLine(QStringLiteral("Encoding ") + kind + QStringLiteral(" file ") + source
                               + QStringLiteral("..."));
     if (!QFile::exists(source)) {
@@ -274,14 +275,14 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
     if (!beginMusicSound(context, index, QStringLiteral("MIDI")))
         return;
-    const QString source = state.SoundList[index].SrcName;
+    const QString source = state.Project.SoundList()[index].SrcName;
 
     startAttempt(
         context, work, index,
         {kMidiCopy, kMusicOut, kMusicLog, kNoteList, kInstrumentList, kBankOut, kSimulatorResponse, kWaveCopy});
     if (!MakeSoundFolders(context))
         return;
-    const SoundEntry sound = state.SoundList[index];
+    const SoundEntry sound = state.Project.SoundList()[index];
     // The simulator's response file names both outputs between double quotes, one option a line.
     for (const QString& name : {sound.SimName, sound.CmpName}) {
         if (!fitsQuotedLine(name)) {
@@ -315,7 +316,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
     if (AbortPending(context))
         return;
 
-    if (state.InstrumentList.isEmpty()) {
+    if (state.Project.InstrumentList().isEmpty()) {
         log.appendErrorLine(QStringLiteral("Error: no instruments selected!"));
         encodingBox(
             ui, QStringLiteral("Error encoding MIDI file:") + kCrLf
@@ -323,7 +324,7 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         return;
     }
     QStringList instruments;
-    for (const InstrumentEntry& instrument : state.InstrumentList) {
+    for (const InstrumentEntry& instrument : state.Project.InstrumentList()) {
         if (!isSet(instrument.Checked))
             continue;
         const QString library = state.Settings.KT7Path;
@@ -377,7 +378,9 @@ void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int 
         return;
     }
 
-    SoundEntry& stored = state.SoundList[index];
+    const SoundEdit storedEdit = state.Project.noteSound(index);
+
+    SoundEntry& stored = *storedEdit;
     if (!work.copy(QStringLiteral("the log"), work.path(kMusicLog), stored.LogName))
         return;
     const MusicReport report = ReadMusicReport(stored.LogName);
@@ -406,11 +409,11 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
     const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
     if (!beginMusicSound(context, index, QStringLiteral("Voice-Over")))
         return;
-    const QString source = state.SoundList[index].SrcName;
+    const QString source = state.Project.SoundList()[index].SrcName;
     startAttempt(context, work, index, {kWaveCopy, kMusicOut, kMusicLog, kVoiceOverSimulation});
     if (!MakeSoundFolders(context))
         return;
-    const SoundEntry sound = state.SoundList[index];
+    const SoundEntry sound = state.Project.SoundList()[index];
 
     work.log({QStringLiteral("Encoding Voice-Over file ") + source, QString()});
     work.separator();
@@ -433,7 +436,8 @@ void EncodeVoiceOverSound(EncodingContext& context, int index)
         && work.copy(QStringLiteral("the log"), work.path(kMusicLog), sound.LogName);
     if (!copied)
         return;
-    SoundEntry& stored = state.SoundList[index];
+    const SoundEdit storedEdit = state.Project.noteSound(index);
+    SoundEntry& stored = *storedEdit;
     const MusicReport report = ReadMusicReport(stored.LogName);
     if (!report.damaged.isEmpty()) {
         log.appendErrorLine(QStringLiteral("Error: ") + report.damaged);

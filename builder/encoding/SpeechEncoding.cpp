@@ -154,15 +154,16 @@ void CompressSpeechSound(EncodingContext& context, int index)
     const WorkFiles work(context.binFolder, context.log);
     const Flag showWindow = state.Settings.DosWindows;
 
-    state.markModified();
+    state.Project.markModified();
     QDir::setCurrent(context.binFolder);
     if (AbortPending(context))
         return;
-    context.log.appendLogLine(QStringLiteral("Compressing file ") + state.SoundList[index].SrcName
+    context.log.appendLogLine(QStringLiteral("Compressing file ") + state.Project.SoundList()[index].SrcName
                               + QStringLiteral("..."));
 
     {
-        SoundEntry& sound = state.SoundList[index];
+        const SoundEdit soundEdit = state.Project.noteSound(index);
+        SoundEntry& sound = *soundEdit;
         if (isSet(sound.CmpCurrent)) {
             for (const QString& old : {sound.CmpName, sound.SimName, sound.LogName}) {
                 if (!old.isEmpty())
@@ -176,7 +177,7 @@ void CompressSpeechSound(EncodingContext& context, int index)
     // Told here, after the sound's first line, rather than as a failed move of its files at the end.
     if (!MakeSoundFolders(context))
         return;
-    const SoundEntry sound = state.SoundList[index];
+    const SoundEntry sound = state.Project.SoundList()[index];
     const EncoderFamily family = EncoderFamilyOf(sound);
 
     if (family == EncoderFamily::KZ) {
@@ -242,7 +243,9 @@ void CompressSpeechSound(EncodingContext& context, int index)
         return;
     }
 
-    SoundEntry& stored = state.SoundList[index];
+    const SoundEdit storedEdit = state.Project.noteSound(index);
+
+    SoundEntry& stored = *storedEdit;
     stored.CmpSize = report.size;
     stored.CmpSeconds = report.seconds;
     stored.CmpBPS = report.bitsPerSecond;
@@ -264,11 +267,12 @@ void CompressSpeechSound(EncodingContext& context, int index)
 
 void RecreateSimulation(BuilderState& state, const QString& binFolder, int index, platform::LongOperationMonitor& log)
 {
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     if (!isSet(sound.CmpCurrent))
         return;
     sound.CmpCurrent = kFlagFalse;
-    state.markModified();
+    state.Project.markModified();
     QFile::remove(sound.SimName);
     ++sound.Version;
     sound.SimName = ProjectFolders::SimFileName(state, index);

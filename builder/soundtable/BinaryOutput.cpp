@@ -9,6 +9,7 @@
 #include "builder/soundtable/TextLines.h"
 #include "platform/SaveFile.h"
 
+#include <QScopeGuard>
 #include <QFile>
 #include <QStringList>
 #include <optional>
@@ -49,8 +50,10 @@ std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& st
         return std::nullopt;
     }
     QByteArray bytes;
+    BuildSettings noted = state.Project.Build();
+    const auto noteEncoders = qScopeGuard([&] { state.Project.noteBuildEncoders(noted.UseKZL, noted.UseKZW); });
     for (const QString& line : *lines) {
-        CollectMethodTag(line, run, state.Build);
+        CollectMethodTag(line, run, noted);
         qsizetype data = line.indexOf(u".db1"_s);
         if (data < 0)
             continue;
@@ -122,8 +125,8 @@ void writeHeader(const BuilderState& state, const BuildRun& run, const std::vect
 
 platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
 {
-    const bool pointerTable = isSet(state.Build.PointerTable);
-    const bool sizePrefix = isSet(state.Build.SizePrefix);
+    const bool pointerTable = isSet(state.Project.Build().PointerTable);
+    const bool sizePrefix = isSet(state.Project.Build().SizePrefix);
     const QString binaryName = run.name + u".bin"_s;
     const QString encodedFolder = ProjectFolders::EncodedFolder(state);
 
@@ -139,8 +142,8 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
     if (!binaryFile.open())
         return cannotCreate(binaryName);
     std::vector<BinarySound> sounds;
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
-        const SoundEntry& entry = state.SoundList[i];
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
+        const SoundEntry& entry = state.Project.SoundList()[i];
         if (!isSet(entry.Checked))
             continue;
         // A hand-edited project must not put anything but a label into the generated symbols.
@@ -155,7 +158,7 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
     run.appendLog(u"    creating .KZB files..."_s);
     qint64 offset = pointerTable ? 2 + 3 * qint64(sounds.size()) : 0;
     for (BinarySound& sound : sounds) {
-        const QString baseName = SplitPath(state.SoundList[sound.index].CmpName, u"010"_s);
+        const QString baseName = SplitPath(state.Project.SoundList()[sound.index].CmpName, u"010"_s);
         const QString encodedPath = encodedFolder + u'/' + baseName + u".mca"_s;
         QString error;
         std::optional<QByteArray> data = readEncodedBytes(encodedPath, state, run, error);
@@ -177,7 +180,7 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
         QFile::remove(soundFile);
         if (platform::SaveFile file(soundFile); !file.saveWhole(sound.prefixAndData))
             return fail(u"Error: unable to write "_s + soundFile + u": "_s + file.errorString());
-        state.SoundList[sound.index].BuildSize = qint32(sound.prefixAndData.size());
+        state.Project.noteSound(sound.index)->BuildSize = qint32(sound.prefixAndData.size());
     }
 
     QByteArray binary;

@@ -87,8 +87,8 @@ private:
     // The linking half: true with the image loaded and the window open.
     bool link()
     {
-        const QString name = SplitPath(s.ProjectPath, QStringLiteral("010")).toUpper();
-        const bool zeroWait = isSet(s.Build.UseKZL) || isSet(s.Build.UseKZW);
+        const QString name = SplitPath(s.Project.ProjectPath(), QStringLiteral("010")).toUpper();
+        const bool zeroWait = isSet(s.Project.Build().UseKZL) || isSet(s.Project.Build().UseKZW);
         const QString library = zeroWait ? QStringLiteral("/lib/tl5391zws.mcl") : QStringLiteral("/lib/tl5391.mcl");
         const QString imageName = zeroWait ? QStringLiteral("EVALPLAYZWS.HEX") : QStringLiteral("EVALPLAY.HEX");
         // Without a folder the look-ups below would search the file system's root.
@@ -133,7 +133,7 @@ private:
             }
         }
 
-        const BuildSettings& build = s.Build;
+        const BuildSettings& build = s.Project.Build();
         QString unmet;
         if (build.AddressSpace != QLatin1String("CONST"))
             unmet = QStringLiteral("with the address space CONST.");
@@ -145,7 +145,7 @@ private:
             error(kMustBeBuilt + kCrLf + unmet);
             return false;
         }
-        m_projectFolder = SplitPath(s.ProjectPath, QStringLiteral("100"));
+        m_projectFolder = SplitPath(s.Project.ProjectPath(), QStringLiteral("100"));
         QDir::setCurrent(m_projectFolder);
         const QString objectModule =
             FindFileAnyCase(m_projectFolder + QLatin1Char('/') + name + QStringLiteral(".mco"));
@@ -278,7 +278,7 @@ private:
             return stop(QStringLiteral("Error: Data exceeds code flash size by %1 bytes.")
                             .arg(m_highest + 1 - plan.FlashLimit));
         }
-        if (isSet(s.Build.UseKZL) || isSet(s.Build.UseKZW)) {
+        if (isSet(s.Project.Build().UseKZL) || isSet(s.Project.Build().UseKZW)) {
             const QString generated = QStringLiteral("The test application file ") + m_name
                                       + QStringLiteral(".hex was correctly generated.") + kCrLf
                                       + QStringLiteral("Since you are using KZL or KZW technology you need to use "
@@ -379,8 +379,8 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::U
 {
     int number = 0;
     int checked = 0;
-    for (int index = 1; index <= state.SoundList.upperBound(); ++index) {
-        if (!isSet(state.SoundList[index].Checked))
+    for (int index = 1; index <= state.Project.SoundList().upperBound(); ++index) {
+        if (!isSet(state.Project.SoundList()[index].Checked))
             continue;
         ++checked;
         if (view.isRowSelected(index)) {

@@ -14,15 +14,15 @@ constexpr qint32 kLargestAlignSize = 32768;
 
 bool isAlignSize(qint32 size) { return size >= 1 && size <= kLargestAlignSize && (size & (size - 1)) == 0; }
 
-template <typename T> void store(BuilderState& state, T& option, const T& value)
+template <typename T> void store(bool& changed, T& option, const T& value)
 {
     if (option != value) {
         option = value;
-        state.ProjectModified = kFlagTrue;
+        changed = true;
     }
 }
 
-void storeFlag(BuilderState& state, Flag& option, bool value) { store(state, option, toFlag(value)); }
+void storeFlag(bool& changed, Flag& option, bool value) { store(changed, option, toFlag(value)); }
 
 // A valid address in the program's own form, or nothing.
 std::optional<QString> normalAddress(const QString& text)
@@ -105,23 +105,28 @@ BuildOptionsValues BuildOptionsFromSettings(const BuildSettings& settings)
 
 void StoreBuildOptions(BuilderState& state, const BuildOptionsValues& values)
 {
-    BuildSettings& settings = state.Build;
-    storeFlag(state, settings.IncludeSync, values.sync);
-    storeFlag(state, settings.BinaryOutput, values.binary);
-    store(state, settings.AddressSpace, SelectedAddressSpace(values));
-    storeFlag(state, settings.DeleteKZBFiles, values.deleteOld);
-    storeFlag(state, settings.SizePrefix, values.sizePrefix);
-    storeFlag(state, settings.PointerTable, values.pointerTable);
-    storeFlag(state, settings.DataRSEG, values.relocatable);
-    storeFlag(state, settings.TopDown, values.topDown);
-    store(state, settings.LinkAddressBottom, values.addressBottom);
-    store(state, settings.LinkAddressTop, values.addressTop);
-    storeFlag(state, settings.IncludeReserve, values.reserve);
-    storeFlag(state, settings.IncludeTemplates, values.templates);
-    storeFlag(state, settings.IncludeMessaging, values.messaging);
-    store(state, settings.NumReserve, ParseNumber(values.reservePages));
-    store(state, settings.NumTemplates, ParseNumber(values.templatePages));
-    store(state, settings.AlignSize, ParseNumber(values.alignSize));
+    BuildSettings settings = state.Project.Build();
+    bool changed = false;
+    storeFlag(changed, settings.IncludeSync, values.sync);
+    storeFlag(changed, settings.BinaryOutput, values.binary);
+    store(changed, settings.AddressSpace, SelectedAddressSpace(values));
+    storeFlag(changed, settings.DeleteKZBFiles, values.deleteOld);
+    storeFlag(changed, settings.SizePrefix, values.sizePrefix);
+    storeFlag(changed, settings.PointerTable, values.pointerTable);
+    storeFlag(changed, settings.DataRSEG, values.relocatable);
+    storeFlag(changed, settings.TopDown, values.topDown);
+    store(changed, settings.LinkAddressBottom, values.addressBottom);
+    store(changed, settings.LinkAddressTop, values.addressTop);
+    storeFlag(changed, settings.IncludeReserve, values.reserve);
+    storeFlag(changed, settings.IncludeTemplates, values.templates);
+    storeFlag(changed, settings.IncludeMessaging, values.messaging);
+    store(changed, settings.NumReserve, ParseNumber(values.reservePages));
+    store(changed, settings.NumTemplates, ParseNumber(values.templatePages));
+    store(changed, settings.AlignSize, ParseNumber(values.alignSize));
+    if (changed) {
+        state.Project.setBuild(settings);
+        state.Project.markUnsaved();
+    }
 }
 
 QString BinaryOutputText(const QString& name)
@@ -134,16 +139,17 @@ bool RunBuildOptions(BuilderState& state, platform::UserInterface& ui, BuildDial
 {
     for (;;) {
         const BuildOptionsResult result =
-            dialogs.buildOptions({BuildOptionsFromSettings(state.Build), BinaryOutputText(name)});
+            dialogs.buildOptions({BuildOptionsFromSettings(state.Project.Build()), BinaryOutputText(name)});
         if (result.button != BuildDialogButton::Ok)
             return false;
         StoreBuildOptions(state, result.values);
-        BuildSettings& settings = state.Build;
+        BuildSettings settings = state.Project.Build();
         if (isSet(settings.BinaryOutput) || isAlignSize(settings.AlignSize))
             return true;
         if (settings.AddressSpace == kConstSpace || isSet(settings.DataRSEG)) {
             settings.AlignSize = 1;
-            state.ProjectModified = kFlagTrue;
+            state.Project.setBuild(settings);
+            state.Project.markUnsaved();
             return true;
         }
         ui.message(kProgramTitle, QStringLiteral("Error: align size must be an integer power of 2 between 1 and 32768"),

@@ -47,7 +47,7 @@ void deleteOldOutputs(const BuilderState& state, const BuildRun& run)
     removeEveryCase(run.binFolder + QLatin1Char('/') + kTempObject);
     for (const QString& extension : kOutputExtensions)
         removeEveryCase(run.projectFolder + QLatin1Char('/') + run.name + extension);
-    if (isSet(state.Build.BinaryOutput) && isSet(state.Build.DeleteKZBFiles)) {
+    if (isSet(state.Project.Build().BinaryOutput) && isSet(state.Project.Build().DeleteKZBFiles)) {
         QDir encoded(ProjectFolders::EncodedFolder(state));
         const QStringList names = encoded.entryList({QStringLiteral("*.kzb")}, QDir::Files | QDir::Hidden);
         for (const QString& name : names)
@@ -85,7 +85,7 @@ public:
         }
         // Only a build that goes ahead replaces what an earlier one left.
         deleteOldOutputs(m_state, m_run);
-        const bool binary = isSet(m_state.Build.BinaryOutput);
+        const bool binary = isSet(m_state.Project.Build().BinaryOutput);
         const bool written = binary ? writeBinary() : writeLinkable(objectMaker);
         if (!written)
             return;
@@ -116,15 +116,14 @@ private:
             m_log.start(kBuildLogTitle);
             m_log.appendLogLine(QStringLiteral("Building project ") + m_run.name + QStringLiteral("..."));
             m_state.BoardLoaded = kFlagFalse;
-            m_state.BuildOutOfDate = kFlagTrue;
-            m_state.Build.UseKZL = kFlagFalse;
-            m_state.Build.UseKZW = kFlagFalse;
-            if (isSet(m_state.Build.BinaryOutput) && !binaryAllowed())
+            m_state.Project.markBuildOutOfDate();
+            m_state.Project.noteBuildEncoders(kFlagFalse, kFlagFalse);
+            if (isSet(m_state.Project.Build().BinaryOutput) && !binaryAllowed())
                 return false;
             QStringList notCompressed;
             ready = 0;
-            for (int i = 1; i <= m_state.SoundList.upperBound(); ++i) {
-                const SoundEntry& sound = m_state.SoundList[i];
+            for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i) {
+                const SoundEntry& sound = m_state.Project.SoundList()[i];
                 if (!isSet(sound.Checked))
                     continue;
                 if (sound.Type == SoundMidi)
@@ -173,7 +172,7 @@ private:
              "Error: you cannot include voice-over-music sounds in a project when creating binary outputs."},
         };
         for (const auto& kind : refused) {
-            for (const SoundEntry& sound : m_state.SoundList) {
+            for (const SoundEntry& sound : m_state.Project.SoundList()) {
                 if (isSet(sound.Checked) && sound.Type == kind.type) {
                     m_ui.message(kBinaryOutputTitle, QString::fromLatin1(kind.text), MessageIcon::Exclamation);
                     return false;
@@ -186,14 +185,14 @@ private:
     // Labels go into the generated text as they stand, so a project edited by hand is checked here again.
     bool labelsValid()
     {
-        for (const SoundEntry& sound : m_state.SoundList) {
+        for (const SoundEntry& sound : m_state.Project.SoundList()) {
             if (isSet(sound.Checked) && sound.LabelName.isEmpty()) {
                 buildError(QStringLiteral("Error: one or more sounds have no label assigned!"));
                 return false;
             }
         }
-        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i) {
-            if (isSet(m_state.SoundList[i].Checked) && !IsValidLabel(m_state.SoundList[i].LabelName)) {
+        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i) {
+            if (isSet(m_state.Project.SoundList()[i].Checked) && !IsValidLabel(m_state.Project.SoundList()[i].LabelName)) {
                 buildError(QStringLiteral("Error: the label of sound ") + DisplayLabel(m_state, i)
                            + QStringLiteral(" holds characters other than letters, digits and \"_\"!"));
                 return false;
@@ -204,7 +203,7 @@ private:
         QSet<QString> labels;
         QSet<QString> sharedSet;
         QStringList shared;
-        for (const SoundEntry& sound : m_state.SoundList) {
+        for (const SoundEntry& sound : m_state.Project.SoundList()) {
             if (!isSet(sound.Checked))
                 continue;
             if (labels.contains(sound.LabelName) && !sharedSet.contains(sound.LabelName)) {
@@ -223,8 +222,8 @@ private:
 
     bool sentencesValid()
     {
-        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i) {
-            const SoundEntry& sound = m_state.SoundList[i];
+        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i) {
+            const SoundEntry& sound = m_state.Project.SoundList()[i];
             if (!isSet(sound.Checked) || sound.Type != SoundSentence)
                 continue;
             ResetSentenceState(m_state);
@@ -278,7 +277,7 @@ private:
         if (!FileExists(tempObject))
             m_run.appendLog(QStringLiteral("Error: unable to create .MCO file!"));
         else if (m_run.moveOut(tempObject, outputs + QStringLiteral(".MCO")))
-            m_state.BuildOutOfDate = kFlagFalse;
+            m_state.Project.markBuilt();
 
         // The include and header writers log their own lines.
         m_log.yield();
@@ -323,9 +322,9 @@ QString ProjectSymbolName(const QString& name)
 BuildRun MakeBuildRun(const BuilderState& state)
 {
     BuildRun run;
-    run.name = SplitPath(state.ProjectPath, QStringLiteral("010")).toUpper();
+    run.name = SplitPath(state.Project.ProjectPath(), QStringLiteral("010")).toUpper();
     run.symbol = ProjectSymbolName(run.name);
-    run.projectFolder = SplitPath(state.ProjectPath, QStringLiteral("100"));
+    run.projectFolder = SplitPath(state.Project.ProjectPath(), QStringLiteral("100"));
     run.binFolder = ProgramBinFolder();
     return run;
 }
@@ -380,7 +379,7 @@ std::optional<QString> CompressionMethodsReport(const BuildRun& run, bool binary
 void BuildProject(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs,
                   const CompressSoundsCall& compressSounds)
 {
-    if (!state.hasProject())
+    if (!state.Project.hasProject())
         return;
     BuildCommand(state, ui, dialogs, compressSounds).run();
 }

@@ -30,7 +30,7 @@ bool fitsListLine(const QString& path)
 bool WriteInstrumentUsage(const BuilderState& state, const QString& path)
 {
     QStringList usage;
-    for (const SoundEntry& sound : state.SoundList) {
+    for (const SoundEntry& sound : state.Project.SoundList()) {
         if (!isSet(sound.Checked) || sound.Type != SoundMidi)
             continue;
         const std::optional<QStringList> log = FileExists(sound.LogName) ? ReadTextLines(sound.LogName) : std::nullopt;
@@ -62,12 +62,12 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
     QFile::remove(projectLog);
 
     run.appendLog(QStringLiteral("    creating instrument database ..."));
-    if (state.InstrumentList.isEmpty())
+    if (state.Project.InstrumentList().isEmpty())
         return BuildError(
             QStringLiteral("Error: No instruments selected.  Select instruments using Music\\Instruments menu."));
 
     QStringList instruments;
-    for (const InstrumentEntry& instrument : state.InstrumentList) {
+    for (const InstrumentEntry& instrument : state.Project.InstrumentList()) {
         if (!isSet(instrument.Checked))
             continue;
         QString path = instrument.Path;

@@ -8,6 +8,7 @@
 #include "builder/soundtable/SoundDataBlocks.h"
 #include "builder/soundtable/TextLines.h"
 
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QDir>
 #include <QStringBuilder>
@@ -22,15 +23,15 @@ namespace {
 // A silence's count is one signed word of the entry.
 constexpr qint32 kLongestSilenceUnits = 32767;
 
-bool isDataSpace(const BuilderState& state) { return state.Build.AddressSpace != QLatin1String("CONST"); }
+bool isDataSpace(const BuilderState& state) { return state.Project.Build().AddressSpace != QLatin1String("CONST"); }
 
-bool isAbsoluteData(const BuilderState& state) { return isDataSpace(state) && !isSet(state.Build.DataRSEG); }
+bool isAbsoluteData(const BuilderState& state) { return isDataSpace(state) && !isSet(state.Project.Build().DataRSEG); }
 
 std::vector<int> checkedItems(const BuilderState& state)
 {
     std::vector<int> items;
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i)
-        if (isSet(state.SoundList[i].Checked))
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i)
+        if (isSet(state.Project.SoundList()[i].Checked))
             items.push_back(i);
     return items;
 }
@@ -55,7 +56,7 @@ QString soundSymbol(const SoundEntry& sound)
 platform::Status labelsFitSymbols(const BuilderState& state, const std::vector<int>& items)
 {
     for (int index : items) {
-        const QString& label = state.SoundList[index].LabelName;
+        const QString& label = state.Project.SoundList()[index].LabelName;
         if (label.isEmpty() || !IsValidLabel(label))
             return BuildError(QStringLiteral("Error: the label of sound %1 is not valid: a label holds only letters, "
                                              "digits and \"_\".")
@@ -68,8 +69,8 @@ platform::Status labelsFitSymbols(const BuilderState& state, const std::vector<i
 void noteSoundKinds(const BuilderState& state, BuildRun& run, const std::vector<int>& items)
 {
     for (int index : items) {
-        run.HasMidi = run.HasMidi || state.SoundList[index].Type == SoundMidi;
-        run.HasVoiceOver = run.HasVoiceOver || state.SoundList[index].Type == SoundVoiceOver;
+        run.HasMidi = run.HasMidi || state.Project.SoundList()[index].Type == SoundMidi;
+        run.HasVoiceOver = run.HasVoiceOver || state.Project.SoundList()[index].Type == SoundVoiceOver;
     }
 }
 
@@ -88,7 +89,7 @@ platform::Error cannotCreate(const QString& path)
 // byte. Fails for a sentence that does not expand for the build.
 platform::Status emitTableEntry(BuilderState& state, int index, TextLineWriter& out)
 {
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     out.line(QStringLiteral("sen_") % sound.LabelName % QLatin1Char(':'));
     switch (sound.Type) {
     case SoundSpeech:
@@ -120,7 +121,7 @@ platform::Status emitTableEntry(BuilderState& state, int index, TextLineWriter& 
                 out.line(QStringLiteral("    .dcw %1  ; sil %2 msec").arg(units).arg(units * 8));
             } else {
                 out.line(QStringLiteral("    .dcb 1"));
-                out.line(QStringLiteral("    .dcd KZ_") + state.SoundList[token.toInt()].LabelName);
+                out.line(QStringLiteral("    .dcd KZ_") + state.Project.SoundList()[token.toInt()].LabelName);
             }
         }
         break;
@@ -158,7 +159,7 @@ std::vector<SoundDataPart> writeSoundData(const BuilderState& state, const Build
     int segment = 0;
     for (int index : items) {
         segments.push_back(segment);
-        segment += state.SoundList[index].Type == SoundSpeech ? 1 : 0;
+        segment += state.Project.SoundList()[index].Type == SoundSpeech ? 1 : 0;
     }
     const auto writePart = [&](std::size_t part) {
         SoundDataPart& into = parts[part];
@@ -166,14 +167,14 @@ std::vector<SoundDataPart> writeSoundData(const BuilderState& state, const Build
         into.run.symbol = run.symbol;
         into.run.projectFolder = run.projectFolder;
         into.run.binFolder = run.binFolder;
-        into.settings = state.Build;
+        into.settings = state.Project.Build();
         into.settings.UseKZL = kFlagFalse;
         into.settings.UseKZW = kFlagFalse;
         SourceWriting writing{state, into.run, into.settings, into.out};
         for (std::size_t item = items.size() * part / partCount; item < items.size() * (part + 1) / partCount;
              ++item) {
             const int index = items[item];
-            const qint16 type = state.SoundList[index].Type;
+            const qint16 type = state.Project.SoundList()[index].Type;
             platform::Status block;
             if (type == SoundSpeech)
                 block = EmitSpeechSound(writing, index, segments[item]);
@@ -205,7 +206,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     if (!out.open(path))
         return cannotCreate(path);
 
-    const BuildSettings& build = state.Build;
+    const BuildSettings& build = state.Project.Build();
     const QString& sym = run.symbol;
     const QString table = QStringLiteral("SNDTBL_") + sym;
     const QString dashes = QLatin1Char(';') + QString(38, QLatin1Char('-'));
@@ -222,7 +223,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
                    QStringLiteral("    .TYPE %1_END (.NOCHECK)").arg(table)});
     out.line();
     for (int index : items) {
-        const QString symbol = soundSymbol(state.SoundList[index]);
+        const QString symbol = soundSymbol(state.Project.SoundList()[index]);
         if (!symbol.isEmpty())
             out.lines({QStringLiteral("    .PUBLIC ") % symbol,
                        QStringLiteral("    .TYPE ") % symbol % QStringLiteral(" (.NOCHECK)")});
@@ -274,7 +275,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     out.line(table + QLatin1Char(':'));
     out.line(QStringLiteral("    .dcw %1   ; number of sounds").arg(items.size()));
     for (int index : items)
-        out.line(QStringLiteral("    .dcw sen_") % state.SoundList[index].LabelName % QStringLiteral(" - ") % table);
+        out.line(QStringLiteral("    .dcw sen_") % state.Project.SoundList()[index].LabelName % QStringLiteral(" - ") % table);
     if (run.HasMidi)
         out.line(QStringLiteral("    .dcw MIDTBL_%1   ; near pointer to MIDI instrument database").arg(sym));
     out.line();
@@ -292,6 +293,9 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
         ++failedSounds;
     };
     const std::vector<SoundDataPart> parts = writeSoundData(state, run, items);
+    // The method tags met name the encoders the build needs; the project notes them however the build ends.
+    BuildSettings noted = state.Project.Build();
+    const auto noteEncoders = qScopeGuard([&] { state.Project.noteBuildEncoders(noted.UseKZL, noted.UseKZW); });
     for (const SoundDataPart& part : parts) {
         out.append(part.out);
         for (const platform::Status& failure : part.failures)
@@ -302,11 +306,11 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
         run.UsedKZM = run.UsedKZM || part.run.UsedKZM;
         run.UsedPCM = run.UsedPCM || part.run.UsedPCM;
         if (isSet(part.settings.UseKZL))
-            state.Build.UseKZL = kFlagTrue;
+            noted.UseKZL = kFlagTrue;
         if (isSet(part.settings.UseKZW))
-            state.Build.UseKZW = kFlagTrue;
+            noted.UseKZW = kFlagTrue;
     }
-    SourceWriting writing{state, run, state.Build, out};
+    SourceWriting writing{state, run, noted, out};
     if (isAbsoluteData(state)) {
         out.lines(
             {QStringLiteral("ALIGN_SIZE = %1").arg(build.AlignSize), QStringLiteral("ADDRESS_MASK = ALIGN_SIZE - 1"),
@@ -322,7 +326,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     if (run.HasVoiceOver) {
         out.line();
         for (int index : items)
-            if (state.SoundList[index].Type == SoundVoiceOver)
+            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
                 count(EmitVoiceOverSound(writing, index));
     }
     // An object module made from partial data would look like a good build.
@@ -357,7 +361,7 @@ SoundTableText MakeSoundTableInclude(const BuilderState& state, BuildRun run)
     noteSoundKinds(state, run, items);
     TextLineWriter& out = *lines;
 
-    const BuildSettings& build = state.Build;
+    const BuildSettings& build = state.Project.Build();
     const QString table = QStringLiteral("SNDTBL_") + run.symbol;
     const QString space = isDataSpace(state) ? QStringLiteral("(data)") : QStringLiteral("(const)");
     if (isAbsoluteData(state) && isSet(build.IncludeTemplates))
@@ -376,26 +380,26 @@ SoundTableText MakeSoundTableInclude(const BuilderState& state, BuildRun run)
     out.lines({QString(), QString()});
     out.lines({QStringLiteral("; external declarations of addresses of sounds for direct access:"), QString()});
     for (int index : items)
-        if (state.SoundList[index].Type == SoundSpeech)
-            out.line(QStringLiteral("    .EXTRN ") % space % QStringLiteral(" KZ_") % state.SoundList[index].LabelName);
+        if (state.Project.SoundList()[index].Type == SoundSpeech)
+            out.line(QStringLiteral("    .EXTRN ") % space % QStringLiteral(" KZ_") % state.Project.SoundList()[index].LabelName);
     out.line();
     if (run.HasMidi) {
         for (int index : items)
-            if (state.SoundList[index].Type == SoundMidi)
-                out.line(QStringLiteral("    .EXTRN %1 MID_%2").arg(space, state.SoundList[index].LabelName));
+            if (state.Project.SoundList()[index].Type == SoundMidi)
+                out.line(QStringLiteral("    .EXTRN %1 MID_%2").arg(space, state.Project.SoundList()[index].LabelName));
         out.line();
     }
     if (run.HasVoiceOver) {
         for (int index : items)
-            if (state.SoundList[index].Type == SoundVoiceOver)
-                out.line(QStringLiteral("    .EXTRN (const) VOM_") + state.SoundList[index].LabelName);
+            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
+                out.line(QStringLiteral("    .EXTRN (const) VOM_") + state.Project.SoundList()[index].LabelName);
         out.line();
     }
     out.line();
     out.lines({QStringLiteral("; equates defining sounds as entries in the sound table:"), QString()});
     int number = 0;
     for (int index : items) {
-        const QString equate = (QStringLiteral("SND_") + state.SoundList[index].LabelName).leftJustified(kEquateWidth)
+        const QString equate = (QStringLiteral("SND_") + state.Project.SoundList()[index].LabelName).leftJustified(kEquateWidth)
                                % QStringLiteral(" .EQU ") % QString::number(++number);
         WriteWithExplanatoryTexts(state, index, equate, kIncludeCommentColumn, QStringLiteral(";"), out);
     }
@@ -415,7 +419,7 @@ SoundTableText MakeSoundTableHeader(const BuilderState& state, BuildRun run)
     noteSoundKinds(state, run, items);
     TextLineWriter& out = *lines;
 
-    const BuildSettings& build = state.Build;
+    const BuildSettings& build = state.Project.Build();
     const QString table = QStringLiteral("SNDTBL_") + run.symbol;
     const QString space = build.AddressSpace.toLower();
     // A data-space symbol is declared in its space, a CONST one as far constant data.
@@ -436,26 +440,26 @@ SoundTableText MakeSoundTableHeader(const BuilderState& state, BuildRun run)
                    QStringLiteral("extern near cdata MIDTBL_%1;").arg(run.symbol), QString()});
     out.lines({QStringLiteral("// external declarations of addresses of sounds for direct access:"), QString()});
     for (int index : items)
-        if (state.SoundList[index].Type == SoundSpeech)
-            out.line(declaration % QStringLiteral("KZ_") % state.SoundList[index].LabelName % QLatin1Char(';'));
+        if (state.Project.SoundList()[index].Type == SoundSpeech)
+            out.line(declaration % QStringLiteral("KZ_") % state.Project.SoundList()[index].LabelName % QLatin1Char(';'));
     if (run.HasMidi) {
         out.line();
         for (int index : items)
-            if (state.SoundList[index].Type == SoundMidi)
-                out.line(declaration + QStringLiteral("MID_%1;").arg(state.SoundList[index].LabelName));
+            if (state.Project.SoundList()[index].Type == SoundMidi)
+                out.line(declaration + QStringLiteral("MID_%1;").arg(state.Project.SoundList()[index].LabelName));
     }
     if (run.HasVoiceOver) {
         out.line();
         for (int index : items)
-            if (state.SoundList[index].Type == SoundVoiceOver)
-                out.line(QStringLiteral("extern far cdata VOM_%1;").arg(state.SoundList[index].LabelName));
+            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
+                out.line(QStringLiteral("extern far cdata VOM_%1;").arg(state.Project.SoundList()[index].LabelName));
     }
     out.line();
     out.lines({QStringLiteral("// constants defining sounds as entries in the sound table:"), QString()});
     int number = 0;
     for (int index : items) {
         const QString define =
-            (QStringLiteral("#define SND_") + state.SoundList[index].LabelName).leftJustified(kDefineWidth)
+            (QStringLiteral("#define SND_") + state.Project.SoundList()[index].LabelName).leftJustified(kDefineWidth)
             % QLatin1Char(' ') % QString::number(++number);
         WriteWithExplanatoryTexts(state, index, define, kHeaderCommentColumn, QStringLiteral("//"), out);
     }

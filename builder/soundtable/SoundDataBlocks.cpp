@@ -25,15 +25,15 @@ const QString kLabelMark = QStringLiteral("#label#");
 const QString kUseMarker = QStringLiteral("_USE_");
 const QString kLoop = QStringLiteral("LOOP");
 
-bool isConst(const BuilderState& state) { return state.Build.AddressSpace == QLatin1String("CONST"); }
+bool isConst(const BuilderState& state) { return state.Project.Build().AddressSpace == QLatin1String("CONST"); }
 
 // The linker line that places a CONST segment above the bottom or below the top address.
 QString constPlacement(const BuilderState& state, const QString& segment)
 {
-    if (isSet(state.Build.TopDown))
-        return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('<') + state.Build.LinkAddressTop
+    if (isSet(state.Project.Build().TopDown))
+        return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('<') + state.Project.Build().LinkAddressTop
                + QStringLiteral(")'");
-    return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('>') + state.Build.LinkAddressBottom
+    return QStringLiteral(".lnkcmd '-S CONST(") + segment + QLatin1Char('>') + state.Project.Build().LinkAddressBottom
            + QStringLiteral(")'");
 }
 
@@ -146,7 +146,7 @@ QString NumberLoopLabels(const QString& line, qint32& counter)
 
 platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
 {
-    const SoundEntry& sound = writing.state.SoundList[index];
+    const SoundEntry& sound = writing.state.Project.SoundList()[index];
     TextLineWriter& out = writing.out;
     // The volume-scaled copy is made in memory: the work file would only be written and read back.
     const platform::Result<LipSyncEntries> sync = SyncEntriesToEmbed(sound.SyncName);
@@ -210,7 +210,7 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
 
 platform::Status EmitMidiSound(SourceWriting& writing, int index)
 {
-    const SoundEntry& sound = writing.state.SoundList[index];
+    const SoundEntry& sound = writing.state.Project.SoundList()[index];
     TextLineWriter& out = writing.out;
     const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
     const int start = lines ? labelLineIndex(*lines) : -1;
@@ -239,7 +239,7 @@ platform::Status EmitMidiSound(SourceWriting& writing, int index)
 
 platform::Status EmitVoiceOverSound(SourceWriting& writing, int index)
 {
-    const SoundEntry& sound = writing.state.SoundList[index];
+    const SoundEntry& sound = writing.state.Project.SoundList()[index];
     TextLineWriter& out = writing.out;
     const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
     if (!lines) {

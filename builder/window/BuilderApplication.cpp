@@ -144,7 +144,7 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     m_view->setToolCaption(kTipsTool, m_state.VersionText);
 
     // The boxes first: they do not depend on the settings.
-    m_state.ProjectDescription = kNoProjectText;
+    m_state.Project.setProjectDescription(kNoProjectText);
     m_view->showProjectDescription(kNoProjectText);
     m_view->showSoundText(QString());
     m_view->setSoundFrameEnabled(true);
@@ -163,7 +163,8 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     setViewMode(QStringLiteral("ViewSize"));
     m_view->showCentered();
     m_encodingForms.ResetCompressionDialog();
-    m_state.SoundList.clear();
+    m_state.Project.setSoundList({});
+    m_state.Project.markSaved();
     m_state.SoundClipboard.clear();
     m_view->rebuildSoundList();
     m_view->setCaption(kProgramTitle);
@@ -174,7 +175,7 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     if (!project.isEmpty())
         OpenProject(m_state, m_parts.ui, *m_view, m_parts.housekeeping, project);
 
-    m_state.BuildOutOfDate = kFlagTrue;
+    m_state.Project.markBuildOutOfDate();
     m_state.BoardLoaded = kFlagFalse;
     m_refreshTimer.start();
     m_state.CommandBusy = kFlagFalse;
@@ -282,7 +283,7 @@ void BuilderApplication::descriptionFocusChanged(bool focused)
         setToolEnabled(QStringLiteral("Cut"), false);
         setToolEnabled(QStringLiteral("Copy"), false);
         setToolEnabled(QStringLiteral("Paste"), false);
-    } else if (m_state.hasProject()) {
+    } else if (m_state.Project.hasProject()) {
         setToolEnabled(QStringLiteral("Cut"), true);
         setToolEnabled(QStringLiteral("Copy"), true);
         if (!m_state.SoundClipboard.isEmpty())
@@ -315,11 +316,11 @@ bool BuilderApplication::toggleSelectedChecks()
 {
     bool anySelected = false;
     bool anyChecked = false;
-    for (int row = 1; row <= m_state.SoundList.upperBound(); ++row) {
+    for (int row = 1; row <= m_state.Project.SoundList().upperBound(); ++row) {
         if (!m_view->isRowSelected(row))
             continue;
         anySelected = true;
-        anyChecked = anyChecked || isSet(m_state.SoundList[row].Checked);
+        anyChecked = anyChecked || isSet(m_state.Project.SoundList()[row].Checked);
     }
     if (!anySelected)
         return false;
@@ -339,22 +340,21 @@ void BuilderApplication::projectTextChanged(const QString& boxText)
 {
     // The stored text changes only when the box no longer shows it, so line ends the box cannot show
     // stay as read; a box edited back to the stored text leaves that text in place.
-    if (boxText != descriptionForBox(m_state.ProjectDescription))
-        m_state.ProjectDescription = descriptionFromBox(boxText);
-    if (m_state.hasProject())
-        m_state.markModified();
+    if (boxText != descriptionForBox(m_state.Project.ProjectDescription()))
+        m_state.Project.setProjectDescription(descriptionFromBox(boxText));
+    if (m_state.Project.hasProject())
+        m_state.Project.markModified();
 }
 
 void BuilderApplication::soundTextChanged(const QString& boxText)
 {
-    if (m_state.SoundList.isEmpty())
+    if (m_state.Project.SoundList().isEmpty())
         return;
-    for (SoundEntry& sound : m_state.SoundList) {
-        if (sound.Handle == m_state.ShownSoundHandle) {
-            if (boxText != descriptionForBox(sound.Comment)) {
-                sound.Comment = descriptionFromBox(boxText);
-                m_state.markModified();
-            }
+    const SoundArray& sounds = m_state.Project.SoundList();
+    for (int i = 1; i <= sounds.upperBound(); ++i) {
+        if (sounds[i].Handle == m_state.ShownSoundHandle) {
+            if (boxText != descriptionForBox(sounds[i].Comment))
+                m_state.Project.editSound(i)->Comment = descriptionFromBox(boxText);
             return;
         }
     }

@@ -10,7 +10,7 @@ bool BuilderDispatchGate::enter(const QString& name)
         const ActionGuard guard = command->rule.guard;
         if (guard == ActionGuard::OutsideTextBoxes && m_textBoxFocused && m_textBoxFocused())
             return false;
-        if (guard == ActionGuard::BoardReady && (!isSet(m_state.BoardLoaded) || isSet(m_state.BuildOutOfDate)))
+        if (guard == ActionGuard::BoardReady && (!isSet(m_state.BoardLoaded) || isSet(m_state.Project.BuildOutOfDate())))
             return false;
     }
     // The flag must fall again however the action ends (leave() follows), or every later command would be

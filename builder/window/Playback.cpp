@@ -18,12 +18,12 @@ const QString kNoSoundsSelected = QStringLiteral("No sounds selected!");
 
 QString previewPath(const BuilderState& state)
 {
-    return SplitPath(state.ProjectPath, QStringLiteral("100")) + QLatin1Char('/') + kPreviewFile;
+    return SplitPath(state.Project.ProjectPath(), QStringLiteral("100")) + QLatin1Char('/') + kPreviewFile;
 }
 
 bool anyRowSelected(const BuilderState& state, const BuilderView& view)
 {
-    for (int i = 1; i <= state.SoundList.upperBound(); ++i)
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i)
         if (view.isRowSelected(i))
             return true;
     return false;
@@ -75,7 +75,7 @@ void PlayerSession::search(bool compressed)
     const SentenceMode mode = compressed ? SentenceMode::PlayCompressed : SentenceMode::PlaySource;
     for (;;) {
         const int index = m_builder.PlayCursor;
-        if (index > m_builder.SoundList.upperBound()) {
+        if (index > m_builder.Project.SoundList().upperBound()) {
             m_state = PlayState::Idle;
             hide();
             return;
@@ -83,7 +83,7 @@ void PlayerSession::search(bool compressed)
         m_builder.PlayCursor = qint16(index + 1);
         if (!m_view.isRowSelected(index))
             continue;
-        const SoundEntry& sound = m_builder.SoundList[index];
+        const SoundEntry& sound = m_builder.Project.SoundList()[index];
         if (sound.Type == SoundSentence) {
             const QString preview = previewPath(m_builder);
             const platform::Status built = BuildSentenceWave(m_builder, preview, index, mode);
@@ -172,7 +172,7 @@ void PlayerSession::close()
     ++m_play;
     m_player.stop();
     m_state = PlayState::Idle;
-    if (m_builder.hasProject())
+    if (m_builder.Project.hasProject())
         QFile::remove(previewPath(m_builder));
 }
 
@@ -204,22 +204,22 @@ void PlaySelectedCompressed(const PlaybackContext& context)
     BuilderState& state = context.state;
     for (;;) {
         BuilderView& view = context.view();
-        for (int i = 1; i <= state.SoundList.upperBound(); ++i)
+        for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i)
             view.setRowMark(i, 0);
         int ready = 0;
         int missing = 0;
         const auto count = [&](int index) {
-            if (isSet(state.SoundList[index].CmpCurrent)) {
+            if (isSet(state.Project.SoundList()[index].CmpCurrent)) {
                 ++ready;
             } else {
                 ++missing;
                 view.setRowMark(index, 1);
             }
         };
-        for (int i = 1; i <= state.SoundList.upperBound(); ++i) {
+        for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
             if (!view.isRowSelected(i))
                 continue;
-            if (state.SoundList[i].Type != SoundSentence) {
+            if (state.Project.SoundList()[i].Type != SoundSentence) {
                 count(i);
                 continue;
             }

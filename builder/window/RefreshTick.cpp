@@ -24,10 +24,10 @@ int sourceWatchCount(int soundCount)
 
 QString windowCaption(const BuilderState& state)
 {
-    if (!state.hasProject())
+    if (!state.Project.hasProject())
         return kProgramTitle;
-    QString caption = kProgramTitle + kCaptionSeparator + SplitPath(state.ProjectPath, QStringLiteral("011"));
-    if (isSet(state.ProjectModified))
+    QString caption = kProgramTitle + kCaptionSeparator + SplitPath(state.Project.ProjectPath(), QStringLiteral("011"));
+    if (isSet(state.Project.ProjectModified()))
         caption += QLatin1Char('*');
     return caption;
 }
@@ -35,7 +35,7 @@ QString windowCaption(const BuilderState& state)
 QString soundFrameCaption(const BuilderState& state, int index)
 {
     QString kind;
-    switch (state.SoundList[index].Type) {
+    switch (state.Project.SoundList()[index].Type) {
     case SoundSpeech:
         kind = QStringLiteral("Sound Comment - ");
         break;
@@ -56,9 +56,10 @@ QString soundFrameCaption(const BuilderState& state, int index)
 
 bool CheckSourceChanged(BuilderState& state, int index)
 {
-    if (index < 1 || index > state.SoundList.upperBound())
+    if (index < 1 || index > state.Project.SoundList().upperBound())
         return false;
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     if (sound.Type != SoundSpeech || !FileExists(sound.SrcName))
         return false;
     const QDateTime modified = wholeSeconds(QFileInfo(sound.SrcName).lastModified());
@@ -66,7 +67,7 @@ bool CheckSourceChanged(BuilderState& state, int index)
         return false;
     sound.SrcDateTime = modified;
     sound.CmpCurrent = kFlagFalse;
-    state.markModified();
+    state.Project.markModified();
     return true;
 }
 
@@ -88,11 +89,11 @@ void RefreshTick::run(BuilderState& state, BuilderView& view)
 void RefreshTick::enableCommands(const BuilderState& state, BuilderView& view)
 {
     EnablingInputs inputs;
-    inputs.projectOpen = state.hasProject();
+    inputs.projectOpen = state.Project.hasProject();
     inputs.textBoxFocused = view.textBoxFocused();
     inputs.clipboardHasSounds = !state.SoundClipboard.isEmpty();
     inputs.boardLoaded = isSet(state.BoardLoaded);
-    inputs.buildOutOfDate = isSet(state.BuildOutOfDate);
+    inputs.buildOutOfDate = isSet(state.Project.BuildOutOfDate());
     inputs.wavEditorSet = !state.Settings.WavEditor.isEmpty();
     inputs.textViewerSet = !state.Settings.TextViewerPath.isEmpty();
     for (const BuilderCommand& command : builderCommands().rows()) {
@@ -109,7 +110,7 @@ void RefreshTick::enableCommands(const BuilderState& state, BuilderView& view)
 
 void RefreshTick::watchSources(BuilderState& state, BuilderView& view)
 {
-    const int upperBound = state.SoundList.upperBound();
+    const int upperBound = state.Project.SoundList().upperBound();
     if (upperBound == 0)
         return;
     for (int n = sourceWatchCount(upperBound); n > 0; --n) {
@@ -124,7 +125,7 @@ void RefreshTick::watchSources(BuilderState& state, BuilderView& view)
 
 void RefreshTick::describeSelection(BuilderState& state, BuilderView& view)
 {
-    const int upperBound = state.SoundList.upperBound();
+    const int upperBound = state.Project.SoundList().upperBound();
     // A list that is being rebuilt does not show the sounds yet: leave it alone.
     if (view.listRowCount() != upperBound)
         return;
@@ -141,7 +142,7 @@ void RefreshTick::describeSelection(BuilderState& state, BuilderView& view)
     }
 
     if (selected != 0) {
-        const SoundEntry& sound = state.SoundList[selected];
+        const SoundEntry& sound = state.Project.SoundList()[selected];
         if (state.ShownSoundHandle != sound.Handle) {
             state.ShownSoundHandle = qint16(sound.Handle);
             view.showSoundText(sound.Comment);

@@ -5,15 +5,17 @@
 QList<int> applySoundCheckClick(BuilderState& state, int index, bool checked)
 {
     QList<int> unchecked;
-    if (index < 1 || index > state.SoundList.upperBound())
+    if (index < 1 || index > state.Project.SoundList().upperBound())
         return unchecked;
-    SoundEntry& sound = state.SoundList[index];
+    const SoundEdit soundEdit = state.Project.noteSound(index);
+    SoundEntry& sound = *soundEdit;
     sound.Checked = toFlag(checked);
-    state.markModified();
+    state.Project.markModified();
     if (!checked)
         return unchecked;
-    for (int other = 1; other <= state.SoundList.upperBound(); ++other) {
-        SoundEntry& entry = state.SoundList[other];
+    for (int other = 1; other <= state.Project.SoundList().upperBound(); ++other) {
+        const SoundEdit entryEdit = state.Project.noteSound(other);
+        SoundEntry& entry = *entryEdit;
         if (other != index && entry.LabelName == sound.LabelName) {
             if (isSet(entry.Checked))
                 unchecked.append(other);
@@ -25,9 +27,9 @@ QList<int> applySoundCheckClick(BuilderState& state, int index, bool checked)
 
 std::optional<QString> waveEditorFile(const BuilderState& state, int selectedCount, int first, EditorTrigger trigger)
 {
-    if (selectedCount != 1 || first < 1 || first > state.SoundList.upperBound())
+    if (selectedCount != 1 || first < 1 || first > state.Project.SoundList().upperBound())
         return QString();
-    const SoundEntry& sound = state.SoundList[first];
+    const SoundEntry& sound = state.Project.SoundList()[first];
     switch (sound.Type) {
     case SoundSpeech:
     case SoundVoiceOver:

@@ -196,11 +196,11 @@ int SoundListView::contentWidth(int column) const
 void SoundListView::RebuildSoundList()
 {
     setUpdatesEnabled(false);
-    const int count = m_state.SoundList.upperBound();
+    const int count = m_state.Project.SoundList().upperBound();
     std::vector<SoundRowCells> rows;
     rows.reserve(std::size_t(count));
     for (int i = 1; i <= count; ++i)
-        rows.push_back(SoundRowCellsOf(m_state.SoundList[i], m_sizeView));
+        rows.push_back(SoundRowCellsOf(m_state.Project.SoundList()[i], m_sizeView));
     m_model->resetRows(std::move(rows));
 
     m_sizeColumnTwips = SizeColumnWidthTwips(count);
@@ -213,9 +213,9 @@ void SoundListView::RebuildSoundList()
 
 void SoundListView::RefreshSoundRow(int index)
 {
-    if (index < 1 || index > m_state.SoundList.upperBound() || index > m_model->rowCount())
+    if (index < 1 || index > m_state.Project.SoundList().upperBound() || index > m_model->rowCount())
         return;
-    m_model->setRow(index, SoundRowCellsOf(m_state.SoundList[index], m_sizeView));
+    m_model->setRow(index, SoundRowCellsOf(m_state.Project.SoundList()[index], m_sizeView));
     // A longer text widens its column; a list being refreshed whole is fitted once at the end.
     if (updatesEnabled())
         fitColumns();
@@ -224,7 +224,7 @@ void SoundListView::RefreshSoundRow(int index)
 void SoundListView::RefreshAllRows()
 {
     setUpdatesEnabled(false);
-    for (int i = 1; i <= m_state.SoundList.upperBound(); ++i)
+    for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
         RefreshSoundRow(i);
     fitColumns();
     setUpdatesEnabled(true);
@@ -232,7 +232,7 @@ void SoundListView::RefreshAllRows()
 
 int SoundListView::CountSelected() const
 {
-    const int sounds = qMin(m_state.SoundList.upperBound(), m_model->rowCount());
+    const int sounds = qMin(m_state.Project.SoundList().upperBound(), m_model->rowCount());
     int count = 0;
     if (selectionModel()) {
         for (const QModelIndex& index : selectionModel()->selectedRows()) {
@@ -281,9 +281,9 @@ void SoundListView::setRowMark(int row, int mark)
 
 void SoundListView::onRowChecked(int row, bool checked)
 {
-    if (row > m_state.SoundList.upperBound())
+    if (row > m_state.Project.SoundList().upperBound())
         return;
-    if (checked == isSet(m_state.SoundList[row].Checked))
+    if (checked == isSet(m_state.Project.SoundList()[row].Checked))
         return;
     Q_EMIT soundCheckClicked(row, checked);
 }

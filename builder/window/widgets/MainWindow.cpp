@@ -386,9 +386,9 @@ void MainWindow::refreshSoundRow(int index) { m_fileList->RefreshSoundRow(index)
 void MainWindow::refreshSoundRowIfShown(int index)
 {
     const QModelIndex shown = m_fileList->rowIndex(index);
-    if (!shown.isValid() || index < 1 || index > m_state.SoundList.upperBound())
+    if (!shown.isValid() || index < 1 || index > m_state.Project.SoundList().upperBound())
         return;
-    const SoundRowCells cells = SoundRowCellsOf(m_state.SoundList[index], m_fileList->sizeView());
+    const SoundRowCells cells = SoundRowCellsOf(m_state.Project.SoundList()[index], m_fileList->sizeView());
     if (shown.data().toString() == cells.label)
         m_fileList->RefreshSoundRow(index);
 }

@@ -47,26 +47,26 @@ TEST(ExampleProject, LoadsChecksAndSavesUnchanged)
     QString path = project;
     ASSERT_TRUE(OpenProject(state, ui, host, housekeeping, path));
     EXPECT_TRUE(ui.calls().empty());
-    EXPECT_EQ(state.ProjectModified, kFlagFalse);
-    ASSERT_EQ(state.SoundList.upperBound(), 4);
+    EXPECT_EQ(state.Project.ProjectModified(), kFlagFalse);
+    ASSERT_EQ(state.Project.SoundList().upperBound(), 4);
 
     for (int i = 1; i <= 3; ++i) {
-        const SoundEntry& sound = state.SoundList[i];
+        const SoundEntry& sound = state.Project.SoundList()[i];
         Flag found = 0;
         qint32 rate = 0, samples = 0;
         EXPECT_TRUE(CheckWaveFile(sound.SrcName, found, rate, samples, kFlagFalse).ok()) << sound.SrcName.toStdString();
         EXPECT_EQ(rate, sound.SrcSampleRate);
         EXPECT_EQ(samples, sound.SrcSize);
     }
-    EXPECT_EQ(state.SoundList[4].Type, SoundSentence);
+    EXPECT_EQ(state.Project.SoundList()[4].Type, SoundSentence);
 
     // Saved elsewhere under the same name, with the waves beside it, the bytes are the same.
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("Demo.vtp"));
-    for (SoundEntry& sound : state.SoundList)
-        if (!sound.SrcName.isEmpty())
-            sound.SrcName = dir.path() + sound.SrcName.mid(example.path().size());
-    state.ProjectPath = copy;
+    for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i)
+        if (const QString& source = state.Project.SoundList()[i].SrcName; !source.isEmpty())
+            state.Project.noteSound(i)->SrcName = dir.path() + source.mid(example.path().size());
+    state.Project.setProjectPath(copy);
     ASSERT_TRUE(SaveProject(state, ui, host, false));
     QFile saved(copy);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

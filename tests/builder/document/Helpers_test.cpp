@@ -65,9 +65,9 @@ TEST(DisplayLabel, ShowsLabelAndSubLabel)
     EXPECT_EQ(DisplayLabel(state, 1), QString());
     SoundEntry hello;
     hello.LabelName = QStringLiteral("HELLO");
-    state.SoundList.append(hello);
+    state.Project.appendSound(hello);
     hello.SubLabel = 2;
-    state.SoundList.append(hello);
+    state.Project.appendSound(hello);
     EXPECT_EQ(DisplayLabel(state, 1), QStringLiteral("'HELLO'"));
     EXPECT_EQ(DisplayLabel(state, 2), QStringLiteral("'HELLO (2)'"));
     EXPECT_EQ(DisplayLabel(state, 3), QString());

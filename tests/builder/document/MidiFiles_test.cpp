@@ -32,9 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        m_state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
+        m_state.Project.markSaved();
+        m_state.Project.markBuilt();
     }
 
     SoundCommandContext context()
@@ -124,8 +124,8 @@ TEST_F(MidiFilesTest, AddingStopsAtTheFirstRefusedFile)
     m_dialogs.answerLabel(LabelAnswer::Ok);
     AddMidiFiles(context());
 
-    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
-    const SoundEntry& sound = m_state.SoundList[1];
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    const SoundEntry& sound = m_state.Project.SoundList()[1];
     EXPECT_EQ(sound.Type, SoundMidi);
     EXPECT_EQ(sound.SrcName, files[0]);
     EXPECT_EQ(sound.SrcSize, midiBytes(0, 1, 96).size());
@@ -135,7 +135,7 @@ TEST_F(MidiFilesTest, AddingStopsAtTheFirstRefusedFile)
     EXPECT_TRUE(sound.CmpType.isEmpty());
     EXPECT_TRUE(isSet(sound.Checked));
     EXPECT_FALSE(isSet(sound.CmpCurrent));
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
     EXPECT_EQ(m_state.Settings.LastWavPath, m_folder.path());
 
     const auto open = m_ui.calls().front();
@@ -158,13 +158,13 @@ TEST_F(MidiFilesTest, ASecondFileOfTheSameLabelIsNumberedAndUnchecked)
     m_ui.answerOpenFiles(files);
     m_dialogs.answerLabel(LabelAnswer::OkForAll);
     AddMidiFiles(context());
-    ASSERT_EQ(m_state.SoundList.upperBound(), 2);
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 2);
     EXPECT_EQ(m_dialogs.labelRequests.size(), 1u);  // "Auto Label All" labels the rest unasked
     EXPECT_EQ(DisplayLabel(m_state, 1), QStringLiteral("'song (1)'"));
     EXPECT_EQ(DisplayLabel(m_state, 2), QStringLiteral("'song (2)'"));
-    EXPECT_TRUE(isSet(m_state.SoundList[1].Checked));
-    EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
-    EXPECT_EQ(m_state.SoundList[2].Handle, m_state.SoundList[1].Handle + 1);
+    EXPECT_TRUE(isSet(m_state.Project.SoundList()[1].Checked));
+    EXPECT_FALSE(isSet(m_state.Project.SoundList()[2].Checked));
+    EXPECT_EQ(m_state.Project.SoundList()[2].Handle, m_state.Project.SoundList()[1].Handle + 1);
 }
 
 TEST_F(MidiFilesTest, NamesTheProjectFileCannotHoldAreRefusedByEveryAddOfFiles)
@@ -188,7 +188,7 @@ TEST_F(MidiFilesTest, NamesTheProjectFileCannotHoldAreRefusedByEveryAddOfFiles)
             else
                 midi(QFileInfo(path).fileName(), midiBytes(0, 1, 96));
             m_ui.clear();
-            const qint16 handle = m_state.NextHandle;
+            const qint16 handle = m_state.Project.NextHandle();
             m_ui.answerOpenFiles({path});
             road.add(context());
 
@@ -197,12 +197,12 @@ TEST_F(MidiFilesTest, NamesTheProjectFileCannotHoldAreRefusedByEveryAddOfFiles)
             EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
             EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
             EXPECT_EQ(boxes[0].text, UnfitFileNameText(path, name.holds));
-            EXPECT_TRUE(m_state.SoundList.isEmpty());
-            EXPECT_EQ(m_state.NextHandle, handle);
+            EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
+            EXPECT_EQ(m_state.Project.NextHandle(), handle);
             EXPECT_TRUE(m_dialogs.labelRequests.empty());
             EXPECT_TRUE(m_encoding.compressionRequests.empty() && m_encoding.voiceOverRequests.empty());
-            EXPECT_FALSE(isSet(m_state.ProjectModified));
-            EXPECT_FALSE(isSet(m_state.BuildOutOfDate));
+            EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
+            EXPECT_FALSE(isSet(m_state.Project.BuildOutOfDate()));
         }
     }
 }
@@ -218,15 +218,15 @@ TEST_F(MidiFilesTest, AnAddThatAddsNothingLeavesTheProjectUnmodified)
         SCOPED_TRACE(name);
         m_ui.answerOpenFiles(files);
         AddMidiFiles(context());
-        EXPECT_TRUE(m_state.SoundList.isEmpty());
-        EXPECT_FALSE(isSet(m_state.ProjectModified));
-        EXPECT_FALSE(isSet(m_state.BuildOutOfDate));
+        EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
+        EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
+        EXPECT_FALSE(isSet(m_state.Project.BuildOutOfDate()));
     }
 }
 
 TEST_F(MidiFilesTest, WithoutAProjectNothingIsAsked)
 {
-    m_state.ProjectPath.clear();
+    m_state.Project.setProjectPath(QString());
     AddMidiFiles(context());
     ASSERT_EQ(m_ui.calls().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].text, QStringLiteral("You Must Open or Create a New Project First"));

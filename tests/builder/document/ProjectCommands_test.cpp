@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/ProjectFolders.h"
@@ -32,11 +33,11 @@ public:
     void setBusyPointer(bool busy) override { depth += busy ? 1 : -1; }
     static platform::Status resetInstrumentList(BuilderState& state)
     {
-        state.InstrumentList.clear();
+        state.Project.setInstrumentList({});
         InstrumentEntry standard;
         standard.Path = QStringLiteral("std/piano.zon");
         standard.Standard = kFlagTrue;
-        state.InstrumentList.append(standard);
+        state.Project.insertInstrument(state.Project.InstrumentList().upperBound() + 1, standard);
         return {};
     }
     // "FileList" + n gives n; any other tool 0.
@@ -104,10 +105,10 @@ protected:
     // An open project "First.vtp" with two sounds, saved and unmodified.
     void openFirstProject()
     {
-        m_state.ProjectPath = path(QStringLiteral("First.vtp"));
-        m_state.SoundList.append(sound(1, QStringLiteral("ONE")));
-        m_state.SoundList.append(sound(2, QStringLiteral("TWO")));
-        m_state.ProjectDescription = QStringLiteral("first");
+        m_state.Project.setProjectPath(path(QStringLiteral("First.vtp")));
+        m_state.Project.appendSound(sound(1, QStringLiteral("ONE")));
+        m_state.Project.appendSound(sound(2, QStringLiteral("TWO")));
+        m_state.Project.setProjectDescription(QStringLiteral("first"));
         ASSERT_TRUE(SaveProject(m_state, m_ui, m_host, false));
         m_ui.clear();
     }
@@ -124,26 +125,26 @@ protected:
 TEST_F(ProjectCommands, SaveWritesTheFileAndClearsModified)
 {
     openFirstProject();
-    m_state.markModified();
+    m_state.Project.markModified();
     ASSERT_TRUE(SaveProject(m_state, m_ui, m_host, false));
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
-    const ProjectReadResult back = ReadProjectFile(readFile(m_state.ProjectPath), m_state.ProjectPath, kVersion);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
+    const ProjectReadResult back = ReadProjectFile(readFile(m_state.Project.ProjectPath()), m_state.Project.ProjectPath(), kVersion);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->records.Sounds.upperBound(), 2);
     EXPECT_EQ(back->records.Description, QStringLiteral("first"));
-    EXPECT_EQ(m_state.Settings.RecentProjects[1], m_state.ProjectPath);
+    EXPECT_EQ(m_state.Settings.RecentProjects[1], m_state.Project.ProjectPath());
     EXPECT_EQ(m_host.depth, 0);  // the pointer is restored
 }
 
 TEST_F(ProjectCommands, FailedSaveKeepsTheOldFileAndTheModifiedMark)
 {
     openFirstProject();
-    const QByteArray before = readFile(m_state.ProjectPath);
-    m_state.SoundList[1].Comment = QStringLiteral("snowman \u2603");
-    m_state.markModified();
+    const QByteArray before = readFile(m_state.Project.ProjectPath());
+    m_state.Project.noteSound(1)->Comment = QStringLiteral("snowman \u2603");
+    m_state.Project.markModified();
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
-    EXPECT_EQ(readFile(m_state.ProjectPath), before);
-    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
+    EXPECT_EQ(readFile(m_state.Project.ProjectPath()), before);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagTrue);
     const auto boxes = m_ui.messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Save project"));
@@ -156,14 +157,14 @@ TEST_F(ProjectCommands, FailedSaveKeepsTheOldFileAndTheModifiedMark)
 TEST_F(ProjectCommands, SaveIntoAMissingFolderFailsNamingTheFileAndTheReason)
 {
     openFirstProject();
-    m_state.ProjectPath = path(QStringLiteral("gone/First.vtp"));
+    m_state.Project.setProjectPath(path(QStringLiteral("gone/First.vtp")));
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Save project"));
     EXPECT_EQ(m_ui.messages()[0].text,
               QStringLiteral("Error saving the project!\r\nCannot write %1: No such file or directory")
-                  .arg(m_state.ProjectPath));
-    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
+                  .arg(m_state.Project.ProjectPath()));
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagTrue);
 }
 
 TEST_F(ProjectCommands, SaveAs)
@@ -172,22 +173,22 @@ TEST_F(ProjectCommands, SaveAs)
     // Cancel: nothing changes.
     m_ui.answerSaveFile(QString());
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, true));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagTrue);
+    EXPECT_EQ(m_state.Project.SoundList()[1].CmpCurrent, kFlagTrue);
     const auto dialog = m_ui.calls().at(0);
     EXPECT_EQ(dialog.title, QStringLiteral("Save project as..."));
 
     // The same path keeps the sounds current.
-    m_ui.answerSaveFile(m_state.ProjectPath);
+    m_ui.answerSaveFile(m_state.Project.ProjectPath());
     EXPECT_TRUE(SaveProject(m_state, m_ui, m_host, true));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagTrue);
+    EXPECT_EQ(m_state.Project.SoundList()[1].CmpCurrent, kFlagTrue);
 
     // A path that differs only in letter case makes every sound not current.
     const int rebuilds = m_host.rebuilds;
     m_ui.answerSaveFile(path(QStringLiteral("FIRST.vtp")));
     EXPECT_TRUE(SaveProject(m_state, m_ui, m_host, true));
-    EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("FIRST.vtp")));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagFalse);
-    EXPECT_EQ(m_state.SoundList[2].CmpCurrent, kFlagFalse);
+    EXPECT_EQ(m_state.Project.ProjectPath(), path(QStringLiteral("FIRST.vtp")));
+    EXPECT_EQ(m_state.Project.SoundList()[1].CmpCurrent, kFlagFalse);
+    EXPECT_EQ(m_state.Project.SoundList()[2].CmpCurrent, kFlagFalse);
     EXPECT_EQ(m_host.rebuilds, rebuilds + 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("FIRST.vtp"))));
 }
@@ -197,7 +198,7 @@ TEST_F(ProjectCommands, SaveAsRefusesAPathAProjectFileCannotHold)
     openFirstProject();
     m_ui.answerSaveFile(path(QStringLiteral("say \"hi\".vtp")));
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, true));
-    EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
+    EXPECT_EQ(m_state.Project.ProjectPath(), path(QStringLiteral("First.vtp")));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_TRUE(m_ui.messages()[0].text.contains(QStringLiteral("double quote or a line break")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("say \"hi\".vtp"))));
@@ -207,30 +208,31 @@ TEST_F(ProjectCommands, OpenReadsTheProject)
 {
     const QString file = path(QStringLiteral("Other.vtp"));
     BuilderState other;
-    other.SoundList.append(sound(40, QStringLiteral("FORTY")));
+    other.Project.appendSound(sound(40, QStringLiteral("FORTY")));
     // Its recording is where the project says, as it was when the project was saved.
-    SoundEntry& forty = other.SoundList[1];
+    const SoundEdit fortyEdit = other.Project.noteSound(1);
+    SoundEntry& forty = *fortyEdit;
     forty.SrcName = path(QStringLiteral("forty.wav"));
     ASSERT_TRUE(writeWave(forty.SrcName, 22050, 100));
     forty.SrcSampleRate = 22050;
     forty.SrcSize = 100;
     forty.SrcDateTime = SourceFileTime(forty.SrcName);
     const ProjectWriteResult written =
-        WriteProjectFile(other.Build, other.SoundList, other.InstrumentList, QStringLiteral("desc"), file, kVersion);
+        WriteProjectFile(other.Project.Build(), other.Project.SoundList(), other.Project.InstrumentList(), QStringLiteral("desc"), file, kVersion);
     writeFile(file, (*written));
 
     openFirstProject();
     m_state.SoundClipboard.append(sound(9, QStringLiteral("CLIP")));
     QString chosen = file;
     ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
-    EXPECT_EQ(m_state.ProjectPath, file);
-    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
-    EXPECT_EQ(m_state.SoundList[1].LabelName, QStringLiteral("FORTY"));
-    EXPECT_EQ(m_state.NextHandle, 41);
-    EXPECT_EQ(m_state.ProjectDescription, QStringLiteral("desc"));
+    EXPECT_EQ(m_state.Project.ProjectPath(), file);
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    EXPECT_EQ(m_state.Project.SoundList()[1].LabelName, QStringLiteral("FORTY"));
+    EXPECT_EQ(m_state.Project.NextHandle(), 41);
+    EXPECT_EQ(m_state.Project.ProjectDescription(), QStringLiteral("desc"));
     EXPECT_EQ(m_host.shownDescriptions.last(), QStringLiteral("desc"));
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
-    EXPECT_EQ(m_state.BuildOutOfDate, kFlagTrue);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
+    EXPECT_EQ(m_state.Project.BuildOutOfDate(), kFlagTrue);
     EXPECT_EQ(m_state.SoundClipboard.upperBound(), 1);
     EXPECT_EQ(m_state.Settings.RecentProjects[1], file);
     EXPECT_EQ(m_state.Settings.RecentProjects[2], path(QStringLiteral("First.vtp")));
@@ -247,9 +249,9 @@ TEST_F(ProjectCommands, FailedOpenLeavesTheOpenProject)
 
     QString chosen = bad;
     EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
-    EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
-    ASSERT_EQ(m_state.SoundList.upperBound(), 2);
-    EXPECT_EQ(m_state.SoundList[2].LabelName, QStringLiteral("TWO"));
+    EXPECT_EQ(m_state.Project.ProjectPath(), path(QStringLiteral("First.vtp")));
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 2);
+    EXPECT_EQ(m_state.Project.SoundList()[2].LabelName, QStringLiteral("TWO"));
     EXPECT_EQ(m_state.Settings.RecentProjects, recentBefore);
     EXPECT_EQ(m_host.rebuilds, rebuilds);
     EXPECT_EQ(m_host.depth, 0);
@@ -267,7 +269,7 @@ TEST_F(ProjectCommands, OpenOfAMissingFileShowsTheLoadBox)
     EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_TRUE(m_ui.messages()[0].text.startsWith(QStringLiteral("Error loading the project!\r\n")));
-    EXPECT_TRUE(m_state.ProjectPath.isEmpty());
+    EXPECT_TRUE(m_state.Project.ProjectPath().isEmpty());
 }
 
 TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)
@@ -284,8 +286,8 @@ TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)
     EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Warning: this project version does not match current release of Phonaset, "
                                             "all files must be recompressed."));
-    EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagFalse);
-    EXPECT_EQ(m_state.SoundList[2].CmpCurrent, kFlagFalse);
+    EXPECT_EQ(m_state.Project.SoundList()[1].CmpCurrent, kFlagFalse);
+    EXPECT_EQ(m_state.Project.SoundList()[2].CmpCurrent, kFlagFalse);
 }
 
 TEST_F(ProjectCommands, OpenByDialog)
@@ -304,7 +306,7 @@ TEST_F(ProjectCommands, OpenByDialog)
     ASSERT_TRUE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     EXPECT_EQ(chosen, file);
     EXPECT_EQ(m_state.Settings.LastProjectDir, path(QStringLiteral("sub")));
-    EXPECT_EQ(m_state.SoundList.upperBound(), 0);
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 0);
 }
 
 TEST_F(ProjectCommands, AskSaveChanges)
@@ -313,7 +315,7 @@ TEST_F(ProjectCommands, AskSaveChanges)
     EXPECT_FALSE(AskSaveChanges(m_state, m_ui, m_host));  // not modified: no question
     EXPECT_TRUE(m_ui.calls().empty());
 
-    m_state.markModified();
+    m_state.Project.markModified();
     m_ui.answerMessage(MessageAnswer::Cancel);
     EXPECT_TRUE(AskSaveChanges(m_state, m_ui, m_host));
     const auto box = m_ui.messages().at(0);
@@ -324,15 +326,15 @@ TEST_F(ProjectCommands, AskSaveChanges)
 
     m_ui.answerMessage(MessageAnswer::No);
     EXPECT_FALSE(AskSaveChanges(m_state, m_ui, m_host));
-    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagTrue);
 
     m_ui.answerMessage(MessageAnswer::Yes);
     EXPECT_FALSE(AskSaveChanges(m_state, m_ui, m_host));
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
 
     // Yes with a save that fails: the caller must stop.
-    m_state.markModified();
-    m_state.SoundList[1].LabelName = QStringLiteral("A\"B");
+    m_state.Project.markModified();
+    m_state.Project.noteSound(1)->LabelName = QStringLiteral("A\"B");
     m_ui.answerMessage(MessageAnswer::Yes);
     EXPECT_TRUE(AskSaveChanges(m_state, m_ui, m_host));
 }
@@ -389,28 +391,28 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
     writeFile(path(QStringLiteral("Fresh_cmp/old.mca")), "x");
     writeFile(path(QStringLiteral("Fresh_cmp/old.kzb")), "x");
     writeFile(path(QStringLiteral("Fresh_cmp/keep.sync")), "x");
-    m_state.Build.TopDown = kFlagTrue;
-    m_state.SoundList.append(sound(3, QStringLiteral("X")));
+    SetBuildOption(m_state.Project, &BuildSettings::TopDown, kFlagTrue);
+    m_state.Project.appendSound(sound(3, QStringLiteral("X")));
 
     m_ui.answerOpenFiles({file});
     NewProject(m_state, m_ui, m_host, RecordingHost::resetInstrumentList);
 
     EXPECT_EQ(m_ui.calls().at(0).title, QStringLiteral("Create New Project"));
-    EXPECT_EQ(m_state.ProjectPath, file);
+    EXPECT_EQ(m_state.Project.ProjectPath(), file);
     EXPECT_EQ(QDir::currentPath(), m_dir.path());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Fresh_sim/old.wav"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Fresh_cmp/old.mca"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Fresh_cmp/old.kzb"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Fresh_cmp/keep.sync"))));
-    EXPECT_EQ(m_state.SoundList.upperBound(), 0);
-    EXPECT_EQ(m_state.NextHandle, 1);
-    EXPECT_EQ(m_state.Build.TopDown, kFlagFalse);
-    EXPECT_EQ(m_state.InstrumentList.upperBound(), 1);
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
-    EXPECT_EQ(m_state.BuildOutOfDate, kFlagTrue);
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 0);
+    EXPECT_EQ(m_state.Project.NextHandle(), 1);
+    EXPECT_EQ(m_state.Project.Build().TopDown, kFlagFalse);
+    EXPECT_EQ(m_state.Project.InstrumentList().upperBound(), 1);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
+    EXPECT_EQ(m_state.Project.BuildOutOfDate(), kFlagTrue);
     EXPECT_EQ(m_state.Settings.LastWavPath, m_dir.path());
 
-    const QStringList lines = m_state.ProjectDescription.split(QStringLiteral("\r\n"));
+    const QStringList lines = m_state.Project.ProjectDescription().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[0], QString(26, QLatin1Char('-')));
     EXPECT_EQ(lines[1], QStringLiteral(" Project: Fresh.vtp"));
@@ -425,7 +427,7 @@ TEST_F(ProjectCommands, NewMakesTheFoldersAndWritesTheProject)
 
     const ProjectReadResult back = ReadProjectFile(readFile(file), file, kVersion);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back->records.Description, m_state.ProjectDescription);
+    EXPECT_EQ(back->records.Description, m_state.Project.ProjectDescription());
     EXPECT_EQ(back->records.Instruments.upperBound(), 1);
 }
 
@@ -442,10 +444,10 @@ TEST_F(ProjectCommands, NewTellsOfAStandardInstrumentItLeftOutAndStillWritesTheP
     EXPECT_EQ(boxes[0].title, QStringLiteral("Wrong file name"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("left out"));
     EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(m_state.ProjectPath, file);
-    EXPECT_EQ(m_state.InstrumentList.upperBound(), 1);
+    EXPECT_EQ(m_state.Project.ProjectPath(), file);
+    EXPECT_EQ(m_state.Project.InstrumentList().upperBound(), 1);
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
 }
 
 TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)
@@ -462,8 +464,8 @@ TEST_F(ProjectCommands, NewOverAnExistingFileCanBeCancelled)
     EXPECT_EQ(boxes[0].text, QStringLiteral("Project File Already Exists, Replace?"));
     EXPECT_EQ(boxes[0].buttons, MessageButtons::OkCancel);
     EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
-    EXPECT_EQ(m_state.SoundList.upperBound(), 2);
+    EXPECT_EQ(m_state.Project.ProjectPath(), path(QStringLiteral("First.vtp")));
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 2);
     EXPECT_EQ(readFile(existing), QByteArray("keep me"));
 }
 
@@ -482,13 +484,13 @@ TEST_F(ProjectCommands, NewAndSaveAsGiveATypedNameWithoutExtensionTheProjectsOne
         const QString folder = QString::fromLatin1(c.folder);
         m_ui.answerOpenFiles({path(folder + QString::fromLatin1(c.typed))});
         NewProject(m_state, m_ui, m_host);
-        EXPECT_EQ(m_state.ProjectPath, path(folder + QString::fromLatin1(c.file)));
-        EXPECT_TRUE(QFile::exists(m_state.ProjectPath));
+        EXPECT_EQ(m_state.Project.ProjectPath(), path(folder + QString::fromLatin1(c.file)));
+        EXPECT_TRUE(QFile::exists(m_state.Project.ProjectPath()));
 
         m_ui.answerSaveFile(path(folder + QStringLiteral("copy ") + QString::fromLatin1(c.typed)));
         ASSERT_TRUE(SaveProject(m_state, m_ui, m_host, true));
-        EXPECT_EQ(m_state.ProjectPath, path(folder + QStringLiteral("copy ") + QString::fromLatin1(c.file)));
-        EXPECT_TRUE(QFile::exists(m_state.ProjectPath));
+        EXPECT_EQ(m_state.Project.ProjectPath(), path(folder + QStringLiteral("copy ") + QString::fromLatin1(c.file)));
+        EXPECT_TRUE(QFile::exists(m_state.Project.ProjectPath()));
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Second"))));
     // The dialogs add it too, so their own replace question names the file that is written.
@@ -521,13 +523,13 @@ TEST_F(ProjectCommands, ARefusedSaveAsLeavesTheProjectWhereAndAsItWas)
     openFirstProject();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_state.SoundList[1].Comment = QString::fromUtf8(c.comment);
+        m_state.Project.noteSound(1)->Comment = QString::fromUtf8(c.comment);
         const int rebuilds = m_host.rebuilds;
         m_ui.answerSaveFile(path(QString::fromLatin1(c.target)));
         EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, true));
-        EXPECT_EQ(m_state.ProjectPath, path(QStringLiteral("First.vtp")));
-        EXPECT_EQ(m_state.SoundList[1].CmpCurrent, kFlagTrue);
-        EXPECT_EQ(m_state.SoundList[2].CmpCurrent, kFlagTrue);
+        EXPECT_EQ(m_state.Project.ProjectPath(), path(QStringLiteral("First.vtp")));
+        EXPECT_EQ(m_state.Project.SoundList()[1].CmpCurrent, kFlagTrue);
+        EXPECT_EQ(m_state.Project.SoundList()[2].CmpCurrent, kFlagTrue);
         EXPECT_EQ(m_state.Settings.RecentProjects[1], path(QStringLiteral("First.vtp")));
         // A list redrawn for the new path is redrawn again as it was.
         EXPECT_EQ((m_host.rebuilds - rebuilds) % 2, 0);
@@ -548,7 +550,7 @@ TEST_F(ProjectCommands, ErrorBoxesShowWithTheNormalPointer)
     EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, missing));
     QString damaged = path(QStringLiteral("Text.vtp"));
     EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, damaged));
-    m_state.SoundList[1].Comment = QStringLiteral("snowman \u2603");
+    m_state.Project.noteSound(1)->Comment = QStringLiteral("snowman \u2603");
     EXPECT_FALSE(SaveProject(m_state, m_ui, m_host, false));
     m_ui.answerMessage(MessageAnswer::No);  // drop the changes
     m_ui.answerOpenFiles({folder});         // a folder cannot be written as a file

@@ -27,12 +27,12 @@ class ProjectFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_state.ProjectPath = m_dir.filePath(QStringLiteral("Demo.vtp"));
+        m_state.Project.setProjectPath(m_dir.filePath(QStringLiteral("Demo.vtp")));
         CreateProjectFolders(m_state);
     }
 
     // A current sound whose derived files carry the old label.
-    SoundEntry& addSound(qint16 type, const QString& label, qint16 subLabel, qint32 handle, qint32 version)
+    SoundEdit addSound(qint16 type, const QString& label, qint16 subLabel, qint32 handle, qint32 version)
     {
         SoundEntry s;
         s.Type = type;
@@ -41,8 +41,8 @@ protected:
         s.Handle = handle;
         s.Version = version;
         s.CmpCurrent = kFlagTrue;
-        m_state.SoundList.append(s);
-        return m_state.SoundList[m_state.SoundList.upperBound()];
+        m_state.Project.appendSound(s);
+        return m_state.Project.noteSound(m_state.Project.SoundList().upperBound());
     }
 
     QTemporaryDir m_dir;
@@ -62,13 +62,14 @@ TEST_F(ProjectFoldersTest, DerivedNames)
     EXPECT_EQ(SimFileName(m_state, 1), base + QStringLiteral("_sim/'HELLO (2)'_12_3.wav"));
     EXPECT_EQ(LogFileName(m_state, 1), base + QStringLiteral("_cmp/'HELLO (2)'_12_3.log"));
     EXPECT_EQ(SyncFileName(m_state, 1), base + QStringLiteral("_cmp/'HELLO (2)'_12_3.sync"));
-    EXPECT_EQ(CopiedSyncFileName(m_state, m_state.SoundList[1]), base + QStringLiteral("_cmp/12.sync"));
+    EXPECT_EQ(CopiedSyncFileName(m_state, m_state.Project.SoundList()[1]), base + QStringLiteral("_cmp/12.sync"));
 }
 
 TEST_F(ProjectFoldersTest, RenameFollowsTheLabel)
 {
     const QString cmp = EncodedFolder(m_state), sim = SimulationFolder(m_state);
-    SoundEntry& midi = addSound(SoundMidi, QStringLiteral("OLD"), 0, 5, 1);
+    const SoundEdit midiEdit = addSound(SoundMidi, QStringLiteral("OLD"), 0, 5, 1);
+    SoundEntry& midi = *midiEdit;
     midi.SimName = sim + QStringLiteral("/'OLD'_5_1.wav");
     midi.LogName = cmp + QStringLiteral("/'OLD'_5_1.log");
     midi.CmpName = cmp + QStringLiteral("/'OLD'_5_1.mca");
@@ -78,7 +79,7 @@ TEST_F(ProjectFoldersTest, RenameFollowsTheLabel)
     midi.LabelName = QStringLiteral("NEW");
 
     RenameDerivedFiles(m_state);
-    const SoundEntry& s = m_state.SoundList[1];
+    const SoundEntry& s = m_state.Project.SoundList()[1];
     EXPECT_EQ(s.SimName, sim + QStringLiteral("/'NEW'_5_1.wav"));
     EXPECT_EQ(s.LogName, cmp + QStringLiteral("/'NEW'_5_1.log"));
     EXPECT_EQ(s.SyncName, cmp + QStringLiteral("/'NEW'_5_1.sync"));
@@ -86,46 +87,50 @@ TEST_F(ProjectFoldersTest, RenameFollowsTheLabel)
     EXPECT_TRUE(QFile::exists(s.SimName));
     EXPECT_TRUE(QFile::exists(s.LogName));
     EXPECT_TRUE(QFile::exists(s.SyncName));
-    EXPECT_EQ(m_state.ProjectModified, kFlagTrue);
-    EXPECT_EQ(m_state.BuildOutOfDate, kFlagTrue);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagTrue);
+    EXPECT_EQ(m_state.Project.BuildOutOfDate(), kFlagTrue);
 }
 
 TEST_F(ProjectFoldersTest, NothingToDoChangesNothing)
 {
     const QString sim = SimulationFolder(m_state);
-    SoundEntry& right = addSound(SoundSpeech, QStringLiteral("A"), 0, 1, 0);
+    const SoundEdit rightEdit = addSound(SoundSpeech, QStringLiteral("A"), 0, 1, 0);
+    SoundEntry& right = *rightEdit;
     right.SimName = SimFileName(m_state, 1);
     touch(right.SimName);
-    SoundEntry& missing = addSound(SoundSpeech, QStringLiteral("B"), 0, 2, 0);
+    const SoundEdit missingEdit = addSound(SoundSpeech, QStringLiteral("B"), 0, 2, 0);
+    SoundEntry& missing = *missingEdit;
     missing.SimName = sim + QStringLiteral("/gone.wav");
-    SoundEntry& stale = addSound(SoundSpeech, QStringLiteral("C"), 0, 3, 0);
+    const SoundEdit staleEdit = addSound(SoundSpeech, QStringLiteral("C"), 0, 3, 0);
+    SoundEntry& stale = *staleEdit;
     stale.CmpCurrent = kFlagFalse;  // not current: its simulation file is left alone
     stale.SimName = sim + QStringLiteral("/'OLD'_3_0.wav");
     touch(stale.SimName);
-    m_state.ProjectModified = kFlagFalse;
-    m_state.BuildOutOfDate = kFlagFalse;
+    m_state.Project.markSaved();
+    m_state.Project.markBuilt();
 
     RenameDerivedFiles(m_state);
-    EXPECT_EQ(m_state.SoundList[2].SimName, sim + QStringLiteral("/gone.wav"));
-    EXPECT_EQ(m_state.SoundList[3].SimName, sim + QStringLiteral("/'OLD'_3_0.wav"));
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
-    EXPECT_EQ(m_state.BuildOutOfDate, kFlagFalse);
+    EXPECT_EQ(m_state.Project.SoundList()[2].SimName, sim + QStringLiteral("/gone.wav"));
+    EXPECT_EQ(m_state.Project.SoundList()[3].SimName, sim + QStringLiteral("/'OLD'_3_0.wav"));
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
+    EXPECT_EQ(m_state.Project.BuildOutOfDate(), kFlagFalse);
 }
 
 TEST_F(ProjectFoldersTest, RenameNeverOverwritesAFile)
 {
-    SoundEntry& s = addSound(SoundSpeech, QStringLiteral("B"), 0, 1, 0);
+    const SoundEdit sEdit = addSound(SoundSpeech, QStringLiteral("B"), 0, 1, 0);
+    SoundEntry& s = *sEdit;
     const QString old = SimulationFolder(m_state) + QStringLiteral("/'A'_1_0.wav");
     s.SimName = old;
     touch(old, "mine");
     touch(SimFileName(m_state, 1), "someone else's");
-    m_state.ProjectModified = kFlagFalse;
+    m_state.Project.markSaved();
 
     RenameDerivedFiles(m_state);
-    EXPECT_EQ(m_state.SoundList[1].SimName, old);
+    EXPECT_EQ(m_state.Project.SoundList()[1].SimName, old);
     EXPECT_EQ(contents(old), QByteArray("mine"));
     EXPECT_EQ(contents(SimFileName(m_state, 1)), QByteArray("someone else's"));
-    EXPECT_EQ(m_state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(m_state.Project.ProjectModified(), kFlagFalse);
 }
 
 TEST_F(ProjectFoldersTest, FileTimesInWholeSeconds)

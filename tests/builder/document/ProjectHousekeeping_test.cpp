@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "builder/document/ProjectHousekeeping.h"
 
 #include "builder/document/ProjectFolders.h"
@@ -38,7 +39,7 @@ class HousekeepingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        state.ProjectPath = dir.filePath(u"proj.vtp"_s);
+        state.Project.setProjectPath(dir.filePath(u"proj.vtp"_s));
         ProjectFolders::CreateProjectFolders(state);
         QDir(dir.path()).mkdir(u"waves"_s);
         QDir(dir.path()).mkdir(u"moved"_s);
@@ -48,10 +49,10 @@ protected:
 
     // A speech sound whose source wave exists (unless `writeSource` is false) and whose stored rate, size and
     // time match it.
-    SoundEntry& addSound(const QString& label, const QString& source, bool writeSource = true)
+    SoundEdit addSound(const QString& label, const QString& source, bool writeSource = true)
     {
         SoundEntry sound;
-        sound.Handle = state.NextHandle++;
+        sound.Handle = *state.Project.takeNextHandle();
         sound.LabelName = label;
         sound.SrcName = source;
         if (writeSource) {
@@ -60,22 +61,26 @@ protected:
         }
         sound.SrcSampleRate = 22050;
         sound.SrcSize = 100;
-        const int index = state.SoundList.upperBound() + 1;
-        state.SoundList.resize(index);
-        state.SoundList[index] = sound;
-        return state.SoundList[index];
+        const int index = state.Project.SoundList().upperBound() + 1;
+        state.Project.setSoundList(Resized(state.Project.SoundList(), index));
+        *state.Project.noteSound(index) = sound;
+        return state.Project.noteSound(index);
     }
 
     // A current sound with its encoded and simulation files in place.
-    SoundEntry& addEncodedSound(const QString& label)
+    SoundEdit addEncodedSound(const QString& label)
     {
-        SoundEntry& sound = addSound(label, path(u"waves/"_s + label + u".wav"_s));
-        sound.CmpCurrent = kFlagTrue;
-        sound.CmpName = ProjectFolders::EncodedFolder(state) + u'/' + label + u".mca"_s;
-        sound.SimName = ProjectFolders::SimulationFolder(state) + u'/' + label + u".wav"_s;
-        touchFile(sound.CmpName);
-        touchFile(sound.SimName);
-        return sound;
+        const int index = state.Project.SoundList().upperBound() + 1;
+        {
+            const SoundEdit soundEdit = addSound(label, path(u"waves/"_s + label + u".wav"_s));
+            SoundEntry& sound = *soundEdit;
+            sound.CmpCurrent = kFlagTrue;
+            sound.CmpName = ProjectFolders::EncodedFolder(state) + u'/' + label + u".mca"_s;
+            sound.SimName = ProjectFolders::SimulationFolder(state) + u'/' + label + u".wav"_s;
+            touchFile(sound.CmpName);
+            touchFile(sound.SimName);
+        }
+        return state.Project.noteSound(index);
     }
 
     void check() { CheckProjectFiles(state, ui, view, dialogs); }
@@ -83,7 +88,7 @@ protected:
     QStringList labels() const
     {
         QStringList out;
-        for (const SoundEntry& sound : state.SoundList)
+        for (const SoundEntry& sound : state.Project.SoundList())
             out.append(sound.LabelName);
         return out;
     }
@@ -98,22 +103,24 @@ protected:
 TEST_F(HousekeepingTest, AnAcceptedSourceTakesWhatChangedOnDisk)
 {
     addEncodedSound(u"SAME"_s);
-    SoundEntry& resized = addEncodedSound(u"RESIZED"_s);
+    const SoundEdit resizedEdit = addEncodedSound(u"RESIZED"_s);
+    SoundEntry& resized = *resizedEdit;
     ASSERT_TRUE(writeWave(resized.SrcName, 22050, 250));
     resized.SrcDateTime = SourceFileTime(resized.SrcName);
 
     check();
 
-    EXPECT_TRUE(isSet(state.SoundList[1].CmpCurrent));
-    EXPECT_FALSE(isSet(state.SoundList[2].CmpCurrent));
-    EXPECT_EQ(state.SoundList[2].SrcSize, 250);
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[1].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[2].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[2].SrcSize, 250);
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     EXPECT_TRUE(dialogs.waveErrorMessages.isEmpty());
 }
 
 TEST_F(HousekeepingTest, ARefusedSourceShowsItsReasonThenTheWaveErrorDialog)
 {
-    SoundEntry& sound = addSound(u"HIGH"_s, path(u"waves/high.wav"_s), false);
+    const SoundEdit soundEdit = addSound(u"HIGH"_s, path(u"waves/high.wav"_s), false);
+    SoundEntry& sound = *soundEdit;
     ASSERT_TRUE(writeWave(sound.SrcName, 16000, 100));
     dialogs.answerWaveError(WaveErrorChoice::Delete);
 
@@ -127,8 +134,8 @@ TEST_F(HousekeepingTest, ARefusedSourceShowsItsReasonThenTheWaveErrorDialog)
                   + u"\r\n\r\nPlease select one option:\r\n  - 'Browse' to find the file for the current sound\r\n"
                     u"  - 'Delete' to delete this sound from the project\r\n"
                     u"  - 'Delete All' to delete this any any other missing or invalid files\r\n"_s);
-    EXPECT_TRUE(state.SoundList.isEmpty());
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(state.Project.SoundList().isEmpty());
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 }
 
 TEST_F(HousekeepingTest, DeleteAllRemovesEveryMissingSourceWithOneQuestion)
@@ -164,8 +171,8 @@ TEST_F(HousekeepingTest, BrowsingRepairsTheOthersFromTheSameFolder)
     EXPECT_EQ(dialogs.waveErrorMessages.size(), 2);
     EXPECT_EQ(state.Settings.LastWavPath, path(u"moved"_s));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(QFileInfo(state.SoundList[i].SrcName).path(), path(u"moved"_s));
-        EXPECT_TRUE(state.SoundList[i].SrcDateTime.isValid());
+        EXPECT_EQ(QFileInfo(state.Project.SoundList()[i].SrcName).path(), path(u"moved"_s));
+        EXPECT_TRUE(state.Project.SoundList()[i].SrcDateTime.isValid());
     }
     const auto calls = ui.calls();
     ASSERT_GE(calls.size(), 1u);
@@ -174,17 +181,19 @@ TEST_F(HousekeepingTest, BrowsingRepairsTheOthersFromTheSameFolder)
 
 TEST_F(HousekeepingTest, DerivedFilesThatAreGoneClearTheSoundsState)
 {
-    SoundEntry& lost = addEncodedSound(u"LOST"_s);
+    const SoundEdit lostEdit = addEncodedSound(u"LOST"_s);
+    SoundEntry& lost = *lostEdit;
     QFile::remove(lost.SimName);
-    SoundEntry& synced = addEncodedSound(u"SYNCED"_s);
+    const SoundEdit syncedEdit = addEncodedSound(u"SYNCED"_s);
+    SoundEntry& synced = *syncedEdit;
     synced.SyncName = ProjectFolders::EncodedFolder(state) + u"/gone.sync"_s;
 
-    state.ProjectModified = kFlagFalse;
+    state.Project.markSaved();
     check();
-    EXPECT_FALSE(isSet(state.SoundList[1].CmpCurrent));
-    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
-    EXPECT_TRUE(state.SoundList[2].SyncName.isEmpty());
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[1].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].CmpCurrent));
+    EXPECT_TRUE(state.Project.SoundList()[2].SyncName.isEmpty());
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 }
 
 TEST_F(HousekeepingTest, OnlyACheckThatChangedNothingCleansUp)
@@ -194,26 +203,27 @@ TEST_F(HousekeepingTest, OnlyACheckThatChangedNothingCleansUp)
     touchFile(stale);
     check();
     EXPECT_FALSE(QFile::exists(stale));
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
 
     // A removed sound's encoded files stay until the user saves the changed project.
-    SoundEntry& missing = addEncodedSound(u"MISSING"_s);
+    const SoundEdit missingEdit = addEncodedSound(u"MISSING"_s);
+    SoundEntry& missing = *missingEdit;
     const QString encoded = missing.CmpName;
     QFile::remove(missing.SrcName);
     dialogs.answerWaveError(WaveErrorChoice::Delete);
     check();
     EXPECT_EQ(labels(), QStringList{u"KEPT"_s});
     EXPECT_TRUE(QFile::exists(encoded));
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 }
 
 TEST_F(HousekeepingTest, ProgressShowsAboveOneHundredSounds)
 {
     for (int count : {100, 101}) {
         SCOPED_TRACE(count);
-        state.SoundList.resize(count);
-        for (SoundEntry& sound : state.SoundList)
-            sound.Type = SoundSentence;
+        state.Project.setSoundList(Resized(state.Project.SoundList(), count));
+        for (int i = 1; i <= count; ++i)
+            state.Project.noteSound(i)->Type = SoundSentence;
         dialogs.progress.clear();
         dialogs.progressYields = 0;
         check();
@@ -234,8 +244,9 @@ TEST_F(HousekeepingTest, ProgressShowsAboveOneHundredSounds)
 
 TEST_F(HousekeepingTest, CleanupKeepsOnlyWhatSoundsAndTheClipboardUse)
 {
-    const SoundEntry current = addEncodedSound(u"CURRENT"_s);
-    SoundEntry& stale = addEncodedSound(u"STALE"_s);
+    const SoundEntry current = *addEncodedSound(u"CURRENT"_s);
+    const SoundEdit staleEdit = addEncodedSound(u"STALE"_s);
+    SoundEntry& stale = *staleEdit;
     stale.CmpCurrent = kFlagFalse;
     stale.SyncName = ProjectFolders::EncodedFolder(state) + u"/stale.sync"_s;
     touchFile(stale.SyncName);
@@ -264,7 +275,7 @@ TEST_F(HousekeepingTest, CleanupKeepsOnlyWhatSoundsAndTheClipboardUse)
 // The listing reads names beyond ASCII as the sounds name them: a used one stays, an unused one goes.
 TEST_F(HousekeepingTest, CleanupReadsNamesBeyondAscii)
 {
-    const SoundEntry used = addEncodedSound(u"Grüße_é"_s);
+    const SoundEntry used = *addEncodedSound(u"Grüße_é"_s);
     const QString unused = ProjectFolders::EncodedFolder(state) + u"/Grüße_alt.mca"_s;
     touchFile(unused);
 
@@ -277,15 +288,16 @@ TEST_F(HousekeepingTest, CleanupReadsNamesBeyondAscii)
 
 TEST_F(HousekeepingTest, DerivedFilesAreSeenThroughLinksAndInOtherFolders)
 {
-    SoundEntry& linked = addEncodedSound(u"LINKED"_s);
+    const SoundEdit linkedEdit = addEncodedSound(u"LINKED"_s);
+    SoundEntry& linked = *linkedEdit;
     const QString target = path(u"moved/linked.wav"_s);
     touchFile(target);
     QFile::remove(linked.SimName);
     ASSERT_TRUE(QFile::link(target, linked.SimName));
-    const QString danglingLink = addEncodedSound(u"DANGLING"_s).SimName;
+    const QString danglingLink = addEncodedSound(u"DANGLING"_s)->SimName;
     QFile::remove(danglingLink);
     ASSERT_TRUE(QFile::link(path(u"moved/none.wav"_s), danglingLink));
-    SoundEntry elsewhere = addEncodedSound(u"ELSEWHERE"_s);
+    SoundEntry elsewhere = *addEncodedSound(u"ELSEWHERE"_s);
     elsewhere.CmpName = path(u"moved/elsewhere.mca"_s);
     touchFile(elsewhere.CmpName);
     // The clean-up's wildcards ignore letter case, and a folder is no file.
@@ -293,24 +305,26 @@ TEST_F(HousekeepingTest, DerivedFilesAreSeenThroughLinksAndInOtherFolders)
     touchFile(unused);
     const QString folder = ProjectFolders::SimulationFolder(state) + u"/kept.wav"_s;
     ASSERT_TRUE(QDir().mkdir(folder));
-    state.SoundList.resize(2);  // the dangling one goes: the check then changes nothing and cleans up
-    state.SoundList[2] = elsewhere;
+    state.Project.setSoundList(Resized(state.Project.SoundList(), 2));  // the dangling one goes: the check then changes nothing and cleans up
+    *state.Project.noteSound(2) = elsewhere;
 
     check();
 
-    EXPECT_TRUE(isSet(state.SoundList[1].CmpCurrent));
-    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[1].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
     EXPECT_FALSE(QFile::exists(unused));
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_TRUE(QFileInfo(state.SoundList[1].SimName).isFile());
+    EXPECT_TRUE(QFileInfo(state.Project.SoundList()[1].SimName).isFile());
     EXPECT_TRUE(QFileInfo(danglingLink).isSymLink());  // no file, so no wildcard listing named it
 
-    SoundEntry& lost = addEncodedSound(u"LOST"_s);
+    const SoundEdit lostEdit = addEncodedSound(u"LOST"_s);
+
+    SoundEntry& lost = *lostEdit;
     QFile::remove(lost.SimName);
     ASSERT_TRUE(QFile::link(path(u"moved/none.wav"_s), lost.SimName));
     check();
-    EXPECT_FALSE(isSet(state.SoundList[3].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[3].CmpCurrent));
 }
 
 TEST_F(HousekeepingTest, DeletedSoundsLeaveInOrderAndTheProgressCountsWhatIsLeft)
@@ -329,7 +343,7 @@ TEST_F(HousekeepingTest, DeletedSoundsLeaveInOrderAndTheProgressCountsWhatIsLeft
     EXPECT_EQ(labels(), odd);
     EXPECT_EQ(dialogs.waveErrorMessages.size(), 1);
     EXPECT_EQ(dialogs.lastProgressValue, 51);
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 }
 
 TEST_F(HousekeepingTest, CleanupWithNoSoundsDeletesNothing)
@@ -371,8 +385,8 @@ TEST_F(HousekeepingTest, CopyWavesRefusesAnEmptyNameAndTrimsBlanks)
     dialogs.answerCopyWaves(CopyWavesChoice{u"  sources "_s, true});
     CopyWaveFiles(state, ui, dialogs);
     EXPECT_TRUE(ui.messages().empty());
-    EXPECT_EQ(state.SoundList[1].SrcName, path(u"sources/a.wav"_s));
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_EQ(state.Project.SoundList()[1].SrcName, path(u"sources/a.wav"_s));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     // The copy keeps the recording's time, so the sound does not look changed.
     EXPECT_EQ(QFileInfo(path(u"sources/a.wav"_s)).lastModified().toSecsSinceEpoch(),
               QFileInfo(path(u"waves/a.wav"_s)).lastModified().toSecsSinceEpoch());
@@ -401,10 +415,10 @@ TEST_F(HousekeepingTest, CopyWavesAsksBeforeOverwritingAndNeverMergesTwoRecordin
               u"Warning: 2 files that already exist in the destination folder will be overwritten, do you want to "
               u"proceed?"_s);
     EXPECT_EQ(messages[2].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(state.SoundList[1].SrcName, path(u"moved/a.wav"_s));
-    EXPECT_EQ(state.SoundList[2].SrcName, path(u"other/a.wav"_s));
-    EXPECT_EQ(state.SoundList[3].SrcName, path(u"moved/b.wav"_s));
-    EXPECT_EQ(state.SoundList[4].SrcName, path(u"moved/c.wav"_s));
+    EXPECT_EQ(state.Project.SoundList()[1].SrcName, path(u"moved/a.wav"_s));
+    EXPECT_EQ(state.Project.SoundList()[2].SrcName, path(u"other/a.wav"_s));
+    EXPECT_EQ(state.Project.SoundList()[3].SrcName, path(u"moved/b.wav"_s));
+    EXPECT_EQ(state.Project.SoundList()[4].SrcName, path(u"moved/c.wav"_s));
 }
 
 TEST_F(HousekeepingTest, CopyWavesLeavesEverySourceThatIsItsOwnTargetInPlace)
@@ -421,8 +435,8 @@ TEST_F(HousekeepingTest, CopyWavesLeavesEverySourceThatIsItsOwnTargetInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subfolder);
         SCOPED_TRACE(c.projectFolder.toStdString());
-        state.SoundList.clear();
-        state.ProjectPath = c.projectFolder + u"/proj.vtp"_s;
+        state.Project.setSoundList({});
+        state.Project.setProjectPath(c.projectFolder + u"/proj.vtp"_s);
         const bool inWaves = QString::fromLatin1(c.subfolder).startsWith(u"waves"_s);
         const QString a = path(inWaves ? u"waves/a.wav"_s : u"a.wav"_s);
         const QString b = path(inWaves ? u"waves/b.wav"_s : u"b.wav"_s);
@@ -443,8 +457,8 @@ TEST_F(HousekeepingTest, CopyWavesLeavesEverySourceThatIsItsOwnTargetInPlace)
             EXPECT_EQ(samples, 100);
         }
         // The paths name the same files, without "." or ".." in them.
-        EXPECT_EQ(QFileInfo(state.SoundList[1].SrcName).canonicalFilePath(), QFileInfo(a).canonicalFilePath());
-        EXPECT_FALSE(state.SoundList[1].SrcName.contains(u"/."_s)) << state.SoundList[1].SrcName.toStdString();
+        EXPECT_EQ(QFileInfo(state.Project.SoundList()[1].SrcName).canonicalFilePath(), QFileInfo(a).canonicalFilePath());
+        EXPECT_FALSE(state.Project.SoundList()[1].SrcName.contains(u"/."_s)) << state.Project.SoundList()[1].SrcName.toStdString();
     }
 }
 
@@ -463,7 +477,7 @@ TEST_F(HousekeepingTest, CopyWavesKeepsTheTargetWhenTheCopyFails)
     qint32 rate = 0;
     qint32 samples = 0;
     EXPECT_TRUE(CheckWaveFile(path(u"moved/a.wav"_s), found, rate, samples, kFlagFalse).ok());
-    EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
+    EXPECT_EQ(state.Project.SoundList()[1].SrcName, path(u"waves/a.wav"_s));
 }
 
 TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
@@ -483,7 +497,7 @@ TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
         ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
         state = BuilderState();
         ui.clear();
-        state.ProjectPath = disk.path() + u"/proj.vtp"_s;
+        state.Project.setProjectPath(disk.path() + u"/proj.vtp"_s);
         const QString source = path(u"waves/a.wav"_s);
         addSound(u"A"_s, source, false);
         ASSERT_TRUE(writeWave(source, 22050, row.samples));
@@ -503,8 +517,8 @@ TEST_F(HousekeepingTest, CopyWavesOnAFullDiskKeepsTheOldCopyAndSaysWhy)
                   u"Error: unable to copy "_s + source + u" to "_s + copy + u"\r\n"_s + u"No space left on device"_s);
         EXPECT_EQ(FileBytes(copy), oldCopy);
         EXPECT_EQ(EveryFileIn(disk.path() + u"/moved"_s), QStringList{u"a.wav"_s});
-        EXPECT_EQ(state.SoundList[1].SrcName, source);
-        EXPECT_TRUE(isSet(state.ProjectModified));
+        EXPECT_EQ(state.Project.SoundList()[1].SrcName, source);
+        EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     }
 }
 
@@ -528,7 +542,7 @@ TEST_F(HousekeepingTest, CopyWavesRefusesAFolderTheProjectFileCannotName)
                 // Without new paths the project never names the folder.
                 EXPECT_TRUE(QFileInfo::exists(path(name.stem + u"/a.wav"_s)));
             }
-            EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
+            EXPECT_EQ(state.Project.SoundList()[1].SrcName, path(u"waves/a.wav"_s));
         }
 }
 
@@ -544,8 +558,8 @@ TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)
     EXPECT_EQ(ui.messages()[1].text,
               u"Warning:  a file that already exist in the destination folder will be overwritten, do you want to "
               u"proceed?"_s);
-    EXPECT_EQ(state.SoundList[1].SrcName, path(u"waves/a.wav"_s));
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_EQ(state.Project.SoundList()[1].SrcName, path(u"waves/a.wav"_s));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
 
     // A folder where the copy should go cannot be replaced by a file.
     ui.clear();
@@ -559,7 +573,7 @@ TEST_F(HousekeepingTest, CopyWavesStopsAtCancelAndReportsACopyError)
     ASSERT_FALSE(messages.empty());
     EXPECT_TRUE(messages.back().text.startsWith(u"Error: unable to copy "_s + path(u"waves/b.wav"_s)))
         << messages.back().text.toStdString();
-    EXPECT_EQ(state.SoundList[2].SrcName, path(u"waves/b.wav"_s));
+    EXPECT_EQ(state.Project.SoundList()[2].SrcName, path(u"waves/b.wav"_s));
 }
 
 }  // namespace
@@ -580,7 +594,8 @@ TEST_F(HousekeepingTest, TheChecksQuestionsComeInTheSoundsOrderAndSeeFilesChange
 {
     addSound(u"A"_s, path(u"waves/a.wav"_s));
     addSound(u"B"_s, path(u"gone/b.wav"_s), false);
-    SoundEntry& refused = addSound(u"C"_s, path(u"waves/c.wav"_s), false);
+    const SoundEdit refusedEdit = addSound(u"C"_s, path(u"waves/c.wav"_s), false);
+    SoundEntry& refused = *refusedEdit;
     ASSERT_TRUE(writeWave(refused.SrcName, 16000, 100));
     addSound(u"D"_s, path(u"waves/d.wav"_s));
     addSound(u"E"_s, path(u"waves/e.wav"_s));
@@ -599,7 +614,7 @@ TEST_F(HousekeepingTest, TheChecksQuestionsComeInTheSoundsOrderAndSeeFilesChange
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, u"Wrong Wav file format"_s);
     EXPECT_EQ(labels(), (QStringList{u"A"_s, u"D"_s}));
-    EXPECT_EQ(state.SoundList[2].SrcSize, 250);
+    EXPECT_EQ(state.Project.SoundList()[2].SrcSize, 250);
 }
 
 TEST_F(HousekeepingTest, EachOfManySoundsTakesItsOwnWaveAndTheMissingAreAskedInOrder)
@@ -609,7 +624,8 @@ TEST_F(HousekeepingTest, EachOfManySoundsTakesItsOwnWaveAndTheMissingAreAskedInO
     QStringList missing;
     for (int i = 1; i <= kSounds; ++i) {
         const bool there = i % 70 != 0;
-        SoundEntry& sound = addSound(QString::number(i), path(u"waves/%1.wav"_s.arg(i)), there);
+        const SoundEdit soundEdit = addSound(QString::number(i), path(u"waves/%1.wav"_s.arg(i)), there);
+        SoundEntry& sound = *soundEdit;
         if (there)
             ASSERT_TRUE(writeWave(sound.SrcName, 22050, 1000 + i));
         else
@@ -621,7 +637,7 @@ TEST_F(HousekeepingTest, EachOfManySoundsTakesItsOwnWaveAndTheMissingAreAskedInO
     ASSERT_EQ(dialogs.waveErrorMessages.size(), missing.size());
     for (int i = 0; i < missing.size(); ++i)
         EXPECT_TRUE(dialogs.waveErrorMessages[i].contains(missing[i] + u"\r\n"_s)) << i;
-    ASSERT_EQ(state.SoundList.upperBound(), kSounds - int(missing.size()));
-    for (const SoundEntry& sound : state.SoundList)
+    ASSERT_EQ(state.Project.SoundList().upperBound(), kSounds - int(missing.size()));
+    for (const SoundEntry& sound : state.Project.SoundList())
         EXPECT_EQ(sound.SrcSize, 1000 + sound.LabelName.toInt()) << sound.LabelName.toStdString();
 }

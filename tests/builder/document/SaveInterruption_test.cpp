@@ -26,13 +26,13 @@ BuilderState bigProject(const QString& path, int sounds, const QString& comment)
 {
     BuilderState state;
     state.VersionText = kSaveVersion;
-    state.ProjectPath = path;
+    state.Project.setProjectPath(path);
     for (int i = 1; i <= sounds; ++i) {
         SoundEntry s;
         s.Handle = i;
         s.LabelName = QStringLiteral("S%1").arg(i);
         s.Comment = comment;
-        state.SoundList.append(s);
+        state.Project.appendSound(s);
     }
     return state;
 }
@@ -121,7 +121,7 @@ TEST(SaveInterruption, AFullDiskGivesTheSaveErrorAndKeepsTheOldFileAndTheChanges
         SCOPED_TRACE(row.name);
         ui.clear();
         BuilderState state = bigProject(path, 40, QStringLiteral("second"));
-        state.ProjectModified = kFlagTrue;
+        state.Project.markUnsaved();
         bool result = true;
         {
             ScopedFileSizeLimit full(row.room);
@@ -135,7 +135,7 @@ TEST(SaveInterruption, AFullDiskGivesTheSaveErrorAndKeepsTheOldFileAndTheChanges
         EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Error saving the project!\r\n")))
             << boxes[0].text.toStdString();
         EXPECT_GT(boxes[0].text.size(), QStringLiteral("Error saving the project!\r\n").size()) << "no reason given";
-        EXPECT_TRUE(isSet(state.ProjectModified));
+        EXPECT_TRUE(isSet(state.Project.ProjectModified()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
         file.close();
@@ -166,15 +166,15 @@ TEST(SaveProjectFullDisk, KeepsTheOldFileAndTheChangesAndSaysWhy)
         const QByteArray before = FileBytes(path);
         ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
-        state.SoundList[1].Checked = isSet(state.SoundList[1].Checked) ? kFlagFalse : kFlagTrue;
-        state.markModified();
+        state.Project.noteSound(1)->Checked = isSet(state.Project.SoundList()[1].Checked) ? kFlagFalse : kFlagTrue;
+        state.Project.markModified();
         EXPECT_FALSE(SaveProject(state, ui, host, false));
         const auto boxes = ui.messages();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, QStringLiteral("Save project"));
         EXPECT_EQ(boxes[0].text,
                   QStringLiteral("Error saving the project!\r\nCannot write %1: No space left on device").arg(path));
-        EXPECT_TRUE(isSet(state.ProjectModified));
+        EXPECT_TRUE(isSet(state.Project.ProjectModified()));
         EXPECT_EQ(FileBytes(path), before);
         EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("Demo.vtp")});
     }

@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "builder/document/Sentences.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
@@ -32,8 +33,8 @@ protected:
         sound.CmpCurrent = toFlag(fixture.current);
         sound.CmpRate = fixture.rate;
         sound.Comment = fixture.comment;
-        state.SoundList.append(sound);
-        return state.SoundList.upperBound();
+        state.Project.appendSound(sound);
+        return state.Project.SoundList().upperBound();
     }
     int sentence(const QString& label, const QString& definition)
     {
@@ -71,7 +72,7 @@ TEST_F(SentenceTest, SilenceLengthsBecomeUnitsOfEightMillisecondsRoundedHalfToEv
                 {"$12", "$2"},   {"$20", "$2"},  {"$28", "$4"},
                 {"$100", "$12"}, {"$007", "$1"}, {"$2147483647", "$268435456"}};
     for (const auto& row : rows) {
-        state.SoundList.clear();
+        state.Project.setSoundList({});
         const int s = sentence(QStringLiteral("S"), QString::fromLatin1(row.token));
         QStringList out;
         EXPECT_TRUE(expand(s, SentenceMode::Build, out)) << row.token;
@@ -83,7 +84,7 @@ TEST_F(SentenceTest, SilenceLengthsBecomeUnitsOfEightMillisecondsRoundedHalfToEv
 TEST_F(SentenceTest, IllegalSilencesAreRefusedWithTheToken)
 {
     for (const char* token : {"$", "$1a", "$-5", "$2147483648"}) {
-        state.SoundList.clear();
+        state.Project.setSoundList({});
         errors.clear();
         const int s = sentence(QStringLiteral("SEN"), QStringLiteral("x ") + QString::fromLatin1(token));
         add({QStringLiteral("x")});
@@ -110,7 +111,7 @@ TEST_F(SentenceTest, SeparatorsAndNotesSplitTokens)
         {" , \r\n# only a note\n; another", {}},
     };
     for (const auto& row : rows) {
-        state.SoundList.resize(2);
+        state.Project.setSoundList(Resized(state.Project.SoundList(), 2));
         const int s = sentence(QStringLiteral("S"), QString::fromLatin1(row.definition));
         QStringList out;
         EXPECT_TRUE(expand(s, SentenceMode::PlaySource, out)) << row.definition;
@@ -143,7 +144,7 @@ TEST_F(SentenceTest, LabelsThatCannotBeUsedAreRefusedWithTheirReason)
          "a sound to be included in build is not check-marked, in sentence"},
     };
     for (const auto& row : rows) {
-        state.SoundList.clear();
+        state.Project.setSoundList({});
         errors.clear();
         const int s = sentence(QStringLiteral("S"), QStringLiteral("$8 W"));
         for (const SoundFixture& sound : row.sounds)
@@ -168,7 +169,7 @@ TEST_F(SentenceTest, ModesDecideWhichSoundsAreAccepted)
     EXPECT_FALSE(expand(s, SentenceMode::Build, out));
 
     // A not-current sound still plays from its source.
-    state.SoundList[unchecked].CmpCurrent = kFlagFalse;
+    state.Project.noteSound(unchecked)->CmpCurrent = kFlagFalse;
     EXPECT_TRUE(expand(s, SentenceMode::PlaySource, out));
     EXPECT_EQ(state.SentenceRate, 0);
 }
@@ -183,7 +184,7 @@ TEST_F(SentenceTest, LaterCheckedDuplicateWinsAndRatesMustAgree)
     EXPECT_TRUE(expand(s, SentenceMode::Build, out));
     EXPECT_EQ(out, QStringList{QString::number(third)});
 
-    state.SoundList[s].Comment = QStringLiteral("W HIGH");
+    state.Project.noteSound(s)->Comment = QStringLiteral("W HIGH");
     add({QStringLiteral("HIGH"), SoundSpeech, true, true, 16000});
     EXPECT_FALSE(expand(s, SentenceMode::PlayCompressed, out));
     EXPECT_EQ(onlyMessage(), QStringLiteral("Error: mixed sample rates in sentence 'S':\r\n --> HIGH"));
@@ -211,13 +212,13 @@ TEST_F(SentenceTest, RecursionAndReuseStopUntilTheStateIsReset)
     EXPECT_EQ(onlyMessage(), message);
 
     errors.clear();
-    state.SoundList[b].Comment = QStringLiteral("A");
+    state.Project.noteSound(b)->Comment = QStringLiteral("A");
     EXPECT_FALSE(expand(a, SentenceMode::Build, out));
     EXPECT_EQ(onlyMessage(), QStringLiteral("Error: recursive sentence definition or sentence used more than "
                                             "once in sentence 'A'"));
 
     // B alone expanded twice, with a reset between.
-    state.SoundList[b].Comment = QStringLiteral("$8");
+    state.Project.noteSound(b)->Comment = QStringLiteral("$8");
     EXPECT_TRUE(expand(b, SentenceMode::Build, out));
     EXPECT_TRUE(expand(b, SentenceMode::Build, out));
 }
@@ -310,8 +311,8 @@ TEST_F(SentenceWaveTest, SoundsAreCopiedFromTheirDataChunks)
     const QByteArray extra = QByteArray("LIST\x04\0\0\0", 8) + "abcd";
     const int s = sentence(QStringLiteral("S"), QStringLiteral("W $8 W"));
     const int w = add({QStringLiteral("W"), SoundSpeech, true, true, 16000});
-    state.SoundList[w].SimName = write(QStringLiteral("w_sim.wav"), wave(16000, samples, extra));
-    state.SoundList[w].SrcName = write(QStringLiteral("w.wav"), wave(22050, samples.left(10)));
+    state.Project.noteSound(w)->SimName = write(QStringLiteral("w_sim.wav"), wave(16000, samples, extra));
+    state.Project.noteSound(w)->SrcName = write(QStringLiteral("w.wav"), wave(22050, samples.left(10)));
 
     QByteArray bytes = preview(s, SentenceMode::PlayCompressed);
     EXPECT_EQ(le32At(bytes, 24), 16000u);
@@ -321,7 +322,7 @@ TEST_F(SentenceWaveTest, SoundsAreCopiedFromTheirDataChunks)
     EXPECT_EQ(bytes.mid(44), samples.left(10) + QByteArray(176 * 2, '\0') + samples.left(10));
 
     // A missing simulation file adds nothing; the preview is still written.
-    state.SoundList[w].SimName = folder.filePath(QStringLiteral("gone.wav"));
+    state.Project.noteSound(w)->SimName = folder.filePath(QStringLiteral("gone.wav"));
     EXPECT_EQ(preview(s, SentenceMode::PlayCompressed).size(), 44 + 128 * 2);
 }
 
@@ -342,7 +343,7 @@ namespace {
 TEST_F(SentenceTest, ADeeplyNestedSentenceExpandsWithoutRunningOutOfStack)
 {
     constexpr int kDepth = 5000;
-    const int first = state.SoundList.upperBound() + 1;
+    const int first = state.Project.SoundList().upperBound() + 1;
     for (int n = 0; n < kDepth; ++n)
         sentence(QStringLiteral("S%1").arg(n),
                  n + 1 < kDepth ? QStringLiteral("S%1 $8").arg(n + 1) : QStringLiteral("HI"));

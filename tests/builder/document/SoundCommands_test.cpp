@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        m_state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
+        m_state.Project.markSaved();
+        m_state.Project.markBuilt();
     }
 
     SoundCommandContext context()
@@ -59,7 +59,7 @@ protected:
     QStringList labels() const
     {
         QStringList shown;
-        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i)
+        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
             shown << DisplayLabel(m_state, i);
         return shown;
     }
@@ -67,7 +67,7 @@ protected:
     QList<bool> checks() const
     {
         QList<bool> marks;
-        for (const SoundEntry& sound : m_state.SoundList)
+        for (const SoundEntry& sound : m_state.Project.SoundList())
             marks << isSet(sound.Checked);
         return marks;
     }
@@ -84,7 +84,7 @@ protected:
 
     void selectRows(std::initializer_list<int> rows)
     {
-        m_view.rows = m_state.SoundList.upperBound() + 1;
+        m_view.rows = m_state.Project.SoundList().upperBound() + 1;
         m_view.selected = QSet<int>(rows);
     }
 
@@ -124,7 +124,7 @@ TEST_F(SoundCommandsTest, RemovalRenumbersTheLabelsLeft)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_state.SoundList.clear();
+        m_state.Project.setSoundList({});
         addHellos(3);
         for (auto index = std::rbegin(row.removed); index != std::rend(row.removed); ++index)
             DeleteSound(m_state, *index);
@@ -141,12 +141,12 @@ TEST_F(SoundCommandsTest, SetLabelLaterGivesNumberedEmptyLabels)
     add({wave(QStringLiteral("a.wav")), wave(QStringLiteral("b.wav"))});
 
     EXPECT_EQ(labels(), (QStringList{"' (1)'", "' (2)'"}));
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
 }
 
 TEST_F(SoundCommandsTest, AWaveBecomesASpeechSoundWithTheDialogsSettings)
 {
-    m_state.NextHandle = 7;
+    m_state.Project.noteHandleTaken(7 - 1);
     const QString path = wave(QStringLiteral("my voice-1.wav"));
     CompressionSettings chosen;
     chosen.methodIndex = 14;
@@ -158,10 +158,10 @@ TEST_F(SoundCommandsTest, AWaveBecomesASpeechSoundWithTheDialogsSettings)
     m_dialogs.answerLabel(LabelAnswer::Ok);
     add({path});
 
-    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
-    const SoundEntry& sound = m_state.SoundList[1];
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    const SoundEntry& sound = m_state.Project.SoundList()[1];
     EXPECT_EQ(sound.Handle, 7);
-    EXPECT_EQ(m_state.NextHandle, 8);
+    EXPECT_EQ(m_state.Project.NextHandle(), 8);
     EXPECT_EQ(sound.Type, SoundSpeech);
     EXPECT_EQ(sound.SrcName, path);
     EXPECT_EQ(sound.SrcDateTime, SourceFileTime(path));
@@ -206,7 +206,7 @@ TEST_F(SoundCommandsTest, TheOpenDialogOffersWavesInAnyLetterCase)
     EXPECT_EQ(calls[0].title, QStringLiteral("Load .wav file (single or multiple files)"));
     EXPECT_EQ(calls[0].text, QStringLiteral("/waves"));
     EXPECT_TRUE(calls[0].fields.value(QStringLiteral("multiple")).toBool());
-    EXPECT_TRUE(m_state.SoundList.isEmpty());
+    EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
 
     for (const char* name : {"a.wav", "b.WAV", "c.Wav", "d.txt", "e.wave"})
         QFile(m_folder.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
@@ -240,7 +240,7 @@ TEST_F(SoundCommandsTest, ForAllAnswersCarryThroughTheBatch)
     add(files);
 
     EXPECT_EQ(labels(), (QStringList{"'FIRST'", "'SECOND'", "'three'"}));
-    for (const SoundEntry& sound : m_state.SoundList)
+    for (const SoundEntry& sound : m_state.Project.SoundList())
         EXPECT_EQ(sound.CmpType, QStringLiteral("KZL"));
     ASSERT_EQ(m_encoding.compressionRequests.size(), 1u);
     EXPECT_TRUE(m_encoding.compressionRequests[0].showOkForAll);
@@ -272,9 +272,9 @@ TEST_F(SoundCommandsTest, ABatchStopsAtTheFirstRefusedOrCancelledFile)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_state.SoundList.clear();
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        m_state.Project.setSoundList({});
+        m_state.Project.markSaved();
+        m_state.Project.markBuilt();
         m_ui.clear();
         m_dialogs.labelRequests.clear();
         for (int i = 0; i < row.compressionAnswers; ++i) {
@@ -282,15 +282,15 @@ TEST_F(SoundCommandsTest, ABatchStopsAtTheFirstRefusedOrCancelledFile)
             m_dialogs.answerLabel(LabelAnswer::Ok);
         }
         m_encoding.answerCompression(EncodingAnswer::Cancel);
-        const int handle = m_state.NextHandle;
+        const int handle = m_state.Project.NextHandle();
         add(row.files);
-        EXPECT_EQ(m_state.NextHandle - handle, row.handlesUsed);
+        EXPECT_EQ(m_state.Project.NextHandle() - handle, row.handlesUsed);
         EXPECT_EQ(labels(), row.added);
         EXPECT_EQ(int(m_ui.messages().size()), row.messages);
         EXPECT_EQ(int(m_dialogs.labelRequests.size()), row.compressionAnswers);
         // Nothing accepted leaves the project as it was.
-        EXPECT_EQ(isSet(m_state.ProjectModified), !row.added.isEmpty());
-        EXPECT_EQ(isSet(m_state.BuildOutOfDate), !row.added.isEmpty());
+        EXPECT_EQ(isSet(m_state.Project.ProjectModified()), !row.added.isEmpty());
+        EXPECT_EQ(isSet(m_state.Project.BuildOutOfDate()), !row.added.isEmpty());
         m_encoding = ScriptedEncodingDialogs();
         m_dialogs = ScriptedSoundDialogs();
     }
@@ -320,8 +320,8 @@ TEST_F(SoundCommandsTest, AVoiceOverTakesItsMethodFromTheVoiceOverDialog)
     m_dialogs.answerLabel(LabelAnswer::Ok);
     add({path}, kFlagTrue);
 
-    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
-    const SoundEntry& sound = m_state.SoundList[1];
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    const SoundEntry& sound = m_state.Project.SoundList()[1];
     EXPECT_EQ(sound.Type, SoundVoiceOver);
     EXPECT_EQ(sound.CmpType, QStringLiteral("4-BIT LA"));
     EXPECT_EQ(sound.CmpRate, 0);
@@ -356,14 +356,14 @@ TEST_F(SoundCommandsTest, SentencesAreLabelledAndDuplicatesAsked)
 {
     m_dialogs.answerLabel(LabelAnswer::Ok, QStringLiteral("GREETING"));
     ASSERT_TRUE(AddNewSentence(context(), QString(), QString()));
-    const SoundEntry& sentence = m_state.SoundList[1];
+    const SoundEntry& sentence = m_state.Project.SoundList()[1];
     EXPECT_EQ(sentence.Type, SoundSentence);
     EXPECT_EQ(sentence.CmpType, QStringLiteral("0"));
     EXPECT_EQ(sentence.Volume, 0);
     EXPECT_TRUE(sentence.SrcName.isEmpty());
     EXPECT_TRUE(sentence.SrcDateTime.isValid());
     EXPECT_TRUE(isSet(sentence.Checked));
-    EXPECT_TRUE(isSet(m_state.ProjectModified) && isSet(m_state.BuildOutOfDate));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()) && isSet(m_state.Project.BuildOutOfDate()));
     EXPECT_TRUE(m_view.selected.contains(1));
     EXPECT_EQ(m_view.scrolledTo, QList<int>{1});
     const LabelPromptInput& prompt = m_dialogs.labelRequests.at(0);
@@ -373,12 +373,12 @@ TEST_F(SoundCommandsTest, SentencesAreLabelledAndDuplicatesAsked)
     EXPECT_TRUE(prompt.text.isEmpty());
 
     // A label that exists is asked about; Cancel adds nothing but uses up a Handle.
-    m_state.ProjectModified = kFlagFalse;
+    m_state.Project.markSaved();
     m_ui.answerMessage(MessageAnswer::Cancel);
     EXPECT_FALSE(AddNewSentence(context(), QStringLiteral("GREETING"), QStringLiteral("[hello]")));
-    EXPECT_EQ(m_state.SoundList.upperBound(), 1);
-    EXPECT_EQ(m_state.NextHandle, 3);
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    EXPECT_EQ(m_state.Project.NextHandle(), 3);
+    EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
     const auto asked = m_ui.messages();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, kDuplicate);
@@ -390,8 +390,8 @@ TEST_F(SoundCommandsTest, SentencesAreLabelledAndDuplicatesAsked)
     EXPECT_TRUE(AddNewSentence(context(), QStringLiteral("GREETING"), QStringLiteral("[hello]")));
     EXPECT_EQ(labels(), (QStringList{"'GREETING (1)'", "'GREETING (2)'"}));
     EXPECT_EQ(checks(), (QList<bool>{true, false}));
-    EXPECT_EQ(m_state.SoundList[2].Comment, QStringLiteral("[hello]"));
-    EXPECT_EQ(m_state.SoundList[2].Handle, 3);
+    EXPECT_EQ(m_state.Project.SoundList()[2].Comment, QStringLiteral("[hello]"));
+    EXPECT_EQ(m_state.Project.SoundList()[2].Handle, 3);
 }
 
 TEST_F(SoundCommandsTest, ASentenceWithoutALabelIsNotAdded)
@@ -406,15 +406,15 @@ TEST_F(SoundCommandsTest, ASentenceWithoutALabelIsNotAdded)
         SCOPED_TRACE(row.name);
         m_dialogs.answerLabel(row.answer, QLatin1String(row.text));
         EXPECT_FALSE(AddNewSentence(context(), QString(), QString()));
-        EXPECT_TRUE(m_state.SoundList.isEmpty());
-        EXPECT_EQ(m_state.NextHandle, 1);
-        EXPECT_FALSE(isSet(m_state.ProjectModified));
+        EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
+        EXPECT_EQ(m_state.Project.NextHandle(), 1);
+        EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
     }
 }
 
 TEST_F(SoundCommandsTest, NothingIsAddedWithoutAProject)
 {
-    m_state.ProjectPath.clear();
+    m_state.Project.setProjectPath(QString());
     add({wave(QStringLiteral("a.wav"))});
     EXPECT_FALSE(AddNewSentence(context(), QStringLiteral("X"), QString()));
     const auto messages = m_ui.messages();
@@ -425,28 +425,28 @@ TEST_F(SoundCommandsTest, NothingIsAddedWithoutAProject)
         EXPECT_EQ(message.icon, MessageIcon::Exclamation);
     }
     EXPECT_EQ(m_ui.calls().size(), 2u);  // no file dialog
-    EXPECT_TRUE(m_state.SoundList.isEmpty());
+    EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
 }
 
 TEST_F(SoundCommandsTest, AnAddIsRefusedWhenNoHandleIsLeft)
 {
-    m_state.NextHandle = 32766;
+    m_state.Project.noteHandleTaken(32766 - 1);
     m_encoding.answerCompression(EncodingAnswer::OkForAll);
     m_dialogs.answerLabel(LabelAnswer::OkForAll);
     add({wave(QStringLiteral("a.wav")), wave(QStringLiteral("b.wav"))});
-    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
-    EXPECT_EQ(m_state.SoundList[1].Handle, 32766);
-    EXPECT_EQ(m_state.NextHandle, 32767);
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    EXPECT_EQ(m_state.Project.SoundList()[1].Handle, 32766);
+    EXPECT_EQ(m_state.Project.NextHandle(), 32767);
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].icon, MessageIcon::Exclamation);
 
-    m_state.ProjectModified = kFlagFalse;
-    m_state.BuildOutOfDate = kFlagFalse;
+    m_state.Project.markSaved();
+    m_state.Project.markBuilt();
     EXPECT_FALSE(AddNewSentence(context(), QStringLiteral("S"), QString()));
     add({wave(QStringLiteral("c.wav"))});
-    EXPECT_EQ(m_state.SoundList.upperBound(), 1);
-    EXPECT_EQ(m_state.NextHandle, 32767);
-    EXPECT_FALSE(isSet(m_state.ProjectModified) || isSet(m_state.BuildOutOfDate));
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    EXPECT_EQ(m_state.Project.NextHandle(), 32767);
+    EXPECT_FALSE(isSet(m_state.Project.ProjectModified()) || isSet(m_state.Project.BuildOutOfDate()));
     EXPECT_EQ(m_ui.messages().size(), 3u);
 }
 
@@ -461,15 +461,15 @@ TEST_F(SoundCommandsTest, RemoveOneSelectedSoundAsksWithYesAndNo)
     EXPECT_EQ(m_dialogs.removeRequests[0].question, QStringLiteral("Remove sound 'HELLO (2)' ?"));
     EXPECT_FALSE(m_dialogs.removeRequests[0].several);
     EXPECT_EQ(labels(), (QStringList{"'HELLO (1)'", "'HELLO (2)'"}));
-    EXPECT_EQ(m_state.SoundList[2].Handle, 3);
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_EQ(m_state.Project.SoundList()[2].Handle, 3);
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
     EXPECT_EQ(m_view.selected, QSet<int>{2});
     EXPECT_EQ(m_view.busyDepth, 0);
 
     for (RemoveAnswer answer : {RemoveAnswer::No, RemoveAnswer::Cancel}) {
         m_dialogs.answerRemove(answer);
         RemoveSounds(context());
-        EXPECT_EQ(m_state.SoundList.upperBound(), 2);
+        EXPECT_EQ(m_state.Project.SoundList().upperBound(), 2);
     }
 }
 
@@ -491,11 +491,11 @@ TEST_F(SoundCommandsTest, RemoveSeveralAsksForEachSelectedSound)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_state.SoundList.clear();
+        m_state.Project.setSoundList({});
         for (const char* label : {"A", "B", "C", "D"})
             ASSERT_TRUE(AddNewSentence(context(), QLatin1String(label), QString()));
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        m_state.Project.markSaved();
+        m_state.Project.markBuilt();
         m_dialogs = ScriptedSoundDialogs();
         for (RemoveAnswer answer : row.answers)
             m_dialogs.answerRemove(answer);
@@ -507,8 +507,8 @@ TEST_F(SoundCommandsTest, RemoveSeveralAsksForEachSelectedSound)
         EXPECT_EQ(m_dialogs.removeRequests[0].question, QStringLiteral("Remove sound 'A' ?"));
         EXPECT_TRUE(m_dialogs.removeRequests[0].several);
         const bool removed = row.left.size() < 4;
-        EXPECT_EQ(isSet(m_state.ProjectModified), removed);
-        EXPECT_EQ(isSet(m_state.BuildOutOfDate), removed);
+        EXPECT_EQ(isSet(m_state.Project.ProjectModified()), removed);
+        EXPECT_EQ(isSet(m_state.Project.BuildOutOfDate()), removed);
     }
 }
 
@@ -526,7 +526,7 @@ TEST_F(SoundCommandsTest, AfterRemovalTheRowOfTheFirstRemovedSoundIsSelected)
     selectRows({1});
     m_dialogs.answerRemove(RemoveAnswer::Yes);
     RemoveSounds(context());
-    EXPECT_TRUE(m_state.SoundList.isEmpty());
+    EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
     EXPECT_EQ(m_view.selected, QSet<int>{1});
 }
 

@@ -31,9 +31,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        m_state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
+        m_state.Project.markSaved();
+        m_state.Project.markBuilt();
     }
 
     SoundCommandContext context()
@@ -44,10 +44,10 @@ protected:
     int addSound(const QString& label, SoundType type = SoundSpeech)
     {
         SoundEntry sound;
-        sound.Handle = m_state.NextHandle++;
+        sound.Handle = *m_state.Project.takeNextHandle();
         sound.Type = type;
-        m_state.SoundList.append(sound);
-        const int index = m_state.SoundList.upperBound();
+        m_state.Project.appendSound(sound);
+        const int index = m_state.Project.SoundList().upperBound();
         SetLabel(m_state, label, index);
         m_view.rows = index + 1;
         return index;
@@ -56,7 +56,8 @@ protected:
     // A current sound with a simulation and a lip-sync file under its present names.
     void giveFiles(int index)
     {
-        SoundEntry& sound = m_state.SoundList[index];
+        const SoundEdit soundEdit = m_state.Project.noteSound(index);
+        SoundEntry& sound = *soundEdit;
         sound.CmpCurrent = kFlagTrue;
         sound.SimName = ProjectFolders::SimFileName(m_state, index);
         sound.SyncName = ProjectFolders::SyncFileName(m_state, index);
@@ -67,7 +68,7 @@ protected:
     QStringList labels() const
     {
         QStringList shown;
-        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i)
+        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
             shown << DisplayLabel(m_state, i);
         return shown;
     }
@@ -88,11 +89,11 @@ TEST_F(SoundEditCommandsTest, PropertiesWalkTheSelectedSoundsWithASourceFile)
     const int wave = addSound(QStringLiteral("W"));
     const int midi = addSound(QStringLiteral("M"), SoundMidi);
     const int other = addSound(QStringLiteral("X"));
-    m_state.SoundList[wave].SrcName = QStringLiteral("/w/a.wav");
-    m_state.SoundList[wave].SrcSize = 1200;
-    m_state.SoundList[wave].SrcSampleRate = 22050;
-    m_state.SoundList[wave].SrcDateTime = time;
-    m_state.SoundList[midi].SrcSize = 300;
+    m_state.Project.noteSound(wave)->SrcName = QStringLiteral("/w/a.wav");
+    m_state.Project.noteSound(wave)->SrcSize = 1200;
+    m_state.Project.noteSound(wave)->SrcSampleRate = 22050;
+    m_state.Project.noteSound(wave)->SrcDateTime = time;
+    m_state.Project.noteSound(midi)->SrcSize = 300;
     m_view.selected = {sentence, wave, midi};
 
     ShowSoundProperties(context());
@@ -132,14 +133,14 @@ TEST_F(SoundEditCommandsTest, ANewLabelRenumbersTheSoundsLeftAndRenamesTheirFile
     EXPECT_EQ(asked.cancelCaption, QStringLiteral("&Cancel"));
     EXPECT_FALSE(asked.showOkForAll);
     for (int i = 1; i <= 3; ++i) {
-        const SoundEntry& sound = m_state.SoundList[i];
+        const SoundEntry& sound = m_state.Project.SoundList()[i];
         EXPECT_EQ(sound.SimName, ProjectFolders::SimFileName(m_state, i));
         EXPECT_EQ(sound.SyncName, ProjectFolders::SyncFileName(m_state, i));
         EXPECT_TRUE(QFile::exists(sound.SimName));
         EXPECT_TRUE(QFile::exists(sound.SyncName));
     }
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
-    EXPECT_TRUE(isSet(m_state.BuildOutOfDate));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
+    EXPECT_TRUE(isSet(m_state.Project.BuildOutOfDate()));
 }
 
 TEST_F(SoundEditCommandsTest, CancelStopsTheWalkAndKeepsTheEarlierAnswers)
@@ -164,7 +165,7 @@ TEST_F(SoundEditCommandsTest, AnUnchangedLabelChangesNothing)
     m_dialogs.answerLabel(LabelAnswer::Ok);
     EditLabels(context());
     EXPECT_EQ(labels(), QStringList{"'SAME'"});
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
     EXPECT_TRUE(m_ui.messages().empty());
 }
 
@@ -204,17 +205,17 @@ TEST_F(SoundEditCommandsTest, ALabelNeverEndsWithTwoCheckedSounds)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_state.SoundList.clear();
+        m_state.Project.setSoundList({});
         addSound(QStringLiteral("TARGET"));
         addSound(QStringLiteral("MOVED"));
-        m_state.SoundList[1].Checked = toFlag(row.targetChecked);
-        m_state.SoundList[2].Checked = kFlagTrue;
+        m_state.Project.noteSound(1)->Checked = toFlag(row.targetChecked);
+        m_state.Project.noteSound(2)->Checked = kFlagTrue;
         m_view.selected = {2};
         m_dialogs.answerLabel(LabelAnswer::Ok, QStringLiteral("TARGET"));
         m_ui.answerMessage(MessageAnswer::Ok);
         EditLabels(context());
         EXPECT_EQ(labels(), (QStringList{"'TARGET (1)'", "'TARGET (2)'"}));
-        EXPECT_EQ((QList<bool>{isSet(m_state.SoundList[1].Checked), isSet(m_state.SoundList[2].Checked)}),
+        EXPECT_EQ((QList<bool>{isSet(m_state.Project.SoundList()[1].Checked), isSet(m_state.Project.SoundList()[2].Checked)}),
                   row.checkedAfter);
     }
 }

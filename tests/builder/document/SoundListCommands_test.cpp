@@ -42,11 +42,11 @@ protected:
     // Switches to an empty project in `folder`; the clipboard stays.
     void openProject(const QTemporaryDir& folder)
     {
-        m_state.ProjectPath = folder.filePath(QStringLiteral("p.vtp"));
-        m_state.SoundList.clear();
-        m_state.NextHandle = 1;
-        m_state.ProjectModified = kFlagFalse;
-        m_state.BuildOutOfDate = kFlagFalse;
+        m_state.Project.setProjectPath(folder.filePath(QStringLiteral("p.vtp")));
+        m_state.Project.setSoundList({});
+        m_state.Project.noteHandleTaken(1 - 1);
+        m_state.Project.markSaved();
+        m_state.Project.markBuilt();
         ProjectFolders::CreateProjectFolders(m_state);
         m_view.selected.clear();
     }
@@ -60,11 +60,11 @@ protected:
     int addSound(const QString& label, SoundType type = SoundSpeech)
     {
         SoundEntry sound;
-        sound.Handle = m_state.NextHandle++;
+        sound.Handle = *m_state.Project.takeNextHandle();
         sound.Type = type;
         sound.SrcName = QStringLiteral("/waves/") + label + QStringLiteral(".wav");
-        m_state.SoundList.append(sound);
-        const int index = m_state.SoundList.upperBound();
+        m_state.Project.appendSound(sound);
+        const int index = m_state.Project.SoundList().upperBound();
         SetLabel(m_state, label, index);
         m_view.rows = index + 1;
         return index;
@@ -75,20 +75,20 @@ protected:
     {
         const QString path = ProjectFolders::SyncFileName(m_state, index);
         EXPECT_TRUE(writeListFile(path, bytes));
-        m_state.SoundList[index].SyncName = path;
+        m_state.Project.noteSound(index)->SyncName = path;
         return path;
     }
 
     void select(std::initializer_list<int> rows)
     {
-        m_view.rows = m_state.SoundList.upperBound() + 1;
+        m_view.rows = m_state.Project.SoundList().upperBound() + 1;
         m_view.selected = QSet<int>(rows);
     }
 
     QStringList labels() const
     {
         QStringList shown;
-        for (int i = 1; i <= m_state.SoundList.upperBound(); ++i)
+        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
             shown << DisplayLabel(m_state, i);
         return shown;
     }
@@ -113,7 +113,8 @@ protected:
 TEST_F(SoundListCommandsTest, CopyAndPasteInFrontMakesANewSoundWithItsOwnLipSync)
 {
     const int hello = addSound(QStringLiteral("HELLO"));
-    SoundEntry& original = m_state.SoundList[hello];
+    const SoundEdit originalEdit = m_state.Project.noteSound(hello);
+    SoundEntry& original = *originalEdit;
     original.Checked = kFlagTrue;
     original.CmpCurrent = kFlagTrue;
     original.Version = 3;
@@ -129,21 +130,21 @@ TEST_F(SoundListCommandsTest, CopyAndPasteInFrontMakesANewSoundWithItsOwnLipSync
     PasteSounds(context());
     // The pasted sound joins the label last.
     ASSERT_EQ(labels(), (QStringList{"'HELLO (2)'", "'HELLO (1)'"}));
-    const SoundEntry& copy = m_state.SoundList[1];
+    const SoundEntry& copy = m_state.Project.SoundList()[1];
     EXPECT_EQ(copy.Handle, 2);
-    EXPECT_EQ(m_state.NextHandle, 3);
+    EXPECT_EQ(m_state.Project.NextHandle(), 3);
     EXPECT_EQ(copy.Version, 0);
     EXPECT_FALSE(isSet(copy.Checked));
     EXPECT_FALSE(isSet(copy.CmpCurrent));
     EXPECT_EQ(copy.CmpSize, 0);
-    EXPECT_TRUE(isSet(m_state.SoundList[2].Checked));
-    EXPECT_NE(copy.SyncName, m_state.SoundList[2].SyncName);
+    EXPECT_TRUE(isSet(m_state.Project.SoundList()[2].Checked));
+    EXPECT_NE(copy.SyncName, m_state.Project.SoundList()[2].SyncName);
     EXPECT_EQ(readListFile(copy.SyncName), "mouth");
-    EXPECT_EQ(readListFile(m_state.SoundList[2].SyncName), "mouth");
+    EXPECT_EQ(readListFile(m_state.Project.SoundList()[2].SyncName), "mouth");
     EXPECT_FALSE(QFile::exists(sync));  // the original's file took the name of HELLO (1)
     // The sound that was selected is now below the pasted one and still selected.
     EXPECT_EQ(selectedRows(), QList<int>{2});
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
 }
 
 TEST_F(SoundListCommandsTest, CutAndPasteKeepsTheSoundAndASecondPasteMakesANewOne)
@@ -151,7 +152,8 @@ TEST_F(SoundListCommandsTest, CutAndPasteKeepsTheSoundAndASecondPasteMakesANewOn
     addSound(QStringLiteral("A"));
     const int b = addSound(QStringLiteral("B"));
     addSound(QStringLiteral("C"));
-    SoundEntry& cut = m_state.SoundList[b];
+    const SoundEdit cutEdit = m_state.Project.noteSound(b);
+    SoundEntry& cut = *cutEdit;
     cut.Version = 4;
     cut.Checked = kFlagTrue;
     cut.CmpCurrent = kFlagTrue;
@@ -166,7 +168,7 @@ TEST_F(SoundListCommandsTest, CutAndPasteKeepsTheSoundAndASecondPasteMakesANewOn
     select({3});
     PasteSounds(context());
     ASSERT_EQ(labels(), (QStringList{"'A'", "'C'", "'B'"}));
-    const SoundEntry& back = m_state.SoundList[3];
+    const SoundEntry& back = m_state.Project.SoundList()[3];
     EXPECT_EQ(back.Handle, 2);
     EXPECT_EQ(back.Version, 4);
     EXPECT_TRUE(isSet(back.Checked));
@@ -176,36 +178,36 @@ TEST_F(SoundListCommandsTest, CutAndPasteKeepsTheSoundAndASecondPasteMakesANewOn
     select({1});
     PasteSounds(context());
     ASSERT_EQ(labels(), (QStringList{"'B (2)'", "'A'", "'C'", "'B (1)'"}));
-    EXPECT_EQ(m_state.SoundList[1].Handle, 4);
-    EXPECT_EQ(m_state.SoundList[1].Version, 0);
-    EXPECT_EQ(readListFile(m_state.SoundList[1].SyncName), "lips");
-    EXPECT_EQ(readListFile(m_state.SoundList[4].SyncName), "lips");
-    EXPECT_NE(m_state.SoundList[1].SyncName, m_state.SoundList[4].SyncName);
+    EXPECT_EQ(m_state.Project.SoundList()[1].Handle, 4);
+    EXPECT_EQ(m_state.Project.SoundList()[1].Version, 0);
+    EXPECT_EQ(readListFile(m_state.Project.SoundList()[1].SyncName), "lips");
+    EXPECT_EQ(readListFile(m_state.Project.SoundList()[4].SyncName), "lips");
+    EXPECT_NE(m_state.Project.SoundList()[1].SyncName, m_state.Project.SoundList()[4].SyncName);
 }
 
 TEST_F(SoundListCommandsTest, APastedSoundIsUncheckedWhenItsLabelHasACheckedSound)
 {
     const int a = addSound(QStringLiteral("A"));
-    m_state.SoundList[a].Checked = kFlagTrue;
+    m_state.Project.noteSound(a)->Checked = kFlagTrue;
     select({a});
     CutSounds(context());
     // A new recording takes the label, checked as the first of it.
     const int fresh = addSound(QStringLiteral("A"));
-    m_state.SoundList[fresh].Checked = kFlagTrue;
+    m_state.Project.noteSound(fresh)->Checked = kFlagTrue;
     addSound(QStringLiteral("B"));
 
     select({3});
     PasteSounds(context());
     ASSERT_EQ(labels(), (QStringList{"'A (1)'", "'B'", "'A (2)'"}));
-    EXPECT_TRUE(isSet(m_state.SoundList[1].Checked));
-    EXPECT_FALSE(isSet(m_state.SoundList[3].Checked));
+    EXPECT_TRUE(isSet(m_state.Project.SoundList()[1].Checked));
+    EXPECT_FALSE(isSet(m_state.Project.SoundList()[3].Checked));
 
     // Alone with its label, a cut sound keeps its check mark.
-    m_state.SoundList[1].Checked = kFlagFalse;
+    m_state.Project.noteSound(1)->Checked = kFlagFalse;
     m_state.SoundClipboard[1].Handle = 99;
     select({4});
     PasteSounds(context());
-    EXPECT_TRUE(isSet(m_state.SoundList[4].Checked));
+    EXPECT_TRUE(isSet(m_state.Project.SoundList()[4].Checked));
 }
 
 TEST_F(SoundListCommandsTest, PastesAtTheSelectedRowOrAtTheEnd)
@@ -244,9 +246,9 @@ TEST_F(SoundListCommandsTest, PastesAtTheSelectedRowOrAtTheEnd)
 TEST_F(SoundListCommandsTest, TheClipboardCarriesSoundsToAnotherProjectAndBack)
 {
     const int hello = addSound(QStringLiteral("HELLO"));
-    m_state.SoundList[hello].Handle = 40;
-    m_state.SoundList[hello].SimName = ProjectFolders::SimFileName(m_state, hello);
-    m_state.SoundList[hello].CmpName = ProjectFolders::EncodedFolder(m_state) + QStringLiteral("/x.kzb");
+    m_state.Project.noteSound(hello)->Handle = 40;
+    m_state.Project.noteSound(hello)->SimName = ProjectFolders::SimFileName(m_state, hello);
+    m_state.Project.noteSound(hello)->CmpName = ProjectFolders::EncodedFolder(m_state) + QStringLiteral("/x.kzb");
     const QString sync = giveSync(hello, "talk");
     select({1});
     CopySounds(context());
@@ -258,11 +260,11 @@ TEST_F(SoundListCommandsTest, TheClipboardCarriesSoundsToAnotherProjectAndBack)
     PasteSounds(context());
     ASSERT_EQ(labels(), (QStringList{"'OTHER'", "'HELLO (1)'", "'HELLO (2)'"}));
     // The first paste took the free Handle and the counter went past it; the second made a new sound.
-    EXPECT_EQ(m_state.SoundList[2].Handle, 40);
-    EXPECT_EQ(m_state.SoundList[3].Handle, 41);
-    EXPECT_EQ(m_state.NextHandle, 42);
+    EXPECT_EQ(m_state.Project.SoundList()[2].Handle, 40);
+    EXPECT_EQ(m_state.Project.SoundList()[3].Handle, 41);
+    EXPECT_EQ(m_state.Project.NextHandle(), 42);
     for (int i : {2, 3}) {
-        const SoundEntry& pasted = m_state.SoundList[i];
+        const SoundEntry& pasted = m_state.Project.SoundList()[i];
         EXPECT_EQ(SplitPath(pasted.SyncName, QStringLiteral("100")), ProjectFolders::EncodedFolder(m_state));
         EXPECT_EQ(readListFile(pasted.SyncName), "talk");
         EXPECT_TRUE(pasted.SimName.isEmpty());
@@ -293,8 +295,8 @@ TEST_F(SoundListCommandsTest, AFailedLipSyncCopyIsReported)
     ASSERT_TRUE(writeListFile(ProjectFolders::EncodedFolder(m_state), "in the way"));
     select({1});
     PasteSounds(context());
-    ASSERT_EQ(m_state.SoundList.upperBound(), 1);
-    EXPECT_TRUE(m_state.SoundList[1].SyncName.isEmpty());
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 1);
+    EXPECT_TRUE(m_state.Project.SoundList()[1].SyncName.isEmpty());
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].text, QStringLiteral("The lip-sync data of sound 'HELLO' could not be copied; the "
                                                       "pasted sound has no lip-sync data."));
@@ -304,20 +306,20 @@ TEST_F(SoundListCommandsTest, CheckingLeavesOneCheckedSoundPerLabel)
 {
     for (const char* label : {"A", "B", "A", "A"})
         addSound(QString::fromLatin1(label));
-    m_state.SoundList[1].Checked = kFlagTrue;
-    m_state.SoundList[2].Checked = kFlagTrue;
+    m_state.Project.noteSound(1)->Checked = kFlagTrue;
+    m_state.Project.noteSound(2)->Checked = kFlagTrue;
     select({3, 4});
     CheckSounds(m_state, m_view);
     QList<bool> checked;
-    for (const SoundEntry& sound : m_state.SoundList)
+    for (const SoundEntry& sound : m_state.Project.SoundList())
         checked << isSet(sound.Checked);
     EXPECT_EQ(checked, (QList<bool>{false, true, false, true}));
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
 
     select({2, 3});
     UncheckSounds(m_state, m_view);
-    EXPECT_FALSE(isSet(m_state.SoundList[2].Checked));
-    EXPECT_TRUE(isSet(m_state.SoundList[4].Checked));
+    EXPECT_FALSE(isSet(m_state.Project.SoundList()[2].Checked));
+    EXPECT_TRUE(isSet(m_state.Project.SoundList()[4].Checked));
 }
 
 TEST_F(SoundListCommandsTest, LabelsCompareByLettersThenNumbers)
@@ -404,7 +406,7 @@ TEST_F(SoundListCommandsTest, SortingOneSoundChangesNothing)
 {
     addSound(QStringLiteral("ONLY"));
     SortByLabel(m_state, m_view);
-    EXPECT_FALSE(isSet(m_state.ProjectModified));
+    EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
     EXPECT_EQ(m_view.rebuilds, 0);
     EXPECT_EQ(m_view.busyDepth, 0);
 }
@@ -437,26 +439,26 @@ TEST_F(SoundListCommandsTest, MovesShiftTheSelectedBlockButNotPastAnEnd)
             MoveSelectionDown(m_state, m_view);
         EXPECT_EQ(labels(), row.order);
         EXPECT_EQ(selectedRows(), row.selectedAfter);
-        EXPECT_TRUE(isSet(m_state.ProjectModified));
+        EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
     }
 }
 
 TEST_F(SoundListCommandsTest, StandardSilencesAreTenSentencesUpToARefusal)
 {
     AddStandardSilences(context());
-    ASSERT_EQ(m_state.SoundList.upperBound(), 10);
-    EXPECT_EQ(m_state.SoundList[1].LabelName, QStringLiteral("msg_sil20"));
-    EXPECT_EQ(m_state.SoundList[1].Comment, QStringLiteral("$20   #20 msec"));
-    EXPECT_EQ(m_state.SoundList[4].Comment, QStringLiteral("$100 #100 msec"));
-    EXPECT_EQ(m_state.SoundList[7].Comment, QStringLiteral("$400 #400 msec"));
-    EXPECT_EQ(m_state.SoundList[10].LabelName, QStringLiteral("msg_sil3200"));
-    EXPECT_EQ(m_state.SoundList[10].Type, SoundSentence);
+    ASSERT_EQ(m_state.Project.SoundList().upperBound(), 10);
+    EXPECT_EQ(m_state.Project.SoundList()[1].LabelName, QStringLiteral("msg_sil20"));
+    EXPECT_EQ(m_state.Project.SoundList()[1].Comment, QStringLiteral("$20   #20 msec"));
+    EXPECT_EQ(m_state.Project.SoundList()[4].Comment, QStringLiteral("$100 #100 msec"));
+    EXPECT_EQ(m_state.Project.SoundList()[7].Comment, QStringLiteral("$400 #400 msec"));
+    EXPECT_EQ(m_state.Project.SoundList()[10].LabelName, QStringLiteral("msg_sil3200"));
+    EXPECT_EQ(m_state.Project.SoundList()[10].Type, SoundSentence);
 
     // Adding them again: the second duplicate is refused, the first one stays.
     m_ui.answerMessage(MessageAnswer::Ok);
     m_ui.answerMessage(MessageAnswer::Cancel);
     AddStandardSilences(context());
-    EXPECT_EQ(m_state.SoundList.upperBound(), 11);
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 11);
     EXPECT_EQ(m_ui.messages().size(), 2u);
 }
 

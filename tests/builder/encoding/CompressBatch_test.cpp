@@ -49,7 +49,7 @@ protected:
     QStringList encodedLabels() const
     {
         QStringList labels;
-        for (const SoundEntry& sound : state.SoundList) {
+        for (const SoundEntry& sound : state.Project.SoundList()) {
             if (isSet(sound.CmpCurrent))
                 labels << sound.LabelName;
         }
@@ -92,19 +92,19 @@ TEST_F(CompressBatchTest, FlagsSelectTheSoundsToEncode)
     };
     for (const FlagsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        state.SoundList.clear();
+        state.Project.setSoundList({});
         for (const char* label : {"ONE", "TWO", "THREE", "FOUR"})
             addSpeech(QLatin1String(label), QStringLiteral("KZL"), 8000, 40);
         // The current sound has no files to show for it: it is taken for encoded only when encoded again.
-        state.SoundList[1].CmpCurrent = kFlagTrue;
-        state.SoundList[2].Checked = kFlagTrue;
-        state.SoundList[3].Checked = kFlagTrue;
+        state.Project.noteSound(1)->CmpCurrent = kFlagTrue;
+        state.Project.noteSound(2)->Checked = kFlagTrue;
+        state.Project.noteSound(3)->Checked = kFlagTrue;
         view.selected = {1, 2};
         view.marks = {{1, 1}, {3, 1}, {4, 0}};
         const int encoded = run(c.flags);
 
         QStringList taken;
-        for (const SoundEntry& sound : state.SoundList) {
+        for (const SoundEntry& sound : state.Project.SoundList()) {
             if (sound.Version > 0)
                 taken << sound.LabelName;
         }
@@ -137,13 +137,13 @@ TEST_F(CompressBatchTest, AMissingBinFolderIsToldOnceAndNoSoundIsTried)
     addSentence(QStringLiteral("SENT"));
     addSpeech(QStringLiteral("ONE"), QStringLiteral("KZ-4"), 8000);
     const int tune = addSpeech(QStringLiteral("TUNE"), QStringLiteral("KZL"), 8000);
-    state.SoundList[tune].Type = SoundMidi;
+    state.Project.noteSound(tune)->Type = SoundMidi;
     const int voice = addSpeech(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"), 8000);
-    state.SoundList[voice].Type = SoundVoiceOver;
+    state.Project.noteSound(voice)->Type = SoundVoiceOver;
     addSpeech(QStringLiteral("TWO"), QStringLiteral("KZL"), 8000);
     QStringList tried;
     const auto encoder = [&tried](EncodingContext& context, int index) {
-        tried << context.state.SoundList[index].LabelName;
+        tried << context.state.Project.SoundList()[index].LabelName;
     };
     const QString missing = path(QStringLiteral("no bin"));
     CompressBatchContext context{state, view, window, missing, encoder, encoder};
@@ -155,7 +155,7 @@ TEST_F(CompressBatchTest, AMissingBinFolderIsToldOnceAndNoSoundIsTried)
     EXPECT_EQ(window.lines(), QStringList({told, "Cleaning up old files...", "0 file(s) encoded, 4 failed."}));
     EXPECT_EQ(window.errorLines, QStringList({told, "0 file(s) encoded, 4 failed."}));
     EXPECT_TRUE(tried.isEmpty());
-    for (const SoundEntry& sound : state.SoundList)
+    for (const SoundEntry& sound : state.Project.SoundList())
         EXPECT_EQ(sound.Version, 0) << sound.LabelName.toStdString();
     EXPECT_TRUE(record().isEmpty());
 }
@@ -171,8 +171,8 @@ TEST_F(CompressBatchTest, AbortEndsTheBatchAtOnceWithoutCleanUpOrCount)
     };
 
     EXPECT_EQ(run(CompressNotCurrent), 0);
-    EXPECT_EQ(state.SoundList[1].Version, 1);
-    EXPECT_EQ(state.SoundList[2].Version, 0);
+    EXPECT_EQ(state.Project.SoundList()[1].Version, 1);
+    EXPECT_EQ(state.Project.SoundList()[2].Version, 0);
     EXPECT_TRUE(encodedLabels().isEmpty());
     EXPECT_TRUE(isSet(state.AbortRequested));
     EXPECT_EQ(window.events, QStringList({"open Compressing", "close"}));
@@ -208,10 +208,10 @@ TEST_F(CompressBatchTest, StatisticsSumTheCurrentSounds)
 {
     const auto add = [this](float seconds, qint32 size, bool current, bool checked) {
         const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZL"), 8000, 2);
-        state.SoundList[index].CmpSeconds = seconds;
-        state.SoundList[index].CmpSize = size;
-        state.SoundList[index].CmpCurrent = toFlag(current);
-        state.SoundList[index].Checked = toFlag(checked);
+        state.Project.noteSound(index)->CmpSeconds = seconds;
+        state.Project.noteSound(index)->CmpSize = size;
+        state.Project.noteSound(index)->CmpCurrent = toFlag(current);
+        state.Project.noteSound(index)->Checked = toFlag(checked);
         return index;
     };
     add(2.5f, 2000, true, true);
@@ -231,12 +231,12 @@ TEST_F(CompressBatchTest, StatisticsSumTheCurrentSounds)
     view.selected = {3, 4};
     EXPECT_EQ(StatisticsText(state, view, StatisticsOf::Selected),
               QStringLiteral("No selected sounds that are compressed!\r\n\r\n"));
-    state.SoundList[1].Checked = kFlagFalse;
+    state.Project.noteSound(1)->Checked = kFlagFalse;
     EXPECT_EQ(StatisticsText(state, view, StatisticsOf::CheckMarked),
               QStringLiteral("No check-marked sounds that are compressed!\r\n\r\n"));
 
     // A sound whose report gave no duration has no rate to show.
-    state.SoundList[2].CmpSeconds = 0;
+    state.Project.noteSound(2)->CmpSeconds = 0;
     view.selected = {2};
     EXPECT_TRUE(StatisticsText(state, view, StatisticsOf::Selected).endsWith(indent + "0  bits per second"));
 }

@@ -26,7 +26,7 @@ protected:
     int addVoiceOver(const QString& label, const QString& method)
     {
         const int index = addSpeech(label, method, 8000, 10);
-        state.SoundList[index].Type = SoundVoiceOver;
+        state.Project.noteSound(index)->Type = SoundVoiceOver;
         return index;
     }
 
@@ -58,16 +58,16 @@ TEST_F(CompressionDetailsTest, OkWithoutChangesKeepsEveryStoredMethod)
                                                       {"KZL", 16000},  {"KZM", 16000},  {"KZ-4", 8000}};
     for (const auto& [type, rate] : methods) {
         const int index = addSpeech(QLatin1String(type), QLatin1String(type), rate, 10);
-        state.SoundList[index].CmpCurrent = kFlagTrue;
+        state.Project.noteSound(index)->CmpCurrent = kFlagTrue;
         encoding.answerCompression(EncodingAnswer::Ok);
     }
-    for (int row = 1; row <= state.SoundList.upperBound(); ++row)
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row)
         view.selected.insert(row);
 
     EditCompressionDetails(context());
     ASSERT_EQ(encoding.compressionRequests.size(), std::size(methods));
     for (std::size_t i = 0; i < std::size(methods); ++i) {
-        const SoundEntry& sound = state.SoundList[int(i) + 1];
+        const SoundEntry& sound = state.Project.SoundList()[int(i) + 1];
         SCOPED_TRACE(sound.LabelName.toStdString());
         EXPECT_EQ(sound.CmpType, QLatin1String(methods[i].first));
         EXPECT_EQ(sound.CmpRate, methods[i].second);
@@ -75,7 +75,7 @@ TEST_F(CompressionDetailsTest, OkWithoutChangesKeepsEveryStoredMethod)
         EXPECT_EQ(view.rowMark(int(i) + 1), 0);
     }
     EXPECT_TRUE(ui.messages().empty());
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
 }
 
 TEST_F(CompressionDetailsTest, OkForAllWithoutChangesHandsOnTheFirstSoundsOwnMethod)
@@ -87,7 +87,7 @@ TEST_F(CompressionDetailsTest, OkForAllWithoutChangesHandsOnTheFirstSoundsOwnMet
     encoding.answerCompression(EncodingAnswer::OkForAll);
     EditCompressionDetails(context());
     for (int index : {1, 2, 3})
-        EXPECT_EQ(state.SoundList[index].CmpType, QStringLiteral("2-BIT")) << index;
+        EXPECT_EQ(state.Project.SoundList()[index].CmpType, QStringLiteral("2-BIT")) << index;
     EXPECT_EQ(view.rowMark(1), 0);
     EXPECT_EQ(view.rowMark(2), 1);
 }
@@ -99,8 +99,8 @@ TEST_F(CompressionDetailsTest, OkForAllGivesTheRestTheSameSettingsButVoiceOverAs
     const int voice = addVoiceOver(QStringLiteral("V"), QStringLiteral("8-BIT NL"));
     const int last = addSpeech(QStringLiteral("E"), QStringLiteral("KZL"), 8000, 10);
     const int sentence = addSentence(QStringLiteral("S"));
-    state.SoundList[2].SubLabel = 2;
-    state.SoundList[3].CmpCurrent = kFlagTrue;
+    state.Project.noteSound(2)->SubLabel = 2;
+    state.Project.noteSound(3)->CmpCurrent = kFlagTrue;
     view.selected = {1, 2, 3, voice, last};
     view.marks = {{sentence, 5}};
     CompressionSettings chosen;
@@ -119,13 +119,13 @@ TEST_F(CompressionDetailsTest, OkForAllGivesTheRestTheSameSettingsButVoiceOverAs
     EXPECT_EQ(encoding.voiceOverRequests[0].caption, QStringLiteral("Voice-Over Encoding - V"));
     EXPECT_EQ(encoding.voiceOverRequests[0].values, (VoiceOverSettings{false, VoiceOverLoop::NotLooped}));
     for (int index : {1, 2, 3, last}) {
-        EXPECT_EQ(state.SoundList[index].CmpType, QStringLiteral("KZ-3"));
-        EXPECT_EQ(state.SoundList[index].CmpRate, 9300);
-        EXPECT_EQ(state.SoundList[index].DynRangeCmp, 2);
+        EXPECT_EQ(state.Project.SoundList()[index].CmpType, QStringLiteral("KZ-3"));
+        EXPECT_EQ(state.Project.SoundList()[index].CmpRate, 9300);
+        EXPECT_EQ(state.Project.SoundList()[index].DynRangeCmp, 2);
         EXPECT_EQ(view.rowMark(index), 1);
     }
-    EXPECT_EQ(state.SoundList[voice].CmpType, QStringLiteral("4-BIT LA"));
-    EXPECT_FALSE(isSet(state.SoundList[3].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[voice].CmpType, QStringLiteral("4-BIT LA"));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[3].CmpCurrent));
     EXPECT_EQ(view.rowMark(sentence), 0);  // every mark is cleared first
 
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(CompressionDetailsTest, CancelMidwayKeepsTheEarlierAnswersAndStillAsksToC
 {
     for (const char* label : {"A", "B", "C"}) {
         const int index = addSpeech(QLatin1String(label), QStringLiteral("KZ-6"), 8000, 10);
-        state.SoundList[index].CmpCurrent = kFlagTrue;
+        state.Project.noteSound(index)->CmpCurrent = kFlagTrue;
     }
     view.selected = {1, 2, 3};
     CompressionSettings changed;
@@ -152,11 +152,11 @@ TEST_F(CompressionDetailsTest, CancelMidwayKeepsTheEarlierAnswersAndStillAsksToC
     EditCompressionDetails(context());
     EXPECT_EQ(encoding.compressionRequests.size(), 2u);
     EXPECT_TRUE(encoding.compressionRequests[1].showOkForAll);  // the last sound still to ask counts too
-    EXPECT_EQ(state.SoundList[1].CmpType, QStringLiteral("KZM"));
-    EXPECT_EQ(state.SoundList[2].CmpType, QStringLiteral("KZ-6"));
+    EXPECT_EQ(state.Project.SoundList()[1].CmpType, QStringLiteral("KZM"));
+    EXPECT_EQ(state.Project.SoundList()[2].CmpType, QStringLiteral("KZ-6"));
     EXPECT_EQ(view.rowMark(1), 1);
     EXPECT_EQ(view.rowMark(2), 0);
-    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].CmpCurrent));
     EXPECT_EQ(compressRuns, 1);
 }
 
@@ -166,8 +166,8 @@ TEST_F(CompressionDetailsTest, CompressNowEncodesOnlyTheChangedSounds)
     const int kept = addSpeech(QStringLiteral("B"), QStringLiteral("KZ-4"), 8000);
     compress(changed);
     compress(kept);
-    ASSERT_TRUE(isSet(state.SoundList[kept].CmpCurrent));
-    const qint32 keptVersion = state.SoundList[kept].Version;
+    ASSERT_TRUE(isSet(state.Project.SoundList()[kept].CmpCurrent));
+    const qint32 keptVersion = state.Project.SoundList()[kept].Version;
     view.selected = {changed, kept};
     CompressionSettings kzm;
     kzm.methodIndex = 1;
@@ -180,9 +180,9 @@ TEST_F(CompressionDetailsTest, CompressNowEncodesOnlyTheChangedSounds)
     details.compressMarkedRows = [&batch] { CompressSounds(batch, CompressMarkedRows); };
 
     EditCompressionDetails(details);
-    EXPECT_TRUE(isSet(state.SoundList[changed].CmpCurrent));
-    EXPECT_EQ(state.SoundList[changed].CmpType, QStringLiteral("KZM"));
-    EXPECT_EQ(state.SoundList[kept].Version, keptVersion);
+    EXPECT_TRUE(isSet(state.Project.SoundList()[changed].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[changed].CmpType, QStringLiteral("KZM"));
+    EXPECT_EQ(state.Project.SoundList()[kept].Version, keptVersion);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(EncodingCommandsTest, EditVolumeAsksEachSelectedSpeechSoundAndMarksTheCha
     addSpeech(QStringLiteral("A"), QStringLiteral("KZL"), 8000, 10);
     addSentence(QStringLiteral("SENT"));
     const int b = addSpeech(QStringLiteral("B"), QStringLiteral("KZL"), 8000, 10);
-    state.SoundList[b].SubLabel = 2;
+    state.Project.noteSound(b)->SubLabel = 2;
     addSpeech(QStringLiteral("C"), QStringLiteral("KZL"), 8000, 10);
     view.selected = {1, 2, 3};
     view.marks = {{4, 1}};
@@ -34,9 +34,9 @@ TEST_F(EncodingCommandsTest, EditVolumeAsksEachSelectedSpeechSoundAndMarksTheCha
     EXPECT_TRUE(dialogs.volumeRequests[0].showOkForAll);
     EXPECT_EQ(dialogs.volumeRequests[1].caption, QStringLiteral("Set Playback Volume - B (2)"));
     EXPECT_FALSE(dialogs.volumeRequests[1].showOkForAll);
-    EXPECT_EQ(state.SoundList[b].Volume, 70);
+    EXPECT_EQ(state.Project.SoundList()[b].Volume, 70);
     EXPECT_EQ(view.marks, (std::map<int, int>{{1, 0}, {2, 0}, {3, 1}, {4, 0}}));
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     EXPECT_TRUE(dialogs.resimulation.lines().isEmpty());  // none of them was current
     EXPECT_EQ(view.busyDepth, 0);
 }
@@ -49,7 +49,7 @@ TEST_F(EncodingCommandsTest, EditVolumeOkForAllAndCancel)
     dialogs.answerVolume(VolumeAnswer::TrueForAll, 150);
     EditVolumes(context());
     EXPECT_EQ(dialogs.volumeRequests.size(), 1u);
-    for (const SoundEntry& sound : state.SoundList)
+    for (const SoundEntry& sound : state.Project.SoundList())
         EXPECT_EQ(sound.Volume, 150);
 
     // Cancel on the second sound keeps the first one's answer.
@@ -58,8 +58,8 @@ TEST_F(EncodingCommandsTest, EditVolumeOkForAllAndCancel)
     dialogs.answerVolume(VolumeAnswer::False, 30);
     EditVolumes(context());
     EXPECT_EQ(dialogs.volumeRequests.size(), 2u);
-    EXPECT_EQ(state.SoundList[1].Volume, 20);
-    EXPECT_EQ(state.SoundList[2].Volume, 150);
+    EXPECT_EQ(state.Project.SoundList()[1].Volume, 20);
+    EXPECT_EQ(state.Project.SoundList()[2].Volume, 150);
     EXPECT_EQ(view.rowMark(1), 1);
     EXPECT_EQ(view.rowMark(2), 0);
 }
@@ -69,7 +69,7 @@ TEST_F(EncodingCommandsTest, EditVolumeRecreatesTheSimulationOfCurrentSounds)
     const int current = addSpeech(QStringLiteral("CUR"), QStringLiteral("KZ-4"), 8000);
     const int stale = addSpeech(QStringLiteral("OLD"), QStringLiteral("KZ-4"), 8000);
     CompressSounds(context(), CompressNotCurrent);
-    state.SoundList[stale].CmpCurrent = kFlagFalse;
+    state.Project.noteSound(stale)->CmpCurrent = kFlagFalse;
     QFile::remove(recordFile);
     view.selected = {current, stale};
     dialogs.answerVolume(VolumeAnswer::TrueForAll, 0);
@@ -81,10 +81,10 @@ TEST_F(EncodingCommandsTest, EditVolumeRecreatesTheSimulationOfCurrentSounds)
     EXPECT_EQ(dialogs.resimulation.dismissals(), 1);
     EXPECT_EQ(dialogs.resimulation.yields(), 2);  // the window repaints before each sound
     EXPECT_EQ(record(), QStringList({"kzdec -i0 temp.mca temp.wav", "gain:     .db1  3, 0, 0"}));
-    EXPECT_TRUE(isSet(state.SoundList[current].CmpCurrent));
-    EXPECT_EQ(state.SoundList[current].Version, 2);
-    EXPECT_EQ(state.SoundList[stale].Version, 1);
-    EXPECT_TRUE(QFile::exists(state.SoundList[current].SimName));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[current].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[current].Version, 2);
+    EXPECT_EQ(state.Project.SoundList()[stale].Version, 1);
+    EXPECT_TRUE(QFile::exists(state.Project.SoundList()[current].SimName));
 }
 
 class RecordingRegistry : public platform::CommandRegistry {
@@ -107,8 +107,8 @@ TEST_F(EncodingCommandsTest, CommandsAreWiredByTheirToolNames)
     addSpeech(QStringLiteral("B"), QStringLiteral("KZL"), 8000, 10);
     view.selected = {2};
     registry.handlers.at(QStringLiteral("Compress"))();
-    EXPECT_FALSE(isSet(state.SoundList[1].CmpCurrent));
-    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[1].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].CmpCurrent));
 
     registry.handlers.at(QStringLiteral("StatsSelected"))();
     registry.handlers.at(QStringLiteral("StatsChecked"))();
@@ -118,7 +118,7 @@ TEST_F(EncodingCommandsTest, CommandsAreWiredByTheirToolNames)
 
     dialogs.answerVolume(VolumeAnswer::True, 80);
     registry.handlers.at(QStringLiteral("EditVolume"))();
-    EXPECT_EQ(state.SoundList[2].Volume, 80);
+    EXPECT_EQ(state.Project.SoundList()[2].Volume, 80);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ protected:
         for (const auto& [program, name] : programs)
             ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(program),
                                     bin + QLatin1Char('/') + QLatin1String(name)));
-        state.ProjectPath = m_folder.filePath(QStringLiteral("demo.vtp"));
+        state.Project.setProjectPath(m_folder.filePath(QStringLiteral("demo.vtp")));
         recordFile = m_folder.filePath(QStringLiteral("record.txt"));
         qputenv("FAKE_CODEC_RECORD", recordFile.toLocal8Bit());
     }
@@ -104,7 +104,7 @@ protected:
             data += le16(quint16(i * 3));
         EXPECT_TRUE(writeFile(source, waveBytes({{"data", data}})));
         SoundEntry sound;
-        sound.Handle = state.NextHandle++;
+        sound.Handle = *state.Project.takeNextHandle();
         sound.Type = SoundSpeech;
         sound.SrcName = source;
         sound.LabelName = label;
@@ -113,19 +113,19 @@ protected:
         sound.Volume = 100;
         sound.LTPEnable = kFlagTrue;
         sound.SilThresholding = kFlagTrue;
-        state.SoundList.append(sound);
-        return state.SoundList.upperBound();
+        state.Project.appendSound(sound);
+        return state.Project.SoundList().upperBound();
     }
 
     int addSentence(const QString& label)
     {
         SoundEntry sound;
-        sound.Handle = state.NextHandle++;
+        sound.Handle = *state.Project.takeNextHandle();
         sound.Type = SoundSentence;
         sound.LabelName = label;
         sound.CmpType = QStringLiteral("0");
-        state.SoundList.append(sound);
-        return state.SoundList.upperBound();
+        state.Project.appendSound(sound);
+        return state.Project.SoundList().upperBound();
     }
 
     void compress(int index)

@@ -26,7 +26,7 @@ protected:
         m_builder = std::make_unique<TestBuilder>(m_places);
         QString project = path(QStringLiteral("Demo.vtp"));
         ASSERT_TRUE(OpenProject(app(), m_builder->ui, m_builder->view, m_builder->housekeepingDialogs, project));
-        m_builder->view.rows = app().SoundList.upperBound() + 1;
+        m_builder->view.rows = app().Project.SoundList().upperBound() + 1;
     }
 
     BuilderState& app() { return m_builder->application.state(); }
@@ -47,9 +47,9 @@ TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelec
     EXPECT_EQ(files(QStringLiteral("Demo_sim")),
               QStringList({"'GOODBYE'_3_1.wav", "'HELLO'_1_1.wav", "'WELCOME'_2_1.wav"}));
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_TRUE(isSet(app().SoundList[i].CmpCurrent));
-        EXPECT_EQ(SizeColumnText(app(), i, SizeView::Size), QString::number(app().SoundList[i].CmpSize) + " bytes");
-        EXPECT_GT(app().SoundList[i].CmpSize, 0);
+        EXPECT_TRUE(isSet(app().Project.SoundList()[i].CmpCurrent));
+        EXPECT_EQ(SizeColumnText(app(), i, SizeView::Size), QString::number(app().Project.SoundList()[i].CmpSize) + " bytes");
+        EXPECT_GT(app().Project.SoundList()[i].CmpSize, 0);
     }
     EXPECT_EQ(m_builder->compressDialogs.window.lines().last(), QStringLiteral("3 file(s) encoded."));
     EXPECT_FALSE(isSet(app().CommandBusy));
@@ -58,12 +58,12 @@ TEST_F(ExampleCompressTest, CompressWritesTheEncodedAndSimulationFilesOfTheSelec
     ASSERT_TRUE(QFile::remove(bin + QStringLiteral("/kzenc.exe")));
     m_builder->view.selected = {2};
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Compress")));
-    EXPECT_FALSE(isSet(app().SoundList[2].CmpCurrent));
-    EXPECT_EQ(app().SoundList[2].Version, 2);
-    EXPECT_TRUE(isSet(app().SoundList[1].CmpCurrent));
+    EXPECT_FALSE(isSet(app().Project.SoundList()[2].CmpCurrent));
+    EXPECT_EQ(app().Project.SoundList()[2].Version, 2);
+    EXPECT_TRUE(isSet(app().Project.SoundList()[1].CmpCurrent));
     const QString missing = "Error: unable to run " + bin + "/kzenc.exe: not found";
     EXPECT_EQ(m_builder->compressDialogs.window.lines(),
-              QStringList({"Compressing file " + app().SoundList[2].SrcName + "...", "   ...making temporary raw file",
+              QStringList({"Compressing file " + app().Project.SoundList()[2].SrcName + "...", "   ...making temporary raw file",
                            "   ...resampling ", "   ...compressing ", missing, "Cleaning up old files...",
                            "0 file(s) encoded, 1 failed."}));
     EXPECT_EQ(m_builder->compressDialogs.window.errorLines, QStringList({missing, "0 file(s) encoded, 1 failed."}));
@@ -83,8 +83,8 @@ TEST_F(ExampleCompressTest, ABinFolderThatIsNotThereIsToldOnceWithWhereItWasLook
                                    "environment variable PHONASET4_BIN.");
     EXPECT_EQ(lines.last(), QStringLiteral("0 file(s) encoded, 3 failed."));
     EXPECT_EQ(m_builder->compressDialogs.window.errorLines.size(), 2);
-    for (int i = 1; i <= app().SoundList.upperBound(); ++i)
-        EXPECT_FALSE(isSet(app().SoundList[i].CmpCurrent));
+    for (int i = 1; i <= app().Project.SoundList().upperBound(); ++i)
+        EXPECT_FALSE(isSet(app().Project.SoundList()[i].CmpCurrent));
 }
 
 }  // namespace

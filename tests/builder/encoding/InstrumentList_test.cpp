@@ -64,12 +64,12 @@ protected:
     }
     void add(const QString& path, bool checked = true)
     {
-        state.InstrumentList.append({path, toFlag(checked), kFlagFalse});
+        state.Project.insertInstrument(state.Project.InstrumentList().upperBound() + 1, {path, toFlag(checked), kFlagFalse});
     }
     std::vector<bool> checks() const
     {
         std::vector<bool> marks;
-        for (const InstrumentEntry& entry : state.InstrumentList)
+        for (const InstrumentEntry& entry : state.Project.InstrumentList())
             marks.push_back(isSet(entry.Checked));
         return marks;
     }
@@ -87,7 +87,7 @@ protected:
     QStringList paths() const
     {
         QStringList all;
-        for (const InstrumentEntry& entry : state.InstrumentList)
+        for (const InstrumentEntry& entry : state.Project.InstrumentList())
             all << entry.Path;
         return all;
     }
@@ -133,9 +133,9 @@ TEST_F(ZoneFiles, AnInsertedInstrumentUnchecksTheOthersThatShareANoteOfAProgram)
     EXPECT_EQ(checks(), (std::vector<bool>{true, false, true, true, false, false}));
 
     // Check marks set by hand are not checked; the next insertion resolves only its own zones.
-    state.InstrumentList[2].Checked = kFlagTrue;
+    state.Project.setInstrumentChecked(2, true);
     EXPECT_FALSE(ResolveInstrumentConflicts(state, 4));
-    EXPECT_TRUE(isSet(state.InstrumentList[2].Checked));
+    EXPECT_TRUE(isSet(state.Project.InstrumentList()[2].Checked));
 }
 
 TEST_F(ZoneFiles, ZoneValuesOutsideTheMapEndTheCheckInAnyFile)
@@ -147,13 +147,13 @@ TEST_F(ZoneFiles, ZoneValuesOutsideTheMapEndTheCheckInAnyFile)
     EXPECT_EQ(checks(), (std::vector<bool>{true, true}));
 
     // Another file out of range: its zones before that point count, and no later entry is looked at.
-    state.InstrumentList.clear();
+    state.Project.setInstrumentList({});
     add(zone(QStringLiteral("first.zon"), "ZONE\n0\n60 60\nZONE\n0\n10 300\n"));
     add(plain);
     InsertInstrument(state, zone(QStringLiteral("new.zon"), "ZONE\n0\n60 60\n"), false);
     EXPECT_EQ(checks(), (std::vector<bool>{true, false, true}));
 
-    state.InstrumentList.clear();
+    state.Project.setInstrumentList({});
     add(zone(QStringLiteral("too high.zon"), "ZONE\n200\n60 60\n"));
     add(plain);
     InsertInstrument(state, zone(QStringLiteral("new2.zon"), "ZONE\n0\n60 60\n"), false);
@@ -174,9 +174,9 @@ TEST_F(ZoneFiles, TheStandardSetIsReadInNameOrderFromFoldersInAnyLetterCase)
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("b_strings/violin.zon"), QStringLiteral("A_piano/Upright.ZON"),
                                     QStringLiteral("A_piano/grand.zon")}));
     EXPECT_EQ(checks(), (std::vector<bool>{true, true, false}));
-    for (const InstrumentEntry& entry : state.InstrumentList)
+    for (const InstrumentEntry& entry : state.Project.InstrumentList())
         EXPECT_TRUE(isSet(entry.Standard));
-    EXPECT_EQ(InstrumentFilePath(library, state.InstrumentList[3]), folder + QStringLiteral("A_piano/grand.zon"));
+    EXPECT_EQ(InstrumentFilePath(library, state.Project.InstrumentList()[3]), folder + QStringLiteral("A_piano/grand.zon"));
     // A project written on Windows names the sub-folder with a backslash.
     EXPECT_EQ(InstrumentFilePath(library, {QStringLiteral("b_strings\\violin.zon"), kFlagTrue, kFlagTrue}),
               folder + QStringLiteral("b_strings/violin.zon"));
@@ -184,7 +184,7 @@ TEST_F(ZoneFiles, TheStandardSetIsReadInNameOrderFromFoldersInAnyLetterCase)
     for (const QString& missing : {QString(), m_folder.filePath(QStringLiteral("nowhere"))}) {
         state.Settings.KT7Path = missing;
         EXPECT_TRUE(ResetInstrumentList(state).ok());
-        EXPECT_TRUE(state.InstrumentList.isEmpty());
+        EXPECT_TRUE(state.Project.InstrumentList().isEmpty());
     }
 }
 
@@ -195,11 +195,13 @@ protected:
         ZoneFiles::SetUp();
         for (const char* name : {"a.zon", "b.zon", "c.zon", "d.zon"})
             add(zone(QLatin1String(name), "ZONE\n0\n1 1\n"), true);
-        state.InstrumentList[2].Standard = kFlagTrue;
-        state.InstrumentList[2].Path = QStringLiteral("piano/b.zon");
-        state.InstrumentList[3].Checked = kFlagFalse;
-        state.ProjectModified = kFlagFalse;
-        state.BuildOutOfDate = kFlagFalse;
+        InstrumentArray instruments = state.Project.InstrumentList();
+        instruments[2].Standard = kFlagTrue;
+        instruments[2].Path = QStringLiteral("piano/b.zon");
+        instruments[3].Checked = kFlagFalse;
+        state.Project.setInstrumentList(instruments);
+        state.Project.markSaved();
+        state.Project.markBuilt();
     }
     QStringList names() const
     {
@@ -249,7 +251,7 @@ TEST_F(InstrumentEditorTest, RemovingAsksFirst)
     EXPECT_FALSE(editor.removeAll());
     ui.answerMessage(MessageAnswer::Yes);
     EXPECT_TRUE(editor.removeAll());
-    EXPECT_TRUE(state.InstrumentList.isEmpty());
+    EXPECT_TRUE(state.Project.InstrumentList().isEmpty());
     ASSERT_EQ(ui.messages().size(), 4u);
     for (const auto& message : ui.messages()) {
         EXPECT_EQ(message.title, QStringLiteral("Remove Instruments"));
@@ -268,7 +270,7 @@ TEST_F(InstrumentEditorTest, AddingStandardAndCustomInstruments)
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Error: you must set the path to the Trellic Library\r\nbefore "
                                                     "adding the standard set. Use the File\\Options menu."));
 
-    state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
     const QString first = zone(QStringLiteral("x (1).zon"), "ZONE\n0\n1 1\n");
     const QString second = zone(QStringLiteral("y's.zon"), "ZONE\n3\n1 1\n");
     ui.answerOpenFiles({first, second});
@@ -285,7 +287,7 @@ TEST_F(InstrumentEditorTest, AddingStandardAndCustomInstruments)
 
 TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHoldAreRefused)
 {
-    state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
     const QString good = zone(QStringLiteral("good.zon"), "ZONE\n5\n1 1\n");
     const QStringList before = paths();
     for (const UnfitFileName& name : kUnfitFileNames) {
@@ -305,8 +307,8 @@ TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHold
         EXPECT_EQ(boxes[0].text, UnfitFileNameText(unfit, name.holds));
         // The first refused file ends the add, as it ends an add of sounds.
         EXPECT_EQ(paths(), before);
-        EXPECT_FALSE(isSet(state.ProjectModified));
-        EXPECT_FALSE(isSet(state.BuildOutOfDate));
+        EXPECT_FALSE(isSet(state.Project.ProjectModified()));
+        EXPECT_FALSE(isSet(state.Project.BuildOutOfDate()));
     }
 
     // A file before the refused one is added, and the project still saves.
@@ -316,7 +318,7 @@ TEST_F(InstrumentEditorTest, CustomInstrumentsWhoseNamesTheProjectFileCannotHold
     editor.ok();
     EXPECT_EQ(paths(), QStringList{good} + before);
     const ProjectWriteResult saved =
-        WriteProjectFile({}, {}, state.InstrumentList, QString(), state.ProjectPath, QStringLiteral("v"));
+        WriteProjectFile({}, {}, state.Project.InstrumentList(), QString(), state.Project.ProjectPath(), QStringLiteral("v"));
     EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
 }
 
@@ -328,8 +330,8 @@ TEST_F(InstrumentEditorTest, StandardInstrumentsWhoseNamesTheProjectFileCannotHo
                                        {QStringLiteral("piano/안녕.zon"), "ZONE\n1\n60 60\n"},
                                        {QStringLiteral("strings/say \"hi\".zon"), "ZONE\n2\n60 60\n"},
                                        {QStringLiteral("strings/violin.zon"), "ZONE\n40\n60 60\n"}});
-    state.InstrumentList.clear();
-    state.ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    state.Project.setInstrumentList({});
+    state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
 
     InstrumentEditor editor(state, ui);
     EXPECT_TRUE(editor.addStandardSet());
@@ -343,7 +345,7 @@ TEST_F(InstrumentEditorTest, StandardInstrumentsWhoseNamesTheProjectFileCannotHo
         UnfitFileNameText(folder + QStringLiteral("piano/안녕.zon"), kUnfitFileNames[3].holds /* 안 */);
     EXPECT_EQ(boxes[0].text, firstLeftOut);
     const ProjectWriteResult saved =
-        WriteProjectFile({}, {}, state.InstrumentList, QString(), state.ProjectPath, QStringLiteral("v"));
+        WriteProjectFile({}, {}, state.Project.InstrumentList(), QString(), state.Project.ProjectPath(), QStringLiteral("v"));
     EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
 
     // A new project's standard set leaves them out the same way, and says so to the New command.
@@ -359,7 +361,7 @@ TEST_F(InstrumentEditorTest, OkTellsOfAChangedListAndCancelPutsTheCopyBack)
         InstrumentEditor editor(state, ui);
         editor.ok();
         EXPECT_TRUE(ui.messages().empty());
-        EXPECT_FALSE(isSet(state.ProjectModified));
+        EXPECT_FALSE(isSet(state.Project.ProjectModified()));
     }
     {
         InstrumentEditor editor(state, ui);
@@ -370,8 +372,8 @@ TEST_F(InstrumentEditorTest, OkTellsOfAChangedListAndCancelPutsTheCopyBack)
         EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Edit Instrument List"));
         EXPECT_EQ(ui.messages()[0].text, QStringLiteral("The instrument list has changed which may make some or "
                                                         "all\r\nof your simulation output files out-of-date."));
-        EXPECT_TRUE(isSet(state.ProjectModified));
-        EXPECT_TRUE(isSet(state.BuildOutOfDate));
+        EXPECT_TRUE(isSet(state.Project.ProjectModified()));
+        EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
     }
     const QStringList before = paths();
     InstrumentEditor editor(state, ui);

@@ -48,7 +48,7 @@ protected:
     {
         const QString name = ProjectFolders::SyncFileName(state, index);
         EXPECT_TRUE(writeFile(name, bytes));
-        state.SoundList[index].SyncName = name;
+        state.Project.noteSound(index)->SyncName = name;
         return name;
     }
 
@@ -109,12 +109,12 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
     const int skipped = addSpeech(QStringLiteral("OTHER"), QStringLiteral("KZL"), 8000);
     // Lip-sync names hold apostrophes and, for numbered labels, parentheses.
     const int second = addSelectedSpeech(QStringLiteral("HELLO"), QStringLiteral("it's (2).wav"));
-    state.SoundList[second].SubLabel = 2;
+    state.Project.noteSound(second)->SubLabel = 2;
 
     EXPECT_EQ(AutoSyncSelected(context()), 2);
 
     for (const int index : {first, second}) {
-        const SoundEntry& sound = state.SoundList[index];
+        const SoundEntry& sound = state.Project.SoundList()[index];
         EXPECT_EQ(sound.SyncName, ProjectFolders::SyncFileName(state, index));
         EXPECT_TRUE(sound.SyncName.endsWith(QStringLiteral("_cmp/'HELLO")
                                             + (index == second ? QStringLiteral(" (2)'") : QStringLiteral("'"))
@@ -125,9 +125,9 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
         EXPECT_EQ(entries.back(), 65535u | 127u << 16);
         EXPECT_EQ(entries[4] & 0xffff, 10u);
     }
-    EXPECT_TRUE(state.SoundList[skipped].SyncName.isEmpty());
-    EXPECT_TRUE(isSet(state.ProjectModified));
-    EXPECT_TRUE(isSet(state.BuildOutOfDate));
+    EXPECT_TRUE(state.Project.SoundList()[skipped].SyncName.isEmpty());
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
     EXPECT_EQ(QDir::currentPath(), QDir(bin).canonicalPath());
     EXPECT_TRUE(files(QStringLiteral("bin")).filter(QStringLiteral("temp.")).isEmpty());
 
@@ -139,8 +139,8 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
     EXPECT_EQ(
         compress.window.lines(),
         (QStringList{QStringLiteral("Generating sync data automatically..."),
-                     QStringLiteral("Auto sync for file ") + state.SoundList[first].SrcName + QStringLiteral("..."),
-                     QStringLiteral("Auto sync for file ") + state.SoundList[second].SrcName + QStringLiteral("..."),
+                     QStringLiteral("Auto sync for file ") + state.Project.SoundList()[first].SrcName + QStringLiteral("..."),
+                     QStringLiteral("Auto sync for file ") + state.Project.SoundList()[second].SrcName + QStringLiteral("..."),
                      QStringLiteral("Cleaning up old files..."), QStringLiteral("2 file(s) processed.")}));
     EXPECT_TRUE(ui.messages().empty());
 }
@@ -160,12 +160,12 @@ TEST_F(LipSyncCommandsTest, ExistingDataIsOverwrittenOnlyWhenTheUserSaysSo)
     ASSERT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(dialogs.questions[0], QStringLiteral("Warning: a lip sync file already exists for the following file: "
                                                    "\r\n\r\n    ")
-                                        + state.SoundList[kept].SrcName
+                                        + state.Project.SoundList()[kept].SrcName
                                         + QStringLiteral("\r\n\r\nDo you want to overwrite it?"));
-    EXPECT_EQ(state.SoundList[kept].SyncName, keptName);
+    EXPECT_EQ(state.Project.SoundList()[kept].SyncName, keptName);
     EXPECT_EQ(readFile(keptName), "old\n");
     for (const int index : {yesForAll, unasked})
-        EXPECT_FALSE(ReadSyncFile(state.SoundList[index].SyncName).empty());
+        EXPECT_FALSE(ReadSyncFile(state.Project.SoundList()[index].SyncName).empty());
     EXPECT_EQ(compress.window.lines().last(), QStringLiteral("2 file(s) processed."));
 }
 
@@ -179,9 +179,9 @@ TEST_F(LipSyncCommandsTest, AFailingUtilityLeavesTheOldDataInPlace)
 
     EXPECT_EQ(AutoSyncSelected(context()), 0);
 
-    EXPECT_EQ(state.SoundList[withData].SyncName, oldName);
+    EXPECT_EQ(state.Project.SoundList()[withData].SyncName, oldName);
     EXPECT_EQ(readFile(oldName), "old\n");
-    EXPECT_TRUE(state.SoundList[without].SyncName.isEmpty());
+    EXPECT_TRUE(state.Project.SoundList()[without].SyncName.isEmpty());
     const auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Lip Sync"));
@@ -203,7 +203,7 @@ TEST_F(LipSyncCommandsTest, AnAbortEndsTheBatchAfterTheCurrentSound)
 
     EXPECT_EQ(AutoSyncSelected(context()), 1);
 
-    EXPECT_TRUE(state.SoundList[second].SyncName.isEmpty());
+    EXPECT_TRUE(state.Project.SoundList()[second].SyncName.isEmpty());
     EXPECT_EQ(compress.window.events, (QStringList{QStringLiteral("open Lip Sync"), QStringLiteral("close")}));
 }
 
@@ -211,21 +211,21 @@ TEST_F(LipSyncCommandsTest, EditGivesTheUtilityTheExistingDataAndKeepsWhatTheUse
 {
     const int fresh = addSelectedSpeech(QStringLiteral("ONE"));
     EditSyncSelected(context());
-    const QString made = state.SoundList[fresh].SyncName;
+    const QString made = state.Project.SoundList()[fresh].SyncName;
     EXPECT_EQ(made, ProjectFolders::SyncFileName(state, fresh));
     EXPECT_FALSE(ReadSyncFile(made).empty());
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     EXPECT_EQ(view.refreshedRows, QList<int>{fresh});
 
     // An edit of existing data writes it back under its own name; a cancelled edit changes nothing.
     const QString oldName = giveSyncData(fresh, "config::\nold\n");
-    state.ProjectModified = kFlagFalse;
-    state.BuildOutOfDate = kFlagFalse;
+    state.Project.markSaved();
+    state.Project.markBuilt();
     EditSyncSelected(context());
-    EXPECT_EQ(state.SoundList[fresh].SyncName, oldName);
+    EXPECT_EQ(state.Project.SoundList()[fresh].SyncName, oldName);
     EXPECT_FALSE(ReadSyncFile(oldName).empty());
-    EXPECT_FALSE(isSet(state.ProjectModified));
-    EXPECT_TRUE(isSet(state.BuildOutOfDate));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
 
     const QByteArray saved = readFile(oldName);
     qputenv("LABRIX_EDIT", "cancel");
@@ -234,7 +234,7 @@ TEST_F(LipSyncCommandsTest, EditGivesTheUtilityTheExistingDataAndKeepsWhatTheUse
 
     const QList<QStringList> ran = runs();
     ASSERT_EQ(ran.size(), 3);
-    const QString source = state.SoundList[fresh].SrcName;
+    const QString source = state.Project.SoundList()[fresh].SrcName;
     EXPECT_EQ(ran[0], (QStringList{QDir(bin).canonicalPath(), QStringLiteral("-edit"), source,
                                    QStringLiteral("temp.prj"), QStringLiteral("none")}));
     EXPECT_EQ(ran[1].last(), QStringLiteral("existing"));
@@ -257,14 +257,14 @@ TEST_F(LipSyncCommandsTest, TheDemoShowsOneSoundAfterTheOther)
 
     const QList<QStringList> ran = runs();
     ASSERT_EQ(ran.size(), 2);
-    EXPECT_EQ(ran[0], (QStringList{current, QStringLiteral("-demo"), state.SoundList[first].SrcName,
-                                   state.SoundList[first].SyncName}));
+    EXPECT_EQ(ran[0], (QStringList{current, QStringLiteral("-demo"), state.Project.SoundList()[first].SrcName,
+                                   state.Project.SoundList()[first].SyncName}));
     EXPECT_EQ(QDir::currentPath(), current);
     const QString starting = QStringLiteral("text Starting demo sync data for file:\r\n\r\n   ");
     EXPECT_EQ(dialogs.demo.events,
-              (QStringList{QStringLiteral("open Lip Sync Demo"), starting + state.SoundList[first].SrcName,
+              (QStringList{QStringLiteral("open Lip Sync Demo"), starting + state.Project.SoundList()[first].SrcName,
                            QStringLiteral("text Proceed to next file?"), QStringLiteral("wait"),
-                           starting + state.SoundList[second].SrcName, QStringLiteral("text Proceed to next file?"),
+                           starting + state.Project.SoundList()[second].SrcName, QStringLiteral("text Proceed to next file?"),
                            QStringLiteral("wait"), QStringLiteral("close")}));
 }
 
@@ -281,16 +281,16 @@ TEST_F(LipSyncCommandsTest, DeleteAsksForTheSoundsWithDataOnly)
     giveSyncData(unselected);
     ui.answerMessage(MessageAnswer::No);
     DeleteSyncData(context());
-    EXPECT_EQ(state.SoundList[first].SyncName, firstName);
+    EXPECT_EQ(state.Project.SoundList()[first].SyncName, firstName);
 
     giveSyncData(second);
     ui.answerMessage(MessageAnswer::Yes);
     DeleteSyncData(context());
-    EXPECT_TRUE(state.SoundList[first].SyncName.isEmpty());
-    EXPECT_TRUE(state.SoundList[second].SyncName.isEmpty());
-    EXPECT_FALSE(state.SoundList[unselected].SyncName.isEmpty());
+    EXPECT_TRUE(state.Project.SoundList()[first].SyncName.isEmpty());
+    EXPECT_TRUE(state.Project.SoundList()[second].SyncName.isEmpty());
+    EXPECT_FALSE(state.Project.SoundList()[unselected].SyncName.isEmpty());
     EXPECT_TRUE(QFile::exists(firstName));  // left to the cleanup
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 
     const auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/encoding/EncodingFixture.h"
+#include "support/ProjectSetup.h"
 
 #include <QTest>
 
@@ -18,13 +19,13 @@ TEST_F(MusicEncodingTest, MidiRunsTheFourToolsWithTheirFilesAndLogInBothWindowMo
     for (const Flag windows : {kFlagFalse, kFlagTrue}) {
         SCOPED_TRACE(windows);
         state.Settings.DosWindows = windows;
-        state.SoundList.clear();
+        state.Project.setSoundList({});
         QFile::remove(recordFile);
         log = {};
         const int tune = addMidi(QStringLiteral("TUNE"));
         encodeMidi(tune);
 
-        const SoundEntry& sound = state.SoundList[tune];
+        const SoundEntry& sound = state.Project.SoundList()[tune];
         ASSERT_TRUE(isSet(sound.CmpCurrent)) << log.lines().join(u'|').toStdString();
         EXPECT_EQ(sound.Version, 1);
         EXPECT_EQ(sound.LogName, ProjectFolders::LogFileName(state, tune));
@@ -99,7 +100,7 @@ TEST_F(MusicEncodingTest, ReportCountsAreLoggedAndErrorsLeaveTheSoundNotCurrent)
         const int tune = addMidi(QStringLiteral("TUNE"));
         encodeMidi(tune);
         EXPECT_EQ(log.lines().mid(5), c.lines);
-        EXPECT_EQ(isSet(state.SoundList[tune].CmpCurrent), c.current);
+        EXPECT_EQ(isSet(state.Project.SoundList()[tune].CmpCurrent), c.current);
     }
 }
 
@@ -142,14 +143,14 @@ TEST_F(MusicEncodingTest, EachMissingOutputStopsTheSoundWithItsLogLine)
         if (c.missingTool)
             errors.prepend("Error: unable to run " + tool + ": not found");
         EXPECT_EQ(log.errorLines(), errors);
-        EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
-        EXPECT_EQ(state.SoundList[tune].Version, 1);
+        EXPECT_FALSE(isSet(state.Project.SoundList()[tune].CmpCurrent));
+        EXPECT_EQ(state.Project.SoundList()[tune].Version, 1);
     }
     // Exit codes are not examined: a tool that did its work and ended with an error code still counts.
     ScopedEnv exitCodes("FAKE_MUSIC_EXIT", "midtoasm,notescan,bankmake,musicsim");
     const int tune = addMidi(QStringLiteral("TUNE"));
     encodeMidi(tune);
-    EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[tune].CmpCurrent));
 }
 
 // Copies into the bin folder or the project's folders that fail name their target and the system's reason; so do
@@ -164,9 +165,9 @@ TEST_F(MusicEncodingTest, FilesAndFoldersThatCannotBeMadeAreNamedWithTheSystemsR
     encodeVoiceOver(voice);
     ASSERT_TRUE(QDir().rename(away, bin));
     const QString noFolder = QStringLiteral(": No such file or directory");
-    EXPECT_EQ(log.errorLines(), (QStringList{"Error: cannot copy the source file " + state.SoundList[tune].SrcName
+    EXPECT_EQ(log.errorLines(), (QStringList{"Error: cannot copy the source file " + state.Project.SoundList()[tune].SrcName
                                                  + " to " + bin + "/_tmp.mid" + noFolder,
-                                             "Error: cannot copy the source file " + state.SoundList[voice].SrcName
+                                             "Error: cannot copy the source file " + state.Project.SoundList()[voice].SrcName
                                                  + " to " + bin + "/_tmp.wav" + noFolder}));
 
     const QString encodedFolder = ProjectFolders::EncodedFolder(state);
@@ -178,8 +179,8 @@ TEST_F(MusicEncodingTest, FilesAndFoldersThatCannotBeMadeAreNamedWithTheSystemsR
         EXPECT_EQ(log.errorLines(),
                   QStringList{"Error: unable to make the folder " + encodedFolder + ": Not a directory"});
         EXPECT_EQ(log.lines().size(), 2);
-        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
-        EXPECT_EQ(state.SoundList[index].Version, 2);
+        EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
+        EXPECT_EQ(state.Project.SoundList()[index].Version, 2);
     }
     EXPECT_TRUE(record().isEmpty());
 }
@@ -193,14 +194,14 @@ TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
     };
     const QString missing = project + QStringLiteral("/gone.zon");
     const Case cases[] = {
-        {[](BuilderState& s) { s.InstrumentList.clear(); }, QStringLiteral("Error: no instruments selected!"),
+        {[](BuilderState& s) { s.Project.setInstrumentList({}); }, QStringLiteral("Error: no instruments selected!"),
          QStringLiteral("Error encoding MIDI file:\r\nNo instruments selected.  Select instruments using "
                         "Music\\Instruments menu.")},
         {[](BuilderState& s) { s.Settings.KT7Path.clear(); }, QStringLiteral("Cant find Trellic library!"),
          QStringLiteral("Error: path to Trellic library missing or incorrect.\r\nYou need to set the path to the "
                         "library using the File\\options menu.")},
         {[missing](BuilderState& s) {
-             s.InstrumentList.append({missing, kFlagTrue, kFlagFalse});
+             s.Project.insertInstrument(s.Project.InstrumentList().upperBound() + 1, {missing, kFlagTrue, kFlagFalse});
          },
          QStringLiteral("Cannot find instrument!"),
          QStringLiteral("Error: cannot find instrument file:\r\n") + missing},
@@ -218,17 +219,17 @@ TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
         EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Encoding MIDI File"));
         EXPECT_EQ(ui.messages()[0].text, c.box);
         EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
-        EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+        EXPECT_FALSE(isSet(state.Project.SoundList()[tune].CmpCurrent));
         state = saved;
     }
 
     // Only unchecked instruments: the bank maker runs on an empty list.
-    for (InstrumentEntry& instrument : state.InstrumentList)
-        instrument.Checked = kFlagFalse;
+    for (int i = 1; i <= state.Project.InstrumentList().upperBound(); ++i)
+        state.Project.setInstrumentChecked(i, false);
     QFile::remove(recordFile);
     const int tune = addMidi(QStringLiteral("TUNE"));
     encodeMidi(tune);
-    EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[tune].CmpCurrent));
     EXPECT_TRUE(record().contains(QStringLiteral("bankmake _tmp.lst _tmp2 #label# -u _tmp.use")));
     EXPECT_EQ(QFileInfo(bin + QStringLiteral("/_tmp.lst")).size(), 0);
 }
@@ -238,24 +239,26 @@ TEST_F(MusicEncodingTest, NamesThatCannotStandInTheToolsFilesAreRefusedWithALogL
     // An instrument path with a double quote cannot be one quoted line of the instrument list.
     const QString quoted = project + QStringLiteral("/say \"hi\".zon");
     ASSERT_TRUE(writeBytes(quoted, "ZONE\n5\n0 1\n"));
-    state.InstrumentList.append({quoted, kFlagTrue, kFlagFalse});
+    state.Project.insertInstrument(state.Project.InstrumentList().upperBound() + 1, {quoted, kFlagTrue, kFlagFalse});
     const int tune = addMidi(QStringLiteral("TUNE"));
     encodeMidi(tune);
     EXPECT_EQ(log.lines().last(), UnwritableSourceLine(quoted));
     EXPECT_FALSE(record().contains(QStringLiteral("musicsim @_tmp.cmd")));
-    EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[tune].CmpCurrent));
 
     // A project folder with a line break cannot be named in the simulator's response file.
-    state.InstrumentList.remove(state.InstrumentList.upperBound());
+    InstrumentArray instruments = state.Project.InstrumentList();
+    instruments.remove(instruments.upperBound());
+    state.Project.setInstrumentList(instruments);
     const QString odd = QDir(project).filePath(QStringLiteral("two\nlines"));
     ASSERT_TRUE(QDir().mkpath(odd));
-    state.ProjectPath = odd + QStringLiteral("/demo.vtp");
+    state.Project.setProjectPath(odd + QStringLiteral("/demo.vtp"));
     QFile::remove(recordFile);
     log = {};
     encodeMidi(tune);
-    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(state.SoundList[tune].SimName));
+    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(state.Project.SoundList()[tune].SimName));
     EXPECT_TRUE(record().isEmpty());
-    EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[tune].CmpCurrent));
 }
 
 TEST_F(MusicEncodingTest, AMissingSourceStopsEitherSoundWithALogLine)
@@ -263,19 +266,19 @@ TEST_F(MusicEncodingTest, AMissingSourceStopsEitherSoundWithALogLine)
     const int tune = addMidi(QStringLiteral("TUNE"));
     const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
     for (const int index : {tune, voice})
-        QFile::remove(state.SoundList[index].SrcName);
+        QFile::remove(state.Project.SoundList()[index].SrcName);
     encodeMidi(tune);
     encodeVoiceOver(voice);
     EXPECT_EQ(log.lines(),
               (QStringList{
-                  QStringLiteral("Encoding MIDI file ") + state.SoundList[tune].SrcName + QStringLiteral("..."),
+                  QStringLiteral("Encoding MIDI file ") + state.Project.SoundList()[tune].SrcName + QStringLiteral("..."),
                   QStringLiteral("Error: source file not found! Encoding failed."),
-                  QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName + QStringLiteral("..."),
+                  QStringLiteral("Encoding Voice-Over file ") + state.Project.SoundList()[voice].SrcName + QStringLiteral("..."),
                   QStringLiteral("Error: source file not found! Encoding failed.")}));
     EXPECT_TRUE(record().isEmpty());
     for (const int index : {tune, voice}) {
-        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
-        EXPECT_EQ(state.SoundList[index].Version, 0);
+        EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
+        EXPECT_EQ(state.Project.SoundList()[index].Version, 0);
     }
 }
 
@@ -292,7 +295,7 @@ TEST_F(MusicEncodingTest, VoiceOverRunsTheConverterWithTheMethodsOptions)
         log = {};
         const int voice = addVoiceOver(QStringLiteral("VOICE"), QLatin1String(c.method));
         encodeVoiceOver(voice);
-        const SoundEntry& sound = state.SoundList[voice];
+        const SoundEntry& sound = state.Project.SoundList()[voice];
         EXPECT_EQ(record(), QStringList{QStringLiteral("wavtoasm _tmp.wav _tmp.mca #label# -s _tmp2.wav ")
                                         + QLatin1String(c.options)});
         ASSERT_TRUE(isSet(sound.CmpCurrent)) << log.lines().join(u'|').toStdString();
@@ -322,7 +325,7 @@ TEST_F(MusicEncodingTest, VoiceOverWithoutItsOutputsIsNotCurrent)
         encodeVoiceOver(voice);
         EXPECT_EQ(log.lines().last(), lines[n]);
         EXPECT_EQ(log.errorLines().last(), lines[n]);
-        EXPECT_FALSE(isSet(state.SoundList[voice].CmpCurrent));
+        EXPECT_FALSE(isSet(state.Project.SoundList()[voice].CmpCurrent));
     }
 
     // A converter that is not there is named, with the system's reason, before the step's line.
@@ -333,17 +336,17 @@ TEST_F(MusicEncodingTest, VoiceOverWithoutItsOutputsIsNotCurrent)
     encodeVoiceOver(voice);
     EXPECT_EQ(log.errorLines(), QStringList({"Error: unable to run " + converter + ": not found", lines[0]}));
     EXPECT_EQ(log.lines().last(), lines[0]);
-    EXPECT_FALSE(isSet(state.SoundList[voice].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[voice].CmpCurrent));
 }
 
 TEST_F(MusicEncodingTest, ReencodingReplacesTheFilesOfACurrentSound)
 {
     const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("8-BIT NL"));
     encodeVoiceOver(voice);
-    const SoundEntry first = state.SoundList[voice];
+    const SoundEntry first = state.Project.SoundList()[voice];
     ASSERT_TRUE(isSet(first.CmpCurrent));
     encodeVoiceOver(voice);
-    const SoundEntry& second = state.SoundList[voice];
+    const SoundEntry& second = state.Project.SoundList()[voice];
     EXPECT_EQ(second.Version, 2);
     EXPECT_TRUE(isSet(second.CmpCurrent));
     for (const QString& old : {first.CmpName, first.SimName, first.LogName})
@@ -392,7 +395,7 @@ TEST(MusicReport, ANumberOutOfRangeIsADamagedReportNamingTheFile)
 TEST_F(MusicEncodingTest, ViewCommandsNeedACurrentMusicSound)
 {
     const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("4-BIT LO"));
-    view.rows = state.SoundList.upperBound();
+    view.rows = state.Project.SoundList().upperBound();
     ShowLogFile(state, view, ui);
     view.selected.insert(voice);
     ShowEncodedFile(state, view, ui);
@@ -406,13 +409,13 @@ TEST_F(MusicEncodingTest, ViewCommandsNeedACurrentMusicSound)
 
     // A current sound's file goes to the viewer as one argument, blanks and apostrophes and all.
     encodeVoiceOver(voice);
-    ASSERT_TRUE(isSet(state.SoundList[voice].CmpCurrent));
+    ASSERT_TRUE(isSet(state.Project.SoundList()[voice].CmpCurrent));
     const QString argsFile = bin + QStringLiteral("/viewer args.txt");
     ScopedEnv viewerArgs("RECORD_ARGS_FILE", argsFile.toLocal8Bit());
     state.Settings.TextViewerPath = QStringLiteral(PHON_FAKES_DIR "/record_args");
     ShowEncodedFile(state, view, ui);
     // The viewer is not waited for: its record appears when it has run.
-    const QStringList expected{state.SoundList[voice].CmpName};
+    const QStringList expected{state.Project.SoundList()[voice].CmpName};
     EXPECT_TRUE(QTest::qWaitFor([&] { return textLines(argsFile) == expected; }, 10000))
         << textLines(argsFile).join(u'|').toStdString();
     EXPECT_EQ(ui.messages().size(), 2u);

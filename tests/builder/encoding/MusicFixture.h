@@ -79,10 +79,10 @@ protected:
         customZone = project + QStringLiteral("/my inst's (1).zon");
         ASSERT_TRUE(writeBytes(standardZone, "ZONE\n0\n0 63\n"));
         ASSERT_TRUE(writeBytes(customZone, "ZONE\n1\n0 127\n"));
-        state.ProjectPath = project + QStringLiteral("/demo.vtp");
+        state.Project.setProjectPath(project + QStringLiteral("/demo.vtp"));
         state.Settings.KT7Path = library;
-        state.InstrumentList.append({QStringLiteral("piano/grand.zon"), kFlagTrue, kFlagTrue});
-        state.InstrumentList.append({customZone, kFlagTrue, kFlagFalse});
+        state.Project.insertInstrument(state.Project.InstrumentList().upperBound() + 1, {QStringLiteral("piano/grand.zon"), kFlagTrue, kFlagTrue});
+        state.Project.insertInstrument(state.Project.InstrumentList().upperBound() + 1, {customZone, kFlagTrue, kFlagFalse});
         recordFile = root.filePath(QStringLiteral("record.txt"));
         qputenv("FAKE_MUSIC_RECORD", recordFile.toLocal8Bit());
     }
@@ -93,7 +93,7 @@ protected:
                  const QString& method = QString())
     {
         SoundEntry sound;
-        sound.Handle = state.NextHandle++;
+        sound.Handle = *state.Project.takeNextHandle();
         sound.Type = type;
         sound.SrcName = project + QLatin1Char('/') + fileName;
         EXPECT_TRUE(writeBytes(sound.SrcName, bytes));
@@ -101,8 +101,8 @@ protected:
         sound.CmpType = method;
         sound.Volume = 100;
         sound.Checked = kFlagTrue;
-        state.SoundList.append(sound);
-        return state.SoundList.upperBound();
+        state.Project.appendSound(sound);
+        return state.Project.SoundList().upperBound();
     }
     int addMidi(const QString& label)
     {

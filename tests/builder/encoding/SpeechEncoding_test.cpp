@@ -15,10 +15,10 @@ const QStringList kOptionsTail{"  -k0", "  -t1", "  -a", "  const", "  -s", "  #
 TEST_F(SpeechEncodingTest, KzSoundGoesThroughTheConverterEncoderAndDecoder)
 {
     const int index = addSpeech(QStringLiteral("HELLO"), QStringLiteral("KZ-4"), 9300);
-    state.SoundList[index].Volume = 50;
+    state.Project.noteSound(index)->Volume = 50;
     compress(index);
 
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     EXPECT_TRUE(isSet(sound.CmpCurrent));
     EXPECT_EQ(sound.Version, 1);
     EXPECT_EQ(sound.CmpName, path(QStringLiteral("demo_cmp/1_1.mca")));
@@ -29,8 +29,8 @@ TEST_F(SpeechEncodingTest, KzSoundGoesThroughTheConverterEncoderAndDecoder)
     EXPECT_EQ(sound.CmpSize, 4 + 168 / 8 + 3);
     EXPECT_NEAR(sound.CmpSeconds, 168 / 9300.0, 1e-6);
     EXPECT_GT(sound.CmpBPS, 0);
-    EXPECT_TRUE(isSet(state.ProjectModified));
-    EXPECT_TRUE(isSet(state.BuildOutOfDate));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
     EXPECT_EQ(view.refreshedRows, QList<int>({index, index}));
 
     QStringList expected{"rateconv temp.raw temp 22050 9300",
@@ -64,8 +64,8 @@ TEST_F(SpeechEncodingTest, KzlAndKzwReadTheSourceWaveThemselves)
     compress(kzl);
     compress(kzw);
 
-    const QString one = QStringLiteral("  -i \"") + state.SoundList[kzl].SrcName + QLatin1Char('"');
-    const QString two = QStringLiteral("  -i \"") + state.SoundList[kzw].SrcName + QLatin1Char('"');
+    const QString one = QStringLiteral("  -i \"") + state.Project.SoundList()[kzl].SrcName + QLatin1Char('"');
+    const QString two = QStringLiteral("  -i \"") + state.Project.SoundList()[kzw].SrcName + QLatin1Char('"');
     QStringList expected{"kzlenc @temp.cmd", "  -r", "  temp.txt", one};
     expected << kOptionsTail << "  -o temp.mca"
              << "kzlenc -i temp2.mca -o temp.wav"
@@ -76,9 +76,9 @@ TEST_F(SpeechEncodingTest, KzlAndKzwReadTheSourceWaveThemselves)
              << "kzwenc -i temp2.mca -o temp.wav"
              << "gain:     .db1  3, 0, 64";
     EXPECT_EQ(record(), expected);
-    EXPECT_TRUE(isSet(state.SoundList[kzl].CmpCurrent));
-    EXPECT_TRUE(isSet(state.SoundList[kzw].CmpCurrent));
-    EXPECT_NEAR(state.SoundList[kzl].CmpSeconds, 400 / 22050.0, 1e-6);
+    EXPECT_TRUE(isSet(state.Project.SoundList()[kzl].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[kzw].CmpCurrent));
+    EXPECT_NEAR(state.Project.SoundList()[kzl].CmpSeconds, 400 / 22050.0, 1e-6);
     EXPECT_FALSE(log.lines().contains(QStringLiteral("   ...making temporary raw file")));
 }
 
@@ -105,8 +105,8 @@ TEST_F(SpeechEncodingTest, AMissingOutputLeavesTheSoundNotCurrentAndNamesTheProg
         }
         const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-6"), 8000);
         compress(index);
-        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
-        EXPECT_EQ(state.SoundList[index].Version, 1);
+        EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
+        EXPECT_EQ(state.Project.SoundList()[index].Version, 1);
         EXPECT_TRUE(files(QStringLiteral("demo_cmp")).isEmpty());
         EXPECT_TRUE(files(QStringLiteral("demo_sim")).isEmpty());
         EXPECT_EQ(log.lines().mid(log.lines().size() - c.lastLines.size()), c.lastLines);
@@ -155,7 +155,7 @@ TEST_F(SpeechEncodingTest, AProgramOrFolderThatFailsIsNamedWithTheSystemsReason)
         c.breakIt();
         compress(index);
         c.repair();
-        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
         ASSERT_FALSE(log.errorLines().isEmpty());
         EXPECT_EQ(log.errorLines().last(), c.errorLine);
         EXPECT_EQ(log.lines().last(), c.errorLine);
@@ -169,7 +169,7 @@ TEST_F(SpeechEncodingTest, AProjectFolderThatCannotBeMadeIsNamedWithTheSystemsRe
 {
     const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-4"), 8000);
     compress(index);
-    ASSERT_TRUE(isSet(state.SoundList[index].CmpCurrent));
+    ASSERT_TRUE(isSet(state.Project.SoundList()[index].CmpCurrent));
     ASSERT_TRUE(QDir(path(QStringLiteral("demo_cmp"))).removeRecursively());
     ASSERT_TRUE(writeFile(path(QStringLiteral("demo_cmp")), "in the way"));
     QFile::remove(recordFile);
@@ -178,17 +178,17 @@ TEST_F(SpeechEncodingTest, AProjectFolderThatCannotBeMadeIsNamedWithTheSystemsRe
     compress(index);
     const QString blocked =
         "Error: unable to make the folder " + path(QStringLiteral("demo_cmp")) + ": Not a directory";
-    EXPECT_EQ(log.lines(), QStringList({"Compressing file " + state.SoundList[index].SrcName + "...", blocked}));
+    EXPECT_EQ(log.lines(), QStringList({"Compressing file " + state.Project.SoundList()[index].SrcName + "...", blocked}));
     EXPECT_EQ(log.errorLines(), QStringList{blocked});
-    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
-    EXPECT_EQ(state.SoundList[index].Version, 2);
+    EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 2);
     EXPECT_TRUE(record().isEmpty());
 
     if (geteuid() == 0)
         return;
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("demo_cmp"))));
     ASSERT_TRUE(QDir(path(QStringLiteral("demo_sim"))).removeRecursively());
-    const QString project = QFileInfo(state.ProjectPath).path();
+    const QString project = QFileInfo(state.Project.ProjectPath()).path();
     const QFile::Permissions before = QFile::permissions(project);
     QFile::setPermissions(project, QFile::ReadOwner | QFile::ExeOwner);
     log = {};
@@ -198,7 +198,7 @@ TEST_F(SpeechEncodingTest, AProjectFolderThatCannotBeMadeIsNamedWithTheSystemsRe
         log.errorLines(),
         QStringList({"Error: unable to make the folder " + path(QStringLiteral("demo_sim")) + ": Permission denied",
                      "Error: unable to make the folder " + path(QStringLiteral("demo_cmp")) + ": Permission denied"}));
-    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
 }
 
 // On a full disk no step's file is whole: the sound stays not encoded, nothing lands in the project's folders,
@@ -222,7 +222,7 @@ TEST_F(SpeechEncodingTest, AFullDiskLeavesTheSoundNotEncodedAndNamesTheFile)
             ASSERT_TRUE(full.ok());
             compress(index);
         }
-        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
         EXPECT_TRUE(files(QStringLiteral("demo_cmp")).isEmpty());
         EXPECT_TRUE(files(QStringLiteral("demo_sim")).isEmpty());
         EXPECT_TRUE(log.errorLines().contains("Error: unable to write " + c.file + ": File too large"))
@@ -238,11 +238,11 @@ TEST_F(SpeechEncodingTest, EveryAttemptRaisesTheVersionAndAReEncodingReplacesThe
         compress(index);
         compress(index);
     }
-    EXPECT_EQ(state.SoundList[index].Version, 2);
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 2);
     compress(index);
     compress(index);
-    EXPECT_EQ(state.SoundList[index].Version, 4);
-    EXPECT_TRUE(isSet(state.SoundList[index].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 4);
+    EXPECT_TRUE(isSet(state.Project.SoundList()[index].CmpCurrent));
     EXPECT_EQ(files(QStringLiteral("demo_cmp")), QStringList{"1_4.mca"});
     EXPECT_EQ(files(QStringLiteral("demo_sim")), QStringList{"'S'_1_4.wav"});
 }
@@ -251,11 +251,11 @@ TEST_F(SpeechEncodingTest, AMissingReportLeavesTheSizesAtZero)
 {
     ScopedEnv noReport("FAKE_CODEC_NO_REPORT", "1");
     const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-3"), 8000);
-    state.SoundList[index].CmpSize = 99;
+    state.Project.noteSound(index)->CmpSize = 99;
     compress(index);
-    EXPECT_TRUE(isSet(state.SoundList[index].CmpCurrent));
-    EXPECT_EQ(state.SoundList[index].CmpSize, 0);
-    EXPECT_EQ(state.SoundList[index].CmpSeconds, 0.0f);
+    EXPECT_TRUE(isSet(state.Project.SoundList()[index].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[index].CmpSize, 0);
+    EXPECT_EQ(state.Project.SoundList()[index].CmpSeconds, 0.0f);
 }
 
 // A number no value can hold is a damaged file, told by name: not a size of 0 or a silent sound.
@@ -278,7 +278,7 @@ TEST_F(SpeechEncodingTest, ANumberOutOfRangeInTheEncodersFilesStopsTheSoundNamin
         const int index = addSpeech(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')),
                                     QStringLiteral("KZ-3"), 8000);
         compress(index);
-        EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
+        EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
         ASSERT_FALSE(log.errorLines().isEmpty());
         const QString line = log.errorLines().last();
         EXPECT_TRUE(line.startsWith(QStringLiteral("Error: "))) << line.toStdString();
@@ -293,17 +293,17 @@ TEST_F(SpeechEncodingTest, AnUnusableSourceStopsTheSoundWithALogLine)
     const int empty = addSpeech(QStringLiteral("EMPTY"), QStringLiteral("KZ-4"), 8000, 0);
     compress(empty);
     EXPECT_EQ(log.errorLines(),
-              QStringList({"Error: " + state.SoundList[empty].SrcName + " holds no sound data", "Error: aborting"}));
+              QStringList({"Error: " + state.Project.SoundList()[empty].SrcName + " holds no sound data", "Error: aborting"}));
     EXPECT_EQ(log.lines().last(), QStringLiteral("Error: aborting"));
-    EXPECT_FALSE(isSet(state.SoundList[empty].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[empty].CmpCurrent));
 
     // A source named between double quotes in the response file cannot hold one.
     const int quoted =
         addSpeech(QStringLiteral("Q"), QStringLiteral("KZL"), 8000, 100, QStringLiteral("say \"hi\".wav"));
     compress(quoted);
-    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(state.SoundList[quoted].SrcName));
-    EXPECT_FALSE(isSet(state.SoundList[quoted].CmpCurrent));
-    EXPECT_EQ(state.SoundList[quoted].Version, 1);
+    EXPECT_EQ(log.lines().last(), UnwritableSourceLine(state.Project.SoundList()[quoted].SrcName));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[quoted].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[quoted].Version, 1);
     EXPECT_TRUE(record().isEmpty());
 }
 
@@ -313,7 +313,7 @@ TEST_F(SpeechEncodingTest, AbortStopsBeforeTheNextStep)
     log.requestAbort();
     compress(index);
     EXPECT_TRUE(log.lines().isEmpty());
-    EXPECT_EQ(state.SoundList[index].Version, 0);
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 0);
     EXPECT_TRUE(isSet(state.AbortRequested));
 
     // Pressed while the converter runs: the encoder is never started.
@@ -323,42 +323,42 @@ TEST_F(SpeechEncodingTest, AbortStopsBeforeTheNextStep)
     EncodingContext context{state, view, abortLater, bin};
     CompressSpeechSound(context, index);
     EXPECT_EQ(record(), QStringList{"rateconv temp.raw temp 22050 8000"});
-    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
-    EXPECT_EQ(state.SoundList[index].Version, 1);
+    EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 1);
 }
 
 TEST_F(SpeechEncodingTest, RecreateSimulationDecodesTheKeptFileAtTheNewVolume)
 {
     const int index = addSpeech(QStringLiteral("S"), QStringLiteral("KZ-4"), 8000);
     compress(index);
-    const QString encoded = state.SoundList[index].CmpName;
+    const QString encoded = state.Project.SoundList()[index].CmpName;
     const QByteArray kept = readFile(encoded);
     QFile::remove(recordFile);
-    state.ProjectModified = kFlagFalse;
+    state.Project.markSaved();
 
-    state.SoundList[index].Volume = 200;
+    state.Project.noteSound(index)->Volume = 200;
     platform::RecordingLongOperation log;
     RecreateSimulation(state, bin, index, log);
     EXPECT_TRUE(log.errorLines().isEmpty()) << log.errorLines().join('\n').toStdString();
-    const SoundEntry& sound = state.SoundList[index];
+    const SoundEntry& sound = state.Project.SoundList()[index];
     EXPECT_TRUE(isSet(sound.CmpCurrent));
     EXPECT_EQ(sound.Version, 2);
     EXPECT_EQ(sound.CmpName, encoded);
     EXPECT_EQ(readFile(encoded), kept);
     EXPECT_EQ(files(QStringLiteral("demo_sim")), QStringList{"'S'_1_2.wav"});
     EXPECT_EQ(record(), QStringList({"kzdec -i0 temp.mca temp.wav", "gain:     .db1  3, 0, 128"}));
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/temp.mca")));
 
     // A sound that is not current is left alone; a failing decoder leaves it not current.
-    state.SoundList[index].CmpCurrent = kFlagFalse;
+    state.Project.noteSound(index)->CmpCurrent = kFlagFalse;
     RecreateSimulation(state, bin, index, log);
-    EXPECT_EQ(state.SoundList[index].Version, 2);
-    state.SoundList[index].CmpCurrent = kFlagTrue;
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 2);
+    state.Project.noteSound(index)->CmpCurrent = kFlagTrue;
     ScopedEnv fail("FAKE_CODEC_FAIL", "kzdec");
     RecreateSimulation(state, bin, index, log);
-    EXPECT_FALSE(isSet(state.SoundList[index].CmpCurrent));
-    EXPECT_EQ(state.SoundList[index].Version, 3);
+    EXPECT_FALSE(isSet(state.Project.SoundList()[index].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[index].Version, 3);
     ASSERT_EQ(log.errorLines().size(), 1);
     EXPECT_TRUE(log.errorLines()[0].contains(QStringLiteral("kzdec"))) << log.errorLines()[0].toStdString();
 }

@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "SoundTableProject.h"
 
 #include "builder/soundtable/BinaryOutput.h"
@@ -49,7 +50,7 @@ class BinaryOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        state.ProjectPath = folder.filePath(u"My Project.vtp"_s);
+        state.Project.setProjectPath(folder.filePath(u"My Project.vtp"_s));
         QDir(folder.path()).mkdir(u"My Project_cmp"_s);
         run.name = u"MY PROJECT"_s;
         run.symbol = u"MY_PROJECT"_s;
@@ -70,9 +71,9 @@ protected:
         sound.CmpName = encodedPath(base + u".mca"_s);
         if (!encoded.isNull())
             writeOutputFile(sound.CmpName, encoded);
-        int index = state.SoundList.upperBound() + 1;
-        state.SoundList.resize(index);
-        state.SoundList[index] = sound;
+        int index = state.Project.SoundList().upperBound() + 1;
+        state.Project.setSoundList(Resized(state.Project.SoundList(), index));
+        *state.Project.noteSound(index) = sound;
     }
 
     QTemporaryDir folder;
@@ -101,8 +102,8 @@ QByteArray counting(int count, int first)
 
 TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
 {
-    state.Build.PointerTable = kFlagTrue;
-    state.Build.SizePrefix = kFlagTrue;
+    SetBuildOption(state.Project, &BuildSettings::PointerTable, kFlagTrue);
+    SetBuildOption(state.Project, &BuildSettings::SizePrefix, kFlagTrue);
     addSound(u"HELLO"_s, 4, encodedText(10, 1));
     addSound(u"SKIPPED"_s, 5, encodedText(3, 1), false);
     addSound(u"WORLD"_s, 6, encodedText(20, 100, "_USE_KZL_"));
@@ -116,11 +117,11 @@ TEST_F(BinaryOutputTest, TableAndPrefixGiveOffsetsSizesAndEndMark)
     EXPECT_EQ(readOutputFile(encodedPath(u"4_1.kzb"_s)), bytes({10, 0, 0}) + counting(10, 1));
     EXPECT_EQ(readOutputFile(encodedPath(u"6_1.kzb"_s)), bytes({20, 0, 0}) + counting(20, 100));
     EXPECT_FALSE(QFile::exists(encodedPath(u"5_1.kzb"_s)));
-    EXPECT_EQ(state.SoundList[1].BuildSize, 13);
-    EXPECT_EQ(state.SoundList[3].BuildSize, 23);
+    EXPECT_EQ(state.Project.SoundList()[1].BuildSize, 13);
+    EXPECT_EQ(state.Project.SoundList()[3].BuildSize, 23);
     EXPECT_TRUE(run.UsedKZM);
     EXPECT_TRUE(run.UsedKZL);
-    EXPECT_TRUE(isSet(state.Build.UseKZL));
+    EXPECT_TRUE(isSet(state.Project.Build().UseKZL));
     EXPECT_FALSE(run.UsedKZW);
 
     EXPECT_EQ(QString::fromLatin1(readOutputFile(folder.filePath(u"MY PROJECT.INC"_s))),
@@ -172,7 +173,7 @@ TEST_F(BinaryOutputTest, DataLinesAndExplanatoryTexts)
                                "    .db1 7,\r\n"
                                "    .db1 2.5, 3.5, x\r\n";
     addSound(u"HELLO"_s, 4, encoded);
-    state.SoundList[1].Comment = u"# greets the user\r\n#second # text"_s;
+    state.Project.noteSound(1)->Comment = u"# greets the user\r\n#second # text"_s;
 
     ASSERT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Written);
 
@@ -202,7 +203,7 @@ TEST_F(BinaryOutputTest, FailuresEndTheBuildWithoutATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.SoundList.resize(0);
+        state.Project.setSoundList(Resized(state.Project.SoundList(), 0));
         monitor = platform::RecordingLongOperation{};
         addSound(u"HELLO"_s, 4, encodedText(3, 1));
         addSound(u"BROKEN"_s, 5, c.encoded);
@@ -257,7 +258,7 @@ TEST(BinaryOutputFullDisk, EndsTheBuildAtTheFileThatDidNotFitAndKeepsTheOldOne)
         const QDir folder(disk.path());
         ASSERT_TRUE(folder.mkdir(u"My Project_cmp"_s));
         BuilderState state;
-        state.ProjectPath = folder.filePath(u"My Project.vtp"_s);
+        state.Project.setProjectPath(folder.filePath(u"My Project.vtp"_s));
         for (const int handle : {4, 6}) {
             SoundEntry sound;
             sound.Handle = handle;
@@ -265,7 +266,7 @@ TEST(BinaryOutputFullDisk, EndsTheBuildAtTheFileThatDidNotFitAndKeepsTheOldOne)
             sound.Checked = kFlagTrue;
             sound.CmpName = folder.filePath(u"My Project_cmp/%1_1.mca"_s.arg(handle));
             writeOutputFile(sound.CmpName, encoded);
-            state.SoundList.append(sound);
+            state.Project.appendSound(sound);
         }
         if (row.oldBinary)
             writeOutputFile(folder.filePath(u"MY PROJECT.bin"_s), row.oldBinary);
@@ -301,18 +302,18 @@ TEST(BinaryOutputFullDisk, EndsTheBuildAtTheFileThatDidNotFitAndKeepsTheOldOne)
 
 TEST_F(BinaryOutputTest, LimitsOfTheTableFormatAreRefused)
 {
-    state.Build.PointerTable = kFlagTrue;
-    state.SoundList.resize(0x10000);
+    SetBuildOption(state.Project, &BuildSettings::PointerTable, kFlagTrue);
+    state.Project.setSoundList(Resized(state.Project.SoundList(), 0x10000));
     for (int i = 1; i <= 0x10000; ++i) {
-        state.SoundList[i].LabelName = u"S"_s + QString::number(i);
-        state.SoundList[i].Checked = kFlagTrue;
+        state.Project.noteSound(i)->LabelName = u"S"_s + QString::number(i);
+        state.Project.noteSound(i)->Checked = kFlagTrue;
     }
     EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);
     EXPECT_EQ(log.last(), u"Error: the lookup table cannot hold more than 65535 sounds!"_s);
     EXPECT_FALSE(QFile::exists(folder.filePath(u"MY PROJECT.bin"_s)));
 
     // A label edited by hand into something that is no symbol never reaches the generated files.
-    state.SoundList.resize(0);
+    state.Project.setSoundList(Resized(state.Project.SoundList(), 0));
     monitor = platform::RecordingLongOperation{};
     addSound(u"A -DEBUG"_s, 4, encodedText(3, 1));
     EXPECT_EQ(toldAsTheBuild(ui, run, WriteBinaryOutputs(state, run)), WriteEnd::Failed);

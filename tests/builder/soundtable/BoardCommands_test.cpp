@@ -38,13 +38,13 @@ protected:
         ASSERT_TRUE(m_board.start());
 
         BuilderState& state = m_builder->application.state();
-        state.ProjectPath = m_folder.filePath(QStringLiteral("demo.vtp"));
+        state.Project.setProjectPath(m_folder.filePath(QStringLiteral("demo.vtp")));
         ASSERT_TRUE(writeBoardFile(m_folder.filePath(QStringLiteral("DEMO.mco")), QByteArray(3000, '\x3C')));
         state.Settings.KT7Path = m_folder.filePath(QStringLiteral("kt7"));
         ASSERT_TRUE(writeBoardFile(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"), ":00000001FF\r\n"));
         state.Settings.ComPort = 4;
         state.Settings.ComDevices[4] = QString::fromStdString(m_board.portPath());
-        state.BuildOutOfDate = kFlagFalse;
+        state.Project.markBuilt();
         m_savedFolder = QDir::currentPath();
     }
     void TearDown() override { QDir::setCurrent(m_savedFolder); }
@@ -69,8 +69,8 @@ TEST_F(BoardCommandsTest, DownloadProgramsTheBoardAndPlayThenAsksItForASound)
 
     m_builder->application.refresh();
     EXPECT_TRUE(m_builder->view.toolEnabled[QStringLiteral("PlayRs232")]);
-    state.SoundList.append(SoundEntry{});
-    state.SoundList[1].Checked = kFlagTrue;
+    state.Project.appendSound(SoundEntry{});
+    state.Project.noteSound(1)->Checked = kFlagTrue;
     m_builder->view.selected = {1};
     m_board.clearLog();
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("PlayRs232")));

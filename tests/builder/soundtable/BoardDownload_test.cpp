@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "builder/soundtable/BoardCountDown.h"
 #include "builder/soundtable/BoardDownload.h"
 #include "builder/soundtable/IntelHex.h"
@@ -108,7 +109,7 @@ public:
         projectFolder = root + QStringLiteral("/my projects");
         kt7 = root + QStringLiteral("/kt7 root");
         binFolder = root + QStringLiteral("/program/bin");
-        state.ProjectPath = projectFolder + QStringLiteral("/my song.vtp");
+        state.Project.setProjectPath(projectFolder + QStringLiteral("/my song.vtp"));
         QByteArray module;
         for (int i = 0; i < 700; ++i)
             module.append(char(i * 7));
@@ -121,7 +122,7 @@ public:
         state.Settings.KT7Path = kt7;
         state.Settings.ComPort = 2;
         state.Settings.ComDevices[2] = root + QStringLiteral("/no port");
-        state.BuildOutOfDate = kFlagFalse;
+        state.Project.markBuilt();
         state.BoardLoaded = kFlagTrue;  // from an earlier download
         record = std::make_unique<ScopedEnv>("FAKE_LINKER_RECORD", recordFile().toUtf8());
         savedFolder = QDir::currentPath();
@@ -211,15 +212,15 @@ TEST_F(BoardDownloadTest, AProjectThatCannotBeDownloadedIsRefusedBeforeLinking)
         QString text;
     };
     const std::vector<Row> rows = {
-        {"binary output", [](auto& t) { t.useImageRoute(), t.state.Build.BinaryOutput = kFlagTrue; },
+        {"binary output", [](auto& t) { t.useImageRoute(), SetBuildOption(t.state.Project, &BuildSettings::BinaryOutput, kFlagTrue); },
          mustBeBuilt + QStringLiteral("with linkable output option.")},
         {"another address space",
-         [](auto& t) { t.useImageRoute(), t.state.Build.AddressSpace = QStringLiteral("DATA"); },
+         [](auto& t) { t.useImageRoute(), SetBuildOption(t.state.Project, &BuildSettings::AddressSpace, QStringLiteral("DATA")); },
          mustBeBuilt + QStringLiteral("with the address space CONST.")},
         {"a bottom address above 0",
-         [](auto& t) { t.useImageRoute(), t.state.Build.LinkAddressBottom = QStringLiteral("4000h"); },
+         [](auto& t) { t.useImageRoute(), SetBuildOption(t.state.Project, &BuildSettings::LinkAddressBottom, QStringLiteral("4000h")); },
          mustBeBuilt + QStringLiteral("with options set to load at or above address 0.")},
-        {"top down", [](auto& t) { t.useImageRoute(), t.state.Build.TopDown = kFlagTrue; },
+        {"top down", [](auto& t) { t.useImageRoute(), SetBuildOption(t.state.Project, &BuildSettings::TopDown, kFlagTrue); },
          mustBeBuilt + QStringLiteral("with options set to load at or above address 0.")},
         {"no object module",
          [](auto& t) { t.useImageRoute(), QFile::remove(t.projectFolder + QStringLiteral("/MY SONG.mco")); },
@@ -351,7 +352,7 @@ TEST_F(BoardDownloadTest, TheToolchainRouteNamesTheSegmentTheBuildWrote)
     const auto useProject = [&](const QString& file, const QString& module) {
         restart();
         useToolchainRoute();
-        state.ProjectPath = projectFolder + QLatin1Char('/') + file;
+        state.Project.setProjectPath(projectFolder + QLatin1Char('/') + file);
         ASSERT_TRUE(writeFile(projectFolder + QLatin1Char('/') + module, "module"));
         download();
     };
@@ -648,7 +649,7 @@ TEST_F(BoardDownloadTest, ImagesTheBoardCannotHoldAreRefused)
         SCOPED_TRACE(row.name);
         ui.clear();
         window = ScriptedDownloadWindow{};
-        state.Build.UseKZL = toFlag(row.zeroWait);
+        SetBuildOption(state.Project, &BuildSettings::UseKZL, toFlag(row.zeroWait));
         useImageRoute(row.zeroWait ? QStringLiteral("EVALPLAYZWS.HEX") : QStringLiteral("EVALPLAY.HEX"));
         linkerWrites(hexWithByteAt(row.highest));
         startBoard(row.model);
@@ -667,7 +668,7 @@ TEST_F(BoardDownloadTest, ImagesTheBoardCannotHoldAreRefused)
 
 TEST_F(BoardDownloadTest, AZeroWaitProjectUsesTheBoardsZeroWaitMemory)
 {
-    state.Build.UseKZW = kFlagTrue;
+    SetBuildOption(state.Project, &BuildSettings::UseKZW, kFlagTrue);
     useImageRoute(QStringLiteral("EVALPLAYZWS.HEX"));
     useImageRoute(QStringLiteral("EVALPLAY.HEX"));
     startBoard(BoardModel::of(4, 1, 0xB9));
@@ -735,9 +736,9 @@ public:
     void addSounds(int count, const std::vector<int>& checked)
     {
         for (int i = 0; i < count; ++i)
-            state.SoundList.append(SoundEntry{});
+            state.Project.appendSound(SoundEntry{});
         for (int index : checked)
-            state.SoundList[index].Checked = kFlagTrue;
+            state.Project.noteSound(index)->Checked = kFlagTrue;
     }
     std::string sent(std::size_t count)
     {

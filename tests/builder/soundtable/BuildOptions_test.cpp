@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "builder/soundtable/BuildOptions.h"
 #include "support/ScriptedBuildDialogs.h"
 #include "support/ScriptedUserInterface.h"
@@ -74,25 +75,25 @@ TEST(BuildOptions, TheDialogShowsTheSettingsAndStoresOnlyWhatChanged)
     EXPECT_TRUE(shown.deleteOld);
 
     BuilderState state;
-    state.Build = settings;
+    state.Project.setBuild(settings);
     StoreBuildOptions(state, shown);
-    EXPECT_EQ(state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(state.Project.ProjectModified(), kFlagFalse);
 
     // A space the dialog does not know shows as DATA and is stored as DATA.
-    state.Build.AddressSpace = QStringLiteral("data");
-    shown = BuildOptionsFromSettings(state.Build);
+    SetBuildOption(state.Project, &BuildSettings::AddressSpace, QStringLiteral("data"));
+    shown = BuildOptionsFromSettings(state.Project.Build());
     EXPECT_EQ(shown.otherSpace, 0);
     StoreBuildOptions(state, shown);
-    EXPECT_EQ(state.Build.AddressSpace, QStringLiteral("DATA"));
-    EXPECT_EQ(state.ProjectModified, kFlagTrue);
+    EXPECT_EQ(state.Project.Build().AddressSpace, QStringLiteral("DATA"));
+    EXPECT_EQ(state.Project.ProjectModified(), kFlagTrue);
 
-    state.ProjectModified = kFlagFalse;
+    state.Project.markSaved();
     shown.alignSize = QStringLiteral("100h");
     shown.templatePages = QStringLiteral("2.5");
     StoreBuildOptions(state, shown);
-    EXPECT_EQ(state.Build.AlignSize, 256);
-    EXPECT_EQ(state.Build.NumTemplates, 2);
-    EXPECT_EQ(state.ProjectModified, kFlagTrue);
+    EXPECT_EQ(state.Project.Build().AlignSize, 256);
+    EXPECT_EQ(state.Project.Build().NumTemplates, 2);
+    EXPECT_EQ(state.Project.ProjectModified(), kFlagTrue);
 }
 
 TEST(BuildOptions, AlignSizesThatAreNotPowersOfTwoAreRefusedOnlyForAbsoluteDataSegments)
@@ -126,7 +127,7 @@ TEST(BuildOptions, AlignSizesThatAreNotPowersOfTwoAreRefusedOnlyForAbsoluteDataS
         // After the warning the user puts a valid size.
         dialogs.answerOptions(BuildDialogButton::Ok, [](BuildOptionsValues& v) { v.alignSize = QStringLiteral("4"); });
         EXPECT_TRUE(RunBuildOptions(state, ui, dialogs, QStringLiteral("DEMO"))) << row.name;
-        EXPECT_EQ(state.Build.AlignSize, row.stored) << row.name;
+        EXPECT_EQ(state.Project.Build().AlignSize, row.stored) << row.name;
         EXPECT_EQ(int(ui.messages().size()), row.warnings) << row.name;
         if (row.warnings == 1) {
             EXPECT_EQ(ui.messages()[0].text, warning);
@@ -135,7 +136,7 @@ TEST(BuildOptions, AlignSizesThatAreNotPowersOfTwoAreRefusedOnlyForAbsoluteDataS
             // The dialog came back showing the stored, still invalid size.
             EXPECT_EQ(dialogs.optionsRequests.at(1).values.alignSize, QString::fromLatin1(row.align)) << row.name;
         }
-        EXPECT_EQ(state.ProjectModified, kFlagTrue) << row.name;
+        EXPECT_EQ(state.Project.ProjectModified(), kFlagTrue) << row.name;
     }
 }
 
@@ -150,9 +151,9 @@ TEST(BuildOptions, CancelEndsTheLoopKeepingWhatAnEarlierOkStored)
     });
     dialogs.answerOptions(BuildDialogButton::Cancel);
     EXPECT_FALSE(RunBuildOptions(state, ui, dialogs, QStringLiteral("DEMO")));
-    EXPECT_EQ(state.Build.AddressSpace, QStringLiteral("DATA"));
-    EXPECT_EQ(state.Build.AlignSize, 3);
-    EXPECT_EQ(state.ProjectModified, kFlagTrue);
+    EXPECT_EQ(state.Project.Build().AddressSpace, QStringLiteral("DATA"));
+    EXPECT_EQ(state.Project.Build().AlignSize, 3);
+    EXPECT_EQ(state.Project.ProjectModified(), kFlagTrue);
 }
 
 }  // namespace

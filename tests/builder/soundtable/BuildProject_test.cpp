@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "SoundTableProject.h"
 
 #include "builder/soundtable/BuildProject.h"
@@ -27,7 +28,7 @@ protected:
         QFile::link(QStringLiteral(PHON_FAKES_DIR "/objmake"), p.bin(QStringLiteral("objmake")));
         p.addSound(SoundSpeech, QStringLiteral("HELLO"), SoundTableProject::speechData(QStringLiteral("KZM_")));
         p.addSound(SoundSpeech, QStringLiteral("WORLD"), SoundTableProject::speechData(QStringLiteral("KZH_")));
-        p.state.BuildOutOfDate = kFlagTrue;
+        p.state.Project.markBuildOutOfDate();
         p.state.BoardLoaded = kFlagTrue;
     }
 
@@ -100,7 +101,7 @@ TEST_F(BuildProjectTest, LinkableBuildWritesTheModuleAndTheObjectBesideTheProjec
     EXPECT_TRUE(readCrLfText(p.project(QStringLiteral("DEMO.INC"))).contains(QStringLiteral("SND_")));
     EXPECT_EQ(readCrLfText(p.project(QStringLiteral("DEMO.INC"))), readCrLfText(p.bin(QStringLiteral("ALONE.INC"))));
     EXPECT_EQ(readCrLfText(p.project(QStringLiteral("DEMO.H"))), readCrLfText(p.bin(QStringLiteral("ALONE.H"))));
-    EXPECT_EQ(p.state.BuildOutOfDate, kFlagFalse);
+    EXPECT_EQ(p.state.Project.BuildOutOfDate(), kFlagFalse);
     EXPECT_EQ(p.state.BoardLoaded, kFlagFalse);
 
     // Run in the bin folder on the work file, which is gone afterwards with the other work files.
@@ -119,7 +120,7 @@ TEST_F(BuildProjectTest, LinkableBuildWritesTheModuleAndTheObjectBesideTheProjec
 TEST_F(BuildProjectTest, AFailingObjectMakerLeavesTheSourceAndTheTextsAndTheBuildOutOfDate)
 {
     ScopedEnv fail("OBJMAKE_FAIL", "1");
-    p.state.SoundList.resize(1);
+    p.state.Project.setSoundList(Resized(p.state.Project.SoundList(), 1));
     buildWithOk();
     EXPECT_TRUE(dialogs.log.contains(QStringLiteral("Error: unable to create .MCO file!")));
     EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
@@ -127,7 +128,7 @@ TEST_F(BuildProjectTest, AFailingObjectMakerLeavesTheSourceAndTheTextsAndTheBuil
     EXPECT_FALSE(QFile::exists(p.project(QStringLiteral("DEMO.MCO"))));
     EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.INC"))));
     EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.H"))));
-    EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
+    EXPECT_EQ(p.state.Project.BuildOutOfDate(), kFlagTrue);
     // KZM alone needs no report.
     EXPECT_TRUE(p.ui.messages().empty());
 }
@@ -147,8 +148,8 @@ TEST_F(BuildProjectTest, CancelledOptionsChangeAndDeleteNothing)
     leaveOldOutputs();
     dialogs.answerOptions(BuildDialogButton::Cancel, [](BuildOptionsValues& v) { v.binary = true; });
     build();
-    EXPECT_EQ(p.state.Build.BinaryOutput, kFlagFalse);
-    EXPECT_EQ(p.state.ProjectModified, kFlagFalse);
+    EXPECT_EQ(p.state.Project.Build().BinaryOutput, kFlagFalse);
+    EXPECT_EQ(p.state.Project.ProjectModified(), kFlagFalse);
     EXPECT_EQ(p.state.BoardLoaded, kFlagTrue);
     EXPECT_EQ(oldOutputsLeft().size(), 6);
     EXPECT_TRUE(dialogs.events.isEmpty());
@@ -170,7 +171,7 @@ TEST_F(BuildProjectTest, RefusedBuildsKeepEarlierOutputsAndTheChosenOptions)
          [](SoundTableProject& p) {
              p.addSound(SoundVoiceOver, QStringLiteral("VO"));
              p.addSound(SoundMidi, QStringLiteral("TUNE"));
-             p.addSound(SoundSentence, QStringLiteral("S")).Comment = QStringLiteral("HELLO");
+             p.addSound(SoundSentence, QStringLiteral("S"))->Comment = QStringLiteral("HELLO");
          },
          true, "Binary Output Error: Error: you cannot include sentences in a project when creating binary outputs."},
         {"binary with MIDI", [](SoundTableProject& p) { p.addSound(SoundMidi, QStringLiteral("TUNE")); }, true,
@@ -180,29 +181,29 @@ TEST_F(BuildProjectTest, RefusedBuildsKeepEarlierOutputsAndTheChosenOptions)
          "outputs."},
         {"nothing checked",
          [](SoundTableProject& p) {
-             for (SoundEntry& sound : p.state.SoundList)
-                 sound.Checked = kFlagFalse;
+             for (int i = 1; i <= p.state.Project.SoundList().upperBound(); ++i)
+                 p.state.Project.noteSound(i)->Checked = kFlagFalse;
          },
          false, "Build Error: Error: no sounds are check-marked to be included in the Build!"},
-        {"empty label", [](SoundTableProject& p) { p.state.SoundList[2].LabelName.clear(); }, false,
+        {"empty label", [](SoundTableProject& p) { p.state.Project.noteSound(2)->LabelName.clear(); }, false,
          "Build Error: Error: one or more sounds have no label assigned!"},
         {"label edited by hand",
-         [](SoundTableProject& p) { p.state.SoundList[2].LabelName = QStringLiteral("W'\r\n.lnkcmd '-X"); }, false,
+         [](SoundTableProject& p) { p.state.Project.noteSound(2)->LabelName = QStringLiteral("W'\r\n.lnkcmd '-X"); }, false,
          "Build Error: Error: the label of sound 'W'\r\n.lnkcmd '-X' holds characters other than letters, digits "
          "and \"_\"!"},
         {"two checked sounds with one label",
          [](SoundTableProject& p) {
              p.addSound(SoundSpeech, QStringLiteral("HELLO"), SoundTableProject::speechData());
-             p.addSound(SoundSentence, QStringLiteral("WORLD")).Comment = QStringLiteral("HELLO");
+             p.addSound(SoundSentence, QStringLiteral("WORLD"))->Comment = QStringLiteral("HELLO");
              p.addSound(SoundSpeech, QStringLiteral("HELLO"), SoundTableProject::speechData());
          },
          false, "Build Error: Error: two or more check-marked sounds have the same label: HELLO, WORLD!"},
         {"sentence not fit for the build",
          [](SoundTableProject& p) {
-             p.addSound(SoundSentence, QStringLiteral("S")).Comment = QStringLiteral("NOBODY");
+             p.addSound(SoundSentence, QStringLiteral("S"))->Comment = QStringLiteral("NOBODY");
          },
          false, "Sentence Error: Error: unknown label referenced in sentence 'S':\r\n --> NOBODY"},
-        {"compression declined", [](SoundTableProject& p) { p.state.SoundList[1].CmpCurrent = kFlagFalse; }, false,
+        {"compression declined", [](SoundTableProject& p) { p.state.Project.noteSound(1)->CmpCurrent = kFlagFalse; }, false,
          "Build Error: Error: some check-marked sounds are not compressed yet!\r\nDo you want to compress them now?"},
     };
     for (const auto& row : rows) {
@@ -215,7 +216,7 @@ TEST_F(BuildProjectTest, RefusedBuildsKeepEarlierOutputsAndTheChosenOptions)
         for (const QString& name : kOutputs)
             SoundTableProject::writeFile(q.project(name), {QStringLiteral("old")});
         SoundTableProject::writeFile(q.project(QStringLiteral("DEMO_cmp/1.kzb")), {QStringLiteral("old")});
-        if (!isSet(q.state.SoundList[1].CmpCurrent))
+        if (!isSet(q.state.Project.SoundList()[1].CmpCurrent))
             q.ui.answerMessage(MessageAnswer::No);
         ScriptedBuildDialogs scripted;
         scripted.answerOptions(BuildDialogButton::Ok, [&row](BuildOptionsValues& v) {
@@ -231,26 +232,26 @@ TEST_F(BuildProjectTest, RefusedBuildsKeepEarlierOutputsAndTheChosenOptions)
         EXPECT_FALSE(scripted.log.contains(QStringLiteral("Done!"))) << row.name;
         for (const QString& name : kOutputs + QStringList{QStringLiteral("DEMO_cmp/1.kzb")})
             EXPECT_EQ(readCrLfText(q.project(name)), QStringLiteral("old\n")) << row.name << " " << name.toStdString();
-        EXPECT_EQ(isSet(q.state.Build.BinaryOutput), row.binary) << row.name;
-        EXPECT_EQ(q.state.ProjectModified, row.binary ? kFlagTrue : kFlagFalse) << row.name;
+        EXPECT_EQ(isSet(q.state.Project.Build().BinaryOutput), row.binary) << row.name;
+        EXPECT_EQ(q.state.Project.ProjectModified(), row.binary ? kFlagTrue : kFlagFalse) << row.name;
     }
 }
 
 TEST_F(BuildProjectTest, CompressionIsOfferedOnceAndABuildEndsWithTheSoundsItCouldNotCompress)
 {
-    p.addSound(SoundSentence, QStringLiteral("S")).Comment = QStringLiteral("WORLD");
+    p.addSound(SoundSentence, QStringLiteral("S"))->Comment = QStringLiteral("WORLD");
     for (const bool compressable : {true, false}) {
         SCOPED_TRACE(compressable);
-        p.state.SoundList[1].CmpCurrent = kFlagFalse;
+        p.state.Project.noteSound(1)->CmpCurrent = kFlagFalse;
         p.ui.clear();
         dialogs.events.clear();
         QList<int> flags;
         compress = [&](int f) {
             flags << f;
             // The first sound is compressed; the second stays as it was, as a sound whose encoder fails.
-            p.state.SoundList[1].CmpCurrent = kFlagTrue;
+            p.state.Project.noteSound(1)->CmpCurrent = kFlagTrue;
         };
-        p.state.SoundList[2].CmpCurrent = toFlag(compressable);
+        p.state.Project.noteSound(2)->CmpCurrent = toFlag(compressable);
         p.ui.answerMessage(MessageAnswer::Yes);
         p.ui.answerMessage(MessageAnswer::Yes);
         buildWithOk();
@@ -263,7 +264,7 @@ TEST_F(BuildProjectTest, CompressionIsOfferedOnceAndABuildEndsWithTheSoundsItCou
             EXPECT_EQ(dialogs.events.count(QStringLiteral("open")), 2);
             EXPECT_EQ(dialogs.log.first(), QStringLiteral("Building project DEMO..."));
             EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
-            EXPECT_EQ(p.state.BuildOutOfDate, kFlagFalse);
+            EXPECT_EQ(p.state.Project.BuildOutOfDate(), kFlagFalse);
             continue;
         }
         ASSERT_EQ(messages.size(), 2u);
@@ -272,19 +273,19 @@ TEST_F(BuildProjectTest, CompressionIsOfferedOnceAndABuildEndsWithTheSoundsItCou
         EXPECT_EQ(messages[1].buttons, MessageButtons::Ok);
         EXPECT_EQ(dialogs.events.last(), QStringLiteral("close"));
         EXPECT_FALSE(dialogs.log.contains(QStringLiteral("Done!")));
-        EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
+        EXPECT_EQ(p.state.Project.BuildOutOfDate(), kFlagTrue);
     }
 }
 
 TEST_F(BuildProjectTest, ASoundWhoseDataCannotBeWrittenEndsTheBuildWithoutDone)
 {
-    QFile::remove(p.state.SoundList[2].CmpName);
+    QFile::remove(p.state.Project.SoundList()[2].CmpName);
     buildWithOk();
     EXPECT_FALSE(dialogs.log.contains(QStringLiteral("Done!")));
     EXPECT_FALSE(dialogs.log.contains(QStringLiteral("    creating DEMO.MCO ...")));
     EXPECT_EQ(dialogs.events, (QStringList{QStringLiteral("open"), QStringLiteral("wait"), QStringLiteral("close")}));
     EXPECT_FALSE(QFile::exists(p.project(QStringLiteral("DEMO.MCO"))));
-    EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
+    EXPECT_EQ(p.state.Project.BuildOutOfDate(), kFlagTrue);
 }
 
 // The finished source and object module move beside the project; one that cannot is a log line naming both
@@ -297,14 +298,14 @@ TEST_F(BuildProjectTest, AnOutputThatCannotMoveIntoPlaceIsLoggedWithBothFilesAnd
         QFile::remove(blocked);  // what the build before left
         ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in the way")));
         dialogs.log.clear();
-        p.state.BuildOutOfDate = kFlagTrue;
+        p.state.Project.markBuildOutOfDate();
         buildWithOk();
         const QString work = QDir::cleanPath(p.bin(QString())) + QStringLiteral("/TEMP") + blocked.right(4);
         EXPECT_TRUE(dialogs.log.contains(QStringLiteral("Error: unable to move ") + work + QStringLiteral(" to ")
                                          + blocked + QStringLiteral(": Is a directory")))
             << dialogs.log.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(dialogs.log.last(), QStringLiteral("Done!"));
-        EXPECT_EQ(p.state.BuildOutOfDate, QLatin1String(output) == QLatin1String("DEMO.MCO") ? kFlagTrue : kFlagFalse);
+        EXPECT_EQ(p.state.Project.BuildOutOfDate(), QLatin1String(output) == QLatin1String("DEMO.MCO") ? kFlagTrue : kFlagFalse);
         ASSERT_TRUE(QDir(blocked).removeRecursively());
     }
 }
@@ -328,7 +329,7 @@ TEST_F(BuildProjectTest, AFullDiskEndsTheBuildWithoutAnOutputOrDone)
         SCOPED_TRACE(room);
         p.ui.clear();
         dialogs.log.clear();
-        p.state.BuildOutOfDate = kFlagTrue;
+        p.state.Project.markBuildOutOfDate();
         {
             ScopedFileSizeLimit full(room);
             ASSERT_TRUE(full.ok());
@@ -339,7 +340,7 @@ TEST_F(BuildProjectTest, AFullDiskEndsTheBuildWithoutAnOutputOrDone)
                   ("Error: unable to write " + p.bin(QStringLiteral("TEMP.MCA")) + ": File too large").toStdString());
         for (const QString& name : kOutputs)
             EXPECT_FALSE(QFile::exists(p.project(name))) << name.toStdString();
-        EXPECT_EQ(p.state.BuildOutOfDate, kFlagTrue);
+        EXPECT_EQ(p.state.Project.BuildOutOfDate(), kFlagTrue);
     }
 }
 
@@ -361,7 +362,7 @@ TEST(BuildNames, TheProjectSymbolKeepsOnlyCharactersOfAnAssemblerSymbol)
     EXPECT_EQ(ProjectSymbolName(QStringLiteral("CAFÉ")), QStringLiteral("CAF_"));
 
     BuilderState state;
-    state.ProjectPath = QStringLiteral("/projects/my song.vtp");
+    state.Project.setProjectPath(QStringLiteral("/projects/my song.vtp"));
     const BuildRun run = MakeBuildRun(state);
     EXPECT_EQ(run.name, QStringLiteral("MY SONG"));
     EXPECT_EQ(run.symbol, QStringLiteral("MY_SONG"));
@@ -429,9 +430,9 @@ TEST_F(BuildProjectTest, BinaryBuildWritesTheTableAndDeletesStalePerSoundFilesOn
         EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.bin"))));
         EXPECT_TRUE(QFile::exists(p.project(QStringLiteral("DEMO.INC"))));
         EXPECT_EQ(QFile::exists(stale), !deleteOld);
-        EXPECT_GT(p.state.SoundList[1].BuildSize, 0);
+        EXPECT_GT(p.state.Project.SoundList()[1].BuildSize, 0);
         // The binary build never clears the out-of-date mark: only an object module does.
-        EXPECT_TRUE(isSet(p.state.BuildOutOfDate));
+        EXPECT_TRUE(isSet(p.state.Project.BuildOutOfDate()));
         ASSERT_FALSE(p.ui.messages().empty());
         EXPECT_TRUE(p.ui.messages().back().text.startsWith(QStringLiteral("The following compression methods")));
     }

@@ -27,7 +27,8 @@ protected:
     // A checked MIDI sound with its encoding log, and one custom instrument.
     SoundEntry& addMidi(const QString& label, const QStringList& log)
     {
-        SoundEntry& sound = p.addSound(SoundMidi, label, {kMidiData[0], kMidiData[1]});
+        const SoundEdit soundEdit = p.addSound(SoundMidi, label, {kMidiData[0], kMidiData[1]});
+        SoundEntry& sound = *soundEdit;
         sound.LogName = p.project(label + QStringLiteral(".log"));
         if (!log.isEmpty())
             SoundTableProject::writeFile(sound.LogName, log);
@@ -36,7 +37,7 @@ protected:
 
     void addInstrument(const QString& path, bool standard = false, bool checked = true)
     {
-        p.state.InstrumentList.append({path, toFlag(checked), toFlag(standard)});
+        p.state.Project.insertInstrument(p.state.Project.InstrumentList().upperBound() + 1, {path, toFlag(checked), toFlag(standard)});
     }
 
     WriteEnd build() { return p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))); }
@@ -73,10 +74,10 @@ TEST_F(InstrumentDatabase, UsageFailsOnAMissingOrIncompleteLog)
         {}, {QStringLiteral("INST x"), QStringLiteral("y")}, {QStringLiteral("x"), QStringLiteral("NOTESCAN")}};
     for (const QStringList& log : logs) {
         SoundTableProject::writeFile(p.project(QStringLiteral("last.log")), {});
-        p.state.SoundList.clear();
+        p.state.Project.setSoundList({});
         addMidi(QStringLiteral("M"), log);
         if (log.isEmpty())
-            QFile::remove(p.state.SoundList[1].LogName);
+            QFile::remove(p.state.Project.SoundList()[1].LogName);
         EXPECT_FALSE(WriteInstrumentUsage(p.state, p.bin(QStringLiteral("usage.txt")))) << log.join('|').toStdString();
     }
 }
@@ -153,11 +154,12 @@ TEST_P(DatabaseFailures, EndTheSourceWithABox)
 {
     const DatabaseFailure& c = GetParam();
     SoundTableProject p;
-    SoundEntry& sound = p.addSound(SoundMidi, QStringLiteral("TUNE"), {kMidiData[0], kMidiData[1]});
+    const SoundEdit soundEdit = p.addSound(SoundMidi, QStringLiteral("TUNE"), {kMidiData[0], kMidiData[1]});
+    SoundEntry& sound = *soundEdit;
     sound.LogName = p.project(QStringLiteral("tune.log"));
     SoundTableProject::writeFile(sound.LogName, midiLog(QStringLiteral("piano")));
     SoundTableProject::writeFile(p.project(QStringLiteral("flute.zon")), {});
-    p.state.InstrumentList.append({p.project(QStringLiteral("flute.zon")), kFlagTrue, kFlagFalse});
+    p.state.Project.insertInstrument(p.state.Project.InstrumentList().upperBound() + 1, {p.project(QStringLiteral("flute.zon")), kFlagTrue, kFlagFalse});
     SoundTableProject::writeFile(p.project(QStringLiteral("DEMO.LOG")), {QStringLiteral("an old log")});
     c.setUp(p);
     ScopedEnv fail("BANKMAKE_FAIL", c.failBankMaker ? QByteArray("1") : QByteArray());
@@ -174,7 +176,7 @@ TEST_P(DatabaseFailures, EndTheSourceWithABox)
 INSTANTIATE_TEST_SUITE_P(
     Steps, DatabaseFailures,
     ::testing::Values(
-        DatabaseFailure{"no_instruments", [](SoundTableProject& p) { p.state.InstrumentList.clear(); },
+        DatabaseFailure{"no_instruments", [](SoundTableProject& p) { p.state.Project.setInstrumentList({}); },
                         [](const SoundTableProject&) {
                             return QStringLiteral(
                                 "Error: No instruments selected.  Select instruments using Music\\Instruments menu.");
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         DatabaseFailure{"no_library_folder",
                         [](SoundTableProject& p) {
                             p.state.Settings.KT7Path = p.project(QStringLiteral("missing"));
-                            p.state.InstrumentList.append({QStringLiteral("piano\\grand.zon"), kFlagTrue, kFlagTrue});
+                            p.state.Project.insertInstrument(p.state.Project.InstrumentList().upperBound() + 1, {QStringLiteral("piano\\grand.zon"), kFlagTrue, kFlagTrue});
                         },
                         [](const SoundTableProject&) {
                             return QStringLiteral("Error: cannot find Trellic path. You need to use \r\nthe "
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return QStringLiteral("Error: cannot find instrument file:\r\n")
                                    + p.project(QStringLiteral("flute.zon"));
                         }},
-        DatabaseFailure{"usage_log_missing", [](SoundTableProject& p) { QFile::remove(p.state.SoundList[1].LogName); },
+        DatabaseFailure{"usage_log_missing", [](SoundTableProject& p) { QFile::remove(p.state.Project.SoundList()[1].LogName); },
                         [](const SoundTableProject&) {
                             return QStringLiteral("Error: could not create master instrument usage list.\r\nPossible "
                                                   "missing or corrupted log file for a MIDI sound.");

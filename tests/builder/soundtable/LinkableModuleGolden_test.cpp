@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "SoundTableProject.h"
 
 #include "builder/soundtable/LinkableModule.h"
@@ -44,7 +45,8 @@ QStringList goldenMidiLog(const QString& instrument)
 void addMusic(SoundTableProject& p)
 {
     for (const QString& label : {QStringLiteral("TUNE"), QStringLiteral("JINGLE")}) {
-        SoundEntry& sound = p.addSound(SoundMidi, label, midiData());
+        const SoundEdit soundEdit = p.addSound(SoundMidi, label, midiData());
+        SoundEntry& sound = *soundEdit;
         sound.LogName = p.project(label + QStringLiteral(".log"));
         SoundTableProject::writeFile(sound.LogName, goldenMidiLog(label.toLower()));
     }
@@ -53,9 +55,9 @@ void addMusic(SoundTableProject& p)
     SoundTableProject::writeFile(library + QStringLiteral("/data/music/instruments/piano/grand.zon"), {});
     SoundTableProject::writeFile(p.project(QStringLiteral("flute.zon")), {});
     p.state.Settings.KT7Path = library;
-    p.state.InstrumentList.append({QStringLiteral("piano\\grand.zon"), kFlagTrue, kFlagTrue});
-    p.state.InstrumentList.append({QStringLiteral("/unused.zon"), kFlagFalse, kFlagFalse});
-    p.state.InstrumentList.append({p.project(QStringLiteral("flute.zon")), kFlagTrue, kFlagFalse});
+    p.state.Project.insertInstrument(p.state.Project.InstrumentList().upperBound() + 1, {QStringLiteral("piano\\grand.zon"), kFlagTrue, kFlagTrue});
+    p.state.Project.insertInstrument(p.state.Project.InstrumentList().upperBound() + 1, {QStringLiteral("/unused.zon"), kFlagFalse, kFlagFalse});
+    p.state.Project.insertInstrument(p.state.Project.InstrumentList().upperBound() + 1, {p.project(QStringLiteral("flute.zon")), kFlagTrue, kFlagFalse});
 }
 
 struct GoldenCase {
@@ -112,47 +114,47 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         GoldenCase{"data_absolute",
                    [](SoundTableProject& p) {
-                       p.state.Build.AddressSpace = QStringLiteral("DATA");
-                       p.state.Build.IncludeReserve = kFlagTrue;
-                       p.state.Build.NumReserve = 4;
-                       p.state.Build.IncludeTemplates = kFlagTrue;
-                       p.state.Build.NumTemplates = 31;
-                       p.state.Build.IncludeMessaging = kFlagTrue;
-                       p.state.Build.AlignSize = 256;
+                       SetBuildOption(p.state.Project, &BuildSettings::AddressSpace, QStringLiteral("DATA"));
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeReserve, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::NumReserve, 4);
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeTemplates, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::NumTemplates, 31);
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeMessaging, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::AlignSize, 256);
                        p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
                        p.addSound(SoundSpeech, QStringLiteral("A_LABEL_LONGER_THAN_19"),
                                   SoundTableProject::speechData())
-                           .Comment = QStringLiteral("# first note\r\n# second note\r\n");
+                           ->Comment = QStringLiteral("# first note\r\n# second note\r\n");
                    }},
         GoldenCase{"data_relocatable",
                    [](SoundTableProject& p) {
-                       p.state.Build.AddressSpace = QStringLiteral("DATA");
-                       p.state.Build.DataRSEG = kFlagTrue;
-                       p.state.Build.IncludeReserve = kFlagTrue;
-                       p.state.Build.IncludeTemplates = kFlagTrue;
-                       p.state.Build.IncludeMessaging = kFlagTrue;
-                       p.state.Build.AlignSize = 256;
+                       SetBuildOption(p.state.Project, &BuildSettings::AddressSpace, QStringLiteral("DATA"));
+                       SetBuildOption(p.state.Project, &BuildSettings::DataRSEG, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeReserve, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeTemplates, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeMessaging, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::AlignSize, 256);
                        p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
                    }},
         GoldenCase{"ndata",
                    [](SoundTableProject& p) {
-                       p.state.Build.AddressSpace = QStringLiteral("NDATA");
-                       p.state.Build.IncludeReserve = kFlagTrue;
-                       p.state.Build.NumReserve = 0;
+                       SetBuildOption(p.state.Project, &BuildSettings::AddressSpace, QStringLiteral("NDATA"));
+                       SetBuildOption(p.state.Project, &BuildSettings::IncludeReserve, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::NumReserve, 0);
                        p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
                        addMusic(p);
                    }},
         GoldenCase{"fdata",
                    [](SoundTableProject& p) {
-                       p.state.Build.AddressSpace = QStringLiteral("FDATA");
-                       p.state.Build.DataRSEG = kFlagTrue;
+                       SetBuildOption(p.state.Project, &BuildSettings::AddressSpace, QStringLiteral("FDATA"));
+                       SetBuildOption(p.state.Project, &BuildSettings::DataRSEG, kFlagTrue);
                        p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
                        p.addSound(SoundVoiceOver, QStringLiteral("V"), voiceOverData(), QStringLiteral("4-BIT LA"));
                    }},
         GoldenCase{"top_down",
                    [](SoundTableProject& p) {
-                       p.state.Build.TopDown = kFlagTrue;
-                       p.state.Build.LinkAddressTop = QStringLiteral("3ffffh");
+                       SetBuildOption(p.state.Project, &BuildSettings::TopDown, kFlagTrue);
+                       SetBuildOption(p.state.Project, &BuildSettings::LinkAddressTop, QStringLiteral("3ffffh"));
                        p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
                        addMusic(p);
                    }},
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](SoundTableProject& p) {
                        p.addSound(SoundSpeech, QStringLiteral("HELLO"), SoundTableProject::speechData());
                        p.addSound(SoundSpeech, QStringLiteral("WORLD"), SoundTableProject::speechData());
-                       p.addSound(SoundSentence, QStringLiteral("GREETING")).Comment =
+                       p.addSound(SoundSentence, QStringLiteral("GREETING"))->Comment =
                            QStringLiteral("$40 HELLO # says hello\r\n$100, WORLD ; not collected\r\n");
                    }},
         GoldenCase{"voice_over",

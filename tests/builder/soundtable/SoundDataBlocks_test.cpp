@@ -1,3 +1,4 @@
+#include "support/ProjectSetup.h"
 #include "SoundTableProject.h"
 
 #include "builder/soundtable/LinkableModule.h"
@@ -106,17 +107,17 @@ protected:
 
 TEST_F(SpeechData, PassesThroughThePlaybackVolumeAndKeepsCapitalEnd)
 {
-    p.addSound(SoundSpeech, QStringLiteral("HALF"), SoundTableProject::speechData()).Volume = 50;
+    p.addSound(SoundSpeech, QStringLiteral("HALF"), SoundTableProject::speechData())->Volume = 50;
     p.addSound(SoundSpeech, QStringLiteral("DOUBLE"),
                {QStringLiteral("#label#:"), QStringLiteral("    .db1 9, 45, 1, 5"), QStringLiteral("    .END"),
                 QStringLiteral("_USE_KZW_"), QStringLiteral("    .end"), QStringLiteral("after the end")})
-        .Volume = 200;
+        ->Volume = 200;
     const QString text = build();
     // A gain of 301 becomes 151 (150.5 + 0.5, whole part) and 602.
     EXPECT_TRUE(text.contains(QStringLiteral("; PH volume factor = 50\n\n    .db1  2, 151, 0\n    .db1 17, 18\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("    .db1  9, 90, 2\n    .db1 5\n    .END\n_USE_KZW_\n\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("after the end")));
-    EXPECT_TRUE(isSet(p.state.Build.UseKZW));
+    EXPECT_TRUE(isSet(p.state.Project.Build().UseKZW));
     EXPECT_TRUE(p.run.UsedKZW && p.run.UsedKZM);
     EXPECT_FALSE(QFile::exists(p.bin(QStringLiteral("temp2.mca"))));
 }
@@ -145,13 +146,13 @@ TEST_F(SpeechData, CarriesTheEntriesOfItsLipSyncFile)
         return path;
     };
     // The utility's scrambled words for (time 10, value 50) and (time 15, value 100).
-    p.addSound(SoundSpeech, QStringLiteral("TALK"), SoundTableProject::speechData()).SyncName =
+    p.addSound(SoundSpeech, QStringLiteral("TALK"), SoundTableProject::speechData())->SyncName =
         syncFile(QStringLiteral("talk.sync"), QByteArray("config::\r\nwave\r\n\x47\x0e\xf4\x4c", 20));
-    p.addSound(SoundSpeech, QStringLiteral("GONE"), SoundTableProject::speechData()).SyncName =
+    p.addSound(SoundSpeech, QStringLiteral("GONE"), SoundTableProject::speechData())->SyncName =
         p.project(QStringLiteral("DEMO_cmp/gone.sync"));
     // One marker more than the block's two-byte count can hold.
     const QString tooLong = syncFile(QStringLiteral("long.sync"), "h\n" + QByteArray("\xb2\x95", 2).repeated(21846));
-    p.addSound(SoundSpeech, QStringLiteral("LONG"), SoundTableProject::speechData()).SyncName = tooLong;
+    p.addSound(SoundSpeech, QStringLiteral("LONG"), SoundTableProject::speechData())->SyncName = tooLong;
 
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     const QString text = readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
@@ -190,7 +191,8 @@ TEST(LongSoundLists, AreWrittenAsTheirSoundsAloneAreAndTellTheirFirstFault)
     for (int i = 0; i < kSounds; ++i) {
         QStringList data = SoundTableProject::speechData(i % 3 == 0 ? QStringLiteral("KZL_") : QStringLiteral("KZM_"));
         data.insert(4, QStringLiteral("    .db1 %1").arg(i % 256));
-        SoundEntry& sound = p.addSound(SoundSpeech, QStringLiteral("S%1").arg(i), data);
+        const SoundEdit soundEdit = p.addSound(SoundSpeech, QStringLiteral("S%1").arg(i), data);
+        SoundEntry& sound = *soundEdit;
         sound.Volume = 50 + i % 100;
         if (broken.contains(i))
             QFile::remove(sound.CmpName);
@@ -201,8 +203,8 @@ TEST(LongSoundLists, AreWrittenAsTheirSoundsAloneAreAndTellTheirFirstFault)
     QString alone;
     SoundTableProject one;
     for (int i = 1; i <= kSounds; ++i) {
-        one.state.SoundList.clear();
-        one.state.SoundList.append(p.state.SoundList[i]);
+        one.state.Project.setSoundList({});
+        one.state.Project.appendSound(p.state.Project.SoundList()[i]);
         const bool written = one.told(WriteSoundTableSource(one.state, one.run, one.bin(QStringLiteral("ONE.MCA"))))
                              == WriteEnd::Written;
         EXPECT_EQ(written, !broken.contains(i - 1)) << i;
@@ -213,7 +215,7 @@ TEST(LongSoundLists, AreWrittenAsTheirSoundsAloneAreAndTellTheirFirstFault)
     }
     EXPECT_TRUE(whole.contains(QStringLiteral("\nKZ_S2399:\n")));
     EXPECT_TRUE(whole == alone);
-    EXPECT_TRUE(isSet(p.state.Build.UseKZL));
+    EXPECT_TRUE(isSet(p.state.Project.Build().UseKZL));
     EXPECT_TRUE(p.run.UsedKZL && p.run.UsedKZM);
 
     const QString first = QStringLiteral("Error: unable to process sound 'S1300'!");
@@ -243,7 +245,8 @@ TEST_P(BrokenSoundData, FailsTheBuildAfterTheOtherSounds)
     const BrokenSound& c = GetParam();
     SoundTableProject p;
     p.addSound(SoundSpeech, QStringLiteral("GOOD"), SoundTableProject::speechData());
-    SoundEntry& broken = p.addSound(c.type, QStringLiteral("BROKEN"), c.data, QStringLiteral("4-BIT NL"));
+    const SoundEdit brokenEdit = p.addSound(c.type, QStringLiteral("BROKEN"), c.data, QStringLiteral("4-BIT NL"));
+    SoundEntry& broken = *brokenEdit;
     broken.SubLabel = 2;
     if (c.removeFile)
         QFile::remove(broken.CmpName);
@@ -309,7 +312,8 @@ TEST(OutputFiles, CommentsHoldAnyTextAndNamesTheAssemblerReadsStayExact)
 {
     {
         SoundTableProject p(QStringLiteral("ΦΩΝΗ"), QStringLiteral("____"));
-        SoundEntry& sound = p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
+        const SoundEdit soundEdit = p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
+        SoundEntry& sound = *soundEdit;
         sound.SrcName = QStringLiteral("/waves/łódź 😀.wav");
         sound.Comment = QStringLiteral("#안녕 world");
         // Comments in the locale's own date form, which Windows-1252 cannot hold.
@@ -328,7 +332,7 @@ TEST(OutputFiles, CommentsHoldAnyTextAndNamesTheAssemblerReadsStayExact)
     // A linker line is read by the linker: it is written exactly or the build stops.
     SoundTableProject p;
     p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
-    p.state.Build.LinkAddressBottom = QStringLiteral("4000ł");
+    SetBuildOption(p.state.Project, &BuildSettings::LinkAddressBottom, QStringLiteral("4000ł"));
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_FALSE(p.log.isEmpty());
     EXPECT_TRUE(p.log.last().startsWith(QStringLiteral("Error: unable to write "))) << p.log.last().toStdString();
@@ -356,7 +360,7 @@ TEST(SentenceEntries, RefuseASilenceLongerThanTheCountHolds)
 {
     SoundTableProject p;
     p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData());
-    p.addSound(SoundSentence, QStringLiteral("LONG")).Comment = QStringLiteral("A $262144");
+    p.addSound(SoundSentence, QStringLiteral("LONG"))->Comment = QStringLiteral("A $262144");
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].text, QStringLiteral("Error: a silence of sentence 'LONG' is longer than 262136 ms!"));
@@ -365,8 +369,8 @@ TEST(SentenceEntries, RefuseASilenceLongerThanTheCountHolds)
 TEST(SentenceEntries, StopAtASentenceThatNoLongerExpandsForTheBuild)
 {
     SoundTableProject p;
-    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData()).Checked = kFlagFalse;
-    p.addSound(SoundSentence, QStringLiteral("SAY")).Comment = QStringLiteral("A");
+    p.addSound(SoundSpeech, QStringLiteral("A"), SoundTableProject::speechData())->Checked = kFlagFalse;
+    p.addSound(SoundSentence, QStringLiteral("SAY"))->Comment = QStringLiteral("A");
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Sentence Error"));

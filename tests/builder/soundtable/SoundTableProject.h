@@ -36,7 +36,7 @@ public:
         root.mkpath(QStringLiteral("project/") + name + QStringLiteral("_cmp"));
         root.mkpath(QStringLiteral("bin"));
         QFile::link(QStringLiteral(PHON_FAKES_DIR "/bankmake"), bin(QStringLiteral("bankmake")));
-        state.ProjectPath = project(name + QStringLiteral(".vtp"));
+        state.Project.setProjectPath(project(name + QStringLiteral(".vtp")));
         run.name = name;
         run.symbol = symbol;
         run.projectFolder = root.filePath(QStringLiteral("project"));
@@ -58,11 +58,11 @@ public:
     }
 
     // A checked, current sound whose encoded file holds `data`.
-    SoundEntry& addSound(SoundType type, const QString& label, const QStringList& data = {},
+    SoundEdit addSound(SoundType type, const QString& label, const QStringList& data = {},
                          const QString& cmpType = {})
     {
         SoundEntry sound;
-        sound.Handle = state.SoundList.upperBound() + 1;
+        sound.Handle = state.Project.SoundList().upperBound() + 1;
         sound.Type = type;
         sound.LabelName = label;
         sound.Checked = kFlagTrue;
@@ -85,8 +85,8 @@ public:
             sound.CmpName = project(QStringLiteral("%1_cmp/%2_0.mca").arg(run.name).arg(sound.Handle));
             writeFile(sound.CmpName, data);
         }
-        state.SoundList.append(sound);
-        return state.SoundList[state.SoundList.upperBound()];
+        state.Project.appendSound(sound);
+        return state.Project.noteSound(state.Project.SoundList().upperBound());
     }
 
     // Encoded speech data as the encoders write it: a gain of 301 and one method tag.

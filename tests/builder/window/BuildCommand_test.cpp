@@ -24,12 +24,12 @@ TEST(BuildCommand, BuildRunsUnderTheBusyFlagWithTheDialogsAndTheBatchTheProgramG
     BuilderApplication& application = builder.application;
 
     BuilderState& state = application.state();
-    state.ProjectPath = folder.filePath(QStringLiteral("demo.vtp"));
+    state.Project.setProjectPath(folder.filePath(QStringLiteral("demo.vtp")));
     SoundEntry sound;
     sound.LabelName = QStringLiteral("HELLO");
     sound.SrcName = folder.filePath(QStringLiteral("hello.wav"));
     sound.Checked = kFlagTrue;
-    state.SoundList.append(sound);
+    state.Project.appendSound(sound);
 
     bool busyInDialog = false;
     buildDialogs.answerOptions(BuildDialogButton::Ok,

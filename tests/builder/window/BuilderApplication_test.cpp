@@ -93,12 +93,12 @@ TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
             busyAt << event;
         if (resetSeenAt < 0 && m_application->encodingForms().compression == CompressionSettings{}) {
             resetSeenAt = m_view.events.size() - 1;
-            resetInOrder = m_view.shown && state().ProjectPath.isEmpty() && isSet(state().CommandBusy)
+            resetInOrder = m_view.shown && state().Project.ProjectPath().isEmpty() && isSet(state().CommandBusy)
                            && !state().Settings.LastProjectDir.isEmpty();
         }
     };
     EXPECT_TRUE(m_application->runCommand(QStringLiteral("About")));
-    state().SoundList.append(SoundEntry{});
+    state().Project.appendSound(SoundEntry{});
     state().SoundClipboard.append(SoundEntry{});
 
     ASSERT_TRUE(startUp({QStringLiteral("\"Demo Talk.VTP\"")}));
@@ -141,14 +141,14 @@ TEST_F(BuilderApplicationTest, StartsUpInOrderWithCommandsDroppedUntilTheEnd)
     EXPECT_FALSE(m_view.toolChecked.at(QStringLiteral("ViewRate")));
     EXPECT_TRUE(m_view.toolChecked.at(QStringLiteral("ViewSize")));
     EXPECT_EQ(m_view.sizeColumn, SizeView::Size);
-    EXPECT_TRUE(state().SoundList.isEmpty());
+    EXPECT_TRUE(state().Project.SoundList().isEmpty());
     EXPECT_TRUE(state().SoundClipboard.isEmpty());
     EXPECT_EQ(m_view.busyDepth, 0);
 
-    EXPECT_EQ(state().ProjectPath, project);
+    EXPECT_EQ(state().Project.ProjectPath(), project);
     EXPECT_EQ(m_view.projectDescription, QStringLiteral("About the demo"));
-    EXPECT_FALSE(isSet(state().ProjectModified));
-    EXPECT_TRUE(isSet(state().BuildOutOfDate));
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state().Project.BuildOutOfDate()));
     EXPECT_FALSE(isSet(state().BoardLoaded));
     EXPECT_FALSE(isSet(state().CommandBusy));
     EXPECT_TRUE(m_application->refreshTimer().isActive());
@@ -175,7 +175,7 @@ TEST_F(BuilderApplicationTest, CreatesTheSettingsFileAndShowsOnlyRecentProjectsT
     EXPECT_EQ(stored("Configuration", "ComRate"), QStringLiteral("57600"));
     EXPECT_TRUE(m_view.toolVisible.empty());  // no recent projects
     EXPECT_EQ(m_view.projectDescription, QStringLiteral("    --- No Project ---"));
-    EXPECT_EQ(state().ProjectDescription, QStringLiteral("    --- No Project ---"));
+    EXPECT_EQ(state().Project.ProjectDescription(), QStringLiteral("    --- No Project ---"));
     EXPECT_TRUE(m_view.soundFrame);
 
     m_application->refresh();
@@ -193,7 +193,7 @@ TEST_F(BuilderApplicationTest, ACommandLineThatNamesNoProjectIsIgnored)
         const BuilderState& state = builder.state();
         ASSERT_TRUE(builder.application.startUp({QString::fromLatin1(argument)}, m_folder.path(),
                                                 QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        EXPECT_TRUE(state.ProjectPath.isEmpty()) << argument;
+        EXPECT_TRUE(state.Project.ProjectPath().isEmpty()) << argument;
         EXPECT_EQ(builder.view.rebuilds, 1) << argument;
         EXPECT_TRUE(builder.ui.calls().empty()) << argument;
     }
@@ -215,7 +215,7 @@ TEST_F(BuilderApplicationTest, ASecondInstanceHandsOverItsCommandLineAndEndsWith
     // A message from this very process is the running instance's own: it is not acted on.
     QCoreApplication::processEvents();
     EXPECT_EQ(m_view.broughtToFront, 0);
-    EXPECT_TRUE(state().ProjectPath.isEmpty());
+    EXPECT_TRUE(state().Project.ProjectPath().isEmpty());
 }
 
 TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
@@ -242,12 +242,12 @@ TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
         {"project", other, "PhonaSet4", project, false, 1, true},
     };
     for (const Row& row : rows) {
-        state().ProjectPath.clear();
+        state().Project.setProjectPath(QString());
         m_view.broughtToFront = 0;
         state().CommandBusy = toFlag(row.busy);
         m_application->forwardedMessage(row.sender, QString::fromLatin1(row.identity), row.message);
         EXPECT_EQ(m_view.broughtToFront, row.front) << row.name;
-        EXPECT_EQ(state().ProjectPath, row.opens ? project : QString()) << row.name;
+        EXPECT_EQ(state().Project.ProjectPath(), row.opens ? project : QString()) << row.name;
         EXPECT_EQ(isSet(state().CommandBusy), row.busy) << row.name;
     }
     EXPECT_EQ(m_view.projectDescription, QStringLiteral("sent"));
@@ -256,12 +256,12 @@ TEST_F(BuilderApplicationTest, AForwardedProjectIsOpenedOnlyWhenNothingRuns)
 TEST_F(BuilderApplicationTest, ACancelledCloseStillWritesTheExitKeys)
 {
     ASSERT_TRUE(startUp());
-    state().ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
-    state().Settings.LastProject = state().ProjectPath;
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("kept.vtp")));
+    state().Settings.LastProject = state().Project.ProjectPath();
     state().Settings.LastWavPath = m_folder.filePath(QStringLiteral("waves"));
-    state().Settings.RecentProjects[1] = state().ProjectPath;
+    state().Settings.RecentProjects[1] = state().Project.ProjectPath();
     state().Settings.DosWindows = kFlagTrue;
-    state().ProjectModified = kFlagTrue;
+    state().Project.markUnsaved();
 
     m_ui.answerMessage(MessageAnswer::Cancel);
     EXPECT_FALSE(m_application->requestClose());
@@ -269,8 +269,8 @@ TEST_F(BuilderApplicationTest, ACancelledCloseStillWritesTheExitKeys)
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Project modified"));
 
     const QString text = QString::fromLatin1(settingsBytes());
-    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + state().ProjectPath)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + state().ProjectPath)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("LastProject=") + state().Project.ProjectPath())) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("RecentFile1=") + state().Project.ProjectPath())) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("LastWavPath=") + state().Settings.LastWavPath)) << qPrintable(text);
     EXPECT_EQ(stored("Advanced", "DosWindows"), QStringLiteral("-1"));
     EXPECT_FALSE(isSet(state().CommandBusy));
@@ -358,16 +358,16 @@ TEST_F(BuilderApplicationTest, OptionsShowsTheSettingsAndOkWritesThemAtOnce)
 TEST_F(BuilderApplicationTest, SpaceUnchecksTheSelectedSoundsWhenOneIsCheckedElseChecksThem)
 {
     ASSERT_TRUE(startUp());
-    state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
     for (const char* label : {"A", "B", "A"}) {
         SoundEntry sound;
         sound.LabelName = QString::fromLatin1(label);
-        state().SoundList.append(sound);
+        state().Project.appendSound(sound);
     }
     m_view.rows = 3;
     auto checks = [this] {
         QString marks;
-        for (const SoundEntry& sound : state().SoundList)
+        for (const SoundEntry& sound : state().Project.SoundList())
             marks += isSet(sound.Checked) ? QLatin1Char('x') : QLatin1Char('-');
         return marks;
     };
@@ -394,34 +394,34 @@ TEST_F(BuilderApplicationTest, TheDescriptionBoxesEditTheProjectAndTheShownSound
     ASSERT_TRUE(startUp());
     // Without a project the project box's text is kept but nothing is marked.
     m_application->projectTextChanged(QStringLiteral("typed"));
-    EXPECT_EQ(state().ProjectDescription, QStringLiteral("typed"));
-    EXPECT_FALSE(isSet(state().ProjectModified));
+    EXPECT_EQ(state().Project.ProjectDescription(), QStringLiteral("typed"));
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));
 
-    state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-    state().ProjectDescription = QStringLiteral("one\rtwo");
-    m_view.showProjectDescription(state().ProjectDescription);
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
+    state().Project.setProjectDescription(QStringLiteral("one\rtwo"));
+    m_view.showProjectDescription(state().Project.ProjectDescription());
     m_application->projectTextChanged(m_view.projectShown);
-    EXPECT_EQ(state().ProjectDescription, QStringLiteral("one\rtwo"));  // the program's own text stays
-    EXPECT_TRUE(isSet(state().ProjectModified));
+    EXPECT_EQ(state().Project.ProjectDescription(), QStringLiteral("one\rtwo"));  // the program's own text stays
+    EXPECT_TRUE(isSet(state().Project.ProjectModified()));
     m_application->projectTextChanged(QStringLiteral("one\ntwo"));
-    EXPECT_EQ(state().ProjectDescription, QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(state().Project.ProjectDescription(), QStringLiteral("one\r\ntwo"));
 
     SoundEntry first;
     first.Handle = 4;
     first.Comment = QStringLiteral("a\r\nb");
     SoundEntry second;
     second.Handle = 5;
-    state().SoundList.append(first);
-    state().SoundList.append(second);
+    state().Project.appendSound(first);
+    state().Project.appendSound(second);
     state().ShownSoundHandle = 4;
     m_view.showSoundText(first.Comment);
-    state().ProjectModified = kFlagFalse;
+    state().Project.markSaved();
     m_application->soundTextChanged(QStringLiteral("a\nb"));
-    EXPECT_FALSE(isSet(state().ProjectModified));
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));
     m_application->soundTextChanged(QStringLiteral("a\nb\nc"));
-    EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("a\r\nb\r\nc"));
-    EXPECT_EQ(state().SoundList[2].Comment, QString());
-    EXPECT_TRUE(isSet(state().ProjectModified));
+    EXPECT_EQ(state().Project.SoundList()[1].Comment, QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(state().Project.SoundList()[2].Comment, QString());
+    EXPECT_TRUE(isSet(state().Project.ProjectModified()));
 }
 
 }  // namespace

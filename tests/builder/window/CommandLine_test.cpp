@@ -97,42 +97,42 @@ BuilderState soundsLabelled(std::initializer_list<const char*> labels)
         SoundEntry sound;
         sound.Handle = ++handle;
         sound.LabelName = QString::fromLatin1(label);
-        state.SoundList.append(sound);
+        state.Project.appendSound(sound);
     }
-    state.ProjectPath = QStringLiteral("/p/x.vtp");
-    state.ProjectModified = kFlagFalse;
-    state.BuildOutOfDate = kFlagFalse;
+    state.Project.setProjectPath(QStringLiteral("/p/x.vtp"));
+    state.Project.markSaved();
+    state.Project.markBuilt();
     return state;
 }
 
 TEST(CheckMarks, CheckingASoundUnchecksTheOthersOfItsLabel)
 {
     BuilderState state = soundsLabelled({"HELLO", "BYE", "HELLO", "hello", "HELLO"});
-    state.SoundList[1].Checked = kFlagTrue;
-    state.SoundList[2].Checked = kFlagTrue;
-    state.SoundList[4].Checked = kFlagTrue;
-    state.SoundList[5].Checked = 1;  // a flag read from a file may hold 1
+    state.Project.noteSound(1)->Checked = kFlagTrue;
+    state.Project.noteSound(2)->Checked = kFlagTrue;
+    state.Project.noteSound(4)->Checked = kFlagTrue;
+    state.Project.noteSound(5)->Checked = 1;  // a flag read from a file may hold 1
 
     const QList<int> unchecked = applySoundCheckClick(state, 3, true);
     EXPECT_EQ(unchecked, (QList<int>{1, 5}));
-    EXPECT_TRUE(isSet(state.SoundList[3].Checked));
-    EXPECT_FALSE(isSet(state.SoundList[1].Checked));
-    EXPECT_FALSE(isSet(state.SoundList[5].Checked));
-    EXPECT_TRUE(isSet(state.SoundList[2].Checked));
-    EXPECT_TRUE(isSet(state.SoundList[4].Checked));  // "hello" is another label
-    EXPECT_TRUE(isSet(state.ProjectModified));
-    EXPECT_TRUE(isSet(state.BuildOutOfDate));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[3].Checked));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[1].Checked));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[5].Checked));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].Checked));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[4].Checked));  // "hello" is another label
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
 }
 
 TEST(CheckMarks, UncheckingChangesNoOtherSound)
 {
     BuilderState state = soundsLabelled({"A", "A"});
-    state.SoundList[1].Checked = kFlagTrue;
-    state.SoundList[2].Checked = kFlagTrue;
+    state.Project.noteSound(1)->Checked = kFlagTrue;
+    state.Project.noteSound(2)->Checked = kFlagTrue;
     EXPECT_TRUE(applySoundCheckClick(state, 1, false).isEmpty());
-    EXPECT_FALSE(isSet(state.SoundList[1].Checked));
-    EXPECT_TRUE(isSet(state.SoundList[2].Checked));
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[1].Checked));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].Checked));
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 }
 
 TEST(CheckMarks, TheBlankRowIsIgnored)
@@ -140,7 +140,7 @@ TEST(CheckMarks, TheBlankRowIsIgnored)
     BuilderState state = soundsLabelled({"A"});
     EXPECT_TRUE(applySoundCheckClick(state, 2, true).isEmpty());
     EXPECT_TRUE(applySoundCheckClick(state, 0, true).isEmpty());
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
 }
 
 // --- Wave editor -------------------------------------------------------------------------------------
@@ -154,7 +154,7 @@ TEST(WaveEditor, OpensTheFileOfTheOneSelectedSound)
         sound.SrcName = QString::fromLatin1(src);
         sound.SimName = QString::fromLatin1(sim);
         sound.CmpCurrent = toFlag(current);
-        state.SoundList.append(sound);
+        state.Project.appendSound(sound);
     };
     add(SoundSpeech, "/w/a.wav", "/s/a.wav", false);
     add(SoundVoiceOver, "/w/v.wav", "/s/v.wav", true);

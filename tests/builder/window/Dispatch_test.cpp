@@ -117,7 +117,10 @@ TEST_F(Dispatch, PlayOnTheBoardRunsOnlyWhileTheBoardHoldsTheCurrentBuild)
     for (const Row row :
          {Row{false, false, false}, Row{true, true, false}, Row{false, true, false}, Row{true, false, true}}) {
         state.BoardLoaded = toFlag(row.loaded);
-        state.BuildOutOfDate = toFlag(row.outOfDate);
+        if (row.outOfDate)
+            state.Project.markBuildOutOfDate();
+        else
+            state.Project.markBuilt();
         const int before = plays;
         EXPECT_EQ(dispatcher.dispatch(QStringLiteral("PlayRs232")), row.runs);
         EXPECT_EQ(plays - before, row.runs ? 1 : 0);
@@ -263,9 +266,9 @@ SoundEntry sound(qint32 handle, const char* label, SoundType type = SoundSpeech,
 
 void fillSounds(BuilderState& state, RecordingView& window, int count)
 {
-    state.SoundList.clear();
+    state.Project.setSoundList({});
     for (int i = 1; i <= count; ++i)
-        state.SoundList.append(sound(i, "S"));
+        state.Project.appendSound(sound(i, "S"));
     window.rows = count;
 }
 
@@ -323,9 +326,9 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     file.close();
 
     BuilderState state;
-    state.ProjectPath = folder.filePath(QStringLiteral("p.vtp"));
-    state.ProjectModified = kFlagFalse;
-    state.BuildOutOfDate = kFlagFalse;
+    state.Project.setProjectPath(folder.filePath(QStringLiteral("p.vtp")));
+    state.Project.markSaved();
+    state.Project.markBuilt();
     SoundEntry speech = sound(1, "HELLO");
     speech.SrcName = wave;
     speech.SrcDateTime = stamp;  // as read back from a project file: whole seconds
@@ -336,9 +339,9 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     SoundEntry missing = sound(3, "GONE");
     missing.SrcName = folder.filePath(QStringLiteral("gone.wav"));
     missing.CmpCurrent = kFlagTrue;
-    state.SoundList.append(speech);
-    state.SoundList.append(sentence);
-    state.SoundList.append(missing);
+    state.Project.appendSound(speech);
+    state.Project.appendSound(sentence);
+    state.Project.appendSound(missing);
 
     // The same second: not a change, even though the file's time has a fraction.
     EXPECT_FALSE(CheckSourceChanged(state, 1));
@@ -346,7 +349,7 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     EXPECT_FALSE(CheckSourceChanged(state, 3));
     EXPECT_FALSE(CheckSourceChanged(state, 0));
     EXPECT_FALSE(CheckSourceChanged(state, 4));
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
 
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(stamp.addSecs(60), QFileDevice::FileModificationTime));
@@ -357,12 +360,12 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     RefreshTick tick;
     tick.run(state, window);  // 3 sounds: 1 per tick, sound 1 first
     EXPECT_EQ(window.rowsRefreshedIfShown, QList<int>{1});
-    EXPECT_FALSE(isSet(state.SoundList[1].CmpCurrent));
-    EXPECT_EQ(state.SoundList[1].SrcDateTime.toSecsSinceEpoch(), stamp.addSecs(60).toSecsSinceEpoch());
-    EXPECT_TRUE(isSet(state.ProjectModified));
-    EXPECT_TRUE(isSet(state.BuildOutOfDate));
-    EXPECT_TRUE(isSet(state.SoundList[2].CmpCurrent));
-    EXPECT_TRUE(isSet(state.SoundList[3].CmpCurrent));
+    EXPECT_FALSE(isSet(state.Project.SoundList()[1].CmpCurrent));
+    EXPECT_EQ(state.Project.SoundList()[1].SrcDateTime.toSecsSinceEpoch(), stamp.addSecs(60).toSecsSinceEpoch());
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[2].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[3].CmpCurrent));
     // The caption is set before the watch runs: it shows the change on the next tick.
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - p.vtp"));
     tick.run(state, window);
@@ -382,16 +385,16 @@ TEST(RefreshTick, CaptionNamesTheProjectFileAndMarksUnsavedChanges)
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4"));
     EXPECT_EQ(window.captionWrites, 0);  // assigned only when it differs
 
-    state.ProjectPath = QStringLiteral("/home/user/Talk Demo/DEMO.Final.vtp");
-    state.ProjectModified = kFlagFalse;
+    state.Project.setProjectPath(QStringLiteral("/home/user/Talk Demo/DEMO.Final.vtp"));
+    state.Project.markSaved();
     tick.run(state, window);
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp"));
-    state.ProjectModified = kFlagTrue;
+    state.Project.markUnsaved();
     tick.run(state, window);
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp*"));
     tick.run(state, window);
     EXPECT_EQ(window.captionWrites, 2);
-    state.ProjectModified = kFlagFalse;
+    state.Project.markSaved();
     tick.run(state, window);
     EXPECT_EQ(window.windowCaption, QStringLiteral("Vexmoor Phonaset 4 - DEMO.Final.vtp"));
 }
@@ -420,7 +423,7 @@ TEST(RefreshTick, EnablesCommandsAndFramesFromTheProjectState)
     EXPECT_FALSE(window.projectFrame);
     EXPECT_FALSE(window.soundFrame);
 
-    state.ProjectPath = QStringLiteral("/p/x.vtp");
+    state.Project.setProjectPath(QStringLiteral("/p/x.vtp"));
     window.focused = true;
     tick.run(state, window);
     EXPECT_TRUE(window.toolEnabled.at(QStringLiteral("Save")));
@@ -431,13 +434,13 @@ TEST(RefreshTick, EnablesCommandsAndFramesFromTheProjectState)
 TEST(RefreshTick, ShowsTheDescriptionOfTheOneSelectedSound)
 {
     BuilderState state;
-    state.ProjectPath = QStringLiteral("/p/x.vtp");
-    state.SoundList.append(sound(7, "HELLO", SoundSpeech, QStringLiteral("first words")));
+    state.Project.setProjectPath(QStringLiteral("/p/x.vtp"));
+    state.Project.appendSound(sound(7, "HELLO", SoundSpeech, QStringLiteral("first words")));
     SoundEntry second = sound(9, "HELLO", SoundSentence, QStringLiteral("HELLO SIL100"));
     second.SubLabel = 2;
-    state.SoundList.append(second);
-    state.SoundList.append(sound(11, "TUNE", SoundMidi));
-    state.SoundList.append(sound(12, "VOICE", SoundVoiceOver));
+    state.Project.appendSound(second);
+    state.Project.appendSound(sound(11, "TUNE", SoundMidi));
+    state.Project.appendSound(sound(12, "VOICE", SoundVoiceOver));
     RecordingView window;
     window.rows = 4;
     window.soundFrame = false;
@@ -484,9 +487,9 @@ TEST(RefreshTick, ShowsTheDescriptionOfTheOneSelectedSound)
 TEST(RefreshTick, LeavesTheDescriptionAloneWhileTheListIsRebuilt)
 {
     BuilderState state;
-    state.ProjectPath = QStringLiteral("/p/x.vtp");
-    state.SoundList.append(sound(1, "A", SoundSpeech, QStringLiteral("a")));
-    state.SoundList.append(sound(2, "B", SoundSpeech, QStringLiteral("b")));
+    state.Project.setProjectPath(QStringLiteral("/p/x.vtp"));
+    state.Project.appendSound(sound(1, "A", SoundSpeech, QStringLiteral("a")));
+    state.Project.appendSound(sound(2, "B", SoundSpeech, QStringLiteral("b")));
     RecordingView window;
     window.rows = 1;  // one row short
     window.selected = {1};

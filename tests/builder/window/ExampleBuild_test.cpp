@@ -77,7 +77,7 @@ TEST_F(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
     ASSERT_FALSE(m_builder->ui.messages().empty());
     EXPECT_TRUE(m_builder->ui.messages()[0].text.startsWith(
         QStringLiteral("Error: some check-marked sounds are not compressed")));
-    for (const SoundEntry& sound : state.SoundList)
+    for (const SoundEntry& sound : state.Project.SoundList())
         EXPECT_TRUE(sound.Type == SoundSentence || isSet(sound.CmpCurrent)) << sound.LabelName.toStdString();
     EXPECT_EQ(m_builder->buildDialogs.log.last(), QStringLiteral("Done!"))
         << m_builder->buildDialogs.log.join(u'|').toStdString();
@@ -87,7 +87,7 @@ TEST_F(ExampleBuild, BuildCompressesTheExampleAndWritesItsSoundTable)
     EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.MCO"))).startsWith(QStringLiteral("stand-in object")));
     EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.INC"))).contains(QStringLiteral("SND_GREETING")));
     EXPECT_TRUE(readText(m_root.filePath(QStringLiteral("DEMO.H"))).contains(QStringLiteral("GREETING")));
-    EXPECT_EQ(state.BuildOutOfDate, kFlagFalse);
+    EXPECT_EQ(state.Project.BuildOutOfDate(), kFlagFalse);
 }
 
 // Lip-sync data made by the utility for two sounds goes into their data in the sound table.
@@ -97,9 +97,9 @@ TEST_F(ExampleBuild, LipSyncDataOfTwoSoundsReachesTheSoundTable)
     m_builder->view.selected = {1, 2};
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("SyncAuto")));
     ASSERT_TRUE(m_builder->ui.messages().empty()) << m_builder->ui.messages().front().text.toStdString();
-    EXPECT_FALSE(state.SoundList[1].SyncName.isEmpty());
-    EXPECT_FALSE(state.SoundList[2].SyncName.isEmpty());
-    EXPECT_TRUE(state.SoundList[3].SyncName.isEmpty());
+    EXPECT_FALSE(state.Project.SoundList()[1].SyncName.isEmpty());
+    EXPECT_FALSE(state.Project.SoundList()[2].SyncName.isEmpty());
+    EXPECT_TRUE(state.Project.SoundList()[3].SyncName.isEmpty());
 
     build();
     const QString source = readText(m_root.filePath(QStringLiteral("DEMO.MCA")));
@@ -121,7 +121,7 @@ TEST_F(ExampleBuild, PlayTakesEverySoundAndTheSentence)
     m_builder->view.selected = {1, 2, 3, 4};
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Play")));
     EXPECT_EQ(m_builder->player.played,
-              (QStringList{state.SoundList[1].SrcName, state.SoundList[2].SrcName, state.SoundList[3].SrcName,
+              (QStringList{state.Project.SoundList()[1].SrcName, state.Project.SoundList()[2].SrcName, state.Project.SoundList()[3].SrcName,
                            m_root.filePath(QStringLiteral("tmp_.wav"))}));
     EXPECT_TRUE(m_builder->ui.messages().empty());
 }
@@ -165,7 +165,7 @@ TEST_F(ExampleBuild, ABuildUnderAKoreanLocaleSucceeds)
     ASSERT_GE(created, 0);
     EXPECT_TRUE(QDate::fromString(source.mid(created + 13, 10), Qt::ISODate).isValid())
         << source.mid(created, 40).toStdString();
-    EXPECT_EQ(m_builder->application.state().BuildOutOfDate, kFlagFalse);
+    EXPECT_EQ(m_builder->application.state().Project.BuildOutOfDate(), kFlagFalse);
 }
 
 // The builder's whole road: the built example goes to the board, whose flash then holds the linked image.
@@ -184,7 +184,7 @@ TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard)
     state.Settings.ComDevices[2] = QString::fromStdString(board.portPath());
 
     build();
-    ASSERT_EQ(state.BuildOutOfDate, kFlagFalse);
+    ASSERT_EQ(state.Project.BuildOutOfDate(), kFlagFalse);
     m_builder->ui.clear();
     m_builder->application.refresh();
     ASSERT_TRUE(m_builder->view.toolEnabled[QStringLiteral("Download")]);

@@ -70,9 +70,9 @@ TEST(MusicFlow, MidiAndVoiceOverAreAddedCompressedAndBuiltWithTheChosenInstrumen
 
     builder.ui.answerOpenFiles({projectFolder + QStringLiteral("/tune.vtp")});
     ASSERT_TRUE(application.runCommand(QStringLiteral("New")));
-    ASSERT_EQ(state.InstrumentList.upperBound(), 2);
-    EXPECT_EQ(state.InstrumentList[1].Path, QStringLiteral("strings/violin.zon"));
-    EXPECT_EQ(state.InstrumentList[2].Path, QStringLiteral("piano/grand.zon"));
+    ASSERT_EQ(state.Project.InstrumentList().upperBound(), 2);
+    EXPECT_EQ(state.Project.InstrumentList()[1].Path, QStringLiteral("strings/violin.zon"));
+    EXPECT_EQ(state.Project.InstrumentList()[2].Path, QStringLiteral("piano/grand.zon"));
 
     builder.ui.answerOpenFiles({midi});
     builder.soundDialogs.answerLabel(LabelAnswer::Ok);
@@ -81,9 +81,9 @@ TEST(MusicFlow, MidiAndVoiceOverAreAddedCompressedAndBuiltWithTheChosenInstrumen
     builder.encodingDialogs.answerVoiceOver(EncodingAnswer::Ok, VoiceOverSettings{false, VoiceOverLoop::LoopEntire});
     builder.soundDialogs.answerLabel(LabelAnswer::Ok);
     ASSERT_TRUE(application.runCommand(QStringLiteral("AddVoiceOver")));
-    ASSERT_EQ(state.SoundList.upperBound(), 2);
-    EXPECT_EQ(state.SoundList[1].Type, SoundMidi);
-    EXPECT_EQ(state.SoundList[2].CmpType, QStringLiteral("8-BIT LE"));
+    ASSERT_EQ(state.Project.SoundList().upperBound(), 2);
+    EXPECT_EQ(state.Project.SoundList()[1].Type, SoundMidi);
+    EXPECT_EQ(state.Project.SoundList()[2].CmpType, QStringLiteral("8-BIT LE"));
 
     // The violin goes out, a custom horn comes in.
     builder.encodingDialogs.instrumentScript = [&](InstrumentEditor& editor) {
@@ -102,7 +102,7 @@ TEST(MusicFlow, MidiAndVoiceOverAreAddedCompressedAndBuiltWithTheChosenInstrumen
     const QStringList batch = builder.compressDialogs.window.lines();
     EXPECT_TRUE(batch.contains(QStringLiteral("   Musicsim ..."))) << batch.join(u'|').toStdString();
     EXPECT_TRUE(batch.contains(QStringLiteral("   Wavtoasm ...")));
-    for (const SoundEntry& sound : state.SoundList)
+    for (const SoundEntry& sound : state.Project.SoundList())
         ASSERT_TRUE(isSet(sound.CmpCurrent)) << sound.LabelName.toStdString() << batch.join(u'|').toStdString();
 
     builder.buildDialogs.answerOptions(BuildDialogButton::Ok);

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        state.ProjectPath = m_folder.filePath(QStringLiteral("demo.vtp"));
+        state.Project.setProjectPath(m_folder.filePath(QStringLiteral("demo.vtp")));
         preview = m_folder.filePath(QStringLiteral("tmp_.wav"));
     }
 
@@ -57,7 +57,7 @@ protected:
     int add(SoundType type, const QString& label, bool current = true, bool selected = true, qint16 subLabel = 0)
     {
         SoundEntry sound;
-        sound.Handle = state.NextHandle++;
+        sound.Handle = *state.Project.takeNextHandle();
         sound.Type = type;
         sound.LabelName = label;
         sound.SubLabel = subLabel;
@@ -69,8 +69,8 @@ protected:
             EXPECT_TRUE(writeWave(sound.SimName, 8000));
             sound.CmpCurrent = current ? kFlagTrue : kFlagFalse;
         }
-        state.SoundList.append(sound);
-        const int index = state.SoundList.upperBound();
+        state.Project.appendSound(sound);
+        const int index = state.Project.SoundList().upperBound();
         if (selected)
             view.selected.insert(index);
         return index;
@@ -78,11 +78,11 @@ protected:
     int addSentence(const QString& label, const QString& definition)
     {
         const int index = add(SoundSentence, label);
-        state.SoundList[index].Comment = definition;
+        state.Project.noteSound(index)->Comment = definition;
         return index;
     }
-    QString src(int index) const { return state.SoundList[index].SrcName; }
-    QString sim(int index) const { return state.SoundList[index].SimName; }
+    QString src(int index) const { return state.Project.SoundList()[index].SrcName; }
+    QString sim(int index) const { return state.Project.SoundList()[index].SimName; }
 
     BuilderState state;
     RecordingView view;
@@ -270,7 +270,7 @@ TEST_F(PlaybackTest, PlayCompressedCountsEverySoundAndOffersToCompressFirst)
     // Compress runs the batch over the marked rows and counts again.
     player.played.clear();
     dialogs.answers = {CompressFirstAnswer::Compress};
-    onCompress = [&] { state.SoundList[b].CmpCurrent = kFlagTrue; };
+    onCompress = [&] { state.Project.noteSound(b)->CmpCurrent = kFlagTrue; };
     PlaySelectedCompressed(context());
     EXPECT_EQ(compressions, QList<int>{4});
     EXPECT_EQ(dialogs.questions.size(), 3);

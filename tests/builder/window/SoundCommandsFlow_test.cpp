@@ -27,7 +27,7 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
         EXPECT_TRUE(builder.application.isWired(QLatin1String(tool))) << tool;
     builder.ui.answerOpenFiles({project});
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
-    ASSERT_EQ(builder.application.state().ProjectPath, project);
+    ASSERT_EQ(builder.application.state().Project.ProjectPath(), project);
 
     CompressionSettings chosen;
     chosen.methodIndex = 16;
@@ -39,32 +39,32 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
     builder.application.runCommand(QStringLiteral("AddSentence"));
 
     BuilderState& state = builder.application.state();
-    ASSERT_EQ(state.SoundList.upperBound(), 4);
+    ASSERT_EQ(state.Project.SoundList().upperBound(), 4);
     builder.view.rows = 4;
     builder.view.selected = {2};
     builder.soundDialogs.answerRemove(RemoveAnswer::Yes);
     builder.application.runCommand(QStringLiteral("Remove"));
-    ASSERT_EQ(state.SoundList.upperBound(), 3);
-    EXPECT_TRUE(isSet(state.ProjectModified));
+    ASSERT_EQ(state.Project.SoundList().upperBound(), 3);
+    EXPECT_TRUE(isSet(state.Project.ProjectModified()));
 
     QStringList shown;
-    for (const SoundEntry& sound : state.SoundList) {
+    for (const SoundEntry& sound : state.Project.SoundList()) {
         const SoundRowCells cells = SoundRowCellsOf(sound, SizeView::Size);
         shown << cells.label + QLatin1Char('|') + cells.file + QLatin1Char('|') + cells.use;
     }
     EXPECT_EQ(shown, (QStringList{"one|one.wav|KZW-3  16K", "three|three.wav|KZW-3  16K", "GREETING|<sentence>|"}));
 
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
-    EXPECT_FALSE(isSet(state.ProjectModified));
+    EXPECT_FALSE(isSet(state.Project.ProjectModified()));
 
     TestBuilder reader(builderPlacesIn(folder));
     reader.ui.answerOpenFiles({project});
     ASSERT_TRUE(reader.application.runCommand(QStringLiteral("Open")));
     const BuilderState& read = reader.application.state();
-    ASSERT_EQ(read.SoundList.upperBound(), 3);
+    ASSERT_EQ(read.Project.SoundList().upperBound(), 3);
     for (int i = 1; i <= 3; ++i) {
-        const SoundEntry& saved = state.SoundList[i];
-        const SoundEntry& back = read.SoundList[i];
+        const SoundEntry& saved = state.Project.SoundList()[i];
+        const SoundEntry& back = read.Project.SoundList()[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(back.Handle, saved.Handle);
         EXPECT_EQ(back.Type, saved.Type);
@@ -79,7 +79,7 @@ TEST(SoundCommandsFlow, AddRemoveSaveAndReload)
         EXPECT_EQ(back.LTPEnable, saved.LTPEnable);
         EXPECT_EQ(back.SilThresholding, saved.SilThresholding);
     }
-    EXPECT_EQ(read.NextHandle, 5);
+    EXPECT_EQ(read.Project.NextHandle(), 5);
 }
 
 // A user copies a sound from one project into another, where its Handle is free, and saves: the second
@@ -100,7 +100,7 @@ TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
     BuilderState& state = builder.application.state();
     builder.ui.answerOpenFiles({first});
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
-    state.NextHandle = 30;
+    state.Project.noteHandleTaken(30 - 1);
     builder.ui.answerOpenFiles({wave});
     builder.encodingDialogs.answerCompression(EncodingAnswer::Ok);
     builder.soundDialogs.answerLabel(LabelAnswer::Ok);
@@ -112,22 +112,22 @@ TEST(SoundCommandsFlow, CopyIntoAnotherProjectAndReload)
 
     builder.ui.answerOpenFiles({second});
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("New")));
-    ASSERT_EQ(state.SoundList.upperBound(), 0);
+    ASSERT_EQ(state.Project.SoundList().upperBound(), 0);
     builder.view.rows = 0;
     builder.view.selected = {};
     builder.application.runCommand(QStringLiteral("Paste"));
-    ASSERT_EQ(state.SoundList.upperBound(), 1);
-    EXPECT_EQ(state.SoundList[1].Handle, 30);
+    ASSERT_EQ(state.Project.SoundList().upperBound(), 1);
+    EXPECT_EQ(state.Project.SoundList()[1].Handle, 30);
     ASSERT_TRUE(builder.application.runCommand(QStringLiteral("Save")));
 
     TestBuilder reader(builderPlacesIn(folder));
     reader.ui.answerOpenFiles({second});
     ASSERT_TRUE(reader.application.runCommand(QStringLiteral("Open")));
     const BuilderState& read = reader.application.state();
-    ASSERT_EQ(read.SoundList.upperBound(), 1);
-    EXPECT_EQ(read.SoundList[1].LabelName, QStringLiteral("word"));
-    EXPECT_EQ(read.SoundList[1].SrcName, wave);
-    EXPECT_EQ(read.NextHandle, 31);
+    ASSERT_EQ(read.Project.SoundList().upperBound(), 1);
+    EXPECT_EQ(read.Project.SoundList()[1].LabelName, QStringLiteral("word"));
+    EXPECT_EQ(read.Project.SoundList()[1].SrcName, wave);
+    EXPECT_EQ(read.Project.NextHandle(), 31);
 }
 
 }  // namespace

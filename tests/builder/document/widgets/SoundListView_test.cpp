@@ -59,7 +59,7 @@ TEST_F(SoundListViewTest, AnEmptyProjectHasNoRow)
 TEST_F(SoundListViewTest, TheKeyboardSelectsOnlySounds)
 {
     for (const char* label : {"A", "B", "C"})
-        m_state.SoundList.append(make(SoundSpeech, QString::fromLatin1(label)));
+        m_state.Project.appendSound(make(SoundSpeech, QString::fromLatin1(label)));
     m_view.RebuildSoundList();
     m_view.show();
     m_view.setCurrentIndex(m_view.rowIndex(1));
@@ -78,8 +78,8 @@ TEST_F(SoundListViewTest, TheKeyboardSelectsOnlySounds)
 // box alone.
 TEST_F(SoundListViewTest, SpaceAsksToChangeTheSelectedSoundsCheckMarks)
 {
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("B")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("B")));
     m_view.RebuildSoundList();
     m_view.show();
     m_view.setCurrentIndex(m_view.rowIndex(1));
@@ -97,18 +97,18 @@ TEST_F(SoundListViewTest, SpaceAsksToChangeTheSelectedSoundsCheckMarks)
 
 TEST_F(SoundListViewTest, RowsByType)
 {
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("HELLO"), 2));
-    m_state.SoundList.append(make(SoundSentence, QStringLiteral("SAY")));
-    m_state.SoundList.append(make(SoundMidi, QStringLiteral("TUNE")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("HELLO"), 2));
+    m_state.Project.appendSound(make(SoundSentence, QStringLiteral("SAY")));
+    m_state.Project.appendSound(make(SoundMidi, QStringLiteral("TUNE")));
     SoundEntry vo = make(SoundVoiceOver, QStringLiteral("VO"));
     vo.CmpType = QStringLiteral("ADPCM LOOP");
     vo.CmpRate = 9300;
     vo.CmpCurrent = kFlagFalse;
     vo.SyncName = QStringLiteral("/w/x.sync");
-    m_state.SoundList.append(vo);
+    m_state.Project.appendSound(vo);
     SoundEntry odd = make(7, QStringLiteral("ODD"));
-    m_state.SoundList.append(odd);
-    m_state.SoundList[1].Checked = kFlagTrue;
+    m_state.Project.appendSound(odd);
+    m_state.Project.noteSound(1)->Checked = kFlagTrue;
     m_view.RebuildSoundList();
 
     ASSERT_EQ(m_view.rowCount(), 5);
@@ -132,7 +132,7 @@ TEST_F(SoundListViewTest, RowsByType)
 TEST_F(SoundListViewTest, SizeViews)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A")));
     m_view.RebuildSoundList();
     m_view.setSizeView(SizeView::Duration);
     m_view.RefreshAllRows();
@@ -151,7 +151,7 @@ TEST_F(SoundListViewTest, FifthColumnWidthFollowsTheSoundCount)
     EXPECT_EQ(SizeColumnWidthTwips(19), 1380);
     EXPECT_EQ(SizeColumnWidthTwips(20), 1160);
     for (int i = 1; i <= 20; ++i)
-        m_state.SoundList.append(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
+        m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
     // A font small enough for the header to fit the design width.
     QFont small = m_view.font();
     small.setPixelSize(4);
@@ -164,7 +164,7 @@ TEST_F(SoundListViewTest, FifthColumnWidthFollowsTheSoundCount)
 TEST_F(SoundListViewTest, ColumnsGrowToFitTheirHeadersAndTextsInTheUsersFont)
 {
     const int design[] = {1700, 2100, 1300, 900, 1380};
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A_LABEL_MUCH_LONGER_THAN_ITS_COLUMN")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A_LABEL_MUCH_LONGER_THAN_ITS_COLUMN")));
     QFont large = m_view.font();
     large.setPixelSize(30);
     m_view.setFont(large);
@@ -182,7 +182,7 @@ TEST_F(SoundListViewTest, ColumnsGrowToFitTheirHeadersAndTextsInTheUsersFont)
     m_view.RefreshAllRows();
     EXPECT_GE(m_view.columnWidth(4),
               m_view.header()->fontMetrics().horizontalAdvance(QStringLiteral("A much longer size header")));
-    m_state.SoundList[1].LabelName += QStringLiteral("_AND_LONGER_STILL");
+    m_state.Project.noteSound(1)->LabelName += QStringLiteral("_AND_LONGER_STILL");
     m_view.RefreshSoundRow(1);
     EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowIndex(1, 0).data().toString()));
 }
@@ -192,17 +192,17 @@ TEST_F(SoundListViewTest, ColumnsGrowToFitTheirHeadersAndTextsInTheUsersFont)
 TEST_F(SoundListViewTest, ALongListFitsItsLongestTextsAndTheRowsInView)
 {
     for (int i = 1; i <= 300; ++i)
-        m_state.SoundList.append(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
-    m_state.SoundList[250].LabelName = QStringLiteral("A_LABEL_FAR_DOWN_MUCH_LONGER_THAN_ITS_COLUMN");
+        m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("S%1").arg(i)));
+    m_state.Project.noteSound(250)->LabelName = QStringLiteral("A_LABEL_FAR_DOWN_MUCH_LONGER_THAN_ITS_COLUMN");
     m_view.RebuildSoundList();
     EXPECT_GE(m_view.columnWidth(0), m_view.fontMetrics().horizontalAdvance(m_view.rowIndex(250, 0).data().toString()));
 }
 
 TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
 {
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("B")));
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("C")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("B")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("C")));
     m_view.RebuildSoundList();
     m_view.setRowSelected(2, true);
     m_view.setRowSelected(3, true);
@@ -210,8 +210,8 @@ TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
     EXPECT_EQ(m_view.CountSelected(), 2);
     EXPECT_EQ(m_view.FirstSelected(), 2);
 
-    m_state.SoundList[2].LabelName = QStringLiteral("BEE");
-    m_state.SoundList[2].Checked = kFlagTrue;
+    m_state.Project.noteSound(2)->LabelName = QStringLiteral("BEE");
+    m_state.Project.noteSound(2)->Checked = kFlagTrue;
     m_view.RefreshSoundRow(2);
     m_view.RefreshSoundRow(99);  // past the last sound: nothing
     EXPECT_EQ(m_view.rowIndex(2, 0).data().toString(), QStringLiteral("BEE"));
@@ -226,11 +226,11 @@ TEST_F(SoundListViewTest, RefreshKeepsSelectionAndMarkRebuildDoesNot)
 
 TEST_F(SoundListViewTest, UserClicksOnCheckBoxesAreReported)
 {
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A")));
     m_view.RebuildSoundList();
     m_view.show();
     QSignalSpy spy(&m_view, &SoundListView::soundCheckClicked);
-    m_state.SoundList[1].Checked = kFlagTrue;
+    m_state.Project.noteSound(1)->Checked = kFlagTrue;
     m_view.RefreshSoundRow(1);  // drawing is not a click
     EXPECT_EQ(spy.count(), 0);
 
@@ -242,7 +242,7 @@ TEST_F(SoundListViewTest, UserClicksOnCheckBoxesAreReported)
 
 TEST_F(SoundListViewTest, CtrlUpAndDownAskToMoveTheSelection)
 {
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A")));
     m_view.RebuildSoundList();
     QSignalSpy up(&m_view, &SoundListView::moveSelectionUpRequested);
     QSignalSpy down(&m_view, &SoundListView::moveSelectionDownRequested);
@@ -255,7 +255,7 @@ TEST_F(SoundListViewTest, CtrlUpAndDownAskToMoveTheSelection)
 
 TEST_F(SoundListViewTest, MouseAsksForThePopupAndTheEditor)
 {
-    m_state.SoundList.append(make(SoundSpeech, QStringLiteral("A")));
+    m_state.Project.appendSound(make(SoundSpeech, QStringLiteral("A")));
     m_view.RebuildSoundList();
     m_view.show();
     QSignalSpy popup(&m_view, &SoundListView::popupMenuRequested);

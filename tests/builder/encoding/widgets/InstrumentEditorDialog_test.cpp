@@ -15,8 +15,8 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"/i/a.zon", "/i/b.zon", "/i/c.zon"})
-            m_state.InstrumentList.append({QLatin1String(name), kFlagTrue, kFlagFalse});
-        m_state.InstrumentList[3].Checked = kFlagFalse;
+            m_state.Project.insertInstrument(m_state.Project.InstrumentList().upperBound() + 1, {QLatin1String(name), kFlagTrue, kFlagFalse});
+        m_state.Project.setInstrumentChecked(3, false);
         // Opened on the list as it is now, as the command opens it.
         m_editor = std::make_unique<InstrumentEditor>(m_state, m_ui);
         m_window = std::make_unique<InstrumentEditorDialog>(*m_editor);
@@ -68,7 +68,7 @@ TEST_F(InstrumentEditorDialogTest, ShowsTheListWithItsCheckBoxes)
     EXPECT_EQ(m_list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(m_list->item(2)->checkState(), Qt::Unchecked);
     m_list->item(2)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(isSet(m_state.InstrumentList[3].Checked));
+    EXPECT_TRUE(isSet(m_state.Project.InstrumentList()[3].Checked));
 }
 
 TEST_F(InstrumentEditorDialogTest, CtrlUpAndDownMoveTheSelectedRowsOnlyWithCtrlAlone)
@@ -85,7 +85,7 @@ TEST_F(InstrumentEditorDialogTest, CtrlUpAndDownMoveTheSelectedRowsOnlyWithCtrlA
     QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(rows(), (QStringList{"/i/a.zon", "/i/b.zon", "/i/c.zon"}));
     EXPECT_EQ(selectedRows(), QList<int>{1});
-    EXPECT_EQ(m_state.InstrumentList[2].Path, QStringLiteral("/i/b.zon"));
+    EXPECT_EQ(m_state.Project.InstrumentList()[2].Path, QStringLiteral("/i/b.zon"));
 }
 
 TEST_F(InstrumentEditorDialogTest, CtrlASelectsEveryRowAndDeleteRemovesThemAfterYes)
@@ -103,7 +103,7 @@ TEST_F(InstrumentEditorDialogTest, CtrlASelectsEveryRowAndDeleteRemovesThemAfter
     m_ui.answerMessage(platform::MessageAnswer::Yes);
     click("cmdClear");
     EXPECT_EQ(m_list->count(), 0);
-    EXPECT_TRUE(m_state.InstrumentList.isEmpty());
+    EXPECT_TRUE(m_state.Project.InstrumentList().isEmpty());
 }
 
 TEST_F(InstrumentEditorDialogTest, CancelAndEscapePutTheListBack)
@@ -111,13 +111,13 @@ TEST_F(InstrumentEditorDialogTest, CancelAndEscapePutTheListBack)
     for (const bool escape : {false, true}) {
         m_ui.answerMessage(platform::MessageAnswer::Yes);
         click("cmdClear");
-        ASSERT_TRUE(m_state.InstrumentList.isEmpty());
+        ASSERT_TRUE(m_state.Project.InstrumentList().isEmpty());
         if (escape)
             QTest::keyClick(m_list, Qt::Key_Escape);
         else
             click("cmdCancel");
         EXPECT_EQ(m_window->result(), QDialog::Rejected);
-        EXPECT_EQ(m_state.InstrumentList.upperBound(), 3) << escape;
+        EXPECT_EQ(m_state.Project.InstrumentList().upperBound(), 3) << escape;
         m_window->show();
     }
 }
@@ -128,10 +128,10 @@ TEST_F(InstrumentEditorDialogTest, OkKeepsTheChangesAndTellsOfThem)
     QTest::keyClick(m_list, Qt::Key_Up, Qt::ControlModifier);
     click("cmdExit");
     EXPECT_EQ(m_window->result(), QDialog::Accepted);
-    EXPECT_EQ(m_state.InstrumentList[2].Path, QStringLiteral("/i/c.zon"));
+    EXPECT_EQ(m_state.Project.InstrumentList()[2].Path, QStringLiteral("/i/c.zon"));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Edit Instrument List"));
-    EXPECT_TRUE(isSet(m_state.ProjectModified));
+    EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
 }
 
 }  // namespace

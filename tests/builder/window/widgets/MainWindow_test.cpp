@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         // Let the window go without asking about the project.
-        state().ProjectModified = kFlagFalse;
+        state().Project.markSaved();
         state().CommandBusy = kFlagFalse;
         m_window.reset();
         m_builder.reset();
@@ -79,8 +79,8 @@ protected:
     // Sounds put straight into the state, as an opened project has them.
     void showSounds(std::initializer_list<std::pair<const char*, const char*>> sounds)
     {
-        state().ProjectPath = m_folder.filePath(QStringLiteral("p.vtp"));
-        state().SoundList.clear();
+        state().Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
+        state().Project.setSoundList({});
         int handle = 0;
         for (const auto& [label, comment] : sounds) {
             SoundEntry sound;
@@ -88,11 +88,11 @@ protected:
             sound.Type = SoundSentence;
             sound.LabelName = QString::fromLatin1(label);
             sound.Comment = QString::fromLatin1(comment);
-            state().SoundList.append(sound);
+            state().Project.appendSound(sound);
         }
         m_window->rebuildSoundList();
-        state().ProjectModified = kFlagFalse;
-        state().BuildOutOfDate = kFlagFalse;
+        state().Project.markSaved();
+        state().Project.markBuilt();
     }
 
     void tick() { m_application->refresh(); }
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, EveryToolIsOneActionSharedByAllItsPlaces)
         EXPECT_FALSE(m_window->action(QStringLiteral("FileList%1").arg(n))->isVisible());
 
     // Disabling in one place disables every place.
-    state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("x.vtp")));
     tick();
     QAction* save = m_window->action(QStringLiteral("Save"));
     EXPECT_TRUE(save->isEnabled());
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, EveryToolbarButtonHasAPictureThatLooksDisabledWhenItIs)
 TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
 {
     ASSERT_TRUE(load());
-    state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
-    state().BuildOutOfDate = kFlagFalse;
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("x.vtp")));
+    state().Project.markBuilt();
     tick();
     // The commands of the sound list, the music, the build, the board, playback and lip sync are wired.
     for (const char* name : {"Cut", "Properties", "Instruments", "Build", "Download", "PlayCompressed", "SyncAuto"})
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirActionsYetStayDisabled)
 TEST_F(MainWindowTest, AClickWhileACommandRunsIsDropped)
 {
     ASSERT_TRUE(load());
-    state().ProjectPath = m_folder.filePath(QStringLiteral("x.vtp"));
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("x.vtp")));
     int compresses = 0;
     int builds = 0;
     m_application->commands().add(QStringLiteral("Build"), [&] { ++builds; });
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
     writeProject(QStringLiteral("Demo Talk.VTP"), QStringLiteral("About the demo"));
     ASSERT_TRUE(load({QStringLiteral("\"Demo Talk.VTP\"")}));
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("About the demo"));
-    EXPECT_FALSE(isSet(state().ProjectModified));
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));
     tick();
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP"));
     EXPECT_TRUE(m_window->projectFrame()->isEnabled());
@@ -266,7 +266,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsShownAndItsDescriptionEdited)
     m_window->projectBox()->appendPlainText(QStringLiteral("more"));
     tick();
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vexmoor Phonaset 4 - Demo Talk.VTP*"));
-    EXPECT_EQ(state().ProjectDescription, QStringLiteral("About the demo\r\nmore"));
+    EXPECT_EQ(state().Project.ProjectDescription(), QStringLiteral("About the demo\r\nmore"));
 }
 
 TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, CtrlAloneWithUpOrDownMovesTheSelection)
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(list, key, modifiers);
         QString order;
-        for (const SoundEntry& sound : state().SoundList)
+        for (const SoundEntry& sound : state().Project.SoundList())
             order += sound.LabelName;
         orders << order;
     };
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCom
 {
     ASSERT_TRUE(load());
     showSounds({{"HELLO", ""}, {"HELLO", ""}, {"BYE", ""}});
-    state().SoundList[1].Checked = kFlagTrue;
+    state().Project.noteSound(1)->Checked = kFlagTrue;
     SoundListView* list = m_window->fileList();
     list->RefreshAllRows();
     const auto setChecked = [list](int row) {
@@ -314,17 +314,17 @@ TEST_F(MainWindowTest, ACheckBoxClickKeepsOneSoundPerLabelAndWaitsForARunningCom
 
     state().CommandBusy = kFlagTrue;
     setChecked(2);
-    EXPECT_FALSE(isSet(state().SoundList[2].Checked));
+    EXPECT_FALSE(isSet(state().Project.SoundList()[2].Checked));
     EXPECT_EQ(checkState(2), Qt::Unchecked);  // the box went back
-    EXPECT_FALSE(isSet(state().ProjectModified));
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));
 
     state().CommandBusy = kFlagFalse;
     setChecked(2);
-    EXPECT_TRUE(isSet(state().SoundList[2].Checked));
-    EXPECT_FALSE(isSet(state().SoundList[1].Checked));
+    EXPECT_TRUE(isSet(state().Project.SoundList()[2].Checked));
+    EXPECT_FALSE(isSet(state().Project.SoundList()[1].Checked));
     EXPECT_EQ(checkState(1), Qt::Unchecked);
-    EXPECT_TRUE(isSet(state().ProjectModified));
-    EXPECT_TRUE(isSet(state().BuildOutOfDate));
+    EXPECT_TRUE(isSet(state().Project.ProjectModified()));
+    EXPECT_TRUE(isSet(state().Project.BuildOutOfDate()));
 }
 
 TEST_F(MainWindowTest, TheSoundBoxShowsAndEditsTheSelectedSoundsComment)
@@ -338,19 +338,19 @@ TEST_F(MainWindowTest, TheSoundBoxShowsAndEditsTheSelectedSoundsComment)
     EXPECT_EQ(m_window->soundBox()->toPlainText(), QStringLiteral("first\nline"));
     EXPECT_EQ(m_window->soundFrame()->title(), QStringLiteral("Sentence Definition - 'A' "));
     EXPECT_TRUE(m_window->soundFrame()->isEnabled());
-    EXPECT_FALSE(isSet(state().ProjectModified));  // the program's own text is not an edit
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));  // the program's own text is not an edit
 
     m_window->soundBox()->appendPlainText(QStringLiteral("more"));
-    EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
-    EXPECT_TRUE(isSet(state().ProjectModified));
-    EXPECT_EQ(state().SoundList[2].Comment, QStringLiteral("second"));
+    EXPECT_EQ(state().Project.SoundList()[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
+    EXPECT_TRUE(isSet(state().Project.ProjectModified()));
+    EXPECT_EQ(state().Project.SoundList()[2].Comment, QStringLiteral("second"));
 
     list->setRowSelected(2, true);
     tick();
     EXPECT_TRUE(m_window->soundBox()->toPlainText().isEmpty());
     EXPECT_FALSE(m_window->soundFrame()->isEnabled());
-    EXPECT_EQ(state().SoundList[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
-    EXPECT_EQ(state().SoundList[2].Comment, QStringLiteral("second"));
+    EXPECT_EQ(state().Project.SoundList()[1].Comment, QStringLiteral("first\r\nline\r\nmore"));
+    EXPECT_EQ(state().Project.SoundList()[2].Comment, QStringLiteral("second"));
 }
 
 TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
@@ -358,23 +358,23 @@ TEST_F(MainWindowTest, ShowingATextTheBoxCannotHoldAsItIsChangesNothing)
     ASSERT_TRUE(load());
     const QString comment = QStringLiteral("no\u00a0break\nlone line feed\rlone return");
     showSounds({{"A", ""}});
-    state().SoundList[1].Comment = comment;
+    state().Project.noteSound(1)->Comment = comment;
     m_window->fileList()->setRowSelected(1, true);
     tick();
-    EXPECT_EQ(state().SoundList[1].Comment, comment);
-    EXPECT_FALSE(isSet(state().ProjectModified));
+    EXPECT_EQ(state().Project.SoundList()[1].Comment, comment);
+    EXPECT_FALSE(isSet(state().Project.ProjectModified()));
 
     // The project box as the File commands fill it: the stored text first, then the box.
     const QString description = QStringLiteral("Project\u00a0X\nsecond line");
-    state().ProjectDescription = description;
+    state().Project.setProjectDescription(description);
     m_window->showProjectDescription(description);
-    EXPECT_EQ(state().ProjectDescription, description);
+    EXPECT_EQ(state().Project.ProjectDescription(), description);
 
     // An edit by the user still takes the box's text.
     m_window->soundBox()->appendPlainText(QStringLiteral("more"));
-    EXPECT_TRUE(state().SoundList[1].Comment.startsWith(QStringLiteral("no\u00a0break")));
-    EXPECT_TRUE(state().SoundList[1].Comment.endsWith(QStringLiteral("\r\nmore")));
-    EXPECT_TRUE(isSet(state().ProjectModified));
+    EXPECT_TRUE(state().Project.SoundList()[1].Comment.startsWith(QStringLiteral("no\u00a0break")));
+    EXPECT_TRUE(state().Project.SoundList()[1].Comment.endsWith(QStringLiteral("\r\nmore")));
+    EXPECT_TRUE(isSet(state().Project.ProjectModified()));
 }
 
 // The keys a user presses in a description box, from the end of its text.
@@ -570,19 +570,19 @@ TEST_F(MainWindowTest, CtrlRPlaysOnTheBoardAndSpaceChangesTheSelectedSoundsCheck
     auto checks = [this, list] {
         QString marks;
         for (int row = 1; row <= 3; ++row) {
-            const bool checked = isSet(state().SoundList[row].Checked);
+            const bool checked = isSet(state().Project.SoundList()[row].Checked);
             EXPECT_EQ(list->rowIndex(row).data(Qt::CheckStateRole).toInt() == Qt::Checked, checked) << row;
             marks += checked ? QLatin1Char('x') : QLatin1Char('-');
         }
         return marks;
     };
-    state().SoundList[3].Checked = kFlagTrue;
+    state().Project.noteSound(3)->Checked = kFlagTrue;
     list->RefreshAllRows();
     list->setCurrentIndex(list->rowIndex(1));
     list->setRowSelected(3, true);
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(checks(), QStringLiteral("---"));
-    EXPECT_TRUE(isSet(state().ProjectModified));
+    EXPECT_TRUE(isSet(state().Project.ProjectModified()));
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(checks(), QStringLiteral("x-x"));
     list->clearSelection();
@@ -663,8 +663,8 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
     const QString editor = writeRecordingEditor(m_folder.path());
     state().Settings.WavEditor = editor;
     showSounds({{"A", ""}, {"B", ""}});
-    state().SoundList[1].Type = SoundSpeech;
-    state().SoundList[1].SrcName = m_folder.filePath(QStringLiteral("it's a \"wave\" $HOME.wav"));
+    state().Project.noteSound(1)->Type = SoundSpeech;
+    state().Project.noteSound(1)->SrcName = m_folder.filePath(QStringLiteral("it's a \"wave\" $HOME.wav"));
     tick();
     EXPECT_TRUE(m_window->action(QStringLiteral("WaveEditor"))->isEnabled());
     EXPECT_TRUE(m_window->action(QStringLiteral("Edit"))->isEnabled());
@@ -672,7 +672,7 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
     SoundListView* list = m_window->fileList();
     list->setRowSelected(1, true);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowIndex(1)).center());
-    EXPECT_EQ(editorArguments(editor), QStringLiteral("[") + state().SoundList[1].SrcName + QStringLiteral("]\n"));
+    EXPECT_EQ(editorArguments(editor), QStringLiteral("[") + state().Project.SoundList()[1].SrcName + QStringLiteral("]\n"));
 
     // A sentence: the double click does nothing, the Edit command starts the editor without a file.
     list->setRowSelected(1, false);
@@ -687,8 +687,8 @@ TEST_F(MainWindowTest, TheWaveEditorOpensTheSelectedSoundsSource)
 TEST_F(MainWindowTest, TheWindowStaysWhenTheCloseIsRefusedAndGoesOnExit)
 {
     ASSERT_TRUE(load());
-    state().ProjectPath = m_folder.filePath(QStringLiteral("kept.vtp"));
-    state().ProjectModified = kFlagTrue;
+    state().Project.setProjectPath(m_folder.filePath(QStringLiteral("kept.vtp")));
+    state().Project.markUnsaved();
     QSignalSpy unloaded(m_window.get(), &MainWindow::unloaded);
 
     m_builder->ui.answerMessage(MessageAnswer::Cancel);
@@ -699,7 +699,7 @@ TEST_F(MainWindowTest, TheWindowStaysWhenTheCloseIsRefusedAndGoesOnExit)
     EXPECT_EQ(m_builder->ui.messages()[0].title, QStringLiteral("Project modified"));
 
     // A running command keeps the window open.
-    state().ProjectModified = kFlagFalse;
+    state().Project.markSaved();
     state().CommandBusy = kFlagTrue;
     EXPECT_FALSE(m_window->close());
     EXPECT_TRUE(m_window->isVisible());

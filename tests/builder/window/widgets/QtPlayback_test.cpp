@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        state.ProjectPath = m_folder.filePath(QStringLiteral("demo.vtp"));
+        state.Project.setProjectPath(m_folder.filePath(QStringLiteral("demo.vtp")));
         wave = m_folder.filePath(QStringLiteral("a.wav"));
         ASSERT_TRUE(writeWave(wave, 22050, 2205));
     }
@@ -67,9 +67,9 @@ TEST_F(QtPlaybackTest, WithoutASoundDeviceThePlayerSaysSo)
     EXPECT_FALSE(ended);
 
     // The whole command stops before its window.
-    state.SoundList.append(SoundEntry{});
-    state.SoundList[1].Type = SoundSpeech;
-    state.SoundList[1].SrcName = wave;
+    state.Project.appendSound(SoundEntry{});
+    state.Project.noteSound(1)->Type = SoundSpeech;
+    state.Project.noteSound(1)->SrcName = wave;
     view.selected = {1};
     QtPlaybackDialogs dialogs;
     PlaySelectedOriginal({state, ui, [this]() -> BuilderView& { return view; }, dialogs, player, [](int) {}});
@@ -100,8 +100,8 @@ TEST_F(QtPlaybackTest, ThePlayerWindowTicksAndHandsOnCancel)
 {
     ScriptedWavePlayer player;
     QtPlaybackDialogs dialogs;
-    state.SoundList.append(SoundEntry{});
-    state.SoundList[1].Type = SoundMidi;
+    state.Project.appendSound(SoundEntry{});
+    state.Project.noteSound(1)->Type = SoundMidi;
     view.selected = {1};
 
     // Its timer's first tick finds nothing to play and hides the window.
@@ -109,8 +109,8 @@ TEST_F(QtPlaybackTest, ThePlayerWindowTicksAndHandsOnCancel)
     dialogs.runPlayer(kPlayUncompressedCaption, idle);
     EXPECT_TRUE(idle.hidden());
 
-    state.SoundList[1].Type = SoundSpeech;
-    state.SoundList[1].SrcName = wave;
+    state.Project.noteSound(1)->Type = SoundSpeech;
+    state.Project.noteSound(1)->SrcName = wave;
     state.PlayCursor = 1;
     PlayerSession session(state, view, ui, player, PlayState::Play);
     QString caption;

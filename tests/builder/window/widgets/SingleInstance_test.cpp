@@ -222,7 +222,7 @@ protected:
 
     void TearDown() override
     {
-        state().ProjectModified = kFlagFalse;
+        state().Project.markSaved();
         state().CommandBusy = kFlagFalse;
         m_forwarded.reset();
         m_window.reset();
@@ -249,9 +249,9 @@ TEST_F(ForwardingTest, TheRunningInstanceOpensAForwardedProject)
 
     QElapsedTimer timer;
     timer.start();
-    while (state().ProjectPath.isEmpty() && timer.elapsed() < 10000)
+    while (state().Project.ProjectPath().isEmpty() && timer.elapsed() < 10000)
         QTest::qWait(20);
-    EXPECT_EQ(state().ProjectPath, project);
+    EXPECT_EQ(state().Project.ProjectPath(), project);
     EXPECT_EQ(m_window->projectBox()->toPlainText(), QStringLiteral("forwarded"));
     EXPECT_FALSE(isSet(state().CommandBusy));
 }
@@ -280,7 +280,7 @@ TEST_F(ForwardingTest, AnythingButAProjectFileOnlyBringsTheWindowToTheFront)
         EXPECT_FALSE(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) << qPrintable(argument);
     }
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_forwarded->count() == 3; }, 10000));
-    EXPECT_TRUE(state().ProjectPath.isEmpty());
+    EXPECT_TRUE(state().Project.ProjectPath().isEmpty());
     EXPECT_TRUE(m_builder->ui.calls().empty());
 }
 
@@ -291,7 +291,7 @@ TEST_F(ForwardingTest, AProjectForwardedWhileACommandRunsIsDropped)
     auto second = start({QStringLiteral("Late.vtp")});
     ASSERT_TRUE(finishes(*second, 15000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_forwarded->count() == 1; }, 10000));
-    EXPECT_TRUE(state().ProjectPath.isEmpty());
+    EXPECT_TRUE(state().Project.ProjectPath().isEmpty());
     EXPECT_TRUE(isSet(state().CommandBusy));
 }
 
