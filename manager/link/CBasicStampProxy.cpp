@@ -312,11 +312,7 @@ bool CBasicStampProxy::SendCommand(std::uint8_t letter, const int* values, int c
 
 bool CBasicStampProxy::ReceiveReply(std::uint8_t& reply, int timeout)
 {
-    if (ReadByteWithin(reply, timeout * int(m_link.timing.replyUnit.count())))
-        return true;
-    if (platform::lastError() == CSerial::ErrorTimeout)
-        platform::setLastError(LinkError::kWaitTimeout);
-    return false;
+    return m_link.ReadReply(reply, timeout);
 }
 
 bool CBasicStampProxy::ReceiveArgs(int* values, int count)
