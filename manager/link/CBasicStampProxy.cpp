@@ -310,10 +310,7 @@ bool CBasicStampProxy::SendCommand(std::uint8_t letter, const int* values, int c
     return true;
 }
 
-bool CBasicStampProxy::ReceiveReply(std::uint8_t& reply, int timeout)
-{
-    return m_link.ReadReply(reply, timeout);
-}
+bool CBasicStampProxy::ReceiveReply(std::uint8_t& reply, int timeout) { return m_link.ReadReply(reply, timeout); }
 
 bool CBasicStampProxy::ReceiveArgs(int* values, int count)
 {
