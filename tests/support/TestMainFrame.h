@@ -41,7 +41,6 @@ public:
     {
     }
 
-    ManagerApplication& application() { return *m_application; }
     CMainFrame& frame() { return *m_frame; }
     CMainFrame& operator*() { return *m_frame; }
     CMainFrame* operator->() { return m_frame.get(); }
