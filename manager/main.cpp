@@ -1,7 +1,7 @@
 #include "manager/app/ApplicationLoop.h"
 #include "manager/app/CAppSettings.h"
+#include "manager/app/ManagerApplication.h"
 #include "manager/app/ManagerCommandTable.h"
-#include "manager/app/ManagerParts.h"
 #include "manager/link/LinkTiming.h"
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/ManagerDialogs.h"
@@ -27,7 +27,10 @@ int main(int argc, char** argv)
     QtManagerDialogs dialogs(ui);
     QtSoundTableDialog soundTable(ui);
     const ManagerParts parts{settings, timing, ui, dialogs, soundTable, managerCommandTable()};
-    // A change of language builds the window anew, where the old one was.
+    // A change of language builds the application and its window anew, the window where the old one was.
     QByteArray placement;
-    return RunApplicationLoop(settings, [&] { return RunMainFrame(parts, ui, placement); });
+    return RunApplicationLoop(settings, [&] {
+        ManagerApplication manager(parts);
+        return RunMainFrame(manager, ui, placement);
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Everything the manager's main window is made of besides its widgets, assembled in one place: the
-// program's main() and the test helper that builds windows for tests.
+// Everything the manager's application (and the main window that shows it) is made of besides its widgets,
+// assembled in one place: the program's main() and the test helper that builds windows for tests.
 
 #include "manager/app/ManagerCommandTable.h"
 #include "platform/PortList.h"

@@ -310,14 +310,7 @@ bool CBasicStampProxy::SendCommand(std::uint8_t letter, const int* values, int c
     return true;
 }
 
-bool CBasicStampProxy::ReceiveReply(std::uint8_t& reply, int timeout)
-{
-    if (ReadByteWithin(reply, timeout * int(m_link.timing.replyUnit.count())))
-        return true;
-    if (platform::lastError() == CSerial::ErrorTimeout)
-        platform::setLastError(LinkError::kWaitTimeout);
-    return false;
-}
+bool CBasicStampProxy::ReceiveReply(std::uint8_t& reply, int timeout) { return m_link.ReadReply(reply, timeout); }
 
 bool CBasicStampProxy::ReceiveArgs(int* values, int count)
 {

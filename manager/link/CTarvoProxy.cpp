@@ -73,14 +73,7 @@ bool CTarvoProxy::SendCommand(std::uint8_t letter, const int* values, int count)
     return true;
 }
 
-bool CTarvoProxy::ReceiveReply(std::uint8_t& reply, int timeout)
-{
-    if (m_link.ReadByte(reply, timeout * int(m_link.timing.replyUnit.count())))
-        return true;
-    if (platform::lastError() == CSerial::ErrorTimeout)
-        platform::setLastError(LinkError::kWaitTimeout);
-    return false;
-}
+bool CTarvoProxy::ReceiveReply(std::uint8_t& reply, int timeout) { return m_link.ReadReply(reply, timeout); }
 
 bool CTarvoProxy::ReceiveArgs(int* values, int count)
 {

@@ -1,5 +1,7 @@
 #include "manager/link/SerialLink.h"
 
+#include "manager/link/LinkError.h"
+
 using platform::CSerial;
 
 std::unique_ptr<CSerial> MakeSerialPort(const SerialPortMaker& makePort,
@@ -55,6 +57,15 @@ bool SerialLink::ReadByte(std::uint8_t& byte, int milliseconds)
     std::uint32_t count = 0;
     serial.Read(&byte, 1, &count, std::uint32_t(milliseconds));
     return count == 1;
+}
+
+bool SerialLink::ReadReply(std::uint8_t& reply, int timeout)
+{
+    if (ReadByte(reply, timeout * int(timing.replyUnit.count())))
+        return true;
+    if (platform::lastError() == CSerial::ErrorTimeout)
+        platform::setLastError(LinkError::kWaitTimeout);
+    return false;
 }
 
 bool SerialLink::SendRead(std::uint8_t byte, std::uint8_t& reply)

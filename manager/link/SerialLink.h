@@ -42,4 +42,7 @@ struct SerialLink {
     bool DetectDirect(std::uint8_t& id);
     // One byte within `milliseconds`; true when it came.
     bool ReadByte(std::uint8_t& byte, int milliseconds);
+    // The module's one-byte reply within `timeout` reply units; a reply that does not come is told as the
+    // wait's time-out, as the session expects of every proxy.
+    bool ReadReply(std::uint8_t& reply, int timeout);
 };

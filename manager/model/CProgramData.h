@@ -12,8 +12,8 @@
 #include <functional>
 
 // The manager's application data: the connection with the module, the image of the module's memory,
-// the progress tracker and the two threads that read the image. The main window owns one and builds it
-// anew with every window, so a change of language starts with a fresh session.
+// the progress tracker and the two threads that read the image. The manager's application owns one and is
+// made anew with every window, so a change of language starts with a fresh session.
 class CProgramData {
 public:
     CProgramData(ModuleSettings& settings, platform::UserInterface& ui, const LinkTiming& timing = {});

@@ -88,26 +88,11 @@ void setTips(QAction* action, const QString& tips)
 
 }  // namespace
 
-CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
-    : QMainWindow(parent), m_settings(parts.settings), m_table(parts.commands),
-      m_programData(std::make_unique<CProgramData>(m_moduleSettings, parts.ui, parts.timing)),
-      m_commands(parts, *m_programData, *this)
+CMainFrame::CMainFrame(ManagerApplication& application, QWidget* parent)
+    : QMainWindow(parent), m_app(application), m_settings(application.settings()), m_table(application.commandTable())
 {
     // The pictures live in this static library, which nothing else would make the linker keep.
     Q_INIT_RESOURCE(manager_icons);
-    m_commands.registry().add(QStringLiteral("exit"), [this] { close(); });
-    m_programData->SetNotify(this);
-    m_programData->voiceModule().setPromptWindow(&m_prompt);
-    // Handed over from the reader's thread; by the time it arrives the user may have connected again.
-    m_programData->voiceModule().setConnectionLostListener([this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_programData->voiceModule().connectionLost())
-                    OnConnectionLost();
-            },
-            Qt::QueuedConnection);
-    });
     setWindowTitle(WindowTitle());
     resize(kInitialWidth, kInitialHeight);
 
@@ -122,10 +107,11 @@ CMainFrame::CMainFrame(const ManagerParts& parts, QWidget* parent)
     });
     createPanes();
 
-    m_portWatcher = new platform::PortWatcher(this, parts.portRescanDelayMs);
+    m_portWatcher = new platform::PortWatcher(this, m_app.parts().portRescanDelayMs);
     m_portWatcher->setExtraPaths(m_settings.ExtraPortPaths());
     connect(m_portWatcher, &platform::PortWatcher::portsChanged, this, &CMainFrame::RescanPorts);
 
+    m_app.attachWindow(*this);
     UpdateUIState();
     m_idle.setInterval(kIdleIntervalMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -142,9 +128,19 @@ CMainFrame::~CMainFrame()
     m_commandView->onEndLabelEdit = nullptr;
     m_commandView->onLabelCharactersRefused = nullptr;
     OnDisconnect();
-    m_programData->voiceModule().setConnectionLostListener(nullptr);
-    m_programData->voiceModule().setPromptWindow(nullptr);
-    m_programData->progressTracker()->AttachBar(nullptr);
+    m_app.detachWindow();
+}
+
+void CMainFrame::postConnectionLost()
+{
+    // Handed over from the reader's thread; by the time it arrives the user may have connected again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_app.data().voiceModule().connectionLost())
+                OnConnectionLost();
+        },
+        Qt::QueuedConnection);
 }
 
 // One action per command, shown wherever the bands place it.
@@ -156,7 +152,7 @@ void CMainFrame::createActions()
         setTips(action, managerText(row.tip));
         if (!row.shortcut.isEmpty())
             action->setShortcut(QKeySequence(row.shortcut));
-        connect(action, &QAction::triggered, this, [this, name = row.name] { m_commands.run(name); });
+        connect(action, &QAction::triggered, this, [this, name = row.name] { m_app.run(name); });
         m_actions.insert(row.name, action);
     }
 }
@@ -237,7 +233,6 @@ void CMainFrame::createProgressBar(QToolBar* bar)
     m_progressBar->setFixedSize(metrics.averageCharWidth() * kProgressBarCharacters, metrics.height());
     bar->addWidget(m_progressBar);
     m_progressMonitor = std::make_unique<platform::ProgressBarMonitor>(m_progressBar);
-    m_programData->progressTracker()->AttachBar(m_progressMonitor.get());
 }
 
 void CMainFrame::createPanes()
@@ -255,8 +250,8 @@ void CMainFrame::createPanes()
         view->setParent(container);
         layout->addWidget(view);
     };
-    m_commandView = new CVoiceCommandView(nullptr, &m_programData->voiceData());
-    m_groupView = new CVoiceGroupsView(nullptr, &m_programData->voiceData());
+    m_commandView = new CVoiceCommandView(nullptr, &m_app.data().voiceData());
+    m_groupView = new CVoiceGroupsView(nullptr, &m_app.data().voiceData());
     pane(m_groupPaneTitle, kGroupList, m_groupView);
     pane(m_commandPaneTitle, kCommandList, m_commandView);
     setCentralWidget(splitter);
@@ -372,8 +367,8 @@ void CMainFrame::OnPortBoxSelected(int index)
 void CMainFrame::keepPort(const QString& name)
 {
     if (const platform::Status kept = m_settings.SetComPort(name); !kept)
-        m_programData->userInterface().message(frameText(kSettingsErrorTitle), frameText(kPortNotKept).arg(kept.error()),
-                                               platform::MessageIcon::Critical);
+        m_app.data().userInterface().message(frameText(kSettingsErrorTitle), frameText(kPortNotKept).arg(kept.error()),
+                                             platform::MessageIcon::Critical);
 }
 
 void CMainFrame::RescanPorts()
@@ -391,7 +386,7 @@ void CMainFrame::RescanPorts()
 
 void CMainFrame::OnConnectionLost()
 {
-    m_commands.connection().ReportConnectionLost();
+    m_app.connection().ReportConnectionLost();
     runDeferred();
 }
 
@@ -400,11 +395,11 @@ void CMainFrame::runDeferred()
     // Not from inside a box or dialog's own event loop (nor another part's dialog, which the session does
     // not watch), nor while an operation runs: a box opened there would be one box inside another's
     // handling.
-    if (!m_programData->CanStartModuleOperation() || QApplication::activeModalWidget())
+    if (!m_app.data().CanStartModuleOperation() || QApplication::activeModalWidget())
         return;
-    if (m_commands.connection().connectionLostReported()) {
+    if (m_app.connection().connectionLostReported()) {
         m_pendingCommit.reset();
-        m_commands.connection().ConnectionLost();
+        m_app.connection().ConnectionLost();
         return;
     }
     if (const std::optional<LabelCommit> commit = std::exchange(m_pendingCommit, std::nullopt)) {
@@ -447,11 +442,11 @@ void CMainFrame::OnUILanguage(int index)
     close();
 }
 
-void CMainFrame::OnConnect() { m_commands.run(QStringLiteral("connect")); }
+void CMainFrame::OnConnect() { m_app.run(QStringLiteral("connect")); }
 
 void CMainFrame::OnDisconnect()
 {
-    m_commands.connection().Disconnect();
+    m_app.connection().Disconnect();
     m_reading[0] = m_reading[1] = -1;
     showActivity(QString());
 }
@@ -480,7 +475,7 @@ void CMainFrame::OnGroupSelected()
         title = frameText(kWordsetCommandList).arg(item->text(CVoiceGroupsView::IndexColumn));
     m_commandPaneTitle->setText(title);
     m_commandView->ShowGroup(row);
-    m_programData->commandReader().RequestCommandRead(row);
+    m_app.data().commandReader().RequestCommandRead(row);
     m_pendingRow = -1;
 }
 
@@ -515,7 +510,7 @@ ManagerWindowState CMainFrame::windowState() const
 
 void CMainFrame::UpdateUIState()
 {
-    const CommandEnabling facts = ComputeEnabling(windowState(), m_programData->voiceData());
+    const CommandEnabling facts = ComputeEnabling(windowState(), m_app.data().voiceData());
     for (const ManagerCommandRow& row : m_table.rows())
         command(row.name)->setEnabled(row.rule(facts));
     m_portMenu->menuAction()->setEnabled(facts.port);
@@ -545,7 +540,7 @@ void CMainFrame::OnSetLanguage(int language)
 {
     // The radio mark moved with the click: it goes back unless the module takes the language.
     const QList<QAction*> items = m_setLanguageMenu->actions();
-    m_commands.connection().SetBuiltinLanguage(m_commands.moduleCommands(), language);
+    m_app.connection().SetBuiltinLanguage(m_app.moduleCommands(), language);
     const int current = builtinLanguage();
     if (current >= 0 && current < items.size())
         items[current]->setChecked(true);
@@ -563,11 +558,11 @@ void CMainFrame::OnEndLabelEdit(int row, const QString& label)
 {
     const int group = m_commandView->shownGroup();
     // A box's focus can end the edit: the rename waits until no box is up and nothing else runs.
-    if (!m_programData->CanStartModuleOperation()) {
+    if (!m_app.data().CanStartModuleOperation()) {
         m_pendingCommit = LabelCommit{group, row, label};
         return;
     }
-    m_commands.moduleCommands().RenameCommand(group, row, label);
+    m_app.moduleCommands().RenameCommand(group, row, label);
     // After the editor has closed: the row is selected again and shows the stored label, whatever was
     // typed.
     QMetaObject::invokeMethod(
@@ -592,9 +587,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     Q_EMIT closed(m_exitCode);
 }
 
-int RunMainFrame(const ManagerParts& parts, platform::QtUserInterface& ui, QByteArray& placement)
+int RunMainFrame(ManagerApplication& application, platform::QtUserInterface& ui, QByteArray& placement)
 {
-    CMainFrame frame(parts);
+    CMainFrame frame(application);
     // The boxes and dialogs open over the window when no other window is active.
     ui.setMainWindow(&frame);
     QObject::connect(&frame, &CMainFrame::closed, qApp, [](int exitCode) { QCoreApplication::exit(exitCode); });

@@ -4,12 +4,8 @@
 // group and command lists side by side. It keeps the port list current; the module's exchanges run off the
 // user-interface thread while the window paints.
 
-#include "manager/app/AppModuleSettings.h"
 #include "manager/app/CommandEnabling.h"
-#include "manager/app/ManagerCommands.h"
-#include "manager/app/ManagerParts.h"
-#include "manager/app/ManagerView.h"
-#include "manager/model/CProgramData.h"
+#include "manager/app/ManagerApplication.h"
 #include "manager/widgets/QtPromptWindow.h"
 #include "platform/widgets/ProgressBarMonitor.h"
 
@@ -34,12 +30,13 @@ class PortWatcher;
 class QtUserInterface;
 }  // namespace platform
 
-// Builds its menus and toolbar from the command table and hands every triggered tool to the commands by
-// its name; what the commands need of the window they get through ManagerView.
-class CMainFrame : public QMainWindow, private CProgramNotify, private ManagerView {
+// Shows the application it is given: builds its menus and toolbar from the command table and hands every
+// triggered tool to the application by its name; what the commands need of the window they get through
+// ManagerView.
+class CMainFrame : public QMainWindow, private ManagerWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(const ManagerParts& parts, QWidget* parent = nullptr);
+    explicit CMainFrame(ManagerApplication& application, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QComboBox* portBox() const { return m_portBox; }
@@ -50,12 +47,12 @@ public:
     CVoiceGroupsView* groupView() const { return m_groupView; }
     CVoiceCommandView* commandView() const { return m_commandView; }
     QString commandPaneTitle() const;
-    CProgramData& programData() { return *m_programData; }
-    bool isConnected() const { return m_commands.connection().connected(); }
-    int versionId() const { return m_commands.connection().versionId(); }
+    CProgramData& programData() { return m_app.data(); }
+    bool isConnected() const { return m_app.connection().connected(); }
+    int versionId() const { return m_app.connection().versionId(); }
     // The action of a command by its name ("connect", "addCommand", ...).
     QAction* command(const QString& name) const { return m_actions.value(name); }
-    int builtinLanguage() const { return m_commands.connection().builtinLanguage(); }
+    int builtinLanguage() const { return m_app.connection().builtinLanguage(); }
     int pendingRow() const { return m_pendingRow; }
     // What the enabling depends on, as the window stands.
     ManagerWindowState windowState() const;
@@ -84,6 +81,10 @@ private:
     void PostReaderDone() override;
     void PostReading(Reader reader, int group) override;
     void OnReading(int reader, int group);
+    void postConnectionLost() override;
+    PromptWindow& promptWindow() override { return m_prompt; }
+    platform::LongOperationMonitor& readerProgress() override { return *m_progressMonitor; }
+    void closeWindow() override { close(); }
     // The module is gone, by either road: the window disconnects once, when no box is up.
     void OnConnectionLost();
     // The work that waited for the boxes to close: a lost connection, then a label edit's end.
@@ -123,11 +124,9 @@ private:
     bool OnBeginLabelEdit(int row);
     void OnEndLabelEdit(int row, const QString& text);
 
+    ManagerApplication& m_app;
     CAppSettings& m_settings;
     const ManagerCommandTable& m_table;
-    AppModuleSettings m_moduleSettings{m_settings};
-    std::unique_ptr<CProgramData> m_programData;
-    ManagerCommands m_commands;
     QHash<QString, QAction*> m_actions;
     QtPromptWindow m_prompt{this};
     QMenu* m_portMenu = nullptr;
@@ -159,7 +158,7 @@ private:
     int m_reading[2] = {-1, -1};
 };
 
-// One main window from its creation to the end of its event loop; returns the loop's exit code. The window
-// takes the size and position kept in `placement` (from the window before a language change) and leaves
-// its own there.
-int RunMainFrame(const ManagerParts& parts, platform::QtUserInterface& ui, QByteArray& placement);
+// One main window of the application from its creation to the end of its event loop; returns the loop's
+// exit code. The window takes the size and position kept in `placement` (from the window before a language
+// change) and leaves its own there.
+int RunMainFrame(ManagerApplication& application, platform::QtUserInterface& ui, QByteArray& placement);

@@ -1,10 +1,11 @@
 #pragma once
 
-// The manager's main window assembled as the program's main() assembles it, for every test that drives
-// one: the test's settings and link timing, and either the real boxes and dialogs or scripted ones.
+// The manager's application and its main window assembled as the program's main() assembles them, for
+// every test that drives one: the test's settings and link timing, and either the real boxes and dialogs or
+// scripted ones.
 
+#include "manager/app/ManagerApplication.h"
 #include "manager/app/ManagerCommandTable.h"
-#include "manager/app/ManagerParts.h"
 #include "manager/link/LinkTiming.h"
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/ManagerDialogs.h"
@@ -23,8 +24,9 @@ public:
     explicit TestMainFrame(CAppSettings& settings, LinkTiming timing = {},
                            int portRescanDelayMs = platform::PortWatcher::kRescanDelayMs)
         : m_timing(std::move(timing)),
-          m_frame(std::make_unique<CMainFrame>(ManagerParts{settings, m_timing, m_qtUi, m_qtDialogs, m_qtSoundTable,
-                                                            managerCommandTable(), portRescanDelayMs}))
+          m_application(std::make_unique<ManagerApplication>(ManagerParts{
+              settings, m_timing, m_qtUi, m_qtDialogs, m_qtSoundTable, managerCommandTable(), portRescanDelayMs})),
+          m_frame(std::make_unique<CMainFrame>(*m_application))
     {
         m_qtUi.setMainWindow(m_frame.get());
     }
@@ -33,8 +35,9 @@ public:
     TestMainFrame(CAppSettings& settings, LinkTiming timing, platform::ScriptedUserInterface& ui,
                   ScriptedManagerDialogs& dialogs)
         : m_timing(std::move(timing)),
-          m_frame(std::make_unique<CMainFrame>(
-              ManagerParts{settings, m_timing, ui, dialogs, m_cancelledSoundTable, managerCommandTable()}))
+          m_application(std::make_unique<ManagerApplication>(
+              ManagerParts{settings, m_timing, ui, dialogs, m_cancelledSoundTable, managerCommandTable()})),
+          m_frame(std::make_unique<CMainFrame>(*m_application))
     {
     }
 
@@ -58,5 +61,7 @@ private:
     QtManagerDialogs m_qtDialogs{m_qtUi};
     QtSoundTableDialog m_qtSoundTable{m_qtUi};
     CancelledSoundTable m_cancelledSoundTable;
+    // The window goes before the application it shows.
+    std::unique_ptr<ManagerApplication> m_application;
     std::unique_ptr<CMainFrame> m_frame;
 };

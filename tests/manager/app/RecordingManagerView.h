@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window as the manager's commands see it: a selection the test sets, and a record of what the
-// commands told it.
+// commands told it. `View` is ManagerView or an interface of the window built on it.
 
 #include "manager/app/ManagerView.h"
 
@@ -13,7 +13,7 @@ namespace apptest {
 
 using Flashes = std::vector<std::pair<int, bool>>;
 
-class RecordingManagerView : public ManagerView {
+template <typename View> class RecordingViewOf : public View {
 public:
     int selectedGroup() const override { return group; }
     int selectedCommandRow() const override { return row; }
@@ -36,5 +36,7 @@ public:
     Flashes flashes;
     std::vector<QString> activities;
 };
+
+using RecordingManagerView = RecordingViewOf<ManagerView>;
 
 }  // namespace apptest

@@ -4,6 +4,7 @@
 
 #include "manager/app/AppFixture.h"
 #include "manager/app/ApplicationLoop.h"
+#include "manager/app/ManagerApplication.h"
 #include "manager/app/VersionInfo.h"
 #include "manager/model/CProgramData.h"
 #include "manager/widgets/MainFrame.h"
@@ -364,7 +365,8 @@ TEST_F(GermanInterfaceTest, TheLanguageRestartKeepsTheWindowsSizeAndPosition)
             }
         });
         ++run;
-        return RunMainFrame(parts, ui, placement);
+        ManagerApplication manager(parts);
+        return RunMainFrame(manager, ui, placement);
     });
 
     EXPECT_EQ(result, 0);
