@@ -55,6 +55,13 @@ public:
     void dismiss() override {}
 };
 
+// A long operation nobody watches that lets the whole event loop run at each yield(): timers tick, windows
+// repaint and their buttons work while it waits (the process runner's wait when no window is given).
+class EventLoopOperation : public SilentLongOperation {
+public:
+    void yield() override;
+};
+
 // A long operation whose only report is its log, each line shown as a status line in place of the last.
 class StatusLineOperation : public SilentLongOperation {
 public:

@@ -1,9 +1,37 @@
 #include "platform/ProcessRunner.h"
 
-#include <QEventLoop>
 #include <QProcess>
 
 namespace platform {
+
+namespace {
+
+// How long the runner waits for the program between two yields: short enough for the window to stay
+// lively, long enough not to keep a core busy.
+constexpr int kPollMs = 10;
+// How long a canceled program may take to go away before the wait gives up on it.
+constexpr int kCancelWaitMs = 15000;
+
+void routeOutput(QProcess& process, const ProcessRequest& request)
+{
+    switch (request.output) {
+    case ProcessOutput::Discard:
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        break;
+    case ProcessOutput::Forward:
+        process.setProcessChannelMode(request.appendOutputTo.isEmpty() ? QProcess::ForwardedChannels
+                                                                       : QProcess::ForwardedErrorChannel);
+        break;
+    case ProcessOutput::Capture:
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        return;
+    }
+    if (!request.appendOutputTo.isEmpty())
+        process.setStandardOutputFile(request.appendOutputTo, QIODevice::Append);
+}
+
+}  // namespace
 
 QString shellQuote(const QString& text)
 {
@@ -12,70 +40,65 @@ QString shellQuote(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-namespace {
+ProcessRunner::ProcessRunner() : m_waiting(m_eventLoop) {}
 
-ProcessResult run(const QString& program, const QStringList& arguments, ProcessOutput output, const QString& outputFile)
+ProcessRunner::ProcessRunner(LongOperationMonitor& waiting) : m_waiting(waiting) {}
+
+ProcessResult ProcessRunner::run(const ProcessRequest& request, const OutputHandler& onOutput)
 {
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (output == ProcessOutput::Forward) {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-    } else {
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-    }
-    if (!outputFile.isEmpty()) {
-        if (output == ProcessOutput::Forward)
-            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(outputFile, QIODevice::Append);
-    }
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    if (!request.workingFolder.isEmpty())
+        process.setWorkingDirectory(request.workingFolder);
+    routeOutput(process, request);
     process.setStandardInputFile(QProcess::nullDevice());
+    const bool capture = request.output == ProcessOutput::Capture && onOutput;
+    auto handOn = [&] {
+        const QByteArray bytes = process.readAllStandardOutput();
+        if (!bytes.isEmpty() && !m_canceled)
+            onOutput(bytes);
+    };
+    if (capture)
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, handOn);
 
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
-    });
+    m_canceled = false;
+    m_process = &process;
+    process.start();
+    while (process.state() != QProcess::NotRunning && !(m_canceled && m_giveUp.hasExpired())) {
+        if (!process.waitForFinished(kPollMs) && process.state() != QProcess::NotRunning)
+            m_waiting.yield();
+    }
+    m_process = nullptr;
 
     ProcessResult result;
-    process.start();
-    // Waiting in a nested event loop rather than sleeping keeps the window alive while a tool runs.
-    if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
-        loop.exec(QEventLoop::AllEvents);
     if (process.error() == QProcess::FailedToStart) {
         result.errorText = process.errorString();
         return result;
     }
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(-1);
-    result.started = true;
-    if (process.exitStatus() == QProcess::CrashExit) {
-        result.exitCode = -1;
-        result.errorText = process.errorString();
-    } else {
-        result.exitCode = process.exitCode();
+    if (capture)
+        handOn();
+    if (m_canceled) {
+        result.end = ProcessResult::End::Canceled;
+        return result;
     }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.end = ProcessResult::End::Crashed;
+        result.errorText = process.errorString();
+        return result;
+    }
+    result.end = ProcessResult::End::Exited;
+    result.exitCode = process.exitCode();
     return result;
 }
 
-}  // namespace
-
-ProcessResult runAndWait(const QString& program, const QStringList& arguments, ProcessOutput output)
+void ProcessRunner::cancel()
 {
-    return run(program, arguments, output, QString());
-}
-
-ProcessResult runAndWaitAppending(const QString& program, const QStringList& arguments, const QString& outputFile,
-                                  ProcessOutput output)
-{
-    return run(program, arguments, output, outputFile);
-}
-
-ProcessResult runShellAndWait(const QString& commandLine, ProcessOutput output)
-{
-    return runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine}, output);
+    if (!m_process || m_canceled)
+        return;
+    m_canceled = true;
+    m_giveUp.setRemainingTime(kCancelWaitMs);
+    m_process->kill();
 }
 
 }  // namespace platform

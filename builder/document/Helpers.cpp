@@ -329,24 +329,24 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow,
             *whyNotRun = problem;
         return std::nullopt;
     }
-    platform::ProcessResult result;
+    platform::ProcessRequest request{command.program, command.arguments};
     if (isSet(showWindow)) {
         // Started directly there is no shell to append the output, so the runner does: a log that the
         // next step reads must not depend on the window mode.
-        result = command.appendOutputTo.isEmpty()
-                     ? platform::runAndWait(command.program, command.arguments, platform::ProcessOutput::Forward)
-                     : platform::runAndWaitAppending(command.program, command.arguments, command.appendOutputTo,
-                                                     platform::ProcessOutput::Forward);
-    } else if (command.appendOutputTo.isEmpty()) {
-        // Without a redirection the shell adds nothing but the cost of one more process.
-        result = platform::runAndWait(command.program, command.arguments);
-    } else {
-        result = platform::runShellAndWait(command.shellLine());
+        request.output = platform::ProcessOutput::Forward;
+        request.appendOutputTo = command.appendOutputTo;
+    } else if (!command.appendOutputTo.isEmpty()) {
+        // Hidden, the shell appends the output; without a redirection it would add nothing but the cost of
+        // one more process.
+        request.program = QStringLiteral("/bin/sh");
+        request.arguments = QStringList{QStringLiteral("-c"), command.shellLine()};
     }
-    if (!result.started) {
+    const platform::ProcessResult result = platform::ProcessRunner().run(request);
+    if (result.end == platform::ProcessResult::End::NotStarted) {
         if (whyNotRun)
             *whyNotRun = result.errorText;
         return std::nullopt;
     }
-    return result.exitCode;
+    // A program ended by a signal has no exit code; -1 is none a program can return.
+    return result.end == platform::ProcessResult::End::Exited ? result.exitCode : -1;
 }

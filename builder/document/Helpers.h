@@ -77,11 +77,12 @@ struct ShellCommand {
     QString shellLine() const;
 };
 
-// Runs an outside program and waits for its end while the event loop keeps running. Hidden mode goes
-// through /bin/sh when there is an output redirection; visible mode (showWindow true) starts the program
-// directly, its error output shown, and appends its standard output to the file itself. Either way the
-// output lands in the file. The exit code, or nothing when the program could not be started; `whyNotRun`,
-// when given, then gets the reason ("not found", "not executable", ...).
+// Runs an outside program through platform::ProcessRunner, which lets the event loop run while it waits
+// for the program's end. Hidden mode goes through /bin/sh when there is an output redirection; visible mode
+// (showWindow true) starts the program directly, its error output shown, and appends its standard output to
+// the file itself. Either way the output lands in the file. The exit code (-1 for a program ended by a
+// signal), or nothing when the program could not be started; `whyNotRun`, when given, then gets the reason
+// ("not found", "not executable", ...).
 std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow, QString* whyNotRun = nullptr);
 
 // Runs `work` on a thread of its own; when the system can start no more threads, it runs when its result is

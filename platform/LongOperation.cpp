@@ -1,0 +1,9 @@
+#include "platform/LongOperation.h"
+
+#include <QCoreApplication>
+
+namespace platform {
+
+void EventLoopOperation::yield() { QCoreApplication::processEvents(); }
+
+}  // namespace platform
