@@ -357,16 +357,19 @@ TEST(MusicReport, ReadsTheBlockAfterItsFirstLine)
     ASSERT_TRUE(writeBytes(path,
                            "noise\r\n2.5 bytes in encoded file\r\n1.25 s\r\n800.5 bps\r\n1.5 e\r\n2 w\r\n0.4 o\r\n"
                            "9 bytes in encoded file\r\n"));
-    const MusicReport report = ReadMusicReport(path);
-    EXPECT_TRUE(report.found);
-    EXPECT_EQ(report.size, 2);  // halves to even
-    EXPECT_FLOAT_EQ(report.seconds, 1.25f);
-    EXPECT_FLOAT_EQ(report.bitsPerSecond, 800.5f);
-    EXPECT_EQ(report.errors, 2);
-    EXPECT_EQ(report.warnings, 2);
-    EXPECT_EQ(report.overflows, 0);
+    const platform::Result<MusicReport> report = ReadMusicReport(path);
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(report->size, 2);  // halves to even
+    EXPECT_FLOAT_EQ(report->seconds, 1.25f);
+    EXPECT_FLOAT_EQ(report->bitsPerSecond, 800.5f);
+    EXPECT_EQ(report->errors, 2);
+    EXPECT_EQ(report->warnings, 2);
+    EXPECT_EQ(report->overflows, 0);
+    // No report block, or no log: nothing to tell, the sound's values stay 0.
     ASSERT_TRUE(writeBytes(path, "no report here\n"));
-    EXPECT_FALSE(ReadMusicReport(path).found);
+    EXPECT_FALSE(ReadMusicReport(path).ok());
+    EXPECT_TRUE(ReadMusicReport(path).error().isEmpty());
+    EXPECT_TRUE(ReadMusicReport(folder.filePath(QStringLiteral("none.log"))).error().isEmpty());
 }
 
 TEST(MusicReport, ANumberOutOfRangeIsADamagedReportNamingTheFile)
@@ -382,10 +385,9 @@ TEST(MusicReport, ANumberOutOfRangeIsADamagedReportNamingTheFile)
     for (const QByteArray& block : blocks) {
         SCOPED_TRACE(block.left(60).constData());
         ASSERT_TRUE(writeBytes(path, "noise\r\n" + block));
-        const MusicReport report = ReadMusicReport(path);
-        EXPECT_EQ(report.damaged, path + QStringLiteral(" is damaged: a number in it is out of range"));
-        EXPECT_EQ(report.size, 0);
-        EXPECT_EQ(report.seconds, 0.0f);
+        const platform::Result<MusicReport> report = ReadMusicReport(path);
+        EXPECT_FALSE(report.ok());
+        EXPECT_EQ(report.error(), path + QStringLiteral(" is damaged: a number in it is out of range"));
     }
 }
 
