@@ -4,6 +4,7 @@
 #include "builder/encoding/EncodingFixture.h"
 
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -231,6 +232,37 @@ TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
     EXPECT_TRUE(isSet(state.SoundList[tune].CmpCurrent));
     EXPECT_TRUE(record().contains(QStringLiteral("bankmake _tmp.lst _tmp2 #label# -u _tmp.use")));
     EXPECT_EQ(QFileInfo(bin + QStringLiteral("/_tmp.lst")).size(), 0);
+}
+
+// In a batch the box comes from the batch's command, after the sound's log line and before the next sound.
+TEST_F(MusicEncodingTest, ABatchShowsAMidiSoundsBoxBetweenItsLogLineAndTheNextSound)
+{
+    state.InstrumentList.clear();
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("8-BIT NL"));
+    ScriptedCompressDialogs dialogs;
+    std::map<QString, size_t> boxesAt;
+    dialogs.window.onLog = [&](const QString& text) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            boxesAt.emplace(lines.last(), ui.messages().size());
+    };
+    const EncodingCommandContext batch{state, dialogs, [this]() -> BuilderView& { return view; }, bin,
+                                       MusicSoundEncoder(ui)};
+
+    EXPECT_EQ(CompressSounds(batch, CompressNotCurrent), 1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Encoding MIDI File"));
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Error encoding MIDI file:\r\nNo instruments selected.  Select "
+                                                    "instruments using Music\\Instruments menu."));
+    EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
+    EXPECT_EQ(boxesAt[QStringLiteral("Error: no instruments selected!")], 0u);
+    EXPECT_EQ(boxesAt[QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName
+                      + QStringLiteral("...")],
+              1u);
+    EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
+    EXPECT_TRUE(isSet(state.SoundList[voice].CmpCurrent));
+    EXPECT_EQ(dialogs.window.lines().last(), QStringLiteral("1 file(s) encoded, 1 failed."));
 }
 
 TEST_F(MusicEncodingTest, NamesThatCannotStandInTheToolsFilesAreRefusedWithALogLine)
