@@ -120,7 +120,7 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
                                             + (index == second ? QStringLiteral(" (2)'") : QStringLiteral("'"))
                                             + QStringLiteral("_%1_0.sync").arg(sound.Handle)));
         // What the stand-in analysed, our reader reads: one step of 2 per 20 ms and the closing marker.
-        const LipSyncEntries entries = ReadSyncFile(sound.SyncName);
+        const LipSyncEntries entries = ReadSyncFile(sound.SyncName).valueOr(LipSyncEntries());
         ASSERT_EQ(entries.size(), 6u);  // 2000 samples: five steps
         EXPECT_EQ(entries.back(), 65535u | 127u << 16);
         EXPECT_EQ(entries[4] & 0xffff, 10u);
@@ -165,7 +165,7 @@ TEST_F(LipSyncCommandsTest, ExistingDataIsOverwrittenOnlyWhenTheUserSaysSo)
     EXPECT_EQ(state.SoundList[kept].SyncName, keptName);
     EXPECT_EQ(readFile(keptName), "old\n");
     for (const int index : {yesForAll, unasked})
-        EXPECT_FALSE(ReadSyncFile(state.SoundList[index].SyncName).empty());
+        EXPECT_FALSE(ReadSyncFile(state.SoundList[index].SyncName).valueOr(LipSyncEntries()).empty());
     EXPECT_EQ(compress.window.lines().last(), QStringLiteral("2 file(s) processed."));
 }
 
@@ -213,7 +213,7 @@ TEST_F(LipSyncCommandsTest, EditGivesTheUtilityTheExistingDataAndKeepsWhatTheUse
     EditSyncSelected(context());
     const QString made = state.SoundList[fresh].SyncName;
     EXPECT_EQ(made, ProjectFolders::SyncFileName(state, fresh));
-    EXPECT_FALSE(ReadSyncFile(made).empty());
+    EXPECT_FALSE(ReadSyncFile(made).valueOr(LipSyncEntries()).empty());
     EXPECT_TRUE(isSet(state.ProjectModified));
     EXPECT_EQ(view.refreshedRows, QList<int>{fresh});
 
@@ -223,7 +223,7 @@ TEST_F(LipSyncCommandsTest, EditGivesTheUtilityTheExistingDataAndKeepsWhatTheUse
     state.BuildOutOfDate = kFlagFalse;
     EditSyncSelected(context());
     EXPECT_EQ(state.SoundList[fresh].SyncName, oldName);
-    EXPECT_FALSE(ReadSyncFile(oldName).empty());
+    EXPECT_FALSE(ReadSyncFile(oldName).valueOr(LipSyncEntries()).empty());
     EXPECT_FALSE(isSet(state.ProjectModified));
     EXPECT_TRUE(isSet(state.BuildOutOfDate));
 

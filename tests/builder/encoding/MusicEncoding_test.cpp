@@ -257,9 +257,9 @@ TEST_F(MusicEncodingTest, ABatchShowsAMidiSoundsBoxBetweenItsLogLineAndTheNextSo
                                                     "instruments using Music\\Instruments menu."));
     EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
     EXPECT_EQ(boxesAt[QStringLiteral("Error: no instruments selected!")], 0u);
-    EXPECT_EQ(boxesAt[QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName
-                      + QStringLiteral("...")],
-              1u);
+    EXPECT_EQ(
+        boxesAt[QStringLiteral("Encoding Voice-Over file ") + state.SoundList[voice].SrcName + QStringLiteral("...")],
+        1u);
     EXPECT_FALSE(isSet(state.SoundList[tune].CmpCurrent));
     EXPECT_TRUE(isSet(state.SoundList[voice].CmpCurrent));
     EXPECT_EQ(dialogs.window.lines().last(), QStringLiteral("1 file(s) encoded, 1 failed."));
