@@ -77,16 +77,16 @@ public:
         return platform::fail(QStringLiteral("Error: unable to write %1: %2").arg(path(name), file.errorString()));
     }
     // `AppendLineToFile` on the run log. The tools' files, not their log, decide whether a sound is encoded,
-    // so a line the log cannot take is passed over.
-    void log(const QStringList& lines) const { (void)writeLines(kMusicLog, lines, QIODevice::Append); }
-    void separator() const { log({kLogSeparator, QString()}); }
+    // so no caller stops on a line the log could not take.
+    bool log(const QStringList& lines) const { return writeLines(kMusicLog, lines, QIODevice::Append).ok(); }
+    bool separator() const { return log({kLogSeparator, QString()}); }
 
     // `AppendTextFile`: an empty line, then every line of the source.
-    void appendToLog(const QString& source) const
+    bool appendToLog(const QString& source) const
     {
         QFile in(path(source));
         if (!in.open(QIODevice::ReadOnly))
-            return;
+            return false;
         QStringList lines = QString::fromLocal8Bit(in.readAll()).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -94,7 +94,7 @@ public:
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
         }
-        log(QStringList{QString()} + lines);
+        return log(QStringList{QString()} + lines);
     }
 
     // Replaces `target` by a copy of `source`; the error begins with `what` and names both files and the
