@@ -192,6 +192,26 @@ TEST_F(LipSyncCommandsTest, AFailingUtilityLeavesTheOldDataInPlace)
     EXPECT_EQ(runs().size(), 2);
 }
 
+// The box of a sound that failed comes from the batch, with its row shown again, before the next sound.
+TEST_F(LipSyncCommandsTest, AFailedSoundsBoxComesBeforeTheNextSound)
+{
+    const int first = addSelectedSpeech(QStringLiteral("ONE"));
+    const int second = addSelectedSpeech(QStringLiteral("TWO"));
+    qputenv("LABRIX_FAIL", "1");
+    std::vector<size_t> boxesAtStart;
+    compress.window.onLog = [&](const QString& text) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!lines.isEmpty() && lines.last().startsWith(QStringLiteral("Auto sync for file ")))
+            boxesAtStart.push_back(ui.messages().size());
+    };
+
+    EXPECT_EQ(AutoSyncSelected(context()), 0);
+    EXPECT_EQ(boxesAtStart, (std::vector<size_t>{0, 1}));
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].text, kFailedText);
+    EXPECT_EQ(view.refreshedRows, (QList<int>{first, second}));
+}
+
 TEST_F(LipSyncCommandsTest, AnAbortEndsTheBatchAfterTheCurrentSound)
 {
     addSelectedSpeech(QStringLiteral("ONE"));
