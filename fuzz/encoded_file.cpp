@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EncoderReport report;
     if (ReadEncoderReport(path, report) && report.size < 0)
         fuzz::Broken("a negative encoded size");
-    const MusicReport music = ReadMusicReport(path);
-    if (music.size < 0 || music.errors < 0 || music.warnings < 0 || music.overflows < 0)
+    const platform::Result<MusicReport> music = ReadMusicReport(path);
+    if (music && (music->size < 0 || music->errors < 0 || music->warnings < 0 || music->overflows < 0))
         fuzz::Broken("a negative size or count in the music report");
     const platform::Result<QByteArray> plain = VolumeFactoredText(path, volume);
     const platform::Result<QByteArray> synced = VolumeFactoredText(path, volume, {0x00320010u, 0x007fffffu});

@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = fuzz::WriteInput(QStringLiteral("in.sync"), data, size);
-    const LipSyncEntries entries = ReadSyncFile(path);
+    const LipSyncEntries entries = ReadSyncFile(path).valueOr(LipSyncEntries());
     for (const quint32 entry : entries) {
         if ((entry >> 16) > 127)
             fuzz::Broken("an entry's value is above 127");

@@ -25,7 +25,8 @@ enum CompressFlag {
     CompressCheckMarked = 8,   // it is check-marked
 };
 
-// Encoders of the other sound types, provided by their subsystem; a sound without one is passed over.
+// The encoder of a sound type other than speech, given by the command that runs the batch (the music
+// encoder for both MIDI and voice-over sounds); a sound without one is passed over.
 using SoundEncoder = std::function<void(EncodingContext& context, int index)>;
 
 struct CompressBatchContext {

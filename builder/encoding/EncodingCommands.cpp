@@ -5,7 +5,9 @@
 #include "builder/document/ProjectHousekeeping.h"
 #include "builder/encoding/CompressDialogs.h"
 #include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/MusicEncoding.h"
 #include "platform/LongOperation.h"
+#include "platform/UserInterface.h"
 
 #include <algorithm>
 
@@ -58,15 +60,17 @@ int VolumeFromText(const QString& text)
     return int(std::clamp<qint64>(value, 0, 200));
 }
 
+SoundEncoder MusicSoundEncoder(platform::UserInterface& ui)
+{
+    return [&ui](EncodingContext& context, int index) {
+        ui.showError(EncodeMusicSound(context, index).failure(), kEncodingMidiTitle);
+    };
+}
+
 int CompressSounds(const EncodingCommandContext& context, int flags)
 {
-    static const SoundEncoder kNone;
-    CompressBatchContext batch{context.state,
-                               context.view(),
-                               context.dialogs.compressWindow(),
-                               binFolderOf(context),
-                               context.encodeMidiSound ? *context.encodeMidiSound : kNone,
-                               context.encodeVoiceOverSound ? *context.encodeVoiceOverSound : kNone};
+    CompressBatchContext batch{context.state,        context.view(),           context.dialogs.compressWindow(),
+                               binFolderOf(context), context.encodeMusicSound, context.encodeMusicSound};
     return CompressSounds(batch, flags);
 }
 

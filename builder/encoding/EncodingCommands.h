@@ -9,6 +9,9 @@
 
 class BuilderView;
 class CompressDialogs;
+namespace platform {
+class UserInterface;
+}
 
 // What the encoding commands run with. The view is asked for when a command runs: the window is attached
 // after the commands are registered. An empty bin folder means the program's own (ProgramBinFolder).
@@ -17,10 +20,13 @@ struct EncodingCommandContext {
     CompressDialogs& dialogs;
     std::function<BuilderView&()> view;
     QString binFolder;
-    // The other sound types' encoders, set by their subsystem; read each time a batch runs.
-    const SoundEncoder* encodeMidiSound = nullptr;
-    const SoundEncoder* encodeVoiceOverSound = nullptr;
+    // The encoder of MIDI and voice-over sounds (`MusicSoundEncoder`); without one the batch passes them over.
+    SoundEncoder encodeMusicSound = SoundEncoder();
 };
+
+// The batch's encoder of MIDI and voice-over sounds: `EncodeMusicSound`, with the box its failure asks for
+// shown through `ui`.
+SoundEncoder MusicSoundEncoder(platform::UserInterface& ui);
 
 // A batch over the sounds the flags select, in the encoding log window.
 int CompressSounds(const EncodingCommandContext& context, int flags);

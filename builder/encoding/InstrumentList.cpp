@@ -65,7 +65,7 @@ ZoneFile ReadZoneFile(const QString& path)
     ZoneFile result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.complete = false;
+        result.complete = platform::fail(QStringLiteral("unable to read %1: %2").arg(path, file.errorString()));
         return result;
     }
     QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
@@ -79,7 +79,7 @@ ZoneFile ReadZoneFile(const QString& path)
         if (lines[i].left(4).compare(QLatin1String("ZONE"), Qt::CaseInsensitive) != 0)
             continue;
         if (i + 2 >= lines.size()) {
-            result.complete = false;
+            result.complete = platform::fail(QStringLiteral("%1 ends inside a zone").arg(path));
             return result;
         }
         InstrumentZone zone;
@@ -89,7 +89,11 @@ ZoneFile ReadZoneFile(const QString& path)
         zone.lowNote = NextNumber(lines[i + 2], at);
         zone.highNote = NextNumber(lines[i + 2], at);
         if (!inMap(zone)) {
-            result.complete = false;
+            result.complete =
+                platform::fail(QStringLiteral("%1 is damaged: a zone names a program above %2 or a note above %3")
+                                   .arg(path)
+                                   .arg(kZonePrograms - 1)
+                                   .arg(kZoneNotes - 1));
             return result;
         }
         result.zones.push_back(zone);

@@ -23,12 +23,12 @@ struct InstrumentZone {
     int highNote = 0;
 };
 
-// The zones of a zone file in file order. `complete` is false when reading stopped early: the file is
-// missing or unreadable, a zone is cut off by the end of the file, or a zone's program or note lies
-// outside the map; `zones` then holds the zones before that point.
+// The zones of a zone file in file order. `complete` fails, naming the file, when reading stopped early:
+// the file is missing or unreadable, a zone is cut off by the end of the file, or a zone's program or note
+// lies outside the map; `zones` then holds the zones before that point.
 struct ZoneFile {
     std::vector<InstrumentZone> zones;
-    bool complete = true;
+    platform::Status complete;
 };
 ZoneFile ReadZoneFile(const QString& path);
 

@@ -41,32 +41,37 @@ bool isSelectedSyncSpeech(const LipSyncCommandContext& context, int index)
 
 bool hasSyncFile(const SoundEntry& sound) { return !sound.SyncName.isEmpty() && FileExists(sound.SyncName); }
 
-// Replaces `target` with a copy of `source`.
-bool replaceWithCopy(const QString& source, const QString& target)
+// Replaces `target`, a sound's lip-sync file, with a copy of `source`.
+platform::Status copySyncData(const QString& source, const QString& target)
 {
     if (source == target)
-        return true;
+        return {};
     QFile::remove(target);
-    return QFile::copy(source, target);
+    if (QFile::copy(source, target))
+        return {};
+    return platform::fail(QStringLiteral("Error: unable to copy the lip sync data to %1!").arg(target));
 }
 
-// Runs the utility of the bin folder; false when it could not be started. The automatic and edit runs make
+// Runs the utility of the bin folder; fails when it could not be started. The automatic and edit runs make
 // the bin folder current and leave it so; the demo runs in the current folder.
 enum class UtilityFolder {
     Bin,
     Current
 };
-bool runUtility(const QString& bin, const QStringList& arguments, UtilityFolder folder = UtilityFolder::Bin)
+platform::Status runUtility(const QString& bin, const QStringList& arguments, UtilityFolder folder = UtilityFolder::Bin)
 {
     if (folder == UtilityFolder::Bin)
         QDir::setCurrent(bin);
     const QString program = bin + QLatin1Char('/') + kUtility;
     const QString found = FindProgram(program);
-    return RunShellCommand({found.isEmpty() ? program : found, arguments, QString()}, kFlagTrue).has_value();
+    if (RunShellCommand({found.isEmpty() ? program : found, arguments, QString()}, kFlagTrue))
+        return {};
+    return platform::fail(kUtilityFailed);
 }
 
-// `AutoSyncSound`: true when the sound got new lip-sync data. Its old data stays until the new is there.
-bool AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperationMonitor& log, int index)
+// `AutoSyncSound`: done when the sound got new lip-sync data; its old data stays until the new is there.
+// Fails with the text of its box, or without one when the user asked the batch to stop.
+platform::Status AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperationMonitor& log, int index)
 {
     BuilderState& state = context.state;
     state.Project.markModified();
@@ -76,7 +81,7 @@ bool AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperation
     if (log.abortRequested())
         state.AbortRequested = kFlagTrue;
     if (isSet(state.AbortRequested))
-        return false;
+        return platform::Error();
     const SoundEdit soundEdit = state.Project.noteSound(index);
     SoundEntry& sound = *soundEdit;
     log.appendLogLine(QStringLiteral("Auto sync for file ") + sound.SrcName + QStringLiteral("..."));
@@ -84,36 +89,32 @@ bool AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperation
     const QDir work(bin);
     for (const QString& name : {kSyncProject, kSyncWave, kSyncList})
         QFile::remove(work.filePath(name));
-    BuilderView& view = context.view();
-    const auto fail = [&](const QString& text) {
-        context.ui.message(kLipSyncTitle, text, MessageIcon::Exclamation);
-        view.refreshSoundRow(index);
-        return false;
-    };
     if (!QFile::copy(sound.SrcName, work.filePath(kSyncWave)))
-        return fail(QStringLiteral("Error: unable to copy %1 to %2!").arg(sound.SrcName, work.filePath(kSyncWave)));
+        return platform::fail(
+            QStringLiteral("Error: unable to copy %1 to %2!").arg(sound.SrcName, work.filePath(kSyncWave)));
     QFile list(work.filePath(kSyncList));
     if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || list.write((kSyncWave + QStringLiteral(" \"\"") + kCrLf).toLatin1()) < 0 || !list.flush())
-        return fail(QStringLiteral("Error: unable to write %1!").arg(list.fileName()));
+        return platform::fail(QStringLiteral("Error: unable to write %1!").arg(list.fileName()));
     list.close();
     log.yield();
-    runUtility(bin, {QStringLiteral("-batch"), kSyncList});
+    // Whether the utility ran is judged by the project file it must write.
+    (void)runUtility(bin, {QStringLiteral("-batch"), kSyncList});
     if (!FileExists(work.filePath(kSyncProject)))
-        return fail(kUtilityFailed);
+        return platform::fail(kUtilityFailed);
 
     log.yield();
     const QString oldName = sound.SyncName;
     const QString newName = ProjectFolders::SyncFileName(state, index);
-    if (!replaceWithCopy(work.filePath(kSyncProject), newName))
-        return fail(QStringLiteral("Error: unable to copy the lip sync data to %1!").arg(newName));
+    if (const platform::Status copied = copySyncData(work.filePath(kSyncProject), newName); !copied)
+        return copied;
     if (!oldName.isEmpty() && oldName != newName)
         QFile::remove(oldName);
     sound.SyncName = newName;
     for (const QString& name : {kSyncProject, kSyncWave, kSyncList})
         QFile::remove(work.filePath(name));
-    view.refreshSoundRow(index);
-    return true;
+    context.view().refreshSoundRow(index);
+    return {};
 }
 
 }  // namespace
@@ -177,8 +178,15 @@ int AutoSyncSelected(const LipSyncCommandContext& context)
                 prune = take;
                 askOverwrite = answer != OverwriteAnswer::YesForAll;
             }
-            if (take && AutoSyncSound(context, log, i))
-                ++processed;
+            if (take) {
+                const platform::Status synced = AutoSyncSound(context, log, i);
+                if (synced) {
+                    ++processed;
+                } else if (!synced.error().isEmpty()) {
+                    context.ui.showError(synced.failure(), kLipSyncTitle, MessageIcon::Exclamation);
+                    context.view().refreshSoundRow(i);
+                }
+            }
         }
         if (prune)
             log.setProgress(i, last);
@@ -226,12 +234,12 @@ void EditSyncSelected(const LipSyncCommandContext& context)
                            MessageIcon::Exclamation);
         return;
     }
-    if (!runUtility(bin, {QStringLiteral("-edit"), sound.SrcName, kSyncProject})) {
-        context.ui.message(kLipSyncTitle, kUtilityFailed, MessageIcon::Exclamation);
+    if (const platform::Status ran = runUtility(bin, {QStringLiteral("-edit"), sound.SrcName, kSyncProject}); !ran) {
+        context.ui.showError(ran.failure(), kLipSyncTitle, MessageIcon::Exclamation);
     } else if (FileExists(project)) {
         const QString target = hadData ? sound.SyncName : ProjectFolders::SyncFileName(state, index);
         QDir().mkpath(ProjectFolders::EncodedFolder(state));
-        if (replaceWithCopy(project, target)) {
+        if (const platform::Status copied = copySyncData(project, target); copied) {
             if (!hadData) {
                 sound.SyncName = target;
                 state.Project.markUnsaved();
@@ -239,9 +247,7 @@ void EditSyncSelected(const LipSyncCommandContext& context)
             }
             state.Project.markBuildOutOfDate();
         } else {
-            context.ui.message(kLipSyncTitle,
-                               QStringLiteral("Error: unable to copy the lip sync data to %1!").arg(target),
-                               MessageIcon::Exclamation);
+            context.ui.showError(copied.failure(), kLipSyncTitle, MessageIcon::Exclamation);
         }
     }
     QFile::remove(project);
@@ -267,8 +273,10 @@ void DemoSyncSelected(const LipSyncCommandContext& context)
         first = false;
         window.setText(QStringLiteral("Starting demo sync data for file:") + kCrLf + kCrLf + QStringLiteral("   ")
                        + sound.SrcName);
-        if (!runUtility(bin, {QStringLiteral("-demo"), sound.SrcName, sound.SyncName}, UtilityFolder::Current)) {
-            context.ui.message(kLipSyncTitle, kUtilityFailed, MessageIcon::Exclamation);
+        if (const platform::Status ran =
+                runUtility(bin, {QStringLiteral("-demo"), sound.SrcName, sound.SyncName}, UtilityFolder::Current);
+            !ran) {
+            context.ui.showError(ran.failure(), kLipSyncTitle, MessageIcon::Exclamation);
             break;
         }
     }

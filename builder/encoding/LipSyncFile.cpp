@@ -24,12 +24,12 @@ void AddSyncEntry(LipSyncEntries& entries, qint64 time, quint16 value)
     entries.push_back(clamped | (quint32(value) << 16));
 }
 
-LipSyncEntries ReadSyncFile(const QString& path)
+platform::Result<LipSyncEntries> ReadSyncFile(const QString& path)
 {
     LipSyncEntries entries;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return entries;
+        return platform::fail(QStringLiteral("unable to read %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     file.close();
 
@@ -66,7 +66,8 @@ platform::Result<LipSyncEntries> SyncEntriesToEmbed(const QString& path)
 {
     if (path.isEmpty() || !FileExists(path))
         return LipSyncEntries();
-    LipSyncEntries entries = ReadSyncFile(path);
+    // A file that cannot be read embeds no entries, as one the utility never wrote.
+    LipSyncEntries entries = ReadSyncFile(path).valueOr(LipSyncEntries());
     if (entries.size() > std::size_t(kMaxEmbeddedSyncEntries))
         return platform::fail(QStringLiteral("Error: the lip-sync file %1 holds %2 entries, more than the %3 that "
                                              "a sound's data can carry!")

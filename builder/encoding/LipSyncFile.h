@@ -12,8 +12,9 @@
 // `AddSyncEntry`: appends the entry `time` (held at 65535 at most) and `value`.
 void AddSyncEntry(LipSyncEntries& entries, qint64 time, quint16 value);
 
-// `ReadSyncFile`: the entries of the file, in order; none when it cannot be read or ends in its header.
-LipSyncEntries ReadSyncFile(const QString& path);
+// `ReadSyncFile`: the entries of the file, in order; none when it ends in its header. Fails, naming the file
+// and the system's reason, when it cannot be read.
+platform::Result<LipSyncEntries> ReadSyncFile(const QString& path);
 
 // The embedded block counts its bytes (3 per entry, less 1) in two bytes, so no more entries fit.
 inline constexpr int kMaxEmbeddedSyncEntries = 21845;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -40,8 +41,8 @@ bool fitsQuotedLine(const QString& text)
     return !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
 }
 
-// The work folder of the music programs, which is the current folder while they run. What fails is told in
-// the batch log with the program or file and the system's reason.
+// The work folder of the music programs, which is the current folder while they run. Each step that fails
+// says so with the program or file and the system's reason.
 class MusicWork {
 public:
     MusicWork(const QString& binFolder, Flag showWindow, platform::LongOperationMonitor& log)
@@ -57,11 +58,14 @@ public:
     // nothing: each step is judged by the file it must make. A program that cannot be started is told here.
     void run(const QString& program, const QStringList& arguments, bool log = true) const
     {
-        RunBinProgram(m_bin, program, arguments, m_showWindow, m_log, log ? kMusicLog : QString());
+        const platform::Result<int> exitCode =
+            RunBinProgram(m_bin, program, arguments, m_showWindow, log ? kMusicLog : QString());
+        if (!exitCode)
+            m_log.appendErrorLine(QStringLiteral("Error: ") + exitCode.error());
     }
 
-    bool writeLines(const QString& name, const QStringList& lines, QIODevice::OpenMode mode = QIODevice::Truncate,
-                    QString* reason = nullptr) const
+    platform::Status writeLines(const QString& name, const QStringList& lines,
+                                QIODevice::OpenMode mode = QIODevice::Truncate) const
     {
         QFile file(path(name));
         QByteArray text;
@@ -69,22 +73,12 @@ public:
             text += (line + kCrLf).toLocal8Bit();
         // A full disk shows only when the buffer is written out: flush before taking the file as written.
         if (file.open(QIODevice::WriteOnly | mode) && platform::WriteAll(file, text) && platform::FlushAll(file))
-            return true;
-        if (reason)
-            *reason = file.errorString();
-        return false;
+            return {};
+        return platform::fail(QStringLiteral("Error: unable to write %1: %2").arg(path(name), file.errorString()));
     }
-    // A work file the next program reads; false after an error line naming it.
-    bool writeWorkFile(const QString& name, const QStringList& lines) const
-    {
-        QString reason;
-        if (writeLines(name, lines, QIODevice::Truncate, &reason))
-            return true;
-        m_log.appendErrorLine(QStringLiteral("Error: unable to write %1: %2").arg(path(name), reason));
-        return false;
-    }
-    // `AppendLineToFile` on the run log.
-    bool log(const QStringList& lines) const { return writeLines(kMusicLog, lines, QIODevice::Append); }
+    // `AppendLineToFile` on the run log. The tools' files, not their log, decide whether a sound is encoded,
+    // so no caller stops on a line the log could not take.
+    bool log(const QStringList& lines) const { return writeLines(kMusicLog, lines, QIODevice::Append).ok(); }
     bool separator() const { return log({kLogSeparator, QString()}); }
 
     // `AppendTextFile`: an empty line, then every line of the source.
@@ -103,15 +97,14 @@ public:
         return log(QStringList{QString()} + lines);
     }
 
-    // Replaces `target` by a copy of `source`; false after an error line that begins with `what` and names
-    // both files and the system's reason.
-    bool copy(const QString& what, const QString& source, const QString& target) const
+    // Replaces `target` by a copy of `source`; the error begins with `what` and names both files and the
+    // system's reason.
+    platform::Status copy(const QString& what, const QString& source, const QString& target) const
     {
         QString reason;
         if (CopyFileOver(source, target, &reason))
-            return true;
-        m_log.appendErrorLine(QStringLiteral("Error: cannot copy %1 %2 to %3: %4").arg(what, source, target, reason));
-        return false;
+            return {};
+        return platform::fail(QStringLiteral("Error: cannot copy %1 %2 to %3: %4").arg(what, source, target, reason));
     }
 
 private:
@@ -119,6 +112,20 @@ private:
     Flag m_showWindow;
     platform::LongOperationMonitor& m_log;
 };
+
+// A failure the batch log now tells: the step has nothing more to show.
+platform::Error logged(platform::LongOperationMonitor& log, const QString& line)
+{
+    log.appendErrorLine(line);
+    return platform::Error();
+}
+// True when the step succeeded; its error line is in the batch log otherwise.
+bool succeeded(platform::LongOperationMonitor& log, const platform::Status& status)
+{
+    if (!status)
+        log.appendErrorLine(status.error());
+    return status.ok();
+}
 
 qint64 wholeCount(double value)
 {
@@ -157,11 +164,6 @@ void readReport(SoundEntry& sound, const MusicReport& report)
     sound.CmpBPS = report.bitsPerSecond;
 }
 
-void encodingBox(platform::UserInterface& ui, const QString& text)
-{
-    ui.message(kEncodingMidiTitle, text, MessageIcon::Critical);
-}
-
 // The first selected MIDI or voice-over sound, or 0.
 int firstSelectedMusic(const BuilderState& state, const BuilderView& view)
 {
@@ -196,40 +198,128 @@ void showMusicFile(const BuilderState& state, const BuilderView& view, platform:
                    MessageIcon::Critical);
 }
 
-// The start both music encoders share: the work folder current, the log's first line and the source's
-// presence. False when the sound goes no further.
-bool beginMusicSound(EncodingContext& context, int index, const QString& kind)
+const QStringList kMidiWorkFiles{kMidiCopy,       kMusicOut, kMusicLog,          kNoteList,
+                                 kInstrumentList, kBankOut,  kSimulatorResponse, kWaveCopy};
+const QStringList kVoiceOverWorkFiles{kWaveCopy, kMusicOut, kMusicLog, kVoiceOverSimulation};
+
+// The converter, note scanner, bank maker and simulator on the copy of the MIDI file; the simulator writes
+// the sound's encoded and simulation files, and the run log becomes the sound's. A missing library,
+// instrument file or instrument list is an error with the text of its box.
+platform::Status makeMidiFiles(EncodingContext& context, const MusicWork& work, const SoundEntry& sound)
 {
-    BuilderState& state = context.state;
-    state.Project.markModified();
-    QDir::setCurrent(context.binFolder);
+    const BuilderState& state = context.state;
+    platform::LongOperationMonitor& log = context.log;
+    log.appendLogLine(QStringLiteral("   Midtoasm ..."));
+    work.run(QStringLiteral("midtoasm"), {kMidiCopy, kMusicOut, kLabelPlaceholder, QStringLiteral("-v")});
+    if (!work.exists(kMusicOut))
+        return logged(log, QStringLiteral("Midtoasm failed!"));
     if (AbortPending(context))
-        return false;
-    const QString source = state.Project.SoundList()[index].SrcName;
-    context.log.appendLogLine(QStringLiteral("Encoding ") + kind + QStringLiteral(" file ") + source
-                              + QStringLiteral("..."));
-    if (!QFile::exists(source)) {
-        context.log.appendErrorLine(QStringLiteral("Error: source file not found! Encoding failed."));
-        return false;
+        return platform::Error();
+
+    work.separator();
+    log.appendLogLine(QStringLiteral("   Notescan ..."));
+    work.run(QStringLiteral("notescan"), {kMusicOut});
+    if (!work.exists(kNoteList))
+        return logged(log, QStringLiteral("Notescan failed!"));
+    work.appendToLog(kNoteList);
+    if (AbortPending(context))
+        return platform::Error();
+
+    if (state.Project.InstrumentList().isEmpty()) {
+        log.appendErrorLine(QStringLiteral("Error: no instruments selected!"));
+        return platform::fail(
+            QStringLiteral("Error encoding MIDI file:") + kCrLf
+            + QStringLiteral("No instruments selected.  Select instruments using Music\\Instruments menu."));
     }
-    return true;
+    QStringList instruments;
+    for (const InstrumentEntry& instrument : state.Project.InstrumentList()) {
+        if (!isSet(instrument.Checked))
+            continue;
+        const QString library = state.Settings.KT7Path;
+        if (isSet(instrument.Standard) && (library.isEmpty() || !FolderExists(library))) {
+            log.appendErrorLine(QStringLiteral("Cant find Trellic library!"));
+            return platform::fail(
+                QStringLiteral("Error: path to Trellic library missing or incorrect.") + kCrLf
+                + QStringLiteral("You need to set the path to the library using the File\\options menu."));
+        }
+        const QString path = InstrumentFilePath(library, instrument);
+        if (!QFile::exists(path)) {
+            log.appendErrorLine(QStringLiteral("Cannot find instrument!"));
+            return platform::fail(QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
+        }
+        if (!fitsQuotedLine(path))
+            return logged(log, UnwritableSourceLine(path));
+        instruments << QLatin1Char('"') + path + QLatin1Char('"');
+    }
+    if (!succeeded(log, work.writeLines(kInstrumentList, instruments)))
+        return platform::Error();
+    if (!succeeded(log, work.writeLines(kUsageList, {kNoteList})))
+        return platform::Error();
+
+    work.separator();
+    log.appendLogLine(QStringLiteral("   Bankmake ..."));
+    work.run(QStringLiteral("bankmake"),
+             {kInstrumentList, QStringLiteral("_tmp2"), kLabelPlaceholder, QStringLiteral("-u"), kUsageList});
+    if (!work.exists(kBankOut))
+        return logged(log, QStringLiteral("Bankmake failed!"));
+    if (AbortPending(context))
+        return platform::Error();
+
+    const QStringList response{QStringLiteral("-s ") + kMusicOut,
+                               QStringLiteral("-i ") + kBankOut,
+                               QStringLiteral("-o \"") + sound.SimName + QLatin1Char('"'),
+                               QStringLiteral("-a ") + kMusicLog,
+                               QStringLiteral("-n \"") + sound.CmpName + QLatin1Char('"'),
+                               QStringLiteral("-v 8")};
+    if (!succeeded(log, work.writeLines(kSimulatorResponse, response)))
+        return platform::Error();
+    work.separator();
+    log.appendLogLine(QStringLiteral("   Musicsim ..."));
+    // The simulator writes its messages into the log itself (-a).
+    work.run(QStringLiteral("musicsim.exe"), {QLatin1Char('@') + kSimulatorResponse}, false);
+    if (!QFile::exists(sound.CmpName) || !QFile::exists(sound.SimName))
+        return logged(log, QStringLiteral("Musicsim failed!"));
+    if (!succeeded(log, work.copy(QStringLiteral("the log"), work.path(kMusicLog), sound.LogName)))
+        return platform::Error();
+    return {};
+}
+
+// The voice-over converter on the copy of the wave; its encoded file, simulation and log become the
+// sound's.
+platform::Status makeVoiceOverFiles(EncodingContext& context, const MusicWork& work, const SoundEntry& sound)
+{
+    platform::LongOperationMonitor& log = context.log;
+    log.appendLogLine(QStringLiteral("   Wavtoasm ..."));
+    work.run(QStringLiteral("wavtoasm"), VoiceOverArguments(sound.CmpType));
+    if (!work.exists(kMusicOut))
+        return logged(log, QStringLiteral("Wavtoasm failed!"));
+    work.separator();
+    if (!work.exists(kVoiceOverSimulation))
+        return logged(log, QStringLiteral("Wavtoasm failed: no simulation file!"));
+    const std::initializer_list<std::array<QString, 3>> copies = {
+        {QStringLiteral("the encoded file"), work.path(kMusicOut), sound.CmpName},
+        {QStringLiteral("the simulation file"), work.path(kVoiceOverSimulation), sound.SimName},
+        {QStringLiteral("the log"), work.path(kMusicLog), sound.LogName}};
+    for (const auto& [what, source, target] : copies) {
+        if (!succeeded(log, work.copy(what, source, target)))
+            return platform::Error();
+    }
+    return {};
 }
 
 }  // namespace
 
-MusicReport ReadMusicReport(const QString& logPath)
+platform::Result<MusicReport> ReadMusicReport(const QString& logPath)
 {
-    MusicReport report;
     QFile file(logPath);
     if (!file.open(QIODevice::ReadOnly))
-        return report;
+        return platform::Error();
     QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
     qsizetype at = 0;
     while (at < lines.size() && !lines[at].contains(kReportMarker))
         ++at;
     if (at == lines.size())
-        return report;
-    report.found = true;
+        return platform::Error();
     const auto number = [&lines, at](int n) {
         return at + n < lines.size() ? LeadingNumber(lines[at + n].trimmed()) : 0.0;
     };
@@ -237,10 +327,9 @@ MusicReport ReadMusicReport(const QString& logPath)
     const double seconds = number(1);
     const double bitsPerSecond = number(2);
     const auto fitsSingle = [](double value) { return std::abs(value) <= double(std::numeric_limits<float>::max()); };
-    if (!size || !fitsSingle(seconds) || !fitsSingle(bitsPerSecond)) {
-        report.damaged = QStringLiteral("%1 is damaged: a number in it is out of range").arg(logPath);
-        return report;
-    }
+    if (!size || !fitsSingle(seconds) || !fitsSingle(bitsPerSecond))
+        return platform::fail(QStringLiteral("%1 is damaged: a number in it is out of range").arg(logPath));
+    MusicReport report;
     report.size = qint32(*size);
     report.seconds = float(seconds);
     report.bitsPerSecond = float(bitsPerSecond);
@@ -268,184 +357,64 @@ QStringList VoiceOverArguments(const QString& cmpType)
     return arguments;
 }
 
-void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int index)
+platform::Status EncodeMusicSound(EncodingContext& context, int index)
 {
     BuilderState& state = context.state;
     platform::LongOperationMonitor& log = context.log;
     const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
-    if (!beginMusicSound(context, index, QStringLiteral("MIDI")))
-        return;
+    const bool midi = state.Project.SoundList()[index].Type == SoundMidi;
+    state.Project.markModified();
+    QDir::setCurrent(context.binFolder);
+    if (AbortPending(context))
+        return platform::Error();
     const QString source = state.Project.SoundList()[index].SrcName;
+    const QString kind = midi ? QStringLiteral("MIDI") : QStringLiteral("Voice-Over");
+    log.appendLogLine(QStringLiteral("Encoding ") + kind + QStringLiteral(" file ") + source + QStringLiteral("..."));
+    if (!QFile::exists(source))
+        return logged(log, QStringLiteral("Error: source file not found! Encoding failed."));
 
-    startAttempt(
-        context, work, index,
-        {kMidiCopy, kMusicOut, kMusicLog, kNoteList, kInstrumentList, kBankOut, kSimulatorResponse, kWaveCopy});
+    startAttempt(context, work, index, midi ? kMidiWorkFiles : kVoiceOverWorkFiles);
     if (!MakeSoundFolders(context))
-        return;
+        return platform::Error();
     const SoundEntry sound = state.Project.SoundList()[index];
     // The simulator's response file names both outputs between double quotes, one option a line.
-    for (const QString& name : {sound.SimName, sound.CmpName}) {
-        if (!fitsQuotedLine(name)) {
-            log.appendErrorLine(UnwritableSourceLine(name));
-            return;
-        }
+    for (const QString& name : midi ? QStringList{sound.SimName, sound.CmpName} : QStringList()) {
+        if (!fitsQuotedLine(name))
+            return logged(log, UnwritableSourceLine(name));
     }
 
-    work.log({QStringLiteral("Encoding MIDI file ") + source, QString()});
+    work.log({QStringLiteral("Encoding ") + kind + QStringLiteral(" file ") + source, QString()});
     work.separator();
-    if (!work.copy(QStringLiteral("the source file"), source, work.path(kMidiCopy)))
-        return;
-
-    log.appendLogLine(QStringLiteral("   Midtoasm ..."));
-    work.run(QStringLiteral("midtoasm"), {kMidiCopy, kMusicOut, kLabelPlaceholder, QStringLiteral("-v")});
-    if (!work.exists(kMusicOut)) {
-        log.appendErrorLine(QStringLiteral("Midtoasm failed!"));
-        return;
-    }
-    if (AbortPending(context))
-        return;
-
-    work.separator();
-    log.appendLogLine(QStringLiteral("   Notescan ..."));
-    work.run(QStringLiteral("notescan"), {kMusicOut});
-    if (!work.exists(kNoteList)) {
-        log.appendErrorLine(QStringLiteral("Notescan failed!"));
-        return;
-    }
-    work.appendToLog(kNoteList);
-    if (AbortPending(context))
-        return;
-
-    if (state.Project.InstrumentList().isEmpty()) {
-        log.appendErrorLine(QStringLiteral("Error: no instruments selected!"));
-        encodingBox(
-            ui, QStringLiteral("Error encoding MIDI file:") + kCrLf
-                    + QStringLiteral("No instruments selected.  Select instruments using Music\\Instruments menu."));
-        return;
-    }
-    QStringList instruments;
-    for (const InstrumentEntry& instrument : state.Project.InstrumentList()) {
-        if (!isSet(instrument.Checked))
-            continue;
-        const QString library = state.Settings.KT7Path;
-        if (isSet(instrument.Standard) && (library.isEmpty() || !FolderExists(library))) {
-            log.appendErrorLine(QStringLiteral("Cant find Trellic library!"));
-            encodingBox(ui,
-                        QStringLiteral("Error: path to Trellic library missing or incorrect.") + kCrLf
-                            + QStringLiteral("You need to set the path to the library using the File\\options menu."));
-            return;
-        }
-        const QString path = InstrumentFilePath(library, instrument);
-        if (!QFile::exists(path)) {
-            log.appendErrorLine(QStringLiteral("Cannot find instrument!"));
-            encodingBox(ui, QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
-            return;
-        }
-        if (!fitsQuotedLine(path)) {
-            log.appendErrorLine(UnwritableSourceLine(path));
-            return;
-        }
-        instruments << QLatin1Char('"') + path + QLatin1Char('"');
-    }
-    if (!work.writeWorkFile(kInstrumentList, instruments) || !work.writeWorkFile(kUsageList, {kNoteList}))
-        return;
-
-    work.separator();
-    log.appendLogLine(QStringLiteral("   Bankmake ..."));
-    work.run(QStringLiteral("bankmake"),
-             {kInstrumentList, QStringLiteral("_tmp2"), kLabelPlaceholder, QStringLiteral("-u"), kUsageList});
-    if (!work.exists(kBankOut)) {
-        log.appendErrorLine(QStringLiteral("Bankmake failed!"));
-        return;
-    }
-    if (AbortPending(context))
-        return;
-
-    const QStringList response{QStringLiteral("-s ") + kMusicOut,
-                               QStringLiteral("-i ") + kBankOut,
-                               QStringLiteral("-o \"") + sound.SimName + QLatin1Char('"'),
-                               QStringLiteral("-a ") + kMusicLog,
-                               QStringLiteral("-n \"") + sound.CmpName + QLatin1Char('"'),
-                               QStringLiteral("-v 8")};
-    if (!work.writeWorkFile(kSimulatorResponse, response))
-        return;
-    work.separator();
-    log.appendLogLine(QStringLiteral("   Musicsim ..."));
-    // The simulator writes its messages into the log itself (-a).
-    work.run(QStringLiteral("musicsim.exe"), {QLatin1Char('@') + kSimulatorResponse}, false);
-    if (!QFile::exists(sound.CmpName) || !QFile::exists(sound.SimName)) {
-        log.appendErrorLine(QStringLiteral("Musicsim failed!"));
-        return;
-    }
+    if (!succeeded(log, work.copy(QStringLiteral("the source file"), source, work.path(midi ? kMidiCopy : kWaveCopy))))
+        return platform::Error();
+    if (const platform::Status made =
+            midi ? makeMidiFiles(context, work, sound) : makeVoiceOverFiles(context, work, sound);
+        !made)
+        return made;
 
     const SoundEdit storedEdit = state.Project.noteSound(index);
 
     SoundEntry& stored = *storedEdit;
-    if (!work.copy(QStringLiteral("the log"), work.path(kMusicLog), stored.LogName))
-        return;
-    const MusicReport report = ReadMusicReport(stored.LogName);
-    if (!report.damaged.isEmpty()) {
-        log.appendErrorLine(QStringLiteral("Error: ") + report.damaged);
-        return;
+    const platform::Result<MusicReport> report = ReadMusicReport(stored.LogName);
+    if (!report && !report.error().isEmpty())
+        return logged(log, QStringLiteral("Error: ") + report.error());
+    // A log without a report leaves the sizes at 0.
+    const MusicReport counts = report.valueOr(MusicReport());
+    readReport(stored, counts);
+    if (midi) {
+        if (counts.errors > 0)
+            log.appendLogLine(QString::number(counts.errors) + QStringLiteral(" errors: see log file"));
+        if (counts.warnings > 0)
+            log.appendLogLine(QString::number(counts.warnings) + QStringLiteral(" warnings: see log file"));
+        if (counts.overflows >= 1)
+            log.appendLogLine(QString::number(counts.overflows) + QStringLiteral(" overflows: reduce channel volumes"));
+        // Music the converter reported errors for is not taken for encoded.
+        if (counts.errors > 0)
+            return platform::Error();
     }
-    readReport(stored, report);
-    if (report.errors > 0)
-        log.appendLogLine(QString::number(report.errors) + QStringLiteral(" errors: see log file"));
-    if (report.warnings > 0)
-        log.appendLogLine(QString::number(report.warnings) + QStringLiteral(" warnings: see log file"));
-    if (report.overflows >= 1)
-        log.appendLogLine(QString::number(report.overflows) + QStringLiteral(" overflows: reduce channel volumes"));
-    // Music the converter reported errors for is not taken for encoded.
-    if (report.errors > 0)
-        return;
     stored.CmpCurrent = kFlagTrue;
     context.view.refreshSoundRow(index);
-}
-
-void EncodeVoiceOverSound(EncodingContext& context, int index)
-{
-    BuilderState& state = context.state;
-    platform::LongOperationMonitor& log = context.log;
-    const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
-    if (!beginMusicSound(context, index, QStringLiteral("Voice-Over")))
-        return;
-    const QString source = state.Project.SoundList()[index].SrcName;
-    startAttempt(context, work, index, {kWaveCopy, kMusicOut, kMusicLog, kVoiceOverSimulation});
-    if (!MakeSoundFolders(context))
-        return;
-    const SoundEntry sound = state.Project.SoundList()[index];
-
-    work.log({QStringLiteral("Encoding Voice-Over file ") + source, QString()});
-    work.separator();
-    if (!work.copy(QStringLiteral("the source file"), source, work.path(kWaveCopy)))
-        return;
-    log.appendLogLine(QStringLiteral("   Wavtoasm ..."));
-    work.run(QStringLiteral("wavtoasm"), VoiceOverArguments(sound.CmpType));
-    if (!work.exists(kMusicOut)) {
-        log.appendErrorLine(QStringLiteral("Wavtoasm failed!"));
-        return;
-    }
-    work.separator();
-    if (!work.exists(kVoiceOverSimulation)) {
-        log.appendErrorLine(QStringLiteral("Wavtoasm failed: no simulation file!"));
-        return;
-    }
-    const bool copied =
-        work.copy(QStringLiteral("the encoded file"), work.path(kMusicOut), sound.CmpName)
-        && work.copy(QStringLiteral("the simulation file"), work.path(kVoiceOverSimulation), sound.SimName)
-        && work.copy(QStringLiteral("the log"), work.path(kMusicLog), sound.LogName);
-    if (!copied)
-        return;
-    const SoundEdit storedEdit = state.Project.noteSound(index);
-    SoundEntry& stored = *storedEdit;
-    const MusicReport report = ReadMusicReport(stored.LogName);
-    if (!report.damaged.isEmpty()) {
-        log.appendErrorLine(QStringLiteral("Error: ") + report.damaged);
-        return;
-    }
-    readReport(stored, report);
-    stored.CmpCurrent = kFlagTrue;
-    context.view.refreshSoundRow(index);
+    return {};
 }
 
 void ShowLogFile(const BuilderState& state, const BuilderView& view, platform::UserInterface& ui)

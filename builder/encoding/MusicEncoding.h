@@ -2,6 +2,7 @@
 
 #include "builder/encoding/SpeechEncoding.h"
 #include "platform/Commands.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,27 +20,26 @@ inline const QString kLogSeparator = QString(30, QLatin1Char('-'));
 inline const QString kEncodingMidiTitle = QStringLiteral("Encoding MIDI File");
 
 // The report block of a music or voice-over log: the first line holding "bytes in encoded file" and the
-// lines after it, each read as its leading number. `found` is false when there is no such line.
+// lines after it, each read as its leading number.
 struct MusicReport {
-    bool found = false;
     qint32 size = 0;
     float seconds = 0;
     float bitsPerSecond = 0;
     qint64 errors = 0;
     qint64 warnings = 0;
     qint64 overflows = 0;
-    // Why the report is damaged (a size or time no value can hold), naming the file; empty when it is not.
-    QString damaged;
 };
-MusicReport ReadMusicReport(const QString& logPath);
+// Fails without a text when the log cannot be read or holds no report block (a sound's values stay 0 then),
+// and with a text naming the file when the report is damaged (a size or time no value can hold).
+platform::Result<MusicReport> ReadMusicReport(const QString& logPath);
 
 // The voice-over converter's arguments for a method ("4-BIT LO" ...), before the output redirection.
 QStringList VoiceOverArguments(const QString& cmpType);
 
-// Encode one sound of the batch; success shows as `CmpCurrent`. The MIDI encoder tells a missing
-// library, a missing instrument file and an empty instrument list also in a box.
-void EncodeMidiSound(EncodingContext& context, platform::UserInterface& ui, int index);
-void EncodeVoiceOverSound(EncodingContext& context, int index);
+// Encodes MIDI or voice-over sound `index` of the batch; success shows as `CmpCurrent`. Each failure is
+// told in the batch log; a missing library, instrument file or instrument list also asks for a box, whose
+// text the error carries (titled `kEncodingMidiTitle`). An error without text has nothing more to show.
+platform::Status EncodeMusicSound(EncodingContext& context, int index);
 
 // Commands "ViewLogFile" and "ViewEncodedFile": the first selected MIDI or voice-over sound's log or
 // encoded file in the text viewer, which is started and not waited for.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -56,28 +57,26 @@ public:
 
     // Runs a program of the bin folder; its exit code tells nothing, so the run is judged by the file
     // `output` that it must write.
-    bool run(const QString& program, const QStringList& arguments, Flag showWindow, const QString& output) const
+    platform::Status run(const QString& program, const QStringList& arguments, Flag showWindow,
+                         const QString& output) const
     {
-        const std::optional<int> exitCode = RunBinProgram(m_bin, program, arguments, showWindow, m_log);
+        const platform::Result<int> exitCode = RunBinProgram(m_bin, program, arguments, showWindow);
         if (!exitCode)
-            return false;
-        if (!QFile::exists(path(output))) {
-            error(
+            return exitCode.failure();
+        if (!QFile::exists(path(output)))
+            return platform::fail(
                 QStringLiteral("%1 made no %2 (exit code %3)").arg(programPath(m_bin, program), output).arg(*exitCode));
-            return false;
-        }
-        return true;
+        return {};
     }
 
     // Moves the work file `name` over `target`. Work and derived files can be made again from the project,
     // so nothing waits for the disk.
-    bool moveOut(const QString& name, const QString& target) const
+    platform::Status moveOut(const QString& name, const QString& target) const
     {
         QString reason;
         if (MoveFileOver(path(name), target, &reason))
-            return true;
-        error(QStringLiteral("unable to move %1 to %2: %3").arg(path(name), target, reason));
-        return false;
+            return {};
+        return platform::fail(QStringLiteral("unable to move %1 to %2: %3").arg(path(name), target, reason));
     }
 
 private:
@@ -86,7 +85,7 @@ private:
 };
 
 // The decoder's command for a family, reading `input` and writing temp.wav.
-bool runDecoder(const WorkFiles& work, EncoderFamily family, const QString& input, Flag showWindow)
+platform::Status runDecoder(const WorkFiles& work, EncoderFamily family, const QString& input, Flag showWindow)
 {
     work.remove(kDecodedFile);
     switch (family) {
@@ -121,24 +120,26 @@ bool AbortPending(EncodingContext& context)
     return isSet(context.state.AbortRequested);
 }
 
-std::optional<int> RunBinProgram(const QString& binFolder, const QString& program, const QStringList& arguments,
-                                 Flag showWindow, platform::LongOperationMonitor& log, const QString& appendOutputTo)
+platform::Result<int> RunBinProgram(const QString& binFolder, const QString& program, const QStringList& arguments,
+                                    Flag showWindow, const QString& appendOutputTo)
 {
     QDir::setCurrent(binFolder);
     const QString found = programPath(binFolder, program);
     QString whyNotRun;
     const std::optional<int> exitCode = RunShellCommand({found, arguments, appendOutputTo}, showWindow, &whyNotRun);
     if (!exitCode)
-        log.appendErrorLine(QStringLiteral("Error: unable to run %1: %2").arg(found, whyNotRun));
-    return exitCode;
+        return platform::fail(QStringLiteral("unable to run %1: %2").arg(found, whyNotRun));
+    return *exitCode;
 }
 
-bool MakeSoundFolders(EncodingContext& context)
+platform::Status MakeSoundFolders(EncodingContext& context)
 {
     const QStringList failures = ProjectFolders::MakeProjectFolders(context.state);
     for (const QString& failure : failures)
         context.log.appendErrorLine(QStringLiteral("Error: ") + failure);
-    return failures.isEmpty();
+    if (!failures.isEmpty())
+        return platform::Error();
+    return {};
 }
 
 QString UnwritableSourceLine(const QString& path)
@@ -190,12 +191,12 @@ void CompressSpeechSound(EncodingContext& context, int index)
         const QString convertedFile = kConverterFolder + QLatin1Char('/') + kRawFile;
         QDir(work.path(kConverterFolder)).removeRecursively();
         const bool convertedExists =
-            work.run(QStringLiteral("rateconv.exe"),
-                     {kRawFile, kConverterFolder, kSourceRate,
-                      sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
-                     showWindow, convertedFile);
+            work.succeeded(work.run(QStringLiteral("rateconv.exe"),
+                                    {kRawFile, kConverterFolder, kSourceRate,
+                                     sound.CmpRate == kRate9300 ? QStringLiteral("9300") : QStringLiteral("8000")},
+                                    showWindow, convertedFile));
         work.remove(kRawFile);
-        const bool converted = convertedExists && work.moveOut(convertedFile, work.path(kRawFile));
+        const bool converted = convertedExists && work.succeeded(work.moveOut(convertedFile, work.path(kRawFile)));
         QDir(work.path(kConverterFolder)).removeRecursively();
         if (!converted)
             return;
@@ -218,7 +219,8 @@ void CompressSpeechSound(EncodingContext& context, int index)
                                                            : QStringLiteral("kzenc.exe");
     work.remove(kReportFile);
     context.log.appendLogLine(QStringLiteral("   ...compressing "));
-    const bool encoded = work.run(encoder, {QLatin1Char('@') + kResponseFile}, showWindow, kEncodedFile);
+    const bool encoded =
+        work.succeeded(work.run(encoder, {QLatin1Char('@') + kResponseFile}, showWindow, kEncodedFile));
     if (family == EncoderFamily::KZ)
         work.remove(kRawFile);
     work.remove(kResponseFile);
@@ -229,7 +231,7 @@ void CompressSpeechSound(EncodingContext& context, int index)
     work.remove(kFactoredFile);
     if (!work.succeeded(ApplyVolumeFactor(work.path(kEncodedFile), work.path(kFactoredFile), sound.Volume)))
         return;
-    const bool decoded = runDecoder(work, family, kFactoredFile, showWindow);
+    const bool decoded = work.succeeded(runDecoder(work, family, kFactoredFile, showWindow));
     work.remove(kFactoredFile);
 
     EncoderReport report;
@@ -251,8 +253,8 @@ void CompressSpeechSound(EncodingContext& context, int index)
     stored.CmpBPS = report.bitsPerSecond;
     stored.SimName = ProjectFolders::SimFileName(state, index);
     stored.CmpName = EncodedFileName(state, index);
-    const bool copied =
-        decoded && work.moveOut(kEncodedFile, stored.CmpName) && work.moveOut(kDecodedFile, stored.SimName);
+    const bool copied = decoded && work.succeeded(work.moveOut(kEncodedFile, stored.CmpName))
+                        && work.succeeded(work.moveOut(kDecodedFile, stored.SimName));
     work.remove(kEncodedFile);
     work.remove(kDecodedFile);
     // Without both files the sound is not encoded, whatever the programs said.
@@ -281,9 +283,10 @@ void RecreateSimulation(BuilderState& state, const QString& binFolder, int index
     work.remove(kEncodedFile);
     if (!work.succeeded(ApplyVolumeFactor(sound.CmpName, work.path(kEncodedFile), sound.Volume)))
         return;
-    const bool decoded = runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows);
+    const bool decoded =
+        work.succeeded(runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows));
     work.remove(kEncodedFile);
-    const bool copied = decoded && work.moveOut(kDecodedFile, sound.SimName);
+    const bool copied = decoded && work.succeeded(work.moveOut(kDecodedFile, sound.SimName));
     work.remove(kDecodedFile);
     if (copied)
         sound.CmpCurrent = kFlagTrue;

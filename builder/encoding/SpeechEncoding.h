@@ -1,10 +1,10 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class BuilderView;
 namespace platform {
@@ -24,15 +24,14 @@ struct EncodingContext {
 bool AbortPending(EncodingContext& context);
 
 // Runs `program` of the bin folder (found as "x" or "x.exe") with the bin folder current and waits for it;
-// its output is appended to `appendOutputTo` when that is given. The exit code, or nothing after an error
-// line in `log` that names the program and the system's reason when it could not be started.
-std::optional<int> RunBinProgram(const QString& binFolder, const QString& program, const QStringList& arguments,
-                                 Flag showWindow, platform::LongOperationMonitor& log,
-                                 const QString& appendOutputTo = QString());
+// its output is appended to `appendOutputTo` when that is given. The exit code, or an error naming the
+// program and the system's reason when it could not be started.
+platform::Result<int> RunBinProgram(const QString& binFolder, const QString& program, const QStringList& arguments,
+                                    Flag showWindow, const QString& appendOutputTo = QString());
 
-// Makes the project's "_sim" and "_cmp" folders; false, after an error line for each folder that could not
-// be made, when one is missing. A sound's encoding stops there, not current.
-bool MakeSoundFolders(EncodingContext& context);
+// Makes the project's "_sim" and "_cmp" folders; fails, after an error line in the batch log for each
+// folder that could not be made, when one is missing. A sound's encoding stops there, not current.
+platform::Status MakeSoundFolders(EncodingContext& context);
 
 // Encodes speech sound `index` through the rate converter, the encoder and the decoder. Success shows as
 // `CmpCurrent`; every attempt raises `Version`, so no derived name is used twice.

@@ -67,11 +67,7 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     registerSoundListCommands(m_dispatcher, sound);
     registerSoundEditCommands(m_dispatcher, sound);
     // The bin folder is looked up each time a batch runs.
-    m_encodeMidiSound = [&ui = parts.ui](EncodingContext& context, int index) { EncodeMidiSound(context, ui, index); };
-    m_encodeVoiceOverSound = EncodeVoiceOverSound;
-    EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString()};
-    encoding.encodeMidiSound = &m_encodeMidiSound;
-    encoding.encodeVoiceOverSound = &m_encodeVoiceOverSound;
+    EncodingCommandContext encoding{m_state, parts.compress, m_currentView, QString(), MusicSoundEncoder(parts.ui)};
     registerEncodingCommands(m_dispatcher, encoding);
     registerMusicCommands(m_dispatcher, {m_state, parts.ui, parts.encoding, m_currentView});
     registerCompressionDetails(m_dispatcher, {m_state, parts.ui, m_currentView, m_encodingForms,

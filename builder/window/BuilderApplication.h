@@ -2,7 +2,6 @@
 
 #include "builder/document/BuilderState.h"
 #include "builder/document/BuilderView.h"
-#include "builder/encoding/CompressBatch.h"
 #include "builder/encoding/EncodingForms.h"
 #include "builder/soundtable/BoardDownload.h"
 #include "builder/window/DispatchGate.h"
@@ -131,9 +130,6 @@ private:
     QTimer m_refreshTimer;  // tmrRefresh
     platform::SingleInstance* m_instance = nullptr;
     EncodingForms m_encodingForms;
-    // The batch's encoders of MIDI and voice-over sounds.
-    SoundEncoder m_encodeMidiSound;
-    SoundEncoder m_encodeVoiceOverSound;
     BoardCommands m_board;
     bool m_exitRunning = false;
 };

@@ -121,6 +121,23 @@ TEST_F(ZoneFiles, ZonesAreReadFromTheTwoLinesAfterEachZoneLine)
     EXPECT_FALSE(ReadZoneFile(m_folder.filePath(QStringLiteral("none.zon"))).complete);
 }
 
+TEST_F(ZoneFiles, AZoneFileReadOnlyInPartSaysWhyAndNamesTheFile)
+{
+    const QString cut = zone(QStringLiteral("cut.zon"), "ZONE\n1\n2 3\nZONE\n4\n");
+    const QString outside = zone(QStringLiteral("outside.zon"), "ZONE\n1\n2 128\n");
+    const QString missing = m_folder.filePath(QStringLiteral("none.zon"));
+    const std::pair<QString, QString> cases[] = {
+        {cut, cut + QStringLiteral(" ends inside a zone")},
+        {outside, outside + QStringLiteral(" is damaged: a zone names a program above 128 or a note above 127")},
+        {missing, QStringLiteral("unable to read ") + missing + QStringLiteral(": ")},
+    };
+    for (const auto& [path, text] : cases) {
+        const platform::Status complete = ReadZoneFile(path).complete;
+        EXPECT_FALSE(complete.ok()) << path.toStdString();
+        EXPECT_TRUE(complete.error().startsWith(text)) << complete.error().toStdString();
+    }
+}
+
 TEST_F(ZoneFiles, AnInsertedInstrumentUnchecksTheOthersThatShareANoteOfAProgram)
 {
     add(zone(QStringLiteral("wide.zon"), "ZONE\n0\n50 70\n"));           // program 0, notes 50 to 70

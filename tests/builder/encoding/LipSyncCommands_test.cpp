@@ -120,7 +120,7 @@ TEST_F(LipSyncCommandsTest, AutoSyncMakesTheDataOfEverySelectedSpeechSound)
                                             + (index == second ? QStringLiteral(" (2)'") : QStringLiteral("'"))
                                             + QStringLiteral("_%1_0.sync").arg(sound.Handle)));
         // What the stand-in analysed, our reader reads: one step of 2 per 20 ms and the closing marker.
-        const LipSyncEntries entries = ReadSyncFile(sound.SyncName);
+        const LipSyncEntries entries = ReadSyncFile(sound.SyncName).valueOr(LipSyncEntries());
         ASSERT_EQ(entries.size(), 6u);  // 2000 samples: five steps
         EXPECT_EQ(entries.back(), 65535u | 127u << 16);
         EXPECT_EQ(entries[4] & 0xffff, 10u);
@@ -165,7 +165,7 @@ TEST_F(LipSyncCommandsTest, ExistingDataIsOverwrittenOnlyWhenTheUserSaysSo)
     EXPECT_EQ(state.Project.SoundList()[kept].SyncName, keptName);
     EXPECT_EQ(readFile(keptName), "old\n");
     for (const int index : {yesForAll, unasked})
-        EXPECT_FALSE(ReadSyncFile(state.Project.SoundList()[index].SyncName).empty());
+        EXPECT_FALSE(ReadSyncFile(state.Project.SoundList()[index].SyncName).valueOr(LipSyncEntries()).empty());
     EXPECT_EQ(compress.window.lines().last(), QStringLiteral("2 file(s) processed."));
 }
 
@@ -192,6 +192,26 @@ TEST_F(LipSyncCommandsTest, AFailingUtilityLeavesTheOldDataInPlace)
     EXPECT_EQ(runs().size(), 2);
 }
 
+// The box of a sound that failed comes from the batch, with its row shown again, before the next sound.
+TEST_F(LipSyncCommandsTest, AFailedSoundsBoxComesBeforeTheNextSound)
+{
+    const int first = addSelectedSpeech(QStringLiteral("ONE"));
+    const int second = addSelectedSpeech(QStringLiteral("TWO"));
+    qputenv("LABRIX_FAIL", "1");
+    std::vector<size_t> boxesAtStart;
+    compress.window.onLog = [&](const QString& text) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!lines.isEmpty() && lines.last().startsWith(QStringLiteral("Auto sync for file ")))
+            boxesAtStart.push_back(ui.messages().size());
+    };
+
+    EXPECT_EQ(AutoSyncSelected(context()), 0);
+    EXPECT_EQ(boxesAtStart, (std::vector<size_t>{0, 1}));
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].text, kFailedText);
+    EXPECT_EQ(view.refreshedRows, (QList<int>{first, second}));
+}
+
 TEST_F(LipSyncCommandsTest, AnAbortEndsTheBatchAfterTheCurrentSound)
 {
     addSelectedSpeech(QStringLiteral("ONE"));
@@ -213,7 +233,7 @@ TEST_F(LipSyncCommandsTest, EditGivesTheUtilityTheExistingDataAndKeepsWhatTheUse
     EditSyncSelected(context());
     const QString made = state.Project.SoundList()[fresh].SyncName;
     EXPECT_EQ(made, ProjectFolders::SyncFileName(state, fresh));
-    EXPECT_FALSE(ReadSyncFile(made).empty());
+    EXPECT_FALSE(ReadSyncFile(made).valueOr(LipSyncEntries()).empty());
     EXPECT_TRUE(isSet(state.Project.ProjectModified()));
     EXPECT_EQ(view.refreshedRows, QList<int>{fresh});
 
@@ -223,7 +243,7 @@ TEST_F(LipSyncCommandsTest, EditGivesTheUtilityTheExistingDataAndKeepsWhatTheUse
     state.Project.markBuilt();
     EditSyncSelected(context());
     EXPECT_EQ(state.Project.SoundList()[fresh].SyncName, oldName);
-    EXPECT_FALSE(ReadSyncFile(oldName).empty());
+    EXPECT_FALSE(ReadSyncFile(oldName).valueOr(LipSyncEntries()).empty());
     EXPECT_FALSE(isSet(state.Project.ProjectModified()));
     EXPECT_TRUE(isSet(state.Project.BuildOutOfDate()));
 

@@ -91,9 +91,14 @@ TEST_F(SyncFileTest, ReadsTheEntriesOfTheHandMadeFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReadSyncFile(write(c.bytes)), c.entries);
+        const platform::Result<LipSyncEntries> read = ReadSyncFile(write(c.bytes));
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(*read, c.entries);
     }
-    EXPECT_TRUE(ReadSyncFile(QStringLiteral("/nonexistent/a.sync")).empty());
+    const platform::Result<LipSyncEntries> missing = ReadSyncFile(QStringLiteral("/nonexistent/a.sync"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().startsWith(QStringLiteral("unable to read /nonexistent/a.sync: ")))
+        << missing.error().toStdString();
 }
 
 TEST_F(SyncFileTest, TimesAboveTheLargestAreHeld)
@@ -103,7 +108,7 @@ TEST_F(SyncFileTest, TimesAboveTheLargestAreHeld)
     std::vector<quint16> words(128, quint16(101 << 9 | 511));
     words.push_back(1 << 9 | 200);
     words.push_back(2 << 9 | 1);
-    EXPECT_EQ(ReadSyncFile(write("h\n" + scrambledWords(words))),
+    EXPECT_EQ(ReadSyncFile(write("h\n" + scrambledWords(words))).valueOr(LipSyncEntries()),
               (std::vector<quint32>{syncEntry(65535, 1), syncEntry(65535, 2)}));
 
     LipSyncEntries entries;

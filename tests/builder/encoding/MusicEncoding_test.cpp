@@ -5,6 +5,7 @@
 #include "support/ProjectSetup.h"
 
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -234,6 +235,37 @@ TEST_F(MusicEncodingTest, InstrumentProblemsAreLoggedAndShownInABox)
     EXPECT_EQ(QFileInfo(bin + QStringLiteral("/_tmp.lst")).size(), 0);
 }
 
+// In a batch the box comes from the batch's command, after the sound's log line and before the next sound.
+TEST_F(MusicEncodingTest, ABatchShowsAMidiSoundsBoxBetweenItsLogLineAndTheNextSound)
+{
+    state.Project.setInstrumentList({});
+    const int tune = addMidi(QStringLiteral("TUNE"));
+    const int voice = addVoiceOver(QStringLiteral("VOICE"), QStringLiteral("8-BIT NL"));
+    ScriptedCompressDialogs dialogs;
+    std::map<QString, size_t> boxesAt;
+    dialogs.window.onLog = [&](const QString& text) {
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            boxesAt.emplace(lines.last(), ui.messages().size());
+    };
+    const EncodingCommandContext batch{state, dialogs, [this]() -> BuilderView& { return view; }, bin,
+                                       MusicSoundEncoder(ui)};
+
+    EXPECT_EQ(CompressSounds(batch, CompressNotCurrent), 1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Encoding MIDI File"));
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Error encoding MIDI file:\r\nNo instruments selected.  Select "
+                                                    "instruments using Music\\Instruments menu."));
+    EXPECT_EQ(ui.messages()[0].icon, platform::MessageIcon::Critical);
+    EXPECT_EQ(boxesAt[QStringLiteral("Error: no instruments selected!")], 0u);
+    EXPECT_EQ(
+        boxesAt[QStringLiteral("Encoding Voice-Over file ") + state.Project.SoundList()[voice].SrcName + QStringLiteral("...")],
+        1u);
+    EXPECT_FALSE(isSet(state.Project.SoundList()[tune].CmpCurrent));
+    EXPECT_TRUE(isSet(state.Project.SoundList()[voice].CmpCurrent));
+    EXPECT_EQ(dialogs.window.lines().last(), QStringLiteral("1 file(s) encoded, 1 failed."));
+}
+
 TEST_F(MusicEncodingTest, NamesThatCannotStandInTheToolsFilesAreRefusedWithALogLine)
 {
     // An instrument path with a double quote cannot be one quoted line of the instrument list.
@@ -360,16 +392,19 @@ TEST(MusicReport, ReadsTheBlockAfterItsFirstLine)
     ASSERT_TRUE(writeBytes(path,
                            "noise\r\n2.5 bytes in encoded file\r\n1.25 s\r\n800.5 bps\r\n1.5 e\r\n2 w\r\n0.4 o\r\n"
                            "9 bytes in encoded file\r\n"));
-    const MusicReport report = ReadMusicReport(path);
-    EXPECT_TRUE(report.found);
-    EXPECT_EQ(report.size, 2);  // halves to even
-    EXPECT_FLOAT_EQ(report.seconds, 1.25f);
-    EXPECT_FLOAT_EQ(report.bitsPerSecond, 800.5f);
-    EXPECT_EQ(report.errors, 2);
-    EXPECT_EQ(report.warnings, 2);
-    EXPECT_EQ(report.overflows, 0);
+    const platform::Result<MusicReport> report = ReadMusicReport(path);
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(report->size, 2);  // halves to even
+    EXPECT_FLOAT_EQ(report->seconds, 1.25f);
+    EXPECT_FLOAT_EQ(report->bitsPerSecond, 800.5f);
+    EXPECT_EQ(report->errors, 2);
+    EXPECT_EQ(report->warnings, 2);
+    EXPECT_EQ(report->overflows, 0);
+    // No report block, or no log: nothing to tell, the sound's values stay 0.
     ASSERT_TRUE(writeBytes(path, "no report here\n"));
-    EXPECT_FALSE(ReadMusicReport(path).found);
+    EXPECT_FALSE(ReadMusicReport(path).ok());
+    EXPECT_TRUE(ReadMusicReport(path).error().isEmpty());
+    EXPECT_TRUE(ReadMusicReport(folder.filePath(QStringLiteral("none.log"))).error().isEmpty());
 }
 
 TEST(MusicReport, ANumberOutOfRangeIsADamagedReportNamingTheFile)
@@ -385,10 +420,9 @@ TEST(MusicReport, ANumberOutOfRangeIsADamagedReportNamingTheFile)
     for (const QByteArray& block : blocks) {
         SCOPED_TRACE(block.left(60).constData());
         ASSERT_TRUE(writeBytes(path, "noise\r\n" + block));
-        const MusicReport report = ReadMusicReport(path);
-        EXPECT_EQ(report.damaged, path + QStringLiteral(" is damaged: a number in it is out of range"));
-        EXPECT_EQ(report.size, 0);
-        EXPECT_EQ(report.seconds, 0.0f);
+        const platform::Result<MusicReport> report = ReadMusicReport(path);
+        EXPECT_FALSE(report.ok());
+        EXPECT_EQ(report.error(), path + QStringLiteral(" is damaged: a number in it is out of range"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "builder/document/BuilderState.h"
 #include "builder/document/ProjectFolders.h"
+#include "builder/encoding/EncodingCommands.h"
 #include "builder/encoding/MusicEncoding.h"
 #include "support/RecordingLongOperation.h"
 #include "support/RecordingView.h"
@@ -113,16 +114,14 @@ protected:
         return addSound(SoundVoiceOver, label, label + QStringLiteral(" take.wav"), monoWave(40), method);
     }
 
-    void encodeMidi(int index)
+    // One sound as the batch encodes it, its boxes shown through `ui`.
+    void encodeMusic(int index)
     {
         EncodingContext context{state, view, log, bin};
-        EncodeMidiSound(context, ui, index);
+        MusicSoundEncoder(ui)(context, index);
     }
-    void encodeVoiceOver(int index)
-    {
-        EncodingContext context{state, view, log, bin};
-        EncodeVoiceOverSound(context, index);
-    }
+    void encodeMidi(int index) { encodeMusic(index); }
+    void encodeVoiceOver(int index) { encodeMusic(index); }
 
     QStringList record() const
     {
