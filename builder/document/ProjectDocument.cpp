@@ -1,5 +1,6 @@
 #include "builder/document/ProjectDocument.h"
 
+#include <QFile>
 #include <limits>
 #include <utility>
 
@@ -216,6 +217,18 @@ void ProjectDocument::releaseLabel(int index, const QString& text, int subLabel)
     if (remaining == 1)
         m_sounds[last].SubLabel = 0;
     tell(ProjectChange::SoundList);
+}
+
+void ProjectDocument::forgetEncoding(int index)
+{
+    SoundEntry& sound = m_sounds[index];
+    if (isSet(sound.CmpCurrent))
+        for (const QString& old : {sound.CmpName, sound.SimName, sound.LogName})
+            if (!old.isEmpty())
+                QFile::remove(old);
+    sound.CmpCurrent = kFlagFalse;
+    ++sound.Version;
+    tell(ProjectChange::Sound, index);
 }
 
 void ProjectDocument::clearVisits()

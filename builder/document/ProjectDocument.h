@@ -107,6 +107,9 @@ public:
     // Sound `index` gives up the label `text` it held as number `subLabel`: the holders after it move up,
     // and a label held by one sound alone loses its number.
     void releaseLabel(int index, const QString& text, int subLabel);
+    // Sound `index` is encoded anew: its encoded, simulation and log files of a current encoding go, it is not
+    // current, and its Version grows so the new files get new names.
+    void forgetEncoding(int index);
     // Forgets which sounds a sentence's expansion has visited.
     void clearVisits();
     // An edit of sound `index`: the record is changed through the returned handle, and when the handle goes

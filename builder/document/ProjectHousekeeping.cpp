@@ -40,28 +40,31 @@ const QString kWaveFilter = u"Wave files (*.wav)"_s;
 // SplitPath's name and extension: everything after the last "/".
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
-void markChanged(BuilderState& state, SoundEntry& sound)
+// A changed source wave: the sound must be encoded again.
+SoundEdit changeSource(BuilderState& state, int index)
 {
-    sound.CmpCurrent = kFlagFalse;
-    state.Project.markModified();
+    SoundEdit sound = state.Project.editSound(index);
+    sound->CmpCurrent = kFlagFalse;
+    return sound;
 }
 
-// Takes a source wave's rate, size and time; false when the file was refused.
-bool takeSource(BuilderState& state, platform::UserInterface& ui, SoundEntry& sound, const QString& path)
+// Takes a source wave's rate, size and time for sound `index`; false when the file was refused.
+bool takeSource(BuilderState& state, platform::UserInterface& ui, int index, const QString& path)
 {
     Flag found = kFlagFalse;
     qint32 rate = 0;
     qint32 samples = 0;
-    const platform::Status check = CheckWaveFile(path, found, rate, samples, toFlag(sound.Type == SoundVoiceOver));
+    const bool voiceOver = state.Project.SoundList()[index].Type == SoundVoiceOver;
+    const platform::Status check = CheckWaveFile(path, found, rate, samples, toFlag(voiceOver));
     if (!check) {
         ShowWaveCheckError(ui, check);
         return false;
     }
-    sound.SrcName = path;
-    sound.SrcSampleRate = rate;
-    sound.SrcSize = samples;
-    sound.SrcDateTime = SourceFileTime(path);
-    markChanged(state, sound);
+    const SoundEdit sound = changeSource(state, index);
+    sound->SrcName = path;
+    sound->SrcSampleRate = rate;
+    sound->SrcSize = samples;
+    sound->SrcDateTime = SourceFileTime(path);
     return true;
 }
 
@@ -188,8 +191,7 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
             dialogs.checkProgress().setProgress(i - removed, progressMaximum);
             dialogs.checkProgress().yield();
         }
-        const SoundEdit soundEdit = state.Project.noteSound(i);
-        SoundEntry& sound = *soundEdit;
+        const SoundEntry& sound = state.Project.SoundList()[i];
         if (sound.Type != SoundSpeech && sound.Type != SoundVoiceOver)
             continue;
         const bool voiceOver = sound.Type == SoundVoiceOver;
@@ -203,23 +205,17 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
             userAsked = true;
         ShowWaveCheckError(ui, check);
         if (check) {
-            if (facts.rate != sound.SrcSampleRate) {
-                sound.SrcSampleRate = facts.rate;
-                markChanged(state, sound);
-            }
-            if (facts.samples != sound.SrcSize) {
-                sound.SrcSize = facts.samples;
-                markChanged(state, sound);
-            }
-            if (!SameFileTime(facts.modified, sound.SrcDateTime)) {
-                sound.SrcDateTime = LocalFileTime(facts.modified);
-                markChanged(state, sound);
-            }
+            if (facts.rate != sound.SrcSampleRate)
+                changeSource(state, i)->SrcSampleRate = facts.rate;
+            if (facts.samples != sound.SrcSize)
+                changeSource(state, i)->SrcSize = facts.samples;
+            if (!SameFileTime(facts.modified, sound.SrcDateTime))
+                changeSource(state, i)->SrcDateTime = LocalFileTime(facts.modified);
             continue;
         }
         if (!browseFolder.isEmpty()) {
             const QString candidate = browseFolder + u'/' + fileNameOf(sound.SrcName);
-            if (takeSource(state, ui, sound, candidate))
+            if (takeSource(state, ui, i, candidate))
                 continue;
             // A refused candidate was told in a box.
             userAsked = true;
@@ -244,7 +240,7 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
             const QStringList chosen = ui.openFiles(request);
             if (chosen.isEmpty() || chosen.first().isEmpty())
                 continue;
-            if (takeSource(state, ui, sound, chosen.first())) {
+            if (takeSource(state, ui, i, chosen.first())) {
                 state.Settings.LastWavPath = SplitPath(chosen.first(), u"100"_s);
                 browseFolder = state.Settings.LastWavPath;
                 repaired = true;
@@ -361,16 +357,13 @@ void checkDerivedFiles(BuilderState& state, const FolderFiles& simulations, cons
 {
     const auto exists = [&](const QString& path) { return derivedFileExists(path, simulations, encoded); };
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
-        const SoundEdit soundEdit = state.Project.noteSound(i);
-        SoundEntry& sound = *soundEdit;
-        if (isSet(sound.CmpCurrent) && (!exists(sound.CmpName) || !exists(sound.SimName)))
-            sound.CmpCurrent = kFlagFalse;
-        if (isSet(sound.CmpCurrent) && sound.Type == SoundMidi && !exists(sound.LogName))
-            sound.CmpCurrent = kFlagFalse;
-        if (!sound.SyncName.isEmpty() && !exists(sound.SyncName)) {
-            sound.SyncName.clear();
-            state.Project.markModified();
-        }
+        const SoundEntry& sound = state.Project.SoundList()[i];
+        if (isSet(sound.CmpCurrent)
+            && (!exists(sound.CmpName) || !exists(sound.SimName)
+                || (sound.Type == SoundMidi && !exists(sound.LogName))))
+            state.Project.noteSound(i)->CmpCurrent = kFlagFalse;
+        if (!sound.SyncName.isEmpty() && !exists(sound.SyncName))
+            state.Project.editSound(i)->SyncName.clear();
     }
 }
 

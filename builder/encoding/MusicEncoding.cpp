@@ -137,17 +137,10 @@ qint64 wholeCount(double value)
 void startAttempt(EncodingContext& context, const MusicWork& work, int index, const QStringList& workFiles)
 {
     BuilderState& state = context.state;
+    state.Project.forgetEncoding(index);
+    context.view.refreshSoundRow(index);
     const SoundEdit soundEdit = state.Project.noteSound(index);
     SoundEntry& sound = *soundEdit;
-    if (isSet(sound.CmpCurrent)) {
-        for (const QString& old : {sound.CmpName, sound.SimName, sound.LogName}) {
-            if (!old.isEmpty())
-                QFile::remove(old);
-        }
-    }
-    sound.CmpCurrent = kFlagFalse;
-    context.view.refreshSoundRow(index);
-    ++sound.Version;
     sound.SimName = ProjectFolders::SimFileName(state, index);
     sound.LogName = ProjectFolders::LogFileName(state, index);
     sound.CmpName = sound.LogName.chopped(3) + QStringLiteral("mca");

@@ -162,19 +162,8 @@ void CompressSpeechSound(EncodingContext& context, int index)
     context.log.appendLogLine(QStringLiteral("Compressing file ") + state.Project.SoundList()[index].SrcName
                               + QStringLiteral("..."));
 
-    {
-        const SoundEdit soundEdit = state.Project.noteSound(index);
-        SoundEntry& sound = *soundEdit;
-        if (isSet(sound.CmpCurrent)) {
-            for (const QString& old : {sound.CmpName, sound.SimName, sound.LogName}) {
-                if (!old.isEmpty())
-                    QFile::remove(old);
-            }
-        }
-        sound.CmpCurrent = kFlagFalse;
-        context.view.refreshSoundRow(index);
-        ++sound.Version;
-    }
+    state.Project.forgetEncoding(index);
+    context.view.refreshSoundRow(index);
     // Told here, after the sound's first line, rather than as a failed move of its files at the end.
     if (!MakeSoundFolders(context))
         return;
