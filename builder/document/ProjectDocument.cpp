@@ -260,8 +260,16 @@ SoundEdit::SoundEdit(ProjectDocument& project, int index, bool marksModified)
 {
 }
 
+SoundEdit::SoundEdit(SoundEdit&& other) noexcept
+    : m_project(other.m_project), m_index(other.m_index), m_marksModified(other.m_marksModified), m_sound(other.m_sound)
+{
+    other.m_sound = nullptr;
+}
+
 SoundEdit::~SoundEdit()
 {
+    if (!m_sound)
+        return;
     if (m_marksModified)
         m_project.markModified();
     m_project.tell(ProjectChange::Sound, m_index);

@@ -22,8 +22,11 @@ class SoundEdit {
 public:
     SoundEdit(ProjectDocument& project, int index, bool marksModified);
     ~SoundEdit();
+    // A moved edit is told once, by the handle it moved to.
+    SoundEdit(SoundEdit&& other) noexcept;
     SoundEdit(const SoundEdit&) = delete;
     SoundEdit& operator=(const SoundEdit&) = delete;
+    SoundEdit& operator=(SoundEdit&&) = delete;
 
     SoundEntry& operator*() const { return *m_sound; }
     SoundEntry* operator->() const { return m_sound; }
