@@ -7,9 +7,7 @@
 #include <QStringList>
 
 // The build's text files: Windows-1252 with CR LF line ends, as the assembler and the chip maker's tools
-// read and write them.
-
-// They are read with platform::ReadTextLines and TextDecoding::Windows1252.
+// read and write them (they are read with `platform::ReadTextLines` and `TextDecoding::Windows1252`).
 
 // A text made fit for a comment line: each character Windows-1252 lacks becomes "?". A comment is read by
 // people only, so it never fails a build; names the assembler or linker reads are written exactly or not at all.
