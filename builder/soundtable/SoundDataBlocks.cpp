@@ -38,6 +38,14 @@ QString constPlacement(const BuilderState& state, const QString& segment)
            + QStringLiteral(")'");
 }
 
+// Opens a CONST segment of its own for a sound's data, placed as the build's addresses say.
+void openConstSegment(SourceWriting& writing, const QString& name)
+{
+    writing.out.line();
+    writing.out.line(QStringLiteral("    .RSEG ") + name + QStringLiteral(", const"));
+    writing.out.line(constPlacement(writing.state, name));
+}
+
 platform::Error soundFailed(const SourceWriting& writing, int index)
 {
     return BuildError(QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index)));
@@ -198,12 +206,8 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     const std::string_view tagged = text.substr(0, tagsEnd);
     for (std::size_t from = blockStart, at; (at = tagged.find(kUseMarkerBytes, from)) != std::string_view::npos;)
         CollectMethodTag(lineText(lineAround(tagged, at, from)), writing.run, writing.settings);
-    if (isConst(writing.state)) {
-        const QString name = QStringLiteral("SegKZ_") + QString::number(segment);
-        out.line();
-        out.line(QStringLiteral("    .RSEG ") + name + QStringLiteral(", const"));
-        out.line(constPlacement(writing.state, name));
-    }
+    if (isConst(writing.state))
+        openConstSegment(writing, QStringLiteral("SegKZ_") + QString::number(segment));
     // The comments hold only what the code page has and the label is a plain symbol: the lines go to the
     // writer as one text, made without format strings.
     QString header;
@@ -236,12 +240,8 @@ platform::Status EmitMidiSound(SourceWriting& writing, int index)
     const int start = labelLineIndex(*lines);
     if (start < 0)
         return soundFailed(writing, index);
-    if (isConst(writing.state)) {
-        const QString name = QStringLiteral("SegMID_") + sound.LabelName;
-        out.line();
-        out.line(QStringLiteral("    .RSEG %1, const").arg(name));
-        out.line(constPlacement(writing.state, name));
-    }
+    if (isConst(writing.state))
+        openConstSegment(writing, QStringLiteral("SegMID_") + sound.LabelName);
     out.line();
     writeSourceLines(out, sound);
     out.line();
