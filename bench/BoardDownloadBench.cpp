@@ -81,7 +81,7 @@ bool hexReading()
     file.close();
 
     QByteArray image;
-    const double ours = bestOf([&] { return LoadIntelHex(hexPath, image).highest == kHexImageSize - 1; });
+    const double ours = bestOf([&] { return LoadIntelHex(hexPath, image).valueOr({}).highest == kHexImageSize - 1; });
     const double objcopy = bestOf([&] {
         return QProcess::execute(QStringLiteral("objcopy"),
                                  {QStringLiteral("-I"), QStringLiteral("ihex"), QStringLiteral("-O"),

@@ -2,27 +2,14 @@
 
 #include "platform/LineEnd.h"
 #include "platform/SaveFile.h"
-#include "platform/Windows1252.h"
+#include "platform/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace platform {
 
 namespace {
-
-QString decodeText(QByteArray bytes)
-{
-    // An editor that adds a byte order mark to a file that has one leaves several; none of them is text.
-    while (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(bytes);
-}
 
 // The profile functions drop one pair of matching quotes around a value.
 QString unquote(const QString& value)
@@ -99,14 +86,8 @@ QByteArray IniFile::toBytes() const
 void IniFile::setBytes(const QByteArray& bytes)
 {
     m_lines.clear();
-    QStringList texts = decodeText(bytes).split(u'\n');
-    if (!texts.isEmpty() && texts.back().isEmpty())
-        texts.removeLast();  // the line end of the last line
-    for (QString& text : texts) {
-        if (text.endsWith(u'\r'))
-            text.chop(1);
+    for (const QString& text : TextLinesOf(bytes, TextDecoding::Utf8ElseWindows1252))
         m_lines.append(parseLine(text));
-    }
 }
 
 int IniFile::findSection(const QString& section) const

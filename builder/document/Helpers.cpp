@@ -80,6 +80,11 @@ QStringList SplitNonEmpty(const QString& text, const QString& delimiter)
     return text.split(delimiter, Qt::SkipEmptyParts);
 }
 
+bool FitsQuotedLine(const QString& text)
+{
+    return !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 std::optional<QByteArray> ReadFileBytes(const QString& path)

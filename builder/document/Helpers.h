@@ -21,6 +21,10 @@ QString SplitPath(const QString& path, const QString& mask, bool useShort = fals
 // The non-empty parts of a text split at every delimiter.
 QStringList SplitNonEmpty(const QString& text, const QString& delimiter);
 
+// Whether a name can be written into a list or command file as "name" on a line: no quote or line end in it
+// would end the quotes or the line.
+bool FitsQuotedLine(const QString& text);
+
 bool FileExists(const QString& path);
 
 // The whole of a file, read with one open; nothing when it cannot be opened or read.

@@ -4,6 +4,7 @@
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
+#include "platform/TextLines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,19 +39,6 @@ inline qint16 halved(qint16 sample)
 {
     const int floorHalf = sample >> 1;
     return qint16((sample & 1) ? floorHalf + (floorHalf & 1) : floorHalf);
-}
-
-// The lines of a text file without their line ends; a last line without one counts too.
-QList<QByteArray> fileLines(const QByteArray& bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
 }
 
 }  // namespace
@@ -237,13 +225,11 @@ QStringList EncoderResponseLines(const SoundEntry& sound)
 platform::Status ReadEncoderReport(const QString& path, EncoderReport& report)
 {
     report = {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::Result<QStringList> read = platform::ReadTextLines(path, platform::TextDecoding::Local8Bit);
+    if (!read)
         return platform::fail(QString());
-    const QList<QByteArray> lines = fileLines(file.readAll());
-    const auto number = [&lines](int n) {
-        return n < lines.size() ? LeadingNumber(QString::fromLocal8Bit(lines[n])) : 0.0;
-    };
+    const QStringList& lines = *read;
+    const auto number = [&lines](int n) { return n < lines.size() ? LeadingNumber(lines[n]) : 0.0; };
     // A size no byte count can be, or a value no single-precision number holds, is a damaged report rather
     // than a size of 0 or an endless sound.
     const std::optional<qint64> size = WholeNumberWithin(number(0), 0, std::numeric_limits<qint32>::max());

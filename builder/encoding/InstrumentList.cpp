@@ -1,6 +1,7 @@
 #include "builder/encoding/InstrumentList.h"
 
 #include "builder/document/ProjectFile.h"
+#include "platform/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,18 +64,12 @@ int NextNumber(const QString& text, qsizetype& position)
 ZoneFile ReadZoneFile(const QString& path)
 {
     ZoneFile result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.complete = platform::fail(QStringLiteral("unable to read %1: %2").arg(path, file.errorString()));
+    const platform::Result<QStringList> read = platform::ReadTextLines(path, platform::TextDecoding::Local8Bit);
+    if (!read) {
+        result.complete = platform::fail(QStringLiteral("unable to read %1").arg(read.error()));
         return result;
     }
-    QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
+    const QStringList& lines = *read;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].left(4).compare(QLatin1String("ZONE"), Qt::CaseInsensitive) != 0)
             continue;

@@ -10,6 +10,7 @@
 #include "platform/LineEnd.h"
 #include "platform/LongOperation.h"
 #include "platform/SaveFile.h"
+#include "platform/TextLines.h"
 #include "platform/UserInterface.h"
 
 #include <QDir>
@@ -84,17 +85,9 @@ public:
     // `AppendTextFile`: an empty line, then every line of the source.
     bool appendToLog(const QString& source) const
     {
-        QFile in(path(source));
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        QStringList lines = QString::fromLocal8Bit(in.readAll()).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (QString& line : lines) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-        }
-        return log(QStringList{QString()} + lines);
+        const platform::Result<QStringList> lines =
+            platform::ReadTextLines(path(source), platform::TextDecoding::Local8Bit);
+        return lines && log(QStringList{QString()} + *lines);
     }
 
     // Replaces `target` by a copy of `source`; the error begins with `what` and names both files and the
@@ -304,10 +297,10 @@ platform::Status makeVoiceOverFiles(EncodingContext& context, const MusicWork& w
 
 platform::Result<MusicReport> ReadMusicReport(const QString& logPath)
 {
-    QFile file(logPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::Result<QStringList> read = platform::ReadTextLines(logPath, platform::TextDecoding::Local8Bit);
+    if (!read)
         return platform::Error();
-    QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList& lines = *read;
     qsizetype at = 0;
     while (at < lines.size() && !lines[at].contains(kReportMarker))
         ++at;

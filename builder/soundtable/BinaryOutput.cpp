@@ -4,15 +4,16 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/encoding/EncoderFiles.h"
-#include "builder/soundtable/EquateLines.h"
+#include "builder/soundtable/IncludeFiles.h"
 #include "builder/soundtable/SoundDataBlocks.h"
 #include "builder/soundtable/TextLines.h"
 #include "platform/SaveFile.h"
+#include "platform/TextLines.h"
 
 #include <QScopeGuard>
 #include <QFile>
 #include <QStringList>
-#include <optional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -40,15 +41,13 @@ QByteArray threeBytes(qint64 value)
 }
 
 // Reads the data bytes of an encoded sound: every value after ".db1" on a line, each a byte. Markers of
-// the methods used ("_USE_KZL_" and the like) are noted in the run. Nothing when the file cannot be read
-// or holds a value that is not a byte; `error` then says why.
-std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& state, BuildRun& run, QString& error)
+// the methods used ("_USE_KZL_" and the like) are noted in the run. Fails when the file cannot be read or
+// holds a value that is not a byte.
+platform::Result<QByteArray> readEncodedBytes(const QString& path, BuilderState& state, BuildRun& run)
 {
-    const std::optional<QStringList> lines = ReadTextLines(path);
-    if (!lines) {
-        error = u"Error: unable to read "_s + path;
-        return std::nullopt;
-    }
+    const platform::Result<QStringList> lines = platform::ReadTextLines(path, platform::TextDecoding::Windows1252);
+    if (!lines)
+        return platform::fail(u"Error: unable to read "_s + path);
     QByteArray bytes;
     BuildSettings noted = state.Project.Build();
     const auto noteEncoders = qScopeGuard([&] { state.Project.noteBuildEncoders(noted.UseKZL, noted.UseKZW); });
@@ -60,10 +59,8 @@ std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& st
         QStringView rest = QStringView(line).mid(data + 4);
         while (true) {
             const qint64 value = RoundHalfEven(LeadingNumber(rest));
-            if (value < 0 || value > 255) {
-                error = u"Error: a value that is not a byte in "_s + path;
-                return std::nullopt;
-            }
+            if (value < 0 || value > 255)
+                return platform::fail(u"Error: a value that is not a byte in "_s + path);
             bytes.append(char(int(value)));
             qsizetype comma = rest.indexOf(u',');
             if (comma < 0)
@@ -74,49 +71,23 @@ std::optional<QByteArray> readEncodedBytes(const QString& path, BuilderState& st
     return bytes;
 }
 
-QString padded(const QString& text, int width) { return text.leftJustified(width, u' ', false); }
-
-void writeInclude(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
-                  bool pointerTable, TextLineWriter& out)
+// The constants of every sound: its number in the table, or without a table its offset, then the count;
+// with a table the offsets follow.
+void writeConstants(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
+                    bool pointerTable, const ConstantSyntax& syntax, TextLineWriter& out)
 {
     for (std::size_t k = 0; k < sounds.size(); ++k) {
         const BinarySound& sound = sounds[k];
-        const QString line =
-            pointerTable ? padded(u"SND_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(k)
-                         : padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset);
-        WriteWithExplanatoryTexts(state, sound.index, line, kIncludeCommentColumn, u";"_s, out);
+        const QString line = pointerTable ? syntax.constantLine(u"SND_"_s + sound.label, qint64(k))
+                                          : syntax.constantLine(u"KZ_"_s + sound.label, sound.offset);
+        WriteWithExplanatoryTexts(state, sound.index, line, syntax, out);
     }
     out.line();
-    out.line(padded(padded(u"SNDNUM_"_s + run.symbol, kEquateWidth) + u" .EQU "_s + QString::number(sounds.size()),
-                    kIncludeCommentColumn)
-             + u"; number of sounds"_s);
+    out.line(syntax.commentedLine(u"SNDNUM_"_s + run.symbol, qint64(sounds.size()), u"number of sounds"_s));
     out.line();
     if (pointerTable) {
         for (const BinarySound& sound : sounds)
-            out.line(padded(u"KZ_"_s + sound.label, kEquateWidth) + u" .EQU "_s + QString::number(sound.offset));
-        out.line();
-    }
-}
-
-void writeHeader(const BuilderState& state, const BuildRun& run, const std::vector<BinarySound>& sounds,
-                 bool pointerTable, TextLineWriter& out)
-{
-    for (std::size_t k = 0; k < sounds.size(); ++k) {
-        const BinarySound& sound = sounds[k];
-        const QString line =
-            pointerTable
-                ? padded(u"#define SND_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(k)
-                : padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset);
-        WriteWithExplanatoryTexts(state, sound.index, line, kHeaderCommentColumn, u"//"_s, out);
-    }
-    out.line();
-    out.line(padded(padded(u"#define SNDNUM_"_s + run.symbol, kDefineWidth) + u" "_s + QString::number(sounds.size()),
-                    kHeaderCommentColumn)
-             + u"// number of sounds"_s);
-    out.line();
-    if (pointerTable) {
-        for (const BinarySound& sound : sounds)
-            out.line(padded(u"#define KZ_"_s + sound.label, kDefineWidth) + u" "_s + QString::number(sound.offset));
+            out.line(syntax.constantLine(u"KZ_"_s + sound.label, sound.offset));
         out.line();
     }
 }
@@ -131,16 +102,12 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
     const QString encodedFolder = ProjectFolders::EncodedFolder(state);
 
     auto fail = [](const QString& line) { return BuildError(line, kBuildLogged); };
-    // The user reads the log before its window goes, unlike after the linkable module's writers.
-    auto cannotCreate = [](const QString& shownPath) {
-        return BuildError(u"Error: unable to create output file "_s + shownPath);
-    };
 
     run.appendLog(u"    creating "_s + run.name + u".BIN ..."_s);
     // Written whole or not at all, so a failed build never leaves a partial table behind.
     platform::SaveFile binaryFile(run.projectFolder + u'/' + binaryName);
     if (!binaryFile.open())
-        return cannotCreate(binaryName);
+        return OutputNotCreated(binaryName, kBuildRefused);
     std::vector<BinarySound> sounds;
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
         const SoundEntry& entry = state.Project.SoundList()[i];
@@ -160,10 +127,9 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
     for (BinarySound& sound : sounds) {
         const QString baseName = SplitPath(state.Project.SoundList()[sound.index].CmpName, u"010"_s);
         const QString encodedPath = encodedFolder + u'/' + baseName + u".mca"_s;
-        QString error;
-        std::optional<QByteArray> data = readEncodedBytes(encodedPath, state, run, error);
+        const platform::Result<QByteArray> data = readEncodedBytes(encodedPath, state, run);
         if (!data)
-            return fail(error);
+            return fail(data.error());
         if (sizePrefix) {
             if (data->size() > kMaxThreeByteValue)
                 return fail(u"Error: the sound "_s + sound.label + u" is too large for its 3-byte size prefix!"_s);
@@ -179,7 +145,7 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
         const QString soundFile = encodedFolder + u'/' + baseName + u".kzb"_s;
         QFile::remove(soundFile);
         if (platform::SaveFile file(soundFile); !file.saveWhole(sound.prefixAndData))
-            return fail(u"Error: unable to write "_s + soundFile + u": "_s + file.errorString());
+            return OutputNotWritten(soundFile, file.errorString());
         state.Project.noteSound(sound.index)->BuildSize = qint32(sound.prefixAndData.size());
     }
 
@@ -195,20 +161,17 @@ platform::Status WriteBinaryOutputs(BuilderState& state, BuildRun& run)
     if (sizePrefix)
         binary.append(threeBytes(0));
     if (!binaryFile.write(binary) || !binaryFile.commit())
-        return fail(u"Error: unable to write "_s + binaryFile.path() + u": "_s + binaryFile.errorString());
+        return OutputNotWritten(binaryFile.path(), binaryFile.errorString());
 
-    using TextWriter =
-        void (*)(const BuilderState&, const BuildRun&, const std::vector<BinarySound>&, bool, TextLineWriter&);
-    const std::pair<QString, TextWriter> textFiles[] = {{u".INC"_s, writeInclude}, {u".H"_s, writeHeader}};
-    for (const auto& [extension, write] : textFiles) {
-        run.appendLog(u"    creating "_s + run.name + extension + u" ..."_s);
-        const QString path = run.projectFolder + u'/' + run.name + extension;
-        TextLineWriter out;
-        if (!out.open(path))
-            return cannotCreate(path);
-        write(state, run, sounds, pointerTable, out);
-        if (!out.close())
-            return fail(u"Error: unable to write "_s + path + u": "_s + out.error());
+    for (const ConstantSyntax* syntax : {&kIncludeSyntax, &kHeaderSyntax}) {
+        const auto lines = std::make_shared<TextLineWriter>();
+        writeConstants(state, run, sounds, pointerTable, *syntax, *lines);
+        // The user reads the log before its window goes, unlike after the linkable module's writers.
+        if (platform::Status written =
+                WriteSoundTableText(run, {{}, lines, syntax->extension},
+                                    run.projectFolder + u'/' + run.name + syntax->extension, kBuildRefused);
+            !written)
+            return written;
     }
     return {};
 }

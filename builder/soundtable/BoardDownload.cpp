@@ -29,11 +29,11 @@ const QString kNoLibraryFolder =
                    "Set the folder under \"Trellic Path\" in File, Options (\"Find\" looks it up).");
 const QString kLinkError = QStringLiteral("Error during linking! See ");
 const QString kDownloadFailed = QStringLiteral("Error during download!");
-const QString kCommunicationError = QStringLiteral("Communication error during download");
-const QString kVerificationError = QStringLiteral("Error during verification");
 const QString kZeroWaitTitle = QStringLiteral("Zero Wait States Required");
 const QString kTooBigTitle = QStringLiteral("Project Too Big for 0WS SRAM");
 constexpr qint32 kZeroWaitRamLimit = 0x80000;
+// An error of the download shown under its own title as a notice rather than a "Download Error".
+constexpr int kDownloadNotice = 1;
 constexpr int kPlayBaudRate = 9600;
 
 // What the log shows while the loader does not answer yet.
@@ -61,31 +61,30 @@ const QStringList kInstructions = {
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-// A name the response file cannot carry: it would end its quotes or its line.
-bool unwritable(const QString& text)
-{
-    return text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
 class Download {
 public:
     explicit Download(BoardContext& context) : c(context), s(context.state) {}
 
-    void run()
+    // Fails with what the user is told, the window left open for it; an error without a text is a download the
+    // user ended.
+    platform::Status run()
     {
         s.BoardLoaded = kFlagFalse;
-        if (link())
-            program();
+        platform::Status done = link();
+        if (done)
+            done = program();
         // The linker's command file is of no use once the download has ended, however it ended.
         if (!m_projectFolder.isEmpty())
             QFile::remove(m_projectFolder + QLatin1Char('/') + kResponseFile);
+        return done;
     }
 
-private:
-    void error(const QString& text) { c.ui.message(kDownloadErrorTitle, text, platform::MessageIcon::Critical); }
+    // Whether the download's window is still open.
+    bool windowOpen() const { return m_windowOpen; }
 
-    // The linking half: true with the image loaded and the window open.
-    bool link()
+private:
+    // The linking half: done with the image loaded and the window open.
+    platform::Status link()
     {
         const QString name = SplitPath(s.Project.ProjectPath(), QStringLiteral("010")).toUpper();
         const bool zeroWait = isSet(s.Project.Build().UseKZL) || isSet(s.Project.Build().UseKZW);
@@ -93,8 +92,7 @@ private:
         const QString imageName = zeroWait ? QStringLiteral("EVALPLAYZWS.HEX") : QStringLiteral("EVALPLAY.HEX");
         // Without a folder the look-ups below would search the file system's root.
         if (s.Settings.KT7Path.trimmed().isEmpty()) {
-            error(kNoLibraryFolder);
-            return false;
+            return platform::fail(kNoLibraryFolder);
         }
         const QString ph4Folder = s.Settings.KT7Path + QStringLiteral("/bin/ph4/");
 
@@ -106,30 +104,29 @@ private:
         if (!imageRoute) {
             evalplay = GetShortPath(FindFileAnyCase(ph4Folder + QStringLiteral("evalplay.mcl")));
             if (evalplay.isEmpty()) {
-                error(QStringLiteral("Error: unable to locate ") + imageName
-                      + QStringLiteral(" or EVALPLAY.MCL: expected to be at:") + kCrLf + ph4Folder + kCrLf
-                      + QStringLiteral("You must select the path of the Trellic library using File and Options menu."));
-                return false;
+                return platform::fail(
+                    QStringLiteral("Error: unable to locate ") + imageName
+                    + QStringLiteral(" or EVALPLAY.MCL: expected to be at:") + kCrLf + ph4Folder + kCrLf
+                    + QStringLiteral("You must select the path of the Trellic library using File and Options menu."));
             }
             chipLibrary = GetShortPath(FindFileAnyCase(s.Settings.KT7Path + library));
             if (chipLibrary.isEmpty()) {
-                error(QStringLiteral("Error: unable to locate Trellic library file:") + kCrLf + s.Settings.KT7Path
-                      + library + kCrLf
-                      + QStringLiteral("You must select the path of the Trellic root directory using File and Options "
-                                       "menu."));
-                return false;
+                return platform::fail(
+                    QStringLiteral("Error: unable to locate Trellic library file:") + kCrLf + s.Settings.KT7Path
+                    + library + kCrLf
+                    + QStringLiteral("You must select the path of the Trellic root directory using File and Options "
+                                     "menu."));
             }
             linker = GetShortPath(FindProgram(s.Settings.ToolchainBinPath + QStringLiteral("/mclink.exe")));
             if (linker.isEmpty()) {
-                error(QStringLiteral("Error: unable to locate path to linker MCLINK.EXE.") + kCrLf
-                      + QStringLiteral("You must select path of the Phyton Tools using File and Options menu."));
-                return false;
+                return platform::fail(
+                    QStringLiteral("Error: unable to locate path to linker MCLINK.EXE.") + kCrLf
+                    + QStringLiteral("You must select path of the Phyton Tools using File and Options menu."));
             }
         } else {
             linker = GetShortPath(FindProgram(c.binFolder + QStringLiteral("/hexmake.exe")));
             if (linker.isEmpty()) {
-                error(QStringLiteral("Error: unable to locate path to linker HEXMAKE.EXE."));
-                return false;
+                return platform::fail(QStringLiteral("Error: unable to locate path to linker HEXMAKE.EXE."));
             }
         }
 
@@ -142,16 +139,14 @@ private:
         else if (ParseHexDigits(build.LinkAddressBottom) != 0 || isSet(build.TopDown))
             unmet = QStringLiteral("with options set to load at or above address 0.");
         if (!unmet.isEmpty()) {
-            error(kMustBeBuilt + kCrLf + unmet);
-            return false;
+            return platform::fail(kMustBeBuilt + kCrLf + unmet);
         }
         m_projectFolder = SplitPath(s.Project.ProjectPath(), QStringLiteral("100"));
         QDir::setCurrent(m_projectFolder);
         const QString objectModule =
             FindFileAnyCase(m_projectFolder + QLatin1Char('/') + name + QStringLiteral(".mco"));
         if (objectModule.isEmpty()) {
-            error(kNoObjectModule);
-            return false;
+            return platform::fail(kNoObjectModule);
         }
         m_name = name;
 
@@ -176,23 +171,22 @@ private:
                               quoted(evalplay),
                               quoted(chipLibrary)};
         for (const QString& file : {name, prebuilt, evalplay, chipLibrary}) {
-            if (unwritable(file)) {
-                error(QStringLiteral("Error: the file name %1 cannot be written into the linker file %2.")
-                          .arg(file, kResponseFile));
-                return false;
+            if (!FitsQuotedLine(file)) {
+                return platform::fail(
+                    QStringLiteral("Error: the file name %1 cannot be written into the linker file %2.")
+                        .arg(file, kResponseFile));
             }
         }
 
         c.window.start(kWindowCaption);
+        m_windowOpen = true;
         c.window.appendLogLine(kWindowFirstLine.arg(name));
         c.window.yield();
 
         QFile response(m_projectFolder + QLatin1Char('/') + kResponseFile);
         if (!response.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || response.write((lines.join(kCrLf) + kCrLf).toLocal8Bit()) < 0 || !response.flush()) {
-            error(QStringLiteral("Error: unable to create temp linker file temp_.cfl"));
-            c.window.dismiss();
-            return false;
+            return platform::fail(QStringLiteral("Error: unable to create temp linker file temp_.cfl"));
         }
         response.close();
         QFile::remove(m_projectFolder + QLatin1Char('/') + hexName);
@@ -200,46 +194,34 @@ private:
 
         ShellCommand command{linker, {QStringLiteral("@") + kResponseFile}, imageRoute ? QString() : log};
         if (!RunShellCommand(command, s.Settings.DosWindows)) {
-            error(kLinkError + log);
-            c.window.dismiss();
-            return false;
+            return platform::fail(kLinkError + log);
         }
         if (c.window.buttonPressed()) {
-            c.window.dismiss();
-            return false;
+            return platform::fail(QString());
         }
         const QString hexPath = m_projectFolder + QLatin1Char('/') + hexName;
         if (!FileExists(hexPath)) {
-            error(kLinkError + log);
-            c.window.dismiss();
-            return false;
+            return platform::fail(kLinkError + log);
         }
 
-        const HexLoadResult loaded = LoadIntelHex(hexPath, m_image);
-        if (!loaded.error.isEmpty()) {
-            error(loaded.error);
-            c.window.dismiss();
-            return false;
-        }
-        if (c.window.buttonPressed() || !loaded.hasData) {
-            c.window.dismiss();
-            return false;
-        }
-        m_highest = loaded.highest;
+        const platform::Result<HexExtent> loaded = LoadIntelHex(hexPath, m_image);
+        if (!loaded)
+            return loaded.failure();
+        if (c.window.buttonPressed() || !loaded->hasData)
+            return platform::fail(QString());
+        m_highest = loaded->highest;
         m_pages = m_highest / kFlashPageSize + 1;
-        return true;
+        return {};
     }
 
-    // Ends the download: the port closed, `text` shown when there is one, the window closed.
-    void stop(const QString& text = QString())
+    // Ends the download with the port closed and `text` to show, if any.
+    platform::Status stop(const QString& text = QString())
     {
         c.port.CloseLink();
-        if (!text.isEmpty())
-            error(text);
-        c.window.dismiss();
+        return platform::fail(text);
     }
 
-    void program()
+    platform::Status program()
     {
         platform::CSerial& port = c.port;
         const QString device = s.Settings.comPortDevice();
@@ -248,9 +230,7 @@ private:
             || port.SetReadTimeoutMode(platform::CSerial::ReadBlocking) != platform::CSerial::ErrorNone) {
             const platform::CSerial::Result failure = port.GetLastError();
             port.CloseLink();
-            error(PortOpenErrorText(s.Settings.ComPort, device, failure));
-            c.window.dismiss();
-            return;
+            return platform::fail(PortOpenErrorText(s.Settings.ComPort, device, failure));
         }
 
         BoardLoader loader(port, c.countDown, [this] { c.window.yield(); });
@@ -288,45 +268,41 @@ private:
                                                        "instead.");
             if (!plan.zeroWait) {
                 port.CloseLink();
-                c.ui.message(kZeroWaitTitle,
-                             generated
-                                 + QStringLiteral("The flash memory on this device does not support zero wait "
-                                                  "states. ")
-                                 + kCrLf + alternative,
-                             platform::MessageIcon::Information);
-                c.window.dismiss();
-                return;
+                return platform::fail(kZeroWaitTitle,
+                                      generated
+                                          + QStringLiteral("The flash memory on this device does not support zero "
+                                                           "wait states. ")
+                                          + kCrLf + alternative,
+                                      kDownloadNotice);
             }
             if (version.major == 4 && m_highest >= kZeroWaitRamLimit) {
                 port.CloseLink();
-                c.ui.message(kTooBigTitle,
-                             generated
-                                 + QStringLiteral("The 0WS RAM memory on the Demo/Eval v2 board is limited to 512KB. ")
-                                 + kCrLf
-                                 + QStringLiteral("The project exceeds the limit by %1 bytes.")
-                                       .arg(m_highest + 1 - kZeroWaitRamLimit)
-                                 + kCrLf + alternative,
-                             platform::MessageIcon::Information);
-                c.window.dismiss();
-                return;
+                return platform::fail(kTooBigTitle,
+                                      generated
+                                          + QStringLiteral("The 0WS RAM memory on the Demo/Eval v2 board is limited to "
+                                                           "512KB. ")
+                                          + kCrLf
+                                          + QStringLiteral("The project exceeds the limit by %1 bytes.")
+                                                .arg(m_highest + 1 - kZeroWaitRamLimit)
+                                          + kCrLf + alternative,
+                                      kDownloadNotice);
             }
             if (version.major == 4)
                 c.window.appendLogLine(QStringLiteral("*** Using Zero Wait State SRAM! ***"));
         }
 
         c.window.appendLogLine(QStringLiteral("Downloading %1 bytes...").arg(m_highest + 1));
-        if (!ProgramFlash(loader, c.window, m_image, m_pages, plan))
-            return stop(c.window.buttonPressed() ? QString() : kCommunicationError);
+        if (const platform::Status programmed = ProgramFlash(loader, c.window, m_image, m_pages, plan); !programmed)
+            return stop(programmed.error());
         s.BoardLoaded = kFlagTrue;
         c.window.appendLogLine(QStringLiteral("Verifying %1 bytes...").arg(m_highest + 1));
         c.window.setButton(QStringLiteral("Skip"));
 
-        if (!VerifyFlash(loader, c.window, m_image, m_pages)) {
-            if (c.window.buttonPressed())
-                return stop();
-            // The board does not hold what was sent.
-            s.BoardLoaded = kFlagFalse;
-            return stop(kVerificationError);
+        if (const platform::Status verified = VerifyFlash(loader, c.window, m_image, m_pages); !verified) {
+            // The board does not hold what was sent, unless the user skipped the check.
+            if (!verified.error().isEmpty())
+                s.BoardLoaded = kFlagFalse;
+            return stop(verified.error());
         }
 
         QDir::setCurrent(m_projectFolder);
@@ -337,6 +313,8 @@ private:
         c.window.setButton(QStringLiteral("&OK"));
         c.window.waitForButton();
         c.window.dismiss();
+        m_windowOpen = false;
+        return {};
     }
 
     BoardContext& c;
@@ -346,11 +324,23 @@ private:
     QByteArray m_image;
     qint32 m_highest = 0;
     int m_pages = 0;
+    bool m_windowOpen = false;
 };
 
 }  // namespace
 
-void DownloadProject(BoardContext& context) { Download(context).run(); }
+void DownloadProject(BoardContext& context)
+{
+    Download download(context);
+    const platform::Status done = download.run();
+    if (!done)
+        context.ui.showError(done.failure(), kDownloadErrorTitle,
+                             done.failure().code == kDownloadNotice ? platform::MessageIcon::Information
+                                                                    : platform::MessageIcon::Critical);
+    // The window stays open under the box, as the download's other windows do.
+    if (download.windowOpen())
+        context.window.dismiss();
+}
 
 QString PortOpenErrorText(int port, const QString& device, int32_t code)
 {
@@ -374,6 +364,29 @@ QString PortOpenErrorText(int port, const QString& device, int32_t code)
     return text;
 }
 
+namespace {
+
+// Sends the test application the command to play sound `number`; the error names the port and the reason.
+platform::Status sendPlayCommand(const BuilderState& state, platform::CSerial& port, int number)
+{
+    const QString digits = QString::number(number / 1000) + QString::number(number % 1000 / 100)
+                           + QString::number(number % 100 / 10) + QString::number(number % 10);
+    const std::string command = "SND" + digits.toStdString();
+    const QString device = state.Settings.comPortDevice();
+    const bool sent = port.OpenLink(device.toStdString()) == platform::CSerial::ErrorNone
+                      && port.Configure(kPlayBaudRate) == platform::CSerial::ErrorNone
+                      && port.Write(command.data(), uint32_t(command.size())) == platform::CSerial::ErrorNone;
+    if (sent)
+        port.Flush();
+    const platform::CSerial::Result failure = port.GetLastError();
+    port.CloseLink();
+    if (!sent)
+        return platform::fail(PortOpenErrorText(state.Settings.ComPort, device, failure));
+    return {};
+}
+
+}  // namespace
+
 void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::UserInterface& ui,
                  platform::CSerial& port)
 {
@@ -390,21 +403,9 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::U
     }
     if (number == 0 || port.IsOpen())
         return;
-    const QString digits = QString::number(number / 1000) + QString::number(number % 1000 / 100)
-                           + QString::number(number % 100 / 10) + QString::number(number % 10);
-    const std::string command = "SND" + digits.toStdString();
-    const QString device = state.Settings.comPortDevice();
-    const bool sent = port.OpenLink(device.toStdString()) == platform::CSerial::ErrorNone
-                      && port.Configure(kPlayBaudRate) == platform::CSerial::ErrorNone
-                      && port.Write(command.data(), uint32_t(command.size())) == platform::CSerial::ErrorNone;
-    if (sent)
-        port.Flush();
-    const platform::CSerial::Result failure = port.GetLastError();
-    port.CloseLink();
     // A play the board never received must not look like one it did.
-    if (!sent)
-        ui.message(QStringLiteral("Play RS232 Command"), PortOpenErrorText(state.Settings.ComPort, device, failure),
-                   platform::MessageIcon::Critical);
+    if (const platform::Status sent = sendPlayCommand(state, port, number); !sent)
+        ui.showError(sent.failure(), QStringLiteral("Play RS232 Command"));
 }
 
 BoardCommands::BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,

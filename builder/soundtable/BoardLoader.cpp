@@ -2,6 +2,7 @@
 
 #include "platform/CSerial.h"
 #include "platform/LongOperation.h"
+#include "platform/Result.h"
 
 #include <algorithm>
 #include <cstring>
@@ -288,48 +289,56 @@ bool BoardLoader::ReadFlashPage(qint32 address, char* buffer)
     });
 }
 
-bool ProgramFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages,
-                  const FlashPlan& plan)
+namespace {
+
+const QString kCommunicationError = QStringLiteral("Communication error during download");
+const QString kVerificationError = QStringLiteral("Error during verification");
+
+// Runs `step` on each of `pages` pages from address 0, showing the progress and letting the window's button
+// end the loop. A page whose step fails ends it with `failure`, or without a text when the button was pressed.
+platform::Status forEachPage(BoardLoader& loader, platform::LongOperationMonitor& window, int pages,
+                             const QString& failure, const std::function<bool(qint32 address)>& step)
+{
+    for (int page = 0; page < pages; ++page) {
+        if (!step(page * kFlashPageSize))
+            return platform::fail(window.buttonPressed() ? QString() : failure);
+        window.setProgress(page * 100 / pages, 100);
+        loader.yield();
+        if (window.buttonPressed())
+            return platform::fail(QString());
+    }
+    window.setProgress(100, 100);
+    return {};
+}
+
+}  // namespace
+
+platform::Status ProgramFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image,
+                              int pages, const FlashPlan& plan)
 {
     window.setProgress(0, 100);
     if (plan.chipErase) {
         window.appendLogLine(QStringLiteral("Erasing code flash ..."));
         if (!loader.EraseFlashChip())
-            return false;
+            return platform::fail(window.buttonPressed() ? QString() : kCommunicationError);
         window.appendLogLine(QStringLiteral("Erasing complete"));
     }
     const QByteArray blank(kFlashPageSize, char(0xFF));
-    for (int page = 0; page < pages; ++page) {
-        const qint32 address = page * kFlashPageSize;
+    return forEachPage(loader, window, pages, kCommunicationError, [&](qint32 address) {
         if (needsSectorErase(address, plan) && !loader.EraseFlashSector(address))
             return false;
         const char* data = image.constData() + address;
-        if (memcmp(data, blank.constData(), kFlashPageSize) != 0 && !loader.WriteFlashPage(address, data))
-            return false;
-        window.setProgress(page * 100 / pages, 100);
-        loader.yield();
-        if (window.buttonPressed())
-            return false;
-    }
-    window.setProgress(100, 100);
-    return true;
+        return memcmp(data, blank.constData(), kFlashPageSize) == 0 || loader.WriteFlashPage(address, data);
+    });
 }
 
-bool VerifyFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages)
+platform::Status VerifyFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image,
+                             int pages)
 {
     window.setProgress(0, 100);
     char buffer[kFlashPageSize];
-    for (int page = 0; page < pages; ++page) {
-        const qint32 address = page * kFlashPageSize;
-        if (!loader.ReadFlashPage(address, buffer))
-            return false;
-        if (memcmp(buffer, image.constData() + address, kFlashPageSize) != 0)
-            return false;
-        window.setProgress(page * 100 / pages, 100);
-        loader.yield();
-        if (window.buttonPressed())
-            return false;
-    }
-    window.setProgress(100, 100);
-    return true;
+    return forEachPage(loader, window, pages, kVerificationError, [&](qint32 address) {
+        return loader.ReadFlashPage(address, buffer)
+               && memcmp(buffer, image.constData() + address, kFlashPageSize) == 0;
+    });
 }

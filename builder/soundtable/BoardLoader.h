@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/soundtable/BoardCountDown.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -79,10 +80,11 @@ private:
     std::function<void()> m_yield;
 };
 
-// Writes `pages` pages of `image` from address 0, erasing first as the plan says. False when a command
-// failed or the window's button was pressed.
-bool ProgramFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages,
-                  const FlashPlan& plan);
-// Reads `pages` pages back and compares them with `image`. False at the first page that differs or cannot be
-// read, or when the window's button was pressed.
-bool VerifyFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image, int pages);
+// Writes `pages` pages of `image` from address 0, erasing first as the plan says. Fails with the text of the
+// download's box when a command failed, or without a text when the window's button was pressed.
+platform::Status ProgramFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image,
+                              int pages, const FlashPlan& plan);
+// Reads `pages` pages back and compares them with `image`. Fails at the first page that differs or cannot be
+// read with the text of the download's box, or without a text when the window's button was pressed.
+platform::Status VerifyFlash(BoardLoader& loader, platform::LongOperationMonitor& window, const QByteArray& image,
+                             int pages);

@@ -135,6 +135,21 @@ QString BinaryOutputText(const QString& name)
            + QStringLiteral("and .KZB files in sub-directory ") + name + QStringLiteral("_CMP.");
 }
 
+platform::Status TakeBuildOptions(BuilderState& state, const BuildOptionsValues& values)
+{
+    StoreBuildOptions(state, values);
+    BuildSettings settings = state.Project.Build();
+    if (isSet(settings.BinaryOutput) || isAlignSize(settings.AlignSize))
+        return {};
+    if (settings.AddressSpace == kConstSpace || isSet(settings.DataRSEG)) {
+        settings.AlignSize = 1;
+        state.Project.setBuild(settings);
+        state.Project.markUnsaved();
+        return {};
+    }
+    return platform::fail(QStringLiteral("Error: align size must be an integer power of 2 between 1 and 32768"));
+}
+
 bool RunBuildOptions(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs, const QString& name)
 {
     for (;;) {
@@ -142,17 +157,9 @@ bool RunBuildOptions(BuilderState& state, platform::UserInterface& ui, BuildDial
             dialogs.buildOptions({BuildOptionsFromSettings(state.Project.Build()), BinaryOutputText(name)});
         if (result.button != BuildDialogButton::Ok)
             return false;
-        StoreBuildOptions(state, result.values);
-        BuildSettings settings = state.Project.Build();
-        if (isSet(settings.BinaryOutput) || isAlignSize(settings.AlignSize))
+        const platform::Status taken = TakeBuildOptions(state, result.values);
+        if (taken)
             return true;
-        if (settings.AddressSpace == kConstSpace || isSet(settings.DataRSEG)) {
-            settings.AlignSize = 1;
-            state.Project.setBuild(settings);
-            state.Project.markUnsaved();
-            return true;
-        }
-        ui.message(kProgramTitle, QStringLiteral("Error: align size must be an integer power of 2 between 1 and 32768"),
-                   platform::MessageIcon::Exclamation);
+        ui.showError(taken.failure(), kProgramTitle, platform::MessageIcon::Exclamation);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "builder/soundtable/BuildDialogs.h"
 #include "builder/document/BuilderState.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -45,8 +46,12 @@ void StoreBuildOptions(BuilderState& state, const BuildOptionsValues& values);
 // The text beside the binary output choice, for project name `name`.
 QString BinaryOutputText(const QString& name);
 
-// The options loop of the Build command: shows the dialog until its values hold. False when the user
-// cancelled; the options stored before that stay stored.
+// Stores the dialog's values; an absolute data build's align size that is not a power of 2 fails with the
+// warning that sends the user back to the dialog (the other builds take 1 for it).
+platform::Status TakeBuildOptions(BuilderState& state, const BuildOptionsValues& values);
+
+// The options loop of the Build command: shows the dialog until its values hold, warning in between. False
+// when the user cancelled; the options stored before that stay stored.
 bool RunBuildOptions(BuilderState& state, platform::UserInterface& ui, BuildDialogs& dialogs, const QString& name);
 
 inline const QString kInvalidAddressText = QStringLiteral("Error: address missing or invalid");

@@ -71,15 +71,18 @@ public:
     {
         const QString objectMaker = FindProgram(m_run.binFolder + QLatin1Char('/') + kObjectMaker);
         if (objectMaker.isEmpty()) {
-            buildError(
-                QStringLiteral("Error: unable to locate path to assembler OBJMAKE.EXE.") + kCrLf
-                + QStringLiteral("It should be located in the \\bin directory of the Phonaset4 root directory."));
+            ShowBuildWriteError(
+                m_ui, m_run,
+                BuildError(QStringLiteral("Error: unable to locate path to assembler OBJMAKE.EXE.") + kCrLf
+                           + QStringLiteral("It should be located in the \\bin directory of the Phonaset4 root "
+                                            "directory.")));
             return;
         }
         if (!RunBuildOptions(m_state, m_ui, m_dialogs, m_run.name))
             return;
         m_log.yield();
-        if (!passChecks()) {
+        if (const platform::Status checked = passChecks(); !checked) {
+            ShowBuildWriteError(m_ui, m_run, checked.failure());
             m_log.dismiss();
             return;
         }
@@ -104,10 +107,9 @@ private:
         m_log.waitForButton();
     }
 
-    void buildError(const QString& text) { m_ui.message(kBuildErrorTitle, text, MessageIcon::Critical); }
-
-    // Every check before anything is written; false when the build is refused (its message shown).
-    bool passChecks()
+    // Every check before anything is written; fails with why the build is refused, without a text when the
+    // user chose not to compress.
+    platform::Status passChecks()
     {
         int ready = 0;
         bool compressed = false;
@@ -118,8 +120,9 @@ private:
             m_state.BoardLoaded = kFlagFalse;
             m_state.Project.markBuildOutOfDate();
             m_state.Project.noteBuildEncoders(kFlagFalse, kFlagFalse);
-            if (isSet(m_state.Project.Build().BinaryOutput) && !binaryAllowed())
-                return false;
+            if (isSet(m_state.Project.Build().BinaryOutput))
+                if (platform::Status allowed = binaryAllowed(); !allowed)
+                    return allowed;
             QStringList notCompressed;
             ready = 0;
             for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i) {
@@ -138,29 +141,27 @@ private:
             if (notCompressed.isEmpty())
                 break;
             // A sound the batch could not make current would bring the same question back forever.
-            if (compressed) {
-                buildError(QStringLiteral("Error: these check-marked sounds are still not compressed:") + kCrLf
-                           + notCompressed.join(kCrLf));
-                return false;
-            }
+            if (compressed)
+                return BuildError(QStringLiteral("Error: these check-marked sounds are still not compressed:") + kCrLf
+                                  + notCompressed.join(kCrLf));
             const platform::MessageAnswer answer =
                 m_ui.message(kBuildErrorTitle,
                              QStringLiteral("Error: some check-marked sounds are not compressed yet!") + kCrLf
                                  + QStringLiteral("Do you want to compress them now?"),
                              MessageIcon::Critical, MessageButtons::YesNo);
             if (answer != platform::MessageAnswer::Yes || !m_compressSounds)
-                return false;
+                return platform::fail(QString());
             m_compressSounds(kCompressForBuild);
             compressed = true;
         }
-        if (ready == 0) {
-            buildError(QStringLiteral("Error: no sounds are check-marked to be included in the Build!"));
-            return false;
-        }
-        return labelsValid() && sentencesValid();
+        if (ready == 0)
+            return BuildError(QStringLiteral("Error: no sounds are check-marked to be included in the Build!"));
+        if (platform::Status labels = labelsValid(); !labels)
+            return labels;
+        return sentencesValid();
     }
 
-    bool binaryAllowed()
+    platform::Status binaryAllowed() const
     {
         const struct {
             qint16 type;
@@ -173,31 +174,23 @@ private:
         };
         for (const auto& kind : refused) {
             for (const SoundEntry& sound : m_state.Project.SoundList()) {
-                if (isSet(sound.Checked) && sound.Type == kind.type) {
-                    m_ui.message(kBinaryOutputTitle, QString::fromLatin1(kind.text), MessageIcon::Exclamation);
-                    return false;
-                }
+                if (isSet(sound.Checked) && sound.Type == kind.type)
+                    return platform::fail(kBinaryOutputTitle, QString::fromLatin1(kind.text), kBuildWarned);
             }
         }
-        return true;
+        return {};
     }
 
     // Labels go into the generated text as they stand, so a project edited by hand is checked here again.
-    bool labelsValid()
+    platform::Status labelsValid() const
     {
-        for (const SoundEntry& sound : m_state.Project.SoundList()) {
-            if (isSet(sound.Checked) && sound.LabelName.isEmpty()) {
-                buildError(QStringLiteral("Error: one or more sounds have no label assigned!"));
-                return false;
-            }
-        }
-        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i) {
-            if (isSet(m_state.Project.SoundList()[i].Checked) && !IsValidLabel(m_state.Project.SoundList()[i].LabelName)) {
-                buildError(QStringLiteral("Error: the label of sound ") + DisplayLabel(m_state, i)
-                           + QStringLiteral(" holds characters other than letters, digits and \"_\"!"));
-                return false;
-            }
-        }
+        for (const SoundEntry& sound : m_state.Project.SoundList())
+            if (isSet(sound.Checked) && sound.LabelName.isEmpty())
+                return BuildError(QStringLiteral("Error: one or more sounds have no label assigned!"));
+        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
+            if (isSet(m_state.Project.SoundList()[i].Checked) && !IsValidLabel(m_state.Project.SoundList()[i].LabelName))
+                return BuildError(QStringLiteral("Error: the label of sound ") + DisplayLabel(m_state, i)
+                                  + QStringLiteral(" holds characters other than letters, digits and \"_\"!"));
         // Each label names one symbol of the sound table, which the assembler takes only once.
         // Sets, so a project of thousands of sounds is checked in one pass; the list keeps the order they are met.
         QSet<QString> labels;
@@ -212,15 +205,13 @@ private:
             }
             labels.insert(sound.LabelName);
         }
-        if (!shared.isEmpty()) {
-            buildError(QStringLiteral("Error: two or more check-marked sounds have the same label: ")
-                       + shared.join(QStringLiteral(", ")) + QStringLiteral("!"));
-            return false;
-        }
-        return true;
+        if (!shared.isEmpty())
+            return BuildError(QStringLiteral("Error: two or more check-marked sounds have the same label: ")
+                              + shared.join(QStringLiteral(", ")) + QStringLiteral("!"));
+        return {};
     }
 
-    bool sentencesValid()
+    platform::Status sentencesValid()
     {
         for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i) {
             const SoundEntry& sound = m_state.Project.SoundList()[i];
@@ -229,11 +220,14 @@ private:
             ResetSentenceState(m_state);
             const platform::Result<QStringList> expanded = ExpandSentence(m_state, i, SentenceMode::Build);
             if (!expanded) {
-                m_ui.showError(expanded.failure(), kSentenceErrorTitle);
-                return false;
+                platform::Error refused = expanded.failure();
+                if (refused.title.isEmpty())
+                    refused.title = kSentenceErrorTitle;
+                refused.code = kBuildRefused;
+                return refused;
             }
         }
-        return true;
+        return {};
     }
 
     // Handles a writer's result; false when the build ends there.
@@ -273,19 +267,22 @@ private:
         RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows);
         // The work files are done with once the object maker has read the source: they move into place
         // instead of being copied, and the end of the build would delete them anyway.
-        m_run.moveOut(tempSource, outputs + QStringLiteral(".MCA"));
-        if (!FileExists(tempObject))
+        m_run.logFailure(m_run.moveOut(tempSource, outputs + QStringLiteral(".MCA")));
+        if (!FileExists(tempObject)) {
             m_run.appendLog(QStringLiteral("Error: unable to create .MCO file!"));
-        else if (m_run.moveOut(tempObject, outputs + QStringLiteral(".MCO")))
+        } else if (const platform::Status moved = m_run.moveOut(tempObject, outputs + QStringLiteral(".MCO")); !moved) {
+            m_run.logFailure(moved);
+        } else {
             m_state.Project.markBuilt();
+        }
 
         // The include and header writers log their own lines.
         m_log.yield();
         const auto [include, header] = declarations.get();
-        if (!written(WriteSoundTableText(m_run, include, outputs + QStringLiteral(".INC"))))
+        if (!written(WriteSoundTableText(m_run, include, outputs + QStringLiteral(".INC"), kBuildCannotCreate)))
             return false;
         m_log.yield();
-        return written(WriteSoundTableText(m_run, header, outputs + QStringLiteral(".H")));
+        return written(WriteSoundTableText(m_run, header, outputs + QStringLiteral(".H"), kBuildCannotCreate));
     }
 
     BuilderState& m_state;
@@ -303,7 +300,8 @@ void ShowBuildWriteError(platform::UserInterface& ui, BuildRun& run, const platf
     if (error.code == kBuildLogged)
         run.appendLog(error.message);
     else
-        ui.showError(error, kBuildErrorTitle, MessageIcon::Critical,
+        ui.showError(error, kBuildErrorTitle,
+                     error.code == kBuildWarned ? MessageIcon::Exclamation : MessageIcon::Critical,
                      error.code == kBuildRefusedOkCancel ? MessageButtons::OkCancel : MessageButtons::Ok);
 }
 

@@ -30,7 +30,8 @@ BuildRun MakeBuildRun(const BuilderState& state);
 // worth telling.
 std::optional<QString> CompressionMethodsReport(const BuildRun& run, bool binaryOutput);
 
-// How the Build command tells a writer's error: a box (see `BuildFailure`), or a line of the run's log.
+// How the Build command tells why a check or writer refused the build: a box (see `BuildFailure`), a line of
+// the run's log, or nothing for an error without a text.
 void ShowBuildWriteError(platform::UserInterface& ui, BuildRun& run, const platform::Error& error);
 
 // The Build command: options, checks, the sound table's files and the object maker's run.

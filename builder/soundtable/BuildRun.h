@@ -4,6 +4,7 @@
 #include "platform/LongOperation.h"
 #include "platform/Result.h"
 
+#include <QDir>
 #include <QString>
 #include <QtGlobal>
 
@@ -37,21 +38,33 @@ struct BuildRun {
             log->appendLogLine(line);
     }
 
-    // Puts a copy of a file the build made in the project folder, or moves a finished one there; a step that
-    // fails is a log line that names both files and the system's reason.
-    bool copyOut(const QString& from, const QString& to) const { return putOut(CopyFileOver, "copy", from, to); }
-    bool moveOut(const QString& from, const QString& to) const { return putOut(MoveFileOver, "move", from, to); }
+    // Adds the error of a step that failed to the log.
+    void logFailure(const platform::Status& step) const
+    {
+        if (!step)
+            appendLog(step.error());
+    }
+
+    // Puts a copy of a file the build made in the project folder, or moves a finished one there; the error
+    // names both files and the system's reason.
+    static platform::Status copyOut(const QString& from, const QString& to)
+    {
+        return putOut(CopyFileOver, "copy", from, to);
+    }
+    static platform::Status moveOut(const QString& from, const QString& to)
+    {
+        return putOut(MoveFileOver, "move", from, to);
+    }
 
 private:
-    bool putOut(bool (*put)(const QString&, const QString&, QString*), const char* verb, const QString& from,
-                const QString& to) const
+    static platform::Status putOut(bool (*put)(const QString&, const QString&, QString*), const char* verb,
+                                   const QString& from, const QString& to)
     {
         QString reason;
         if (put(from, to, &reason))
-            return true;
-        appendLog(QStringLiteral("Error: unable to ") + QLatin1String(verb) + QLatin1Char(' ') + from
-                  + QStringLiteral(" to ") + to + QStringLiteral(": ") + reason);
-        return false;
+            return {};
+        return platform::fail(QStringLiteral("Error: unable to ") + QLatin1String(verb) + QLatin1Char(' ') + from
+                              + QStringLiteral(" to ") + to + QStringLiteral(": ") + reason);
     }
 };
 
@@ -61,10 +74,24 @@ enum BuildFailure : int {
     kBuildRefusedOkCancel,  // the same box with OK and Cancel, whose answer changes nothing
     kBuildCannotCreate,     // an output file could not be created: a box, and the build ends at once
     kBuildLogged,           // a line of the log, which the user reads before its window goes
+    kBuildWarned,           // a box with the warning icon under the error's own title
 };
 
 // A writer's error with the "Build Error" title its box has.
 inline platform::Error BuildError(const QString& text, BuildFailure code = kBuildRefused)
 {
     return platform::fail(QStringLiteral("Build Error"), text, code);
+}
+
+// An output file that could not be created.
+inline platform::Error OutputNotCreated(const QString& path, BuildFailure code)
+{
+    return BuildError(QStringLiteral("Error: unable to create output file ") + path, code);
+}
+
+// An output file that could not be written to its end, with the system's reason.
+inline platform::Error OutputNotWritten(const QString& path, const QString& reason)
+{
+    return BuildError(QStringLiteral("Error: unable to write %1: %2").arg(QDir::toNativeSeparators(path), reason),
+                      kBuildLogged);
 }

@@ -5,10 +5,10 @@
 #include "builder/encoding/InstrumentList.h"
 #include "builder/soundtable/TextLines.h"
 #include "platform/LineEnd.h"
+#include "platform/TextLines.h"
 
 #include <QDir>
 #include <QFile>
-#include <optional>
 
 namespace {
 
@@ -19,28 +19,25 @@ const QString kDatabase = QStringLiteral("_tmp.mca");
 const QString kBankLog = QStringLiteral("_tmp.log");
 const QString kLogIndent = QStringLiteral("        ");
 
-// A path written into a list file as "path" on a line of its own.
-bool fitsListLine(const QString& path)
-{
-    return !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r'));
-}
-
 }  // namespace
 
-bool WriteInstrumentUsage(const BuilderState& state, const QString& path)
+platform::Status WriteInstrumentUsage(const BuilderState& state, const QString& path)
 {
     QStringList usage;
     for (const SoundEntry& sound : state.Project.SoundList()) {
         if (!isSet(sound.Checked) || sound.Type != SoundMidi)
             continue;
-        const std::optional<QStringList> log = FileExists(sound.LogName) ? ReadTextLines(sound.LogName) : std::nullopt;
+        if (!FileExists(sound.LogName))
+            return platform::fail(QStringLiteral("%1: no such file").arg(sound.LogName));
+        const platform::Result<QStringList> log =
+            platform::ReadTextLines(sound.LogName, platform::TextDecoding::Windows1252);
         if (!log)
-            return false;
+            return log.failure();
         int i = 0;
         while (i < log->size() && !(*log)[i].startsWith(QLatin1String("NOTESCAN")))
             ++i;
         if (i + 1 >= log->size())
-            return false;
+            return platform::fail(QStringLiteral("%1 has no note scanner's section").arg(sound.LogName));
         for (++i; i < log->size() && !(*log)[i].startsWith(QLatin1String("BANKMAKE")); ++i) {
             if (!(*log)[i].startsWith(QLatin1String("INST")))
                 continue;
@@ -81,7 +78,7 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
         }
         if (!FileExists(path))
             return BuildError(QStringLiteral("Error: cannot find instrument file:") + kCrLf + path);
-        if (!fitsListLine(path))
+        if (!FitsQuotedLine(path))
             return BuildError(QStringLiteral("Error: this instrument file name cannot be passed to the bank maker:")
                               + kCrLf + path);
         instruments << QLatin1Char('"') + path + QLatin1Char('"');
@@ -92,7 +89,9 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
     if (!WriteInstrumentUsage(state, bin.filePath(kUsageFile)))
         return BuildError(QStringLiteral("Error: could not create master instrument usage list.") + kCrLf
                           + QStringLiteral("Possible missing or corrupted log file for a MIDI sound."));
-    WriteTextLines(bin.filePath(kUsageList), {kUsageFile});
+    // Without the list the bank maker would make its database without the usage.
+    if (!WriteTextLines(bin.filePath(kUsageList), {kUsageFile}))
+        return BuildError(QStringLiteral("Error: unable to make combined instrument database"));
 
     // The bank maker's messages are its log, read below, so it always runs through the shell that appends
     // them; it is named by its full path, since no shell searches the current folder.
@@ -105,8 +104,10 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
                                  kBankLog},
                     kFlagFalse);
 
-    const std::optional<QStringList> database = ReadTextLines(bin.filePath(kDatabase));
-    const std::optional<QStringList> log = ReadTextLines(bin.filePath(kBankLog));
+    const platform::Result<QStringList> database =
+        platform::ReadTextLines(bin.filePath(kDatabase), platform::TextDecoding::Windows1252);
+    const platform::Result<QStringList> log =
+        platform::ReadTextLines(bin.filePath(kBankLog), platform::TextDecoding::Windows1252);
     if (!database || !log)
         return BuildError(QStringLiteral("Error: unable to make combined instrument database"));
 
@@ -121,7 +122,7 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
                 run.appendLog(kLogIndent + (*log)[++i]);
         }
     }
-    run.copyOut(bin.filePath(kBankLog), projectLog);
+    run.logFailure(run.copyOut(bin.filePath(kBankLog), projectLog));
 
     out.line();
     out.lines(*database);

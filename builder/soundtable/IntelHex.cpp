@@ -39,17 +39,15 @@ QString badChecksum(qint64 line, const QString& path)
 
 }  // namespace
 
-HexLoadResult LoadIntelHex(const QString& path, QByteArray& image)
+platform::Result<HexExtent> LoadIntelHex(const QString& path, QByteArray& image)
 {
     image.fill(char(0xFF), kHexImageSize);
-    HexLoadResult result;
+    HexExtent extent;
     const QString name = QFileInfo(path).fileName();
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Error: unable to read %1").arg(name);
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::fail(QStringLiteral("Error: unable to read %1").arg(name));
     const QByteArray text = file.readAll();
     file.close();
 
@@ -75,61 +73,47 @@ HexLoadResult LoadIntelHex(const QString& path, QByteArray& image)
 
         // Digit pairs after the colon: count, address (2), type, data, checksum.
         const qint64 digits = lineEnd - cursor - 1;
-        if (digits < 10 || digits % 2 != 0) {
-            result.error = badRecord(lineNumber, name);
-            return result;
-        }
+        if (digits < 10 || digits % 2 != 0)
+            return platform::fail(badRecord(lineNumber, name));
         const qint64 bytes = digits / 2;
-        if (bytes > qint64(sizeof record)) {
-            result.error = badRecord(lineNumber, name);
-            return result;
-        }
+        if (bytes > qint64(sizeof record))
+            return platform::fail(badRecord(lineNumber, name));
         unsigned sum = 0;
         for (qint64 i = 0; i < bytes; ++i) {
             const int high = kDigitValues[static_cast<unsigned char>(cursor[1 + 2 * i])];
             const int low = kDigitValues[static_cast<unsigned char>(cursor[2 + 2 * i])];
-            if (high < 0 || low < 0) {
-                result.error = badRecord(lineNumber, name);
-                return result;
-            }
+            if (high < 0 || low < 0)
+                return platform::fail(badRecord(lineNumber, name));
             record[i] = static_cast<unsigned char>(high * 16 + low);
             sum += record[i];
         }
         const int count = record[0];
-        if (bytes != 5 + count) {
-            result.error = badRecord(lineNumber, name);
-            return result;
-        }
-        if ((sum & 0xFF) != 0) {
-            result.error = badChecksum(lineNumber, name);
-            return result;
-        }
+        if (bytes != 5 + count)
+            return platform::fail(badRecord(lineNumber, name));
+        if ((sum & 0xFF) != 0)
+            return platform::fail(badChecksum(lineNumber, name));
 
         const int type = record[3];
         const qint64 offset = qint64(record[1]) * 256 + record[2];
         if (type == kRecordEnd)
             break;
         if (type == kRecordSegment || type == kRecordLinear) {
-            if (count != 2) {
-                result.error = badRecord(lineNumber, name);
-                return result;
-            }
+            if (count != 2)
+                return platform::fail(badRecord(lineNumber, name));
             const qint64 value = qint64(record[4]) * 256 + record[5];
             upper = type == kRecordSegment ? value * 16 : value * 0x10000;
         } else if (type == kRecordData) {
             qint64 address = upper + offset;
             for (int i = 0; i < count; ++i, ++address) {
-                if (address >= kHexImageSize) {
-                    result.error = kTooLarge;
-                    return result;
-                }
+                if (address >= kHexImageSize)
+                    return platform::fail(kTooLarge);
                 target[address] = record[4 + i];
-                result.hasData = true;
-                if (address > result.highest)
-                    result.highest = qint32(address);
+                extent.hasData = true;
+                if (address > extent.highest)
+                    extent.highest = qint32(address);
             }
         }
         cursor = next;
     }
-    return result;
+    return extent;
 }

@@ -3,7 +3,7 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/Sentences.h"
-#include "builder/soundtable/EquateLines.h"
+#include "builder/soundtable/IncludeFiles.h"
 #include "builder/soundtable/InstrumentDatabase.h"
 #include "builder/soundtable/SoundDataBlocks.h"
 #include "builder/soundtable/TextLines.h"
@@ -72,17 +72,6 @@ void noteSoundKinds(const BuilderState& state, BuildRun& run, const std::vector<
         run.HasMidi = run.HasMidi || state.Project.SoundList()[index].Type == SoundMidi;
         run.HasVoiceOver = run.HasVoiceOver || state.Project.SoundList()[index].Type == SoundVoiceOver;
     }
-}
-
-platform::Error writeFailed(const QString& path, const TextLineWriter& out)
-{
-    return BuildError(QStringLiteral("Error: unable to write %1: %2").arg(QDir::toNativeSeparators(path), out.error()),
-                      kBuildLogged);
-}
-
-platform::Error cannotCreate(const QString& path)
-{
-    return BuildError(QStringLiteral("Error: unable to create output file ") + path, kBuildCannotCreate);
 }
 
 // The table entry of a checked item: its kind byte and address for each sound it plays, then the end
@@ -171,8 +160,7 @@ std::vector<SoundDataPart> writeSoundData(const BuilderState& state, const Build
         into.settings.UseKZL = kFlagFalse;
         into.settings.UseKZW = kFlagFalse;
         SourceWriting writing{state, into.run, into.settings, into.out};
-        for (std::size_t item = items.size() * part / partCount; item < items.size() * (part + 1) / partCount;
-             ++item) {
+        for (std::size_t item = items.size() * part / partCount; item < items.size() * (part + 1) / partCount; ++item) {
             const int index = items[item];
             const qint16 type = state.Project.SoundList()[index].Type;
             platform::Status block;
@@ -193,7 +181,122 @@ std::vector<SoundDataPart> writeSoundData(const BuilderState& state, const Build
     return parts;
 }
 
-// A numbered line of the include or header file, with the sound's explanatory texts beside it.
+void includeDeclarations(const BuilderState& state, const BuildRun& run, const std::vector<int>& items,
+                         TextLineWriter& out)
+{
+    const BuildSettings& build = state.Project.Build();
+    const QString table = QStringLiteral("SNDTBL_") + run.symbol;
+    const QString space = isDataSpace(state) ? QStringLiteral("(data)") : QStringLiteral("(const)");
+    if (isAbsoluteData(state) && isSet(build.IncludeTemplates))
+        out.lines({QStringLiteral("; start of templates area (%1 * 256 bytes)").arg(build.NumTemplates), QString(),
+                   QStringLiteral("    .EXTRN (data) TEMPLATES"), QString()});
+    out.lines({QStringLiteral("; external declaration of sound table:"), QString()});
+    if (isDataSpace(state))
+        out.lines({QStringLiteral("    .EXTRN (data) ") + table,
+                   QStringLiteral("    .EXTRN (data) %1_END  ; first byte after end of speech data").arg(table),
+                   QString()});
+    else
+        out.lines({QStringLiteral("    .EXTRN (const) ") + table, QString()});
+    if (run.HasMidi)
+        out.lines({QStringLiteral("; external declaration of MIDI instrument table:"), QString(),
+                   QStringLiteral("    .EXTRN (const) MIDTBL_") + run.symbol});
+    out.lines({QString(), QString()});
+    out.lines({QStringLiteral("; external declarations of addresses of sounds for direct access:"), QString()});
+    for (int index : items)
+        if (state.Project.SoundList()[index].Type == SoundSpeech)
+            out.line(QStringLiteral("    .EXTRN ") % space % QStringLiteral(" KZ_") % state.Project.SoundList()[index].LabelName);
+    out.line();
+    if (run.HasMidi) {
+        for (int index : items)
+            if (state.Project.SoundList()[index].Type == SoundMidi)
+                out.line(QStringLiteral("    .EXTRN %1 MID_%2").arg(space, state.Project.SoundList()[index].LabelName));
+        out.line();
+    }
+    if (run.HasVoiceOver) {
+        for (int index : items)
+            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
+                out.line(QStringLiteral("    .EXTRN (const) VOM_") + state.Project.SoundList()[index].LabelName);
+        out.line();
+    }
+    out.line();
+}
+
+void headerDeclarations(const BuilderState& state, const BuildRun& run, const std::vector<int>& items,
+                        TextLineWriter& out)
+{
+    const BuildSettings& build = state.Project.Build();
+    const QString table = QStringLiteral("SNDTBL_") + run.symbol;
+    const QString space = build.AddressSpace.toLower();
+    // A data-space symbol is declared in its space, a CONST one as far constant data.
+    const QString declaration =
+        isDataSpace(state) ? QStringLiteral("extern ") + space + QLatin1Char(' ') : QStringLiteral("extern far cdata ");
+    if (isAbsoluteData(state) && isSet(build.IncludeTemplates))
+        out.lines({QStringLiteral("// start of templates area (%1 * 256 bytes)").arg(build.NumTemplates), QString(),
+                   QStringLiteral("extern %1 TEMPLATES;").arg(space), QString()});
+    out.lines({QStringLiteral("// external declaration of sound table:"), QString()});
+    if (isDataSpace(state))
+        out.lines({QStringLiteral("extern %1 %2;").arg(space, table),
+                   QStringLiteral("extern %1 %2_END;  // first byte after end of speech data").arg(space, table)});
+    else
+        out.line(QStringLiteral("extern far cdata %1;").arg(table));
+    out.line();
+    if (run.HasMidi)
+        out.lines({QStringLiteral("// external declaration of MIDI instrument database:"), QString(),
+                   QStringLiteral("extern near cdata MIDTBL_%1;").arg(run.symbol), QString()});
+    out.lines({QStringLiteral("// external declarations of addresses of sounds for direct access:"), QString()});
+    for (int index : items)
+        if (state.Project.SoundList()[index].Type == SoundSpeech)
+            out.line(declaration % QStringLiteral("KZ_") % state.Project.SoundList()[index].LabelName % QLatin1Char(';'));
+    if (run.HasMidi) {
+        out.line();
+        for (int index : items)
+            if (state.Project.SoundList()[index].Type == SoundMidi)
+                out.line(declaration + QStringLiteral("MID_%1;").arg(state.Project.SoundList()[index].LabelName));
+    }
+    if (run.HasVoiceOver) {
+        out.line();
+        for (int index : items)
+            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
+                out.line(QStringLiteral("extern far cdata VOM_%1;").arg(state.Project.SoundList()[index].LabelName));
+    }
+    out.line();
+}
+
+// What the include and header of the linkable build differ in besides the syntax of their constants.
+struct DeclarationFile {
+    const ConstantSyntax& syntax;
+    void (*declare)(const BuilderState&, const BuildRun&, const std::vector<int>&, TextLineWriter&);
+    QString constantsHeading;
+};
+
+const DeclarationFile kIncludeDeclarations{kIncludeSyntax, includeDeclarations,
+                                           QStringLiteral("; equates defining sounds as entries in the sound table:")};
+const DeclarationFile kHeaderDeclarations{
+    kHeaderSyntax, headerDeclarations, QStringLiteral("// constants defining sounds as entries in the sound table:")};
+
+// The external declarations of the table and its sounds, then a constant for each sound's entry.
+SoundTableText makeSoundTableText(const BuilderState& state, BuildRun run, const DeclarationFile& file)
+{
+    const auto lines = std::make_shared<TextLineWriter>();
+    SoundTableText text{{}, lines, file.syntax.extension};
+    const std::vector<int> items = checkedItems(state);
+    if (platform::Status labels = labelsFitSymbols(state, items); !labels) {
+        text.made = labels;
+        return text;
+    }
+    noteSoundKinds(state, run, items);
+    TextLineWriter& out = *lines;
+    file.declare(state, run, items, out);
+    out.lines({file.constantsHeading, QString()});
+    int number = 0;
+    for (int index : items)
+        WriteWithExplanatoryTexts(
+            state, index, file.syntax.constantLine(QStringLiteral("SND_") + state.Project.SoundList()[index].LabelName, ++number),
+            file.syntax, out);
+    out.line();
+    return text;
+}
+
 }  // namespace
 
 platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const QString& path)
@@ -204,7 +307,7 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     noteSoundKinds(state, run, items);
     TextLineWriter out;
     if (!out.open(path))
-        return cannotCreate(path);
+        return OutputNotCreated(path, kBuildCannotCreate);
 
     const BuildSettings& build = state.Project.Build();
     const QString& sym = run.symbol;
@@ -331,154 +434,32 @@ platform::Status WriteSoundTableSource(BuilderState& state, BuildRun& run, const
     }
     // An object module made from partial data would look like a good build.
     if (failedSounds > 0) {
-        out.close();
+        (void)out.close();  // the failure to tell is the sounds'
         return BuildError(QStringLiteral("Error: the data of %1 sound(s) could not be written; nothing is assembled.")
                               .arg(failedSounds),
                           kBuildLogged);
     }
     if (run.HasMidi) {
         if (platform::Status database = WriteInstrumentDatabase(state, run, out); !database) {
-            out.close();
+            (void)out.close();  // the failure to tell is the database's
             return database;
         }
     } else {
         out.lines({QString(), QStringLiteral(".end")});
     }
-    if (!out.close())
-        return writeFailed(path, out);
+    if (const platform::Status closed = out.close(); !closed)
+        return OutputNotWritten(path, closed.error());
     return {};
 }
 
 SoundTableText MakeSoundTableInclude(const BuilderState& state, BuildRun run)
 {
-    const auto lines = std::make_shared<TextLineWriter>();
-    SoundTableText text{{}, lines, QStringLiteral(".INC")};
-    const std::vector<int> items = checkedItems(state);
-    if (platform::Status labels = labelsFitSymbols(state, items); !labels) {
-        text.made = labels;
-        return text;
-    }
-    noteSoundKinds(state, run, items);
-    TextLineWriter& out = *lines;
-
-    const BuildSettings& build = state.Project.Build();
-    const QString table = QStringLiteral("SNDTBL_") + run.symbol;
-    const QString space = isDataSpace(state) ? QStringLiteral("(data)") : QStringLiteral("(const)");
-    if (isAbsoluteData(state) && isSet(build.IncludeTemplates))
-        out.lines({QStringLiteral("; start of templates area (%1 * 256 bytes)").arg(build.NumTemplates), QString(),
-                   QStringLiteral("    .EXTRN (data) TEMPLATES"), QString()});
-    out.lines({QStringLiteral("; external declaration of sound table:"), QString()});
-    if (isDataSpace(state))
-        out.lines({QStringLiteral("    .EXTRN (data) ") + table,
-                   QStringLiteral("    .EXTRN (data) %1_END  ; first byte after end of speech data").arg(table),
-                   QString()});
-    else
-        out.lines({QStringLiteral("    .EXTRN (const) ") + table, QString()});
-    if (run.HasMidi)
-        out.lines({QStringLiteral("; external declaration of MIDI instrument table:"), QString(),
-                   QStringLiteral("    .EXTRN (const) MIDTBL_") + run.symbol});
-    out.lines({QString(), QString()});
-    out.lines({QStringLiteral("; external declarations of addresses of sounds for direct access:"), QString()});
-    for (int index : items)
-        if (state.Project.SoundList()[index].Type == SoundSpeech)
-            out.line(QStringLiteral("    .EXTRN ") % space % QStringLiteral(" KZ_") % state.Project.SoundList()[index].LabelName);
-    out.line();
-    if (run.HasMidi) {
-        for (int index : items)
-            if (state.Project.SoundList()[index].Type == SoundMidi)
-                out.line(QStringLiteral("    .EXTRN %1 MID_%2").arg(space, state.Project.SoundList()[index].LabelName));
-        out.line();
-    }
-    if (run.HasVoiceOver) {
-        for (int index : items)
-            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
-                out.line(QStringLiteral("    .EXTRN (const) VOM_") + state.Project.SoundList()[index].LabelName);
-        out.line();
-    }
-    out.line();
-    out.lines({QStringLiteral("; equates defining sounds as entries in the sound table:"), QString()});
-    int number = 0;
-    for (int index : items) {
-        const QString equate = (QStringLiteral("SND_") + state.Project.SoundList()[index].LabelName).leftJustified(kEquateWidth)
-                               % QStringLiteral(" .EQU ") % QString::number(++number);
-        WriteWithExplanatoryTexts(state, index, equate, kIncludeCommentColumn, QStringLiteral(";"), out);
-    }
-    out.line();
-    return text;
+    return makeSoundTableText(state, std::move(run), kIncludeDeclarations);
 }
 
 SoundTableText MakeSoundTableHeader(const BuilderState& state, BuildRun run)
 {
-    const auto lines = std::make_shared<TextLineWriter>();
-    SoundTableText text{{}, lines, QStringLiteral(".H")};
-    const std::vector<int> items = checkedItems(state);
-    if (platform::Status labels = labelsFitSymbols(state, items); !labels) {
-        text.made = labels;
-        return text;
-    }
-    noteSoundKinds(state, run, items);
-    TextLineWriter& out = *lines;
-
-    const BuildSettings& build = state.Project.Build();
-    const QString table = QStringLiteral("SNDTBL_") + run.symbol;
-    const QString space = build.AddressSpace.toLower();
-    // A data-space symbol is declared in its space, a CONST one as far constant data.
-    const QString declaration =
-        isDataSpace(state) ? QStringLiteral("extern ") + space + QLatin1Char(' ') : QStringLiteral("extern far cdata ");
-    if (isAbsoluteData(state) && isSet(build.IncludeTemplates))
-        out.lines({QStringLiteral("// start of templates area (%1 * 256 bytes)").arg(build.NumTemplates), QString(),
-                   QStringLiteral("extern %1 TEMPLATES;").arg(space), QString()});
-    out.lines({QStringLiteral("// external declaration of sound table:"), QString()});
-    if (isDataSpace(state))
-        out.lines({QStringLiteral("extern %1 %2;").arg(space, table),
-                   QStringLiteral("extern %1 %2_END;  // first byte after end of speech data").arg(space, table)});
-    else
-        out.line(QStringLiteral("extern far cdata %1;").arg(table));
-    out.line();
-    if (run.HasMidi)
-        out.lines({QStringLiteral("// external declaration of MIDI instrument database:"), QString(),
-                   QStringLiteral("extern near cdata MIDTBL_%1;").arg(run.symbol), QString()});
-    out.lines({QStringLiteral("// external declarations of addresses of sounds for direct access:"), QString()});
-    for (int index : items)
-        if (state.Project.SoundList()[index].Type == SoundSpeech)
-            out.line(declaration % QStringLiteral("KZ_") % state.Project.SoundList()[index].LabelName % QLatin1Char(';'));
-    if (run.HasMidi) {
-        out.line();
-        for (int index : items)
-            if (state.Project.SoundList()[index].Type == SoundMidi)
-                out.line(declaration + QStringLiteral("MID_%1;").arg(state.Project.SoundList()[index].LabelName));
-    }
-    if (run.HasVoiceOver) {
-        out.line();
-        for (int index : items)
-            if (state.Project.SoundList()[index].Type == SoundVoiceOver)
-                out.line(QStringLiteral("extern far cdata VOM_%1;").arg(state.Project.SoundList()[index].LabelName));
-    }
-    out.line();
-    out.lines({QStringLiteral("// constants defining sounds as entries in the sound table:"), QString()});
-    int number = 0;
-    for (int index : items) {
-        const QString define =
-            (QStringLiteral("#define SND_") + state.Project.SoundList()[index].LabelName).leftJustified(kDefineWidth)
-            % QLatin1Char(' ') % QString::number(++number);
-        WriteWithExplanatoryTexts(state, index, define, kHeaderCommentColumn, QStringLiteral("//"), out);
-    }
-    out.line();
-    return text;
-}
-
-platform::Status WriteSoundTableText(BuildRun& run, const SoundTableText& text, const QString& path)
-{
-    run.appendLog(QStringLiteral("    creating ") % run.name % text.extension % QStringLiteral(" ..."));
-    if (!text.made)
-        return text.made;
-    TextLineWriter out;
-    if (!out.open(path))
-        return cannotCreate(path);
-    out.append(*text.lines);
-    if (!out.close())
-        return writeFailed(path, out);
-    return {};
+    return makeSoundTableText(state, std::move(run), kHeaderDeclarations);
 }
 
 platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, const QString& path)
@@ -486,7 +467,7 @@ platform::Status WriteSoundTableInclude(BuilderState& state, BuildRun& run, cons
     const SoundTableText text = MakeSoundTableInclude(state, run);
     if (text.made)
         noteSoundKinds(state, run, checkedItems(state));
-    return WriteSoundTableText(run, text, path);
+    return WriteSoundTableText(run, text, path, kBuildCannotCreate);
 }
 
 platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const QString& path)
@@ -494,5 +475,5 @@ platform::Status WriteSoundTableHeader(BuilderState& state, BuildRun& run, const
     const SoundTableText text = MakeSoundTableHeader(state, run);
     if (text.made)
         noteSoundKinds(state, run, checkedItems(state));
-    return WriteSoundTableText(run, text, path);
+    return WriteSoundTableText(run, text, path, kBuildCannotCreate);
 }

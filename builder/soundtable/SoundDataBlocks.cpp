@@ -7,6 +7,7 @@
 #include "builder/encoding/LipSyncFile.h"
 #include "builder/soundtable/TextLines.h"
 #include "platform/LineEnd.h"
+#include "platform/TextLines.h"
 #include "platform/Windows1252.h"
 
 #include <QDir>
@@ -37,6 +38,14 @@ QString constPlacement(const BuilderState& state, const QString& segment)
            + QStringLiteral(")'");
 }
 
+// Opens a CONST segment of its own for a sound's data, placed as the build's addresses say.
+void openConstSegment(SourceWriting& writing, const QString& name)
+{
+    writing.out.line();
+    writing.out.line(QStringLiteral("    .RSEG ") + name + QStringLiteral(", const"));
+    writing.out.line(constPlacement(writing.state, name));
+}
+
 platform::Error soundFailed(const SourceWriting& writing, int index)
 {
     return BuildError(QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index)));
@@ -64,6 +73,23 @@ std::string_view lineAround(std::string_view text, std::size_t at, std::size_t& 
 QString lineText(std::string_view line)
 {
     return platform::decodeWindows1252(QByteArray(line.data(), qsizetype(line.size())));
+}
+
+// The lines of a MIDI or voice-over sound's encoded file.
+platform::Result<QStringList> encodedLines(const SourceWriting& writing, int index)
+{
+    platform::Result<QStringList> lines =
+        platform::ReadTextLines(writing.state.Project.SoundList()[index].CmpName, platform::TextDecoding::Windows1252);
+    if (!lines)
+        return soundFailed(writing, index);
+    return lines;
+}
+
+// The comment lines that name a sound's source file and its date.
+void writeSourceLines(TextLineWriter& out, const SoundEntry& sound)
+{
+    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
+    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
 }
 
 // The index of the first line holding the label line, or -1.
@@ -180,12 +206,8 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
     const std::string_view tagged = text.substr(0, tagsEnd);
     for (std::size_t from = blockStart, at; (at = tagged.find(kUseMarkerBytes, from)) != std::string_view::npos;)
         CollectMethodTag(lineText(lineAround(tagged, at, from)), writing.run, writing.settings);
-    if (isConst(writing.state)) {
-        const QString name = QStringLiteral("SegKZ_") + QString::number(segment);
-        out.line();
-        out.line(QStringLiteral("    .RSEG ") + name + QStringLiteral(", const"));
-        out.line(constPlacement(writing.state, name));
-    }
+    if (isConst(writing.state))
+        openConstSegment(writing, QStringLiteral("SegKZ_") + QString::number(segment));
     // The comments hold only what the code page has and the label is a plain symbol: the lines go to the
     // writer as one text, made without format strings.
     QString header;
@@ -212,20 +234,16 @@ platform::Status EmitMidiSound(SourceWriting& writing, int index)
 {
     const SoundEntry& sound = writing.state.Project.SoundList()[index];
     TextLineWriter& out = writing.out;
-    const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
-    const int start = lines ? labelLineIndex(*lines) : -1;
-    if (start < 0) {
+    const platform::Result<QStringList> lines = encodedLines(writing, index);
+    if (!lines)
+        return lines.failure();
+    const int start = labelLineIndex(*lines);
+    if (start < 0)
         return soundFailed(writing, index);
-    }
-    if (isConst(writing.state)) {
-        const QString name = QStringLiteral("SegMID_") + sound.LabelName;
-        out.line();
-        out.line(QStringLiteral("    .RSEG %1, const").arg(name));
-        out.line(constPlacement(writing.state, name));
-    }
+    if (isConst(writing.state))
+        openConstSegment(writing, QStringLiteral("SegMID_") + sound.LabelName);
     out.line();
-    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
-    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
+    writeSourceLines(out, sound);
     out.line();
     out.line(QStringLiteral("MID_%1:").arg(sound.LabelName));
     for (int i = start + 1; i < lines->size(); ++i) {
@@ -241,23 +259,20 @@ platform::Status EmitVoiceOverSound(SourceWriting& writing, int index)
 {
     const SoundEntry& sound = writing.state.Project.SoundList()[index];
     TextLineWriter& out = writing.out;
-    const std::optional<QStringList> lines = ReadTextLines(sound.CmpName);
-    if (!lines) {
-        return soundFailed(writing, index);
-    }
+    const platform::Result<QStringList> lines = encodedLines(writing, index);
+    if (!lines)
+        return lines.failure();
     out.line();
     out.line(QStringLiteral("    .RSEG SegVOM_%1, const").arg(sound.LabelName));
     out.line();
     out.line(QStringLiteral("; encoding type = ") + CommentText(sound.CmpType));
-    out.line(QStringLiteral("; source file = ") + CommentText(sound.SrcName));
-    out.line(QStringLiteral("; source date/time = ") + BuildDateTimeText(sound.SrcDateTime));
+    writeSourceLines(out, sound);
     int i = 0;
     for (; i < lines->size() && !(*lines)[i].contains(kLabelLine); ++i)
         if ((*lines)[i].contains(QLatin1String(".align"), Qt::CaseInsensitive))
             out.line((*lines)[i]);
-    if (i == lines->size()) {
+    if (i == lines->size())
         return soundFailed(writing, index);
-    }
     const QString symbol = QStringLiteral("VOM_") + sound.LabelName;
     out.line();
     out.line(symbol + QLatin1Char(':'));

@@ -4,28 +4,6 @@
 #include "platform/SaveFile.h"
 #include "platform/Windows1252.h"
 
-std::optional<QStringList> ReadTextLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return TextLinesOf(bytes);
-}
-
-QStringList TextLinesOf(const QByteArray& bytes)
-{
-    QStringList lines = platform::decodeWindows1252(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    return lines;
-}
-
 QString CommentText(const QString& text)
 {
     if (platform::encodeWindows1252(text))
@@ -49,17 +27,17 @@ constexpr qsizetype kPendingLimit = 256 * 1024;
 
 TextLineWriter::~TextLineWriter() { writePending(); }
 
-bool TextLineWriter::open(const QString& path)
+platform::Status TextLineWriter::open(const QString& path)
 {
     m_file.setFileName(path);
     m_error.clear();
     m_pending.clear();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_error = m_file.errorString();
-        return false;
+        return platform::fail(m_error);
     }
     m_pending.reserve(kPendingLimit + 4096);
-    return true;
+    return {};
 }
 
 void TextLineWriter::line(const QString& text)
@@ -117,7 +95,7 @@ void TextLineWriter::lines(const QStringList& texts)
         line(text);
 }
 
-bool TextLineWriter::close()
+platform::Status TextLineWriter::close()
 {
     writePending();
     if (m_file.isOpen()) {
@@ -125,14 +103,16 @@ bool TextLineWriter::close()
             m_error = m_file.errorString();
         m_file.close();
     }
-    return ok();
+    if (!ok())
+        return platform::fail(m_error);
+    return {};
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines)
+platform::Status WriteTextLines(const QString& path, const QStringList& lines)
 {
     TextLineWriter writer;
-    if (!writer.open(path))
-        return false;
+    if (platform::Status opened = writer.open(path); !opened)
+        return opened;
     writer.lines(lines);
     return writer.close();
 }

@@ -1,29 +1,26 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // The build's text files: Windows-1252 with CR LF line ends, as the assembler and the chip maker's tools
-// read and write them.
-
-// The lines of a text file (CR LF or LF ends); nothing when the file cannot be read.
-std::optional<QStringList> ReadTextLines(const QString& path);
-// The lines of a text in the builder's code page, with or without CR before each LF.
-QStringList TextLinesOf(const QByteArray& bytes);
+// read and write them (they are read with `platform::ReadTextLines` and `TextDecoding::Windows1252`).
 
 // A text made fit for a comment line: each character Windows-1252 lacks becomes "?". A comment is read by
 // people only, so it never fails a build; names the assembler or linker reads are written exactly or not at all.
 QString CommentText(const QString& text);
 
-// Writes lines to a new file, or, never opened, gathers them in memory for another writer to append. The first failure (the file cannot be written, or a character has no
-// Windows-1252 byte) is kept, and every later line is dropped, so a caller checks once at the end.
+// Writes lines to a new file, or, never opened, gathers them in memory for another writer to append. The first failure
+// (the file cannot be written, or a character has no Windows-1252 byte) is kept, and every later line is dropped, so a
+// caller checks once at the end.
 class TextLineWriter {
 public:
     ~TextLineWriter();
-    // False when the file cannot be created.
-    bool open(const QString& path);
+    // Fails with the system's reason when the file cannot be created.
+    platform::Status open(const QString& path);
     void line(const QString& text = QString());
     // A line already in the file's code page, as read from another file of the build.
     void encodedLine(QByteArrayView bytes);
@@ -33,8 +30,8 @@ public:
     // Everything `part` gathered without a file of its own, as if written here; its failure becomes this
     // writer's when this one has none.
     void append(const TextLineWriter& part);
-    // Closes the file; false when any line could not be written.
-    bool close();
+    // Closes the file; fails with the first reason a line could not be written.
+    platform::Status close();
 
     bool ok() const { return m_error.isEmpty(); }
     // Why the writing failed; empty while it has not.
@@ -49,5 +46,5 @@ private:
     QString m_error;
 };
 
-// Writes a whole text file; false when it could not be written.
-bool WriteTextLines(const QString& path, const QStringList& lines);
+// Writes a whole text file; the error gives the system's reason.
+platform::Status WriteTextLines(const QString& path, const QStringList& lines);

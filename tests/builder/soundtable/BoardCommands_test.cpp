@@ -62,7 +62,7 @@ TEST_F(BoardCommandsTest, DownloadProgramsTheBoardAndPlayThenAsksItForASound)
     EXPECT_TRUE(m_builder->ui.messages().empty());
     ASSERT_TRUE(isSet(state.BoardLoaded));
     QByteArray image;
-    const qint32 highest = LoadIntelHex(m_folder.filePath(QStringLiteral("DEMO.hex")), image).highest;
+    const qint32 highest = LoadIntelHex(m_folder.filePath(QStringLiteral("DEMO.hex")), image)->highest;
     const std::vector<std::uint8_t> flash = m_board.flash();
     EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + highest + 1, image.constBegin(),
                            [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));

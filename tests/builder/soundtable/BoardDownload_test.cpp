@@ -185,7 +185,7 @@ public:
     }
 
     // The linked image as the HEX file says, and its highest address.
-    qint32 linkedImage(QByteArray& image) const { return LoadIntelHex(hexFile(), image).highest; }
+    qint32 linkedImage(QByteArray& image) const { return LoadIntelHex(hexFile(), image)->highest; }
 
     std::unique_ptr<QTemporaryDir> dir;
     QString root;

@@ -202,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
                             return QStringLiteral("Error: could not create master instrument usage list.\r\nPossible "
                                                   "missing or corrupted log file for a MIDI sound.");
                         }},
+        // Without its usage list the bank maker would make a database as if no instrument were played.
+        DatabaseFailure{"usage_list_unwritable",
+                        [](SoundTableProject& p) { ASSERT_TRUE(QDir().mkpath(p.bin(QStringLiteral("_tmp.use")))); },
+                        kNoDatabase},
         DatabaseFailure{"bank_maker_fails", [](SoundTableProject&) {}, kNoDatabase, platform::MessageButtons::Ok, true},
         DatabaseFailure{"bank_maker_missing",
                         [](SoundTableProject& p) { QFile::remove(p.bin(QStringLiteral("bankmake"))); }, kNoDatabase}),

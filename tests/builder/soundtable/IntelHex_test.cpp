@@ -35,7 +35,7 @@ struct HexCase {
 
 class IntelHexTest : public ::testing::Test {
 protected:
-    HexLoadResult load(const QByteArray& text)
+    platform::Result<HexExtent> load(const QByteArray& text)
     {
         QFile file(m_dir.filePath(QStringLiteral("TEST.hex")));
         file.open(QIODevice::WriteOnly);
@@ -144,12 +144,13 @@ TEST_F(IntelHexTest, RecordsLoadAsTheirAddressesSay)
     };
     for (const HexCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const HexLoadResult result = load(c.text);
-        EXPECT_EQ(result.error, c.error);
+        const platform::Result<HexExtent> result = load(c.text);
+        EXPECT_EQ(result.error(), c.error);
         ASSERT_EQ(image.size(), kHexImageSize);
         if (c.error.isEmpty()) {
-            EXPECT_EQ(result.highest, c.highest);
-            EXPECT_EQ(result.hasData, c.hasData);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->highest, c.highest);
+            EXPECT_EQ(result->hasData, c.hasData);
         }
         for (const auto& [address, value] : c.bytes)
             EXPECT_EQ(at(address), value) << std::hex << address;
@@ -158,17 +159,17 @@ TEST_F(IntelHexTest, RecordsLoadAsTheirAddressesSay)
 
 TEST_F(IntelHexTest, EachLoadStartsFromAnEmptyImage)
 {
-    load(record(0x0040, 0, "\x01") + kEnd);
-    load(record(0x0080, 0, "\x02") + kEnd);
+    ASSERT_TRUE(load(record(0x0040, 0, "\x01") + kEnd));
+    ASSERT_TRUE(load(record(0x0080, 0, "\x02") + kEnd));
     EXPECT_EQ(at(0x40), 0xFF);
     EXPECT_EQ(at(0x80), 0x02);
 }
 
 TEST_F(IntelHexTest, AFileThatCannotBeReadIsAnError)
 {
-    const HexLoadResult result = LoadIntelHex(m_dir.filePath(QStringLiteral("MISSING.hex")), image);
-    EXPECT_EQ(result.error, QStringLiteral("Error: unable to read MISSING.hex"));
-    EXPECT_FALSE(result.hasData);
+    const platform::Result<HexExtent> result = LoadIntelHex(m_dir.filePath(QStringLiteral("MISSING.hex")), image);
+    EXPECT_EQ(result.error(), QStringLiteral("Error: unable to read MISSING.hex"));
+    EXPECT_FALSE(result);
 }
 
 }  // namespace

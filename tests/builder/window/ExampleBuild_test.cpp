@@ -193,7 +193,7 @@ TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard)
     EXPECT_TRUE(m_builder->ui.messages().empty()) << m_builder->ui.messages().front().text.toStdString();
     EXPECT_TRUE(isSet(state.BoardLoaded));
     QByteArray image;
-    const HexLoadResult hex = LoadIntelHex(m_root.filePath(QStringLiteral("DEMO.hex")), image);
+    const HexExtent hex = LoadIntelHex(m_root.filePath(QStringLiteral("DEMO.hex")), image).valueOr({});
     ASSERT_TRUE(hex.hasData);
     const std::vector<std::uint8_t> flash = board.flash();
     ASSERT_GT(flash.size(), std::size_t(hex.highest));

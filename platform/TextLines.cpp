@@ -1,0 +1,54 @@
+#include "platform/TextLines.h"
+
+#include "platform/Windows1252.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace platform {
+
+QString decodeText(const QByteArray& bytes, TextDecoding decoding)
+{
+    switch (decoding) {
+    case TextDecoding::Windows1252:
+        return decodeWindows1252(bytes);
+    case TextDecoding::Local8Bit:
+        return QString::fromLocal8Bit(bytes);
+    case TextDecoding::Utf8ElseWindows1252: {
+        // An editor that adds a byte order mark to a file that has one leaves several.
+        QByteArrayView text(bytes);
+        while (text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString decoded = utf8(text);
+        if (!utf8.hasError())
+            return decoded;
+        return decodeWindows1252(text.toByteArray());
+    }
+    }
+    return QString();
+}
+
+QStringList TextLinesOf(const QByteArray& bytes, TextDecoding decoding)
+{
+    QStringList lines = decodeText(bytes, decoding).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the line end of the last line
+    for (QString& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+Result<QStringList> ReadTextLines(const QString& path, TextDecoding decoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return TextLinesOf(bytes, decoding);
+}
+
+}  // namespace platform

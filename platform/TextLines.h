@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// How one kind of text file is read: each kind is read as its writer writes it.
+enum class TextDecoding {
+    // The build's files and the chip maker's tools' (encoded sounds, the bank maker's database and log).
+    Windows1252,
+    // The encoder and music programs' reports and logs, in this system's 8-bit code page.
+    Local8Bit,
+    // Settings files: UTF-8, else Windows-1252; byte order marks in front are no text.
+    Utf8ElseWindows1252,
+};
+
+QString decodeText(const QByteArray& bytes, TextDecoding decoding);
+
+// The lines of a text, with or without CR before each LF; a last line without a line end counts too.
+QStringList TextLinesOf(const QByteArray& bytes, TextDecoding decoding);
+
+// The lines of a text file; the error names the file and the system's reason.
+Result<QStringList> ReadTextLines(const QString& path, TextDecoding decoding);
+
+}  // namespace platform
