@@ -19,6 +19,7 @@
 #include "builder/window/SoundListEvents.h"
 #include "builder/window/Version.h"
 #include "builder/window/WindowDialogs.h"
+#include "builder/window/WindowEvents.h"
 #include "builder/window/settings/WebPage.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserInterface.h"
@@ -51,7 +52,7 @@ QString BuilderApplication::instanceKey()
 }
 
 BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces places, QObject* parent)
-    : QObject(parent), m_parts(parts), m_places(std::move(places)),
+    : QObject(parent), m_state(parts.state), m_parts(parts), m_view(&parts.view), m_places(std::move(places)),
       m_gate(m_state, [this] { return m_view->textBoxFocused(); }), m_dispatcher(isBuilderCommand, &m_gate),
       m_encodingForms(parts.encoding),
       m_board(m_state, parts.ui, m_currentView, parts.download, ProgramBinFolder(m_places.programFolder))
@@ -79,12 +80,8 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     registerPlaybackCommands(m_dispatcher, {m_state, parts.ui, m_currentView, parts.playback, parts.player,
                                             [encoding](int flags) { CompressSounds(encoding, flags); }});
     registerWindowCommands();
-}
-
-void BuilderApplication::setView(BuilderView& view)
-{
-    m_view = &view;
     disableUnwiredCommands();
+    listenToWindow(parts.events);
 }
 
 BuilderApplication::~BuilderApplication() = default;
@@ -100,6 +97,19 @@ void BuilderApplication::registerWindowCommands()
     m_dispatcher.add(QStringLiteral("HelpContents"), [this] { RunHelp(); });
     m_dispatcher.add(QStringLiteral("WebMain"), [this] { OpenUrl(m_parts.ui, kWebSite); });
     m_dispatcher.add(QStringLiteral("About"), [this] { m_parts.window.about(); });
+}
+
+void BuilderApplication::listenToWindow(WindowEvents& events)
+{
+    connect(&events, &WindowEvents::commandTriggered, this, &BuilderApplication::runCommand);
+    connect(&events, &WindowEvents::closeRequested, this, [this](bool* mayClose) { *mayClose = requestClose(); });
+    connect(&events, &WindowEvents::soundCheckClicked, this, &BuilderApplication::soundCheckClicked);
+    connect(&events, &WindowEvents::moveSelectionRequested, this, &BuilderApplication::moveSelection);
+    connect(&events, &WindowEvents::checkToggleRequested, this, &BuilderApplication::toggleSelectedChecks);
+    connect(&events, &WindowEvents::listDoubleClicked, this, &BuilderApplication::listDoubleClicked);
+    connect(&events, &WindowEvents::projectTextChanged, this, &BuilderApplication::projectTextChanged);
+    connect(&events, &WindowEvents::soundTextChanged, this, &BuilderApplication::soundTextChanged);
+    connect(&events, &WindowEvents::descriptionFocusChanged, this, &BuilderApplication::descriptionFocusChanged);
 }
 
 void BuilderApplication::disableUnwiredCommands()

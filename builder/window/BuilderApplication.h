@@ -23,6 +23,7 @@ class PlaybackDialogs;
 class SoundDialogs;
 class WavePlayer;
 class WindowDialogs;
+class WindowEvents;
 
 namespace platform {
 class LongOperationMonitor;
@@ -30,8 +31,14 @@ class SingleInstance;
 class UserInterface;
 }  // namespace platform
 
-// What the builder asks the user through: the program gives its Qt windows, tests their scripted doubles.
+// What the builder is made from: the state it works on, the window that shows it (the view it tells what
+// to show, the events the window reports) and what it asks the user through. The program gives its Qt
+// windows, tests their scripted doubles and a recording view. The window is made first: the dialogs open
+// over it.
 struct BuilderParts {
+    BuilderState& state;
+    BuilderView& view;
+    WindowEvents& events;
     platform::UserInterface& ui;
     WindowDialogs& window;
     SoundDialogs& sound;
@@ -60,15 +67,14 @@ public:
 
     static constexpr int kRefreshMilliseconds = 300;
 
-    // Every subsystem registers its commands here, in one fixed order. Until a view is set the builder shows
-    // nothing. The parts must outlive the application.
+    // Every subsystem registers its commands here, in one fixed order; the view's commands start disabled
+    // until the tick enables them, and the window's events come here from now on. The parts must outlive
+    // the application.
     BuilderApplication(const BuilderParts& parts, SettingsPlaces places, QObject* parent = nullptr);
     ~BuilderApplication() override;
 
     // The program-wide state; the view reads the sounds from it.
     BuilderState& state() { return m_state; }
-    // The main window (or a test's recording view); its commands start disabled until the tick enables them.
-    void setView(BuilderView& view);
 
     // The start-up. `arguments` are the program's arguments after its name. False when another instance is
     // running: the command line went to it and this program must end without showing anything.
@@ -110,6 +116,7 @@ public:
 
 private:
     void registerWindowCommands();
+    void listenToWindow(WindowEvents& events);
     void disableUnwiredCommands();
     void setToolEnabled(const QString& name, bool enabled);
     void setViewMode(const QString& tool);
@@ -117,11 +124,10 @@ private:
     void showOptions();
     void exit();
 
-    BuilderState m_state;
+    BuilderState& m_state;
     BuilderParts m_parts;
-    NullBuilderView m_noView;
-    BuilderView* m_view = &m_noView;
-    // The view at the time a command runs: the window is attached after the commands are registered.
+    BuilderView* m_view;
+    // How the subsystems' commands reach the view.
     std::function<BuilderView&()> m_currentView = [this]() -> BuilderView& { return *m_view; };
     SettingsPlaces m_places;
     BuilderDispatchGate m_gate;

@@ -152,8 +152,6 @@ public:
     QtLongOperation(const QtLongOperation&) = delete;
     QtLongOperation& operator=(const QtLongOperation&) = delete;
 
-    void setOwner(QWidget* owner) { m_owner = owner; }
-
     void start(const QString& caption) override;
     void setProgress(int value, int maximum) override;
     void appendLogLine(const QString& line) override;

@@ -121,6 +121,8 @@ QString firstChosen(const OneNameFileDialog& dialog)
 
 }  // namespace
 
+QtUserInterface::QtUserInterface(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
+
 void QtUserInterface::setMainWindow(QWidget* window) { m_mainWindow = window; }
 
 QWidget* QtUserInterface::owner() const

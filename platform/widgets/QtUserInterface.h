@@ -12,7 +12,9 @@ namespace platform {
 // user-interface thread and wait there for the answer, so a box never appears off the GUI thread.
 class QtUserInterface : public UserInterface {
 public:
-    // The window that owns the dialogs when no other window is active.
+    // `mainWindow` owns the dialogs when no other window is active.
+    explicit QtUserInterface(QWidget* mainWindow = nullptr);
+    // A window made from parts that hold this user interface is given here once it exists (the manager's).
     void setMainWindow(QWidget* window);
     // The window a dialog opens over: the active window, else the main window.
     QWidget* owner() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/window/BuilderApplication.h"
+#include "builder/window/WindowEvents.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "support/RecordingView.h"
 #include "support/ScriptedBuildDialogs.h"
@@ -14,19 +15,35 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/ScriptedWindowDialogs.h"
 
-// The builder as the program composes it, with a scripted user, scripted dialogs and a recording view in
-// place of its windows. A test that shows a real main window sets it as the view instead.
-struct TestBuilder {
-    explicit TestBuilder(SettingsPlaces places)
-        : application({ui, windowDialogs, soundDialogs, encodingDialogs, compressDialogs, buildDialogs,
-                       housekeepingDialogs, downloadWindow, lipSyncDialogs, playbackDialogs, player},
+#include <type_traits>
+
+// The view a test builder shows its state in: a recording view, or a real main window made as the program
+// makes it, from the state and the events it reports.
+template <class View>
+View MadeTestView(BuilderState& state, WindowEvents& events)
+{
+    if constexpr (std::is_default_constructible_v<View>)
+        return View();
+    else
+        return View(state, events);
+}
+
+// The builder as the program composes it, with a scripted user and scripted dialogs, and in place of its
+// main window `View`: a recording view, or the real window where a test shows it.
+template <class View>
+struct TestBuilderWith {
+    explicit TestBuilderWith(SettingsPlaces places)
+        : application({builderState, view, events, ui, windowDialogs, soundDialogs, encodingDialogs, compressDialogs,
+                       buildDialogs, housekeepingDialogs, downloadWindow, lipSyncDialogs, playbackDialogs, player},
                       std::move(places))
     {
-        application.setView(view);
     }
 
     BuilderState& state() { return application.state(); }
 
+    BuilderState builderState;
+    WindowEvents events;
+    View view = MadeTestView<View>(builderState, events);
     platform::ScriptedUserInterface ui;
     ScriptedWindowDialogs windowDialogs;
     ScriptedSoundDialogs soundDialogs;
@@ -38,6 +55,7 @@ struct TestBuilder {
     ScriptedLipSyncDialogs lipSyncDialogs;
     ScriptedWavePlayer player;
     ScriptedPlaybackDialogs playbackDialogs{player};
-    RecordingView view;
     BuilderApplication application;
 };
+
+using TestBuilder = TestBuilderWith<RecordingView>;

@@ -79,7 +79,10 @@ private:
 
 }  // namespace
 
-QtHousekeepingDialogs::QtHousekeepingDialogs() : m_progress(HousekeepingProgressConfig()) {}
+QtHousekeepingDialogs::QtHousekeepingDialogs(QWidget* owner)
+    : m_owner(owner), m_progress(HousekeepingProgressConfig(), owner)
+{
+}
 
 WaveErrorChoice QtHousekeepingDialogs::waveError(const QString& message)
 {

@@ -6,16 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
-// The housekeeping dialogs as Qt shows them, modal over their owner (the main window, once it exists).
+// The housekeeping dialogs as Qt shows them, modal over their owner (the main window).
 class QtHousekeepingDialogs : public HousekeepingDialogs {
 public:
-    QtHousekeepingDialogs();
-
-    void setOwner(QWidget* owner)
-    {
-        m_owner = owner;
-        m_progress.setOwner(owner);
-    }
+    explicit QtHousekeepingDialogs(QWidget* owner = nullptr);
 
     WaveErrorChoice waveError(const QString& message) override;
     std::optional<CopyWavesChoice> copyWaves() override;

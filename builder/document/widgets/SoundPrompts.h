@@ -79,10 +79,10 @@ private:
     QLabel* m_time = nullptr;
 };
 
-// The prompts as Qt shows them, modal over their owner (the main window, once it exists).
+// The prompts as Qt shows them, modal over their owner (the main window).
 class QtSoundDialogs : public SoundDialogs {
 public:
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    explicit QtSoundDialogs(QWidget* owner = nullptr) : m_owner(owner) {}
 
     LabelPromptResult askLabel(const LabelPromptInput& input) override;
     RemoveAnswer askRemove(const RemovePromptInput& input) override;

@@ -67,11 +67,9 @@ platform::LongOperationWindowConfig ResimulationWindowConfig()
     return config;
 }
 
-void QtCompressDialogs::setOwner(QWidget* owner)
+QtCompressDialogs::QtCompressDialogs(QWidget* owner)
+    : m_owner(owner), m_compress(CompressWindowConfig(), owner), m_resimulation(ResimulationWindowConfig(), owner)
 {
-    m_owner = owner;
-    m_compress.setOwner(owner);
-    m_resimulation.setOwner(owner);
 }
 
 VolumeDialogResult QtCompressDialogs::volume(const VolumeDialogInput& input)

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
-// The encoding dialogs as Qt shows them, modal over their owner (the main window, once it exists).
+// The encoding dialogs as Qt shows them, modal over their owner (the main window).
 class QtCompressDialogs : public CompressDialogs {
 public:
-    void setOwner(QWidget* owner);
+    explicit QtCompressDialogs(QWidget* owner = nullptr);
 
     VolumeDialogResult volume(const VolumeDialogInput& input) override;
     void statistics(const QString& text) override;
@@ -23,6 +23,6 @@ public:
 
 private:
     QPointer<QWidget> m_owner;
-    platform::QtLongOperation m_compress{CompressWindowConfig()};
-    platform::QtLongOperation m_resimulation{ResimulationWindowConfig()};
+    platform::QtLongOperation m_compress;
+    platform::QtLongOperation m_resimulation;
 };

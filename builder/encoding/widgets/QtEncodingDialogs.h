@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
-// The encoding dialogs as Qt shows them, modal over their owner (the main window, once it exists). The
-// values they keep between uses are kept by the logic and shown again with each request.
+// The encoding dialogs as Qt shows them, modal over their owner (the main window). The values they keep
+// between uses are kept by the logic and shown again with each request.
 class QtEncodingDialogs : public EncodingDialogs {
 public:
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    explicit QtEncodingDialogs(QWidget* owner = nullptr) : m_owner(owner) {}
 
     CompressionDialogResult compressionInfo(const CompressionDialogInput& input) override;
     VoiceOverDialogResult voiceOverEncoding(const VoiceOverDialogInput& input) override;

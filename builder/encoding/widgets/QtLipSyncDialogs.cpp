@@ -101,12 +101,6 @@ void QtLipSyncDemoWindow::dismiss()
     m_cancel = nullptr;
 }
 
-void QtLipSyncDialogs::setOwner(QWidget* owner)
-{
-    m_owner = owner;
-    m_demo.setOwner(owner);
-}
-
 OverwriteAnswer QtLipSyncDialogs::overwrite(const QString& text)
 {
     QWidget* owner = m_compress.compressLogWindow();

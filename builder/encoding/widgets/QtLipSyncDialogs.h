@@ -13,8 +13,8 @@ class QtCompressDialogs;
 // `frmLipSync`: a window without close box that stays up beside the main window while the demo runs.
 class QtLipSyncDemoWindow : public LipSyncDemoWindow {
 public:
+    explicit QtLipSyncDemoWindow(QWidget* owner = nullptr) : m_owner(owner) {}
     ~QtLipSyncDemoWindow() override;
-    void setOwner(QWidget* owner) { m_owner = owner; }
 
     void start(const QString& caption) override;
     void setText(const QString& text) override;
@@ -35,8 +35,10 @@ private:
 // that is open, else over the main window.
 class QtLipSyncDialogs : public LipSyncDialogs {
 public:
-    explicit QtLipSyncDialogs(QtCompressDialogs& compress) : m_compress(compress) {}
-    void setOwner(QWidget* owner);
+    explicit QtLipSyncDialogs(QtCompressDialogs& compress, QWidget* owner = nullptr)
+        : m_compress(compress), m_owner(owner), m_demo(owner)
+    {
+    }
 
     OverwriteAnswer overwrite(const QString& text) override;
     LipSyncDemoWindow& demoWindow() override { return m_demo; }

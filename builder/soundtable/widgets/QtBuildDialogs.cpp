@@ -4,7 +4,10 @@
 #include "builder/soundtable/widgets/BuildOptionsDialog.h"
 #include "platform/LineEnd.h"
 
-QtBuildDialogs::QtBuildDialogs(platform::UserInterface& ui) : m_ui(ui), m_log(BuildLogWindowConfig()) {}
+QtBuildDialogs::QtBuildDialogs(platform::UserInterface& ui, QWidget* owner)
+    : m_ui(ui), m_owner(owner), m_log(BuildLogWindowConfig(), owner)
+{
+}
 
 QtBuildDialogs::~QtBuildDialogs() = default;
 

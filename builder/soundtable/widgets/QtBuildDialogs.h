@@ -10,17 +10,11 @@ namespace platform {
 class UserInterface;
 }
 
-// The Build command's windows as Qt shows them, over their owner (the main window, once it exists).
+// The Build command's windows as Qt shows them, over their owner (the main window).
 class QtBuildDialogs : public BuildDialogs {
 public:
-    explicit QtBuildDialogs(platform::UserInterface& ui);
+    explicit QtBuildDialogs(platform::UserInterface& ui, QWidget* owner = nullptr);
     ~QtBuildDialogs() override;
-
-    void setOwner(QWidget* owner)
-    {
-        m_owner = owner;
-        m_log.setOwner(owner);
-    }
 
     BuildOptionsResult buildOptions(const BuildOptionsInput& input) override;
     platform::LongOperationMonitor& buildLog() override { return m_log; }

@@ -7,14 +7,16 @@
 #include "builder/encoding/widgets/QtLipSyncDialogs.h"
 #include "builder/soundtable/widgets/QtBuildDialogs.h"
 #include "builder/window/BuilderApplication.h"
+#include "builder/window/WindowEvents.h"
 #include "builder/window/settings/BuilderSettings.h"
 #include "builder/window/widgets/MainWindow.h"
 #include "builder/window/widgets/QtPlayback.h"
 #include "builder/window/widgets/QtWindowDialogs.h"
 #include "platform/widgets/QtUserInterface.h"
 
-// The builder as the program runs it: its Qt windows and dialogs, the application and the main window,
-// wired together. The program and the benchmarks of the user's road build it alike.
+// The builder as the program runs it: the main window, the Qt dialogs over it and the application made from
+// them, each given what it needs when it is made. The program and the benchmarks of the user's road build it
+// alike.
 class BuilderProgram {
 public:
     explicit BuilderProgram(SettingsPlaces places);
@@ -25,19 +27,21 @@ public:
     MainWindow& window() { return m_window; }
 
 private:
-    // The windows the builder asks through. The main window shows the application's state, so it comes
-    // after the application; the dialogs get it as their owner then.
-    platform::QtUserInterface m_ui;
-    QtWindowDialogs m_windowDialogs{m_ui};
-    QtSoundDialogs m_soundDialogs;
-    QtEncodingDialogs m_encodingDialogs;
-    QtCompressDialogs m_compressDialogs;
-    QtBuildDialogs m_buildDialogs{m_ui};
-    QtHousekeepingDialogs m_housekeepingDialogs;
+    // In the order they are made: the window first, since every dialog opens over it; the application last,
+    // made from all of them. The window reports its events to m_events, which the application listens to.
+    BuilderState m_state;
+    WindowEvents m_events;
+    MainWindow m_window{m_state, m_events};
+    platform::QtUserInterface m_ui{&m_window};
+    QtWindowDialogs m_windowDialogs{m_ui, &m_window};
+    QtSoundDialogs m_soundDialogs{&m_window};
+    QtEncodingDialogs m_encodingDialogs{&m_window};
+    QtCompressDialogs m_compressDialogs{&m_window};
+    QtBuildDialogs m_buildDialogs{m_ui, &m_window};
+    QtHousekeepingDialogs m_housekeepingDialogs{&m_window};
     platform::QtLongOperation m_downloadWindow;
-    QtLipSyncDialogs m_lipSyncDialogs{m_compressDialogs};
-    QtPlaybackDialogs m_playbackDialogs;
+    QtLipSyncDialogs m_lipSyncDialogs{m_compressDialogs, &m_window};
+    QtPlaybackDialogs m_playbackDialogs{&m_window};
     QtWavePlayer m_player;
     BuilderApplication m_builder;
-    MainWindow m_window;
 };

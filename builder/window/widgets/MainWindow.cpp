@@ -3,7 +3,6 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/SoundListRows.h"
 #include "builder/document/widgets/SoundListView.h"
-#include "builder/window/BuilderApplication.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/DescriptionText.h"
 #include "builder/window/MainLayout.h"
@@ -107,7 +106,8 @@ QIcon toolIcon(const BuilderCommand& command)
 
 }  // namespace
 
-MainWindow::MainWindow(BuilderState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+MainWindow::MainWindow(BuilderState& state, WindowEvents& events, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_events(events)
 {
     // The pictures live in this static library, which nothing else would make the linker keep.
     Q_INIT_RESOURCE(toolbar_icons);
@@ -152,34 +152,21 @@ void MainWindow::createControls()
     frames->addWidget(m_fraSound);
     setCentralWidget(central);
 
-    connect(m_fileList, &SoundListView::soundCheckClicked, this, [this](int index, bool checked) {
-        if (m_application)
-            m_application->soundCheckClicked(index, checked);
-    });
-    connect(m_fileList, &SoundListView::moveSelectionUpRequested, this, [this] {
-        if (m_application)
-            m_application->moveSelection(-1);
-    });
-    connect(m_fileList, &SoundListView::moveSelectionDownRequested, this, [this] {
-        if (m_application)
-            m_application->moveSelection(1);
-    });
-    connect(m_fileList, &SoundListView::checkToggleRequested, this, [this] {
-        if (m_application)
-            m_application->toggleSelectedChecks();
-    });
-    connect(m_fileList, &SoundListView::listDoubleClicked, this, [this] {
-        if (m_application)
-            m_application->listDoubleClicked();
-    });
+    connect(m_fileList, &SoundListView::soundCheckClicked, &m_events, &WindowEvents::soundCheckClicked);
+    connect(m_fileList, &SoundListView::moveSelectionUpRequested, &m_events,
+            [this] { Q_EMIT m_events.moveSelectionRequested(-1); });
+    connect(m_fileList, &SoundListView::moveSelectionDownRequested, &m_events,
+            [this] { Q_EMIT m_events.moveSelectionRequested(1); });
+    connect(m_fileList, &SoundListView::checkToggleRequested, &m_events, &WindowEvents::checkToggleRequested);
+    connect(m_fileList, &SoundListView::listDoubleClicked, &m_events, &WindowEvents::listDoubleClicked);
     connect(m_fileList, &SoundListView::popupMenuRequested, this, [this](const QPoint& at) { m_popup->popup(at); });
     connect(m_txtProject, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_application && !m_fillingProject)
-            m_application->projectTextChanged(boxText(m_txtProject));
+        if (!m_fillingProject)
+            Q_EMIT m_events.projectTextChanged(boxText(m_txtProject));
     });
     connect(m_txtSound, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_application && m_soundTag)
-            m_application->soundTextChanged(boxText(m_txtSound));
+        if (m_soundTag)
+            Q_EMIT m_events.soundTextChanged(boxText(m_txtSound));
     });
     m_txtProject->installEventFilter(this);
     m_txtSound->installEventFilter(this);
@@ -210,8 +197,7 @@ void MainWindow::createCommands()
         action->setIcon(toolIcon(command));
         action->setShortcuts(platform::commandKeys(command.shortcut));
         connect(action, &QAction::triggered, this, [this, name = command.name] {
-            if (m_application)
-                m_application->runCommand(name);
+            Q_EMIT m_events.commandTriggered(name);
             // A dropped click on a view tool must not leave its check mark moved.
             restoreChecks();
         });
@@ -278,7 +264,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_application && !m_application->requestClose()) {
+    bool mayClose = true;
+    Q_EMIT m_events.closeRequested(&mayClose);
+    if (!mayClose) {
         event->ignore();
         return;
     }
@@ -295,11 +283,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_application && (watched == m_txtProject || watched == m_txtSound)) {
+    if (watched == m_txtProject || watched == m_txtSound) {
         if (event->type() == QEvent::FocusIn)
-            m_application->descriptionFocusChanged(true);
+            Q_EMIT m_events.descriptionFocusChanged(true);
         else if (event->type() == QEvent::FocusOut)
-            m_application->descriptionFocusChanged(false);
+            Q_EMIT m_events.descriptionFocusChanged(false);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "builder/document/BuilderView.h"
-#include "builder/window/BuilderApplication.h"
+#include "builder/window/WindowEvents.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 
 class QAction;
 class QActionGroup;
@@ -24,12 +23,9 @@ class MainWindow : public QMainWindow, public BuilderView {
     Q_OBJECT
 
 public:
-    // The sound list draws the sounds of `state`.
-    explicit MainWindow(BuilderState& state, QWidget* parent = nullptr);
+    // The sound list draws the sounds of `state`; every user event is reported to `events`.
+    MainWindow(BuilderState& state, WindowEvents& events, QWidget* parent = nullptr);
     ~MainWindow() override;
-
-    // The application that receives the window's events; until then they go nowhere.
-    void setApplication(BuilderApplication* application) { m_application = application; }
 
     // The one action of a command, shared by its menu, toolbar and pop-up appearances.
     QAction* action(const QString& name) const { return m_actions.value(name); }
@@ -87,7 +83,7 @@ private:
     void restoreChecks();
 
     BuilderState& m_state;
-    QPointer<BuilderApplication> m_application;
+    WindowEvents& m_events;
 
     QHash<QString, QAction*> m_actions;
     QHash<QString, bool> m_checked;

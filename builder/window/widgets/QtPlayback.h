@@ -31,7 +31,7 @@ inline const QString kNoSoundOutput =
 // `frmPlaying` and `frmWantToCompress`, modal over their owner.
 class QtPlaybackDialogs : public PlaybackDialogs {
 public:
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    explicit QtPlaybackDialogs(QWidget* owner = nullptr) : m_owner(owner) {}
 
     CompressFirstAnswer wantToCompress(const QString& text) override;
     void runPlayer(const QString& caption, PlayerSession& session) override;

@@ -9,12 +9,10 @@ namespace platform {
 class UserInterface;
 }
 
-// The window's dialogs as Qt shows them, modal over their owner (the main window, once it exists).
+// The window's dialogs as Qt shows them, modal over their owner (the main window).
 class QtWindowDialogs : public WindowDialogs {
 public:
-    explicit QtWindowDialogs(platform::UserInterface& ui) : m_ui(ui) {}
-
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    explicit QtWindowDialogs(platform::UserInterface& ui, QWidget* owner = nullptr) : m_ui(ui), m_owner(owner) {}
 
     OptionsDialogResult options(const OptionsDialogInput& input) override;
     void about() override;

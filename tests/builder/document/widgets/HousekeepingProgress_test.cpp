@@ -14,8 +14,7 @@ namespace {
 TEST(HousekeepingProgressWindow, ShowsTheLatestStatusAndHidesTheBarWhenTheAmountIsUnknown)
 {
     QMainWindow owner;
-    QtHousekeepingDialogs dialogs;
-    dialogs.setOwner(&owner);
+    QtHousekeepingDialogs dialogs(&owner);
     EXPECT_EQ(dialogs.progressWindow(), nullptr);
 
     platform::LongOperationMonitor& progress = dialogs.checkProgress();

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,11 +44,9 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         m_places = builderPlacesIn(m_folder);
-        m_builder = std::make_unique<TestBuilder>(m_places);
+        m_builder = std::make_unique<TestBuilderWith<MainWindow>>(m_places);
         m_application = &m_builder->application;
-        m_window = std::make_unique<MainWindow>(m_application->state());
-        m_application->setView(*m_window);
-        m_window->setApplication(m_application);
+        m_window = &m_builder->view;
     }
 
     void TearDown() override
@@ -55,7 +54,6 @@ protected:
         // Let the window go without asking about the project.
         state().Project.markSaved();
         state().CommandBusy = kFlagFalse;
-        m_window.reset();
         m_builder.reset();
     }
 
@@ -100,8 +98,8 @@ protected:
     QTemporaryDir m_folder;
     SettingsPlaces m_places;
     BuilderState& state() { return m_application->state(); }
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<TestBuilder> m_builder;
+    QPointer<MainWindow> m_window;
+    std::unique_ptr<TestBuilderWith<MainWindow>> m_builder;
     BuilderApplication* m_application = nullptr;
 };
 

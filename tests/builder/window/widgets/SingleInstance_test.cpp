@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -208,11 +209,9 @@ protected:
         places.settingsFile = m_settings;
         places.programFolder = m_folder.path();
         places.registryFile = m_folder.filePath(QStringLiteral("registry.ini"));
-        m_builder = std::make_unique<TestBuilder>(places);
+        m_builder = std::make_unique<TestBuilderWith<MainWindow>>(places);
         m_application = &m_builder->application;
-        m_window = std::make_unique<MainWindow>(m_application->state());
-        m_application->setView(*m_window);
-        m_window->setApplication(m_application);
+        m_window = &m_builder->view;
         ASSERT_TRUE(m_application->startUp({}, m_folder.path(), m_key));
         // Connected after the application: a message it records has been handled.
         const auto* channel = m_application->findChild<platform::SingleInstance*>();
@@ -225,13 +224,12 @@ protected:
         state().Project.markSaved();
         state().CommandBusy = kFlagFalse;
         m_forwarded.reset();
-        m_window.reset();
         m_builder.reset();
     }
 
     BuilderState& state() { return m_application->state(); }
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<TestBuilder> m_builder;
+    QPointer<MainWindow> m_window;
+    std::unique_ptr<TestBuilderWith<MainWindow>> m_builder;
     BuilderApplication* m_application = nullptr;
     std::unique_ptr<QSignalSpy> m_forwarded;
 };
