@@ -56,8 +56,6 @@ struct BuilderState {
     // The run's state.
     Flag BoardLoaded = kFlagFalse;
     Flag CommandBusy = kFlagFalse;
-    Flag AbortRequested = kFlagFalse;
-    qint16 PlayCursor = 1;
     qint16 ShownSoundHandle = -1;
     qint16 TimeoutTicks = 0;
     // The common compressed rate of the sounds met while expanding sentences; 0 until the first one.

@@ -50,7 +50,6 @@ QString PrunedLog(const QString& text)
 int CompressSounds(CompressBatchContext& context, int flags)
 {
     BuilderState& state = context.state;
-    state.AbortRequested = kFlagFalse;
     platform::LongOperationMonitor& log = context.window;
     log.start(kCompressCaption);
     log.yield();

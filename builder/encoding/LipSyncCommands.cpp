@@ -79,8 +79,6 @@ platform::Status AutoSyncSound(const LipSyncCommandContext& context, platform::L
     const QString bin = syncBinFolder(context);
     QDir::setCurrent(bin);
     if (log.abortRequested())
-        state.AbortRequested = kFlagTrue;
-    if (isSet(state.AbortRequested))
         return platform::Error();
     const SoundEdit soundEdit = state.Project.noteSound(index);
     SoundEntry& sound = *soundEdit;
@@ -157,7 +155,6 @@ int AutoSyncSelected(const LipSyncCommandContext& context)
     if (!CheckSpeechSelection(context))
         return 0;
     BuilderState& state = context.state;
-    state.AbortRequested = kFlagFalse;
     platform::LongOperationMonitor& log = context.compress.compressWindow();
     log.start(kLipSyncTitle);
     log.appendLogLine(QStringLiteral("Generating sync data automatically..."));
@@ -190,9 +187,7 @@ int AutoSyncSelected(const LipSyncCommandContext& context)
         }
         if (prune)
             log.setProgress(i, last);
-        if (log.abortRequested())
-            state.AbortRequested = kFlagTrue;
-        if (isSet(state.AbortRequested)) {
+        if (log.abortRequested()) {
             log.dismiss();
             context.view().bringToFront();
             return processed;

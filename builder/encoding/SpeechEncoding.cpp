@@ -113,12 +113,7 @@ platform::Status writeResponseFile(const QString& path, const QStringList& lines
 
 }  // namespace
 
-bool AbortPending(EncodingContext& context)
-{
-    if (context.log.abortRequested())
-        context.state.AbortRequested = kFlagTrue;
-    return isSet(context.state.AbortRequested);
-}
+bool AbortPending(EncodingContext& context) { return context.log.abortRequested(); }
 
 platform::Result<int> RunBinProgram(const QString& binFolder, const QString& program, const QStringList& arguments,
                                     Flag showWindow, const QString& appendOutputTo)

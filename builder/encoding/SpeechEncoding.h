@@ -20,7 +20,7 @@ struct EncodingContext {
     QString binFolder;
 };
 
-// True once the user asked the batch to stop; the request is kept in `AbortRequested`.
+// True once the user asked the batch to stop: the long operation keeps the request until it starts again.
 bool AbortPending(EncodingContext& context);
 
 // Runs `program` of the bin folder (found as "x" or "x.exe") with the bin folder current and waits for it;

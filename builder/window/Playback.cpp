@@ -36,7 +36,6 @@ void runPlayerWindow(const PlaybackContext& context, PlayState start, const QStr
         context.ui.showError(ready.failure(), kProgramTitle, MessageIcon::Exclamation);
         return;
     }
-    context.state.PlayCursor = 1;
     PlayerSession session(context.state, context.view(), context.ui, context.player, start);
     context.dialogs.runPlayer(caption, session);
     session.close();
@@ -74,13 +73,13 @@ void PlayerSession::search(bool compressed)
 {
     const SentenceMode mode = compressed ? SentenceMode::PlayCompressed : SentenceMode::PlaySource;
     for (;;) {
-        const int index = m_builder.PlayCursor;
+        const int index = m_playCursor;
         if (index > m_builder.Project.SoundList().upperBound()) {
             m_state = PlayState::Idle;
             hide();
             return;
         }
-        m_builder.PlayCursor = qint16(index + 1);
+        m_playCursor = index + 1;
         if (!m_view.isRowSelected(index))
             continue;
         const SoundEntry& sound = m_builder.Project.SoundList()[index];

@@ -81,6 +81,8 @@ private:
     QString m_text = QStringLiteral("Playing");
     bool m_hidden = false;
     bool m_inTick = false;
+    // The next row the session looks at: it plays the selected rows from the first down.
+    int m_playCursor = 1;
     // Each started file gets a number: the end of an older one changes nothing.
     int m_play = 0;
     // A play that failed on its way, told at the next tick.

@@ -64,7 +64,6 @@ TEST_F(CompressBatchTest, ABatchOfSentencesEncodesNothingAndWaitsForOk)
     addSentence(QStringLiteral("A"));
     addSentence(QStringLiteral("B"));
     ASSERT_TRUE(writeFile(bin + QStringLiteral("/temp.mca"), "left over"));
-    state.AbortRequested = kFlagTrue;  // from an earlier batch
     view.selected = {1, 2};
 
     EXPECT_EQ(run(CompressSelectedRows), 0);
@@ -174,7 +173,7 @@ TEST_F(CompressBatchTest, AbortEndsTheBatchAtOnceWithoutCleanUpOrCount)
     EXPECT_EQ(state.Project.SoundList()[1].Version, 1);
     EXPECT_EQ(state.Project.SoundList()[2].Version, 0);
     EXPECT_TRUE(encodedLabels().isEmpty());
-    EXPECT_TRUE(isSet(state.AbortRequested));
+    EXPECT_TRUE(window.abortRequested());
     EXPECT_EQ(window.events, QStringList({"open Compressing", "close"}));
     EXPECT_FALSE(window.lines().contains(QStringLiteral("Cleaning up old files...")));
     EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/temp.mca")));

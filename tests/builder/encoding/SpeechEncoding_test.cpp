@@ -314,12 +314,11 @@ TEST_F(SpeechEncodingTest, AbortStopsBeforeTheNextStep)
     compress(index);
     EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_EQ(state.Project.SoundList()[index].Version, 0);
-    EXPECT_TRUE(isSet(state.AbortRequested));
+    EXPECT_TRUE(log.abortRequested());
 
     // Pressed while the converter runs: the encoder is never started.
     platform::RecordingLongOperation abortLater;
     abortLater.abortFromCheck(2);
-    state.AbortRequested = kFlagFalse;
     EncodingContext context{state, view, abortLater, bin};
     CompressSpeechSound(context, index);
     EXPECT_EQ(record(), QStringList{"rateconv temp.raw temp 22050 8000"});

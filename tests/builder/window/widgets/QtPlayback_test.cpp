@@ -111,7 +111,6 @@ TEST_F(QtPlaybackTest, ThePlayerWindowTicksAndHandsOnCancel)
 
     state.Project.noteSound(1)->Type = SoundSpeech;
     state.Project.noteSound(1)->SrcName = wave;
-    state.PlayCursor = 1;
     PlayerSession session(state, view, ui, player, PlayState::Play);
     QString caption;
     QString label;
