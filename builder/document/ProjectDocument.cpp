@@ -34,9 +34,20 @@ ProjectDocument& ProjectDocument::operator=(const ProjectDocument& other)
     return *this;
 }
 
+int ProjectDocument::addListener(Listener listener)
+{
+    m_listeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void ProjectDocument::removeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& listener) { return listener.first == id; });
+}
+
 void ProjectDocument::tell(ProjectChange change, int index) const
 {
-    for (const Listener& listener : m_listeners)
+    for (const auto& [id, listener] : m_listeners)
         listener(change, index);
 }
 

@@ -52,8 +52,9 @@ public:
     ProjectDocument(const ProjectDocument& other);
     ProjectDocument& operator=(const ProjectDocument& other);
 
-    // Called after every change; the list view and the enabling listen.
-    void addListener(Listener listener) { m_listeners.push_back(std::move(listener)); }
+    // Called after every change (the list view listens); the number to stop listening with.
+    int addListener(Listener listener);
+    void removeListener(int id);
 
     const SoundArray& SoundList() const { return m_sounds; }
     const InstrumentArray& InstrumentList() const { return m_instruments; }
@@ -145,5 +146,6 @@ private:
     Flag m_modified = kFlagFalse;
     Flag m_buildOutOfDate = kFlagTrue;
     qint16 m_nextHandle = 1;
-    std::vector<Listener> m_listeners;
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_lastListener = 0;
 };

@@ -120,35 +120,33 @@ QDateTime LocalFileTime(qint64 fileSeconds)
 namespace {
 
 // Renames one derived file to its computed name; true when the file now has that name.
-bool renameTo(QString& stored, const QString& wanted)
+bool renameTo(const QString& stored, const QString& wanted)
 {
     if (stored.isEmpty() || stored == wanted || !QFile::exists(stored))
         return false;
     if (QFile::exists(wanted))
         return false;  // never replace another file
-    if (!QFile::rename(stored, wanted))
-        return false;
-    stored = wanted;
-    return true;
+    return QFile::rename(stored, wanted);
 }
 
 }  // namespace
 
 void RenameDerivedFiles(BuilderState& state)
 {
+    // A sound whose files already have their names is not touched.
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
-        const SoundEdit soundEdit = state.Project.noteSound(i);
-        SoundEntry& sound = *soundEdit;
-        bool renamed = false;
+        const SoundEntry& sound = state.Project.SoundList()[i];
+        const auto rename = [&](QString SoundEntry::*name, const QString& wanted) {
+            if (renameTo(sound.*name, wanted))
+                (*state.Project.editSound(i)).*name = wanted;
+        };
         if (isSet(sound.CmpCurrent) && sound.Type != SoundSentence) {
-            renamed |= renameTo(sound.SimName, ProjectFolders::SimFileName(state, i));
+            rename(&SoundEntry::SimName, ProjectFolders::SimFileName(state, i));
             if (sound.Type == SoundMidi || sound.Type == SoundVoiceOver)
-                renamed |= renameTo(sound.LogName, ProjectFolders::LogFileName(state, i));
+                rename(&SoundEntry::LogName, ProjectFolders::LogFileName(state, i));
         }
         if (!sound.SyncName.isEmpty())
-            renamed |= renameTo(sound.SyncName, ProjectFolders::SyncFileName(state, i));
-        if (renamed)
-            state.Project.markModified();
+            rename(&SoundEntry::SyncName, ProjectFolders::SyncFileName(state, i));
     }
 }
 

@@ -229,25 +229,16 @@ void CheckSounds(BuilderState& state, BuilderView& view)
     for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
         if (!view.isRowSelected(row))
             continue;
-        const std::vector<int> unchecked = state.Project.checkSound(row);
-        view.refreshSoundRow(row);
-        for (const int other : unchecked)
-            view.refreshSoundRow(other);
+        state.Project.checkSound(row);
     }
     state.Project.markModified();
 }
 
 void UncheckSounds(BuilderState& state, BuilderView& view)
 {
-    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
-        const SoundEdit soundEdit = state.Project.noteSound(row);
-        SoundEntry& sound = *soundEdit;
-        if (view.isRowSelected(row) && isSet(sound.Checked)) {
-            sound.Checked = kFlagFalse;
-            view.refreshSoundRow(row);
-            state.Project.markModified();
-        }
-    }
+    for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row)
+        if (view.isRowSelected(row) && isSet(state.Project.SoundList()[row].Checked))
+            state.Project.editSound(row)->Checked = kFlagFalse;
 }
 
 int CompareLabels(const QString& first, const QString& second)

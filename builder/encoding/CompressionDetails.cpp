@@ -152,7 +152,6 @@ void EditCompressionDetails(const CompressionDetailsContext& context)
                 sound.CmpCurrent = kFlagFalse;
                 outdated = true;
             }
-            view.refreshSoundRow(index);
         }
     }
 

@@ -113,7 +113,6 @@ void EditVolumes(const EncodingCommandContext& context)
             window.appendLogLine(QStringLiteral("Creating simulation file for sound ") + DisplayLabel(state, index));
             window.yield();
             RecreateSimulation(state, bin, index, window);
-            view.refreshSoundRow(index);
         }
         window.dismiss();
     }

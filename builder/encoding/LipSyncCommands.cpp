@@ -111,7 +111,6 @@ platform::Status AutoSyncSound(const LipSyncCommandContext& context, platform::L
     sound.SyncName = newName;
     for (const QString& name : {kSyncProject, kSyncWave, kSyncList})
         QFile::remove(work.filePath(name));
-    context.view().refreshSoundRow(index);
     return {};
 }
 
@@ -181,7 +180,6 @@ int AutoSyncSelected(const LipSyncCommandContext& context)
                     ++processed;
                 } else if (!synced.error().isEmpty()) {
                     context.ui.showError(synced.failure(), kLipSyncTitle, MessageIcon::Exclamation);
-                    context.view().refreshSoundRow(i);
                 }
             }
         }
@@ -238,7 +236,6 @@ void EditSyncSelected(const LipSyncCommandContext& context)
             if (!hadData) {
                 sound.SyncName = target;
                 state.Project.markUnsaved();
-                context.view().refreshSoundRow(index);
             }
             state.Project.markBuildOutOfDate();
         } else {
@@ -298,10 +295,8 @@ void DeleteSyncData(const LipSyncCommandContext& context)
         return;
     state.Project.markModified();
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
-        if (state.Project.SoundList()[i].BuildSize == 1) {
+        if (state.Project.SoundList()[i].BuildSize == 1)
             state.Project.noteSound(i)->SyncName.clear();
-            context.view().refreshSoundRow(i);
-        }
     }
 }
 

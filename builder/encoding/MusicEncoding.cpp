@@ -131,7 +131,6 @@ void startAttempt(EncodingContext& context, const MusicWork& work, int index, co
 {
     BuilderState& state = context.state;
     state.Project.forgetEncoding(index);
-    context.view.refreshSoundRow(index);
     const SoundEdit soundEdit = state.Project.noteSound(index);
     SoundEntry& sound = *soundEdit;
     sound.SimName = ProjectFolders::SimFileName(state, index);
@@ -399,7 +398,6 @@ platform::Status EncodeMusicSound(EncodingContext& context, int index)
             return platform::Error();
     }
     stored.CmpCurrent = kFlagTrue;
-    context.view.refreshSoundRow(index);
     return {};
 }
 

@@ -158,7 +158,6 @@ void CompressSpeechSound(EncodingContext& context, int index)
                               + QStringLiteral("..."));
 
     state.Project.forgetEncoding(index);
-    context.view.refreshSoundRow(index);
     // Told here, after the sound's first line, rather than as a failed move of its files at the end.
     if (!MakeSoundFolders(context))
         return;
@@ -248,7 +247,6 @@ void CompressSpeechSound(EncodingContext& context, int index)
         return;
     }
     stored.CmpCurrent = kFlagTrue;
-    context.view.refreshSoundRow(index);
 }
 
 void RecreateSimulation(BuilderState& state, const QString& binFolder, int index, platform::LongOperationMonitor& log)

@@ -82,9 +82,14 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     registerWindowCommands();
     disableUnwiredCommands();
     listenToWindow(parts.events);
+    // A sound's row shows the sound as the project has it after every change.
+    m_projectListener = m_state.Project.addListener([this](ProjectChange change, int index) {
+        if (change == ProjectChange::Sound)
+            m_view->refreshSoundRow(index);
+    });
 }
 
-BuilderApplication::~BuilderApplication() = default;
+BuilderApplication::~BuilderApplication() { m_state.Project.removeListener(m_projectListener); }
 
 void BuilderApplication::registerWindowCommands()
 {
@@ -304,8 +309,7 @@ void BuilderApplication::soundCheckClicked(int index, bool checked)
         m_view->refreshSoundRow(index);
         return;
     }
-    for (int other : applySoundCheckClick(m_state, index, checked))
-        m_view->refreshSoundRow(other);
+    applySoundCheckClick(m_state, index, checked);
 }
 
 void BuilderApplication::moveSelection(int direction)

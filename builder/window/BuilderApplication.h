@@ -127,6 +127,7 @@ private:
     BuilderState& m_state;
     BuilderParts m_parts;
     BuilderView* m_view;
+    int m_projectListener = 0;
     // How the subsystems' commands reach the view.
     std::function<BuilderView&()> m_currentView = [this]() -> BuilderView& { return *m_view; };
     SettingsPlaces m_places;

@@ -58,16 +58,15 @@ bool CheckSourceChanged(BuilderState& state, int index)
 {
     if (index < 1 || index > state.Project.SoundList().upperBound())
         return false;
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
+    const SoundEntry& sound = state.Project.SoundList()[index];
     if (sound.Type != SoundSpeech || !FileExists(sound.SrcName))
         return false;
     const QDateTime modified = wholeSeconds(QFileInfo(sound.SrcName).lastModified());
     if (sound.SrcDateTime.isValid() && modified.toSecsSinceEpoch() == sound.SrcDateTime.toSecsSinceEpoch())
         return false;
-    sound.SrcDateTime = modified;
-    sound.CmpCurrent = kFlagFalse;
-    state.Project.markModified();
+    const SoundEdit changed = state.Project.editSound(index);
+    changed->SrcDateTime = modified;
+    changed->CmpCurrent = kFlagFalse;
     return true;
 }
 
@@ -82,7 +81,7 @@ void RefreshTick::run(BuilderState& state, BuilderView& view)
     if (caption != view.caption())
         view.setCaption(caption);
 
-    watchSources(state, view);
+    watchSources(state);
     describeSelection(state, view);
 }
 
@@ -108,7 +107,7 @@ void RefreshTick::enableCommands(const BuilderState& state, BuilderView& view)
     }
 }
 
-void RefreshTick::watchSources(BuilderState& state, BuilderView& view)
+void RefreshTick::watchSources(BuilderState& state)
 {
     const int upperBound = state.Project.SoundList().upperBound();
     if (upperBound == 0)
@@ -118,8 +117,7 @@ void RefreshTick::watchSources(BuilderState& state, BuilderView& view)
         if (next > upperBound)
             next = 1;
         m_cursor = qint16(next);
-        if (CheckSourceChanged(state, next))
-            view.refreshSoundRowIfShown(next);
+        CheckSourceChanged(state, next);
     }
 }
 

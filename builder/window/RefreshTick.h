@@ -35,7 +35,7 @@ public:
 
 private:
     void enableCommands(const BuilderState& state, BuilderView& view);
-    void watchSources(BuilderState& state, BuilderView& view);
+    void watchSources(BuilderState& state);
     void describeSelection(BuilderState& state, BuilderView& view);
 
     qint16 m_cursor = 0;

@@ -7,19 +7,14 @@ QList<int> applySoundCheckClick(BuilderState& state, int index, bool checked)
     QList<int> unchecked;
     if (index < 1 || index > state.Project.SoundList().upperBound())
         return unchecked;
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
-    sound.Checked = toFlag(checked);
-    state.Project.markModified();
+    state.Project.editSound(index)->Checked = toFlag(checked);
     if (!checked)
         return unchecked;
-    for (int other = 1; other <= state.Project.SoundList().upperBound(); ++other) {
-        const SoundEdit entryEdit = state.Project.noteSound(other);
-        SoundEntry& entry = *entryEdit;
-        if (other != index && entry.LabelName == sound.LabelName) {
-            if (isSet(entry.Checked))
-                unchecked.append(other);
-            entry.Checked = kFlagFalse;
+    const SoundArray& sounds = state.Project.SoundList();
+    for (int other = 1; other <= sounds.upperBound(); ++other) {
+        if (other != index && sounds[other].LabelName == sounds[index].LabelName && isSet(sounds[other].Checked)) {
+            unchecked.append(other);
+            state.Project.noteSound(other)->Checked = kFlagFalse;
         }
     }
     return unchecked;

@@ -72,6 +72,11 @@ class EncodingFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // As the builder's window does: a sound's row is redrawn whenever the project tells of a change to it.
+        state.Project.addListener([this](ProjectChange change, int index) {
+            if (change == ProjectChange::Sound)
+                view.refreshSoundRow(index);
+        });
         m_oldCurrent = QDir::currentPath();
         ASSERT_TRUE(m_folder.isValid());
         QDir(m_folder.path()).mkpath(QStringLiteral("bin"));

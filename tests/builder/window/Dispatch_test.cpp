@@ -358,8 +358,14 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
     RecordingView window;
     window.rows = 3;
     RefreshTick tick;
+    // The project tells which sound changed; the list redraws its row from that.
+    QList<int> soundsTold;
+    state.Project.addListener([&](ProjectChange change, int index) {
+        if (change == ProjectChange::Sound)
+            soundsTold << index;
+    });
     tick.run(state, window);  // 3 sounds: 1 per tick, sound 1 first
-    EXPECT_EQ(window.rowsRefreshedIfShown, QList<int>{1});
+    EXPECT_EQ(soundsTold, QList<int>{1});
     EXPECT_FALSE(isSet(state.Project.SoundList()[1].CmpCurrent));
     EXPECT_EQ(state.Project.SoundList()[1].SrcDateTime.toSecsSinceEpoch(), stamp.addSecs(60).toSecsSinceEpoch());
     EXPECT_TRUE(isSet(state.Project.ProjectModified()));
