@@ -239,6 +239,7 @@ void ProjectDocument::forgetEncoding(int index)
                 QFile::remove(old);
     sound.CmpCurrent = kFlagFalse;
     ++sound.Version;
+    markModified();
     tell(ProjectChange::Sound, index);
 }
 
@@ -307,6 +308,19 @@ void ProjectDocument::insertInstrument(int index, InstrumentEntry instrument)
 void ProjectDocument::setBuild(const BuildSettings& build)
 {
     m_build = build;
+    tell(ProjectChange::Settings);
+}
+
+void ProjectDocument::editBuild(const BuildSettings& build)
+{
+    m_build = build;
+    markUnsaved();
+    tell(ProjectChange::Settings);
+}
+
+void ProjectDocument::acceptInstrumentEdit()
+{
+    markModified();
     tell(ProjectChange::Settings);
 }
 

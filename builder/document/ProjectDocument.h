@@ -129,9 +129,14 @@ public:
     void setInstrumentChecked(int index, bool checked);
     void insertInstrument(int index, InstrumentEntry instrument);
     void setBuild(const BuildSettings& build);
+    // The user's change of the build options: the project is unsaved; the build is judged by its outputs.
+    void editBuild(const BuildSettings& build);
+    // The instrument editor closed with OK after the list changed.
+    void acceptInstrumentEdit();
     // The build notes the encoders the sounds need; the project is not edited by that.
     void noteBuildEncoders(Flag useKzl, Flag useKzw);
-    // The text shown while no project is open is no edit.
+    // Any change of the description box's text is an edit, even back to what was stored; the text shown
+    // while no project is open is none.
     void setProjectDescription(const QString& text);
 
 private:

@@ -58,8 +58,7 @@ template <typename T, typename V> bool store(T& field, V value)
 
 int AskCompressionInfo(BuilderState& state, EncodingForms& forms, int index, Flag& ask, int remaining, HeldMethod& held)
 {
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
+    SoundEntry sound = state.Project.SoundList()[index];
     if (isSet(ask)) {
         forms.compression = settingsOf(sound);
         const int openedOn = forms.compression.methodIndex;
@@ -94,14 +93,13 @@ int AskCompressionInfo(BuilderState& state, EncodingForms& forms, int index, Fla
     }
     if (!changed)
         return 0;
-    state.Project.markModified();
+    *state.Project.editSound(index) = sound;
     return 1;
 }
 
 int AskVoiceOverEncoding(BuilderState& state, EncodingForms& forms, int index, Flag& ask, int remaining)
 {
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
+    const SoundEntry& sound = state.Project.SoundList()[index];
     if (isSet(ask)) {
         forms.voiceOver = VoiceOverSettings{sound.CmpType.startsWith(QLatin1Char('4')), loopOf(sound.CmpType)};
         const EncodingAnswer answer = forms.askVoiceOver(captionOf(kVoiceOverCaption, sound), remaining > 0);
@@ -113,8 +111,7 @@ int AskVoiceOverEncoding(BuilderState& state, EncodingForms& forms, int index, F
     const QString method = VoiceOverMethodText(forms.voiceOver);
     if (method == sound.CmpType)
         return 0;
-    sound.CmpType = method;
-    state.Project.markModified();
+    state.Project.editSound(index)->CmpType = method;
     return 1;
 }
 
@@ -146,10 +143,9 @@ void EditCompressionDetails(const CompressionDetailsContext& context)
             break;
         view.setRowMark(index, result);
         if (result == 1) {
-            const SoundEdit soundEdit = state.Project.noteSound(index);
-            SoundEntry& sound = *soundEdit;
-            if (isSet(sound.CmpCurrent)) {
-                sound.CmpCurrent = kFlagFalse;
+            const SoundEdit sound = state.Project.noteSound(index);
+            if (isSet(sound->CmpCurrent)) {
+                sound->CmpCurrent = kFlagFalse;
                 outdated = true;
             }
         }

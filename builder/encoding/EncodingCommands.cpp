@@ -34,8 +34,7 @@ bool isSelectedSpeech(const BuilderState& state, const BuilderView& view, int in
 // dialog's value from one sound to the next, for the sounds that OK For All answers.
 int askVolume(const EncodingCommandContext& context, int index, bool& ask, int& volume, int remainingAfter)
 {
-    const SoundEdit soundEdit = context.state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
+    const SoundEntry& sound = context.state.Project.SoundList()[index];
     if (ask) {
         const VolumeDialogResult result = context.dialogs.volume(
             {kVolumeCaption + QStringLiteral(" - ") + captionLabel(sound), sound.Volume, remainingAfter > 0});
@@ -47,8 +46,7 @@ int askVolume(const EncodingCommandContext& context, int index, bool& ask, int& 
     }
     if (volume == sound.Volume)
         return 0;
-    sound.Volume = qint16(volume);
-    context.state.Project.markModified();
+    context.state.Project.editSound(index)->Volume = qint16(volume);
     return 1;
 }
 

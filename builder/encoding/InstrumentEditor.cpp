@@ -156,7 +156,7 @@ void InstrumentEditor::ok()
 {
     if (sameEntries(m_state.Project.InstrumentList(), m_copy))
         return;
-    m_state.Project.markModified();
+    m_state.Project.acceptInstrumentEdit();
     m_ui.message(QStringLiteral("Edit Instrument List"),
                  QStringLiteral("The instrument list has changed which may make some or all") + kCrLf
                      + QStringLiteral("of your simulation output files out-of-date."),

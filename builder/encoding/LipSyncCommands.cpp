@@ -74,22 +74,20 @@ platform::Status runUtility(const QString& bin, const QStringList& arguments, Ut
 platform::Status AutoSyncSound(const LipSyncCommandContext& context, platform::LongOperationMonitor& log, int index)
 {
     BuilderState& state = context.state;
-    state.Project.markModified();
     QDir().mkpath(ProjectFolders::EncodedFolder(state));
     const QString bin = syncBinFolder(context);
     QDir::setCurrent(bin);
     if (log.abortRequested())
         return platform::Error();
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
-    log.appendLogLine(QStringLiteral("Auto sync for file ") + sound.SrcName + QStringLiteral("..."));
+    const SoundEdit sound = state.Project.editSound(index);
+    log.appendLogLine(QStringLiteral("Auto sync for file ") + sound->SrcName + QStringLiteral("..."));
 
     const QDir work(bin);
     for (const QString& name : {kSyncProject, kSyncWave, kSyncList})
         QFile::remove(work.filePath(name));
-    if (!QFile::copy(sound.SrcName, work.filePath(kSyncWave)))
+    if (!QFile::copy(sound->SrcName, work.filePath(kSyncWave)))
         return platform::fail(
-            QStringLiteral("Error: unable to copy %1 to %2!").arg(sound.SrcName, work.filePath(kSyncWave)));
+            QStringLiteral("Error: unable to copy %1 to %2!").arg(sound->SrcName, work.filePath(kSyncWave)));
     QFile list(work.filePath(kSyncList));
     if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || list.write((kSyncWave + QStringLiteral(" \"\"") + kCrLf).toLatin1()) < 0 || !list.flush())
@@ -102,13 +100,13 @@ platform::Status AutoSyncSound(const LipSyncCommandContext& context, platform::L
         return platform::fail(kUtilityFailed);
 
     log.yield();
-    const QString oldName = sound.SyncName;
+    const QString oldName = sound->SyncName;
     const QString newName = ProjectFolders::SyncFileName(state, index);
     if (const platform::Status copied = copySyncData(work.filePath(kSyncProject), newName); !copied)
         return copied;
     if (!oldName.isEmpty() && oldName != newName)
         QFile::remove(oldName);
-    sound.SyncName = newName;
+    sound->SyncName = newName;
     for (const QString& name : {kSyncProject, kSyncWave, kSyncList})
         QFile::remove(work.filePath(name));
     return {};
@@ -215,8 +213,7 @@ void EditSyncSelected(const LipSyncCommandContext& context)
         return;
 
     BuilderState& state = context.state;
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
+    const SoundEntry& sound = state.Project.SoundList()[index];
     const QString bin = syncBinFolder(context);
     const QString project = QDir(bin).filePath(kSyncProject);
     QFile::remove(project);
@@ -233,10 +230,8 @@ void EditSyncSelected(const LipSyncCommandContext& context)
         const QString target = hadData ? sound.SyncName : ProjectFolders::SyncFileName(state, index);
         QDir().mkpath(ProjectFolders::EncodedFolder(state));
         if (const platform::Status copied = copySyncData(project, target); copied) {
-            if (!hadData) {
-                sound.SyncName = target;
-                state.Project.markUnsaved();
-            }
+            if (!hadData)
+                state.Project.editSound(index)->SyncName = target;
             state.Project.markBuildOutOfDate();
         } else {
             context.ui.showError(copied.failure(), kLipSyncTitle, MessageIcon::Exclamation);
@@ -281,10 +276,9 @@ void DeleteSyncData(const LipSyncCommandContext& context)
     BuilderState& state = context.state;
     int count = 0;
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
-        const SoundEdit soundEdit = state.Project.noteSound(i);
-        SoundEntry& sound = *soundEdit;
-        const bool marked = context.view().isRowSelected(i) && !sound.SyncName.isEmpty();
-        sound.BuildSize = marked ? 1 : 0;
+        const SoundEdit sound = state.Project.noteSound(i);
+        const bool marked = context.view().isRowSelected(i) && !sound->SyncName.isEmpty();
+        sound->BuildSize = marked ? 1 : 0;
         count += marked ? 1 : 0;
     }
     if (count == 0)
@@ -293,10 +287,9 @@ void DeleteSyncData(const LipSyncCommandContext& context)
                                     : QStringLiteral("Delete sync data for these %1 sounds?").arg(count);
     if (context.ui.message(kLipSyncTitle, text, MessageIcon::Information, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    state.Project.markModified();
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
         if (state.Project.SoundList()[i].BuildSize == 1)
-            state.Project.noteSound(i)->SyncName.clear();
+            state.Project.editSound(i)->SyncName.clear();
     }
 }
 

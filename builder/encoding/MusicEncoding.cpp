@@ -131,22 +131,21 @@ void startAttempt(EncodingContext& context, const MusicWork& work, int index, co
 {
     BuilderState& state = context.state;
     state.Project.forgetEncoding(index);
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
-    sound.SimName = ProjectFolders::SimFileName(state, index);
-    sound.LogName = ProjectFolders::LogFileName(state, index);
-    sound.CmpName = sound.LogName.chopped(3) + QStringLiteral("mca");
-    for (const QString& name : {sound.CmpName, sound.SimName, sound.LogName})
+    const SoundEdit sound = state.Project.noteSound(index);
+    sound->SimName = ProjectFolders::SimFileName(state, index);
+    sound->LogName = ProjectFolders::LogFileName(state, index);
+    sound->CmpName = sound->LogName.chopped(3) + QStringLiteral("mca");
+    for (const QString& name : {sound->CmpName, sound->SimName, sound->LogName})
         QFile::remove(name);
     for (const QString& name : workFiles)
         work.remove(name);
 }
 
-void readReport(SoundEntry& sound, const MusicReport& report)
+void readReport(const SoundEdit& sound, const MusicReport& report)
 {
-    sound.CmpSize = report.size;
-    sound.CmpSeconds = report.seconds;
-    sound.CmpBPS = report.bitsPerSecond;
+    sound->CmpSize = report.size;
+    sound->CmpSeconds = report.seconds;
+    sound->CmpBPS = report.bitsPerSecond;
 }
 
 // The first selected MIDI or voice-over sound, or 0.
@@ -348,7 +347,6 @@ platform::Status EncodeMusicSound(EncodingContext& context, int index)
     platform::LongOperationMonitor& log = context.log;
     const MusicWork work(context.binFolder, state.Settings.DosWindows, log);
     const bool midi = state.Project.SoundList()[index].Type == SoundMidi;
-    state.Project.markModified();
     QDir::setCurrent(context.binFolder);
     if (AbortPending(context))
         return platform::Error();
@@ -377,10 +375,8 @@ platform::Status EncodeMusicSound(EncodingContext& context, int index)
         !made)
         return made;
 
-    const SoundEdit storedEdit = state.Project.noteSound(index);
-
-    SoundEntry& stored = *storedEdit;
-    const platform::Result<MusicReport> report = ReadMusicReport(stored.LogName);
+    const SoundEdit stored = state.Project.noteSound(index);
+    const platform::Result<MusicReport> report = ReadMusicReport(stored->LogName);
     if (!report && !report.error().isEmpty())
         return logged(log, QStringLiteral("Error: ") + report.error());
     // A log without a report leaves the sizes at 0.
@@ -397,7 +393,7 @@ platform::Status EncodeMusicSound(EncodingContext& context, int index)
         if (counts.errors > 0)
             return platform::Error();
     }
-    stored.CmpCurrent = kFlagTrue;
+    stored->CmpCurrent = kFlagTrue;
     return {};
 }
 

@@ -150,7 +150,6 @@ void CompressSpeechSound(EncodingContext& context, int index)
     const WorkFiles work(context.binFolder, context.log);
     const Flag showWindow = state.Settings.DosWindows;
 
-    state.Project.markModified();
     QDir::setCurrent(context.binFolder);
     if (AbortPending(context))
         return;
@@ -228,48 +227,44 @@ void CompressSpeechSound(EncodingContext& context, int index)
         return;
     }
 
-    const SoundEdit storedEdit = state.Project.noteSound(index);
-
-    SoundEntry& stored = *storedEdit;
-    stored.CmpSize = report.size;
-    stored.CmpSeconds = report.seconds;
-    stored.CmpBPS = report.bitsPerSecond;
-    stored.SimName = ProjectFolders::SimFileName(state, index);
-    stored.CmpName = EncodedFileName(state, index);
-    const bool copied = decoded && work.succeeded(work.moveOut(kEncodedFile, stored.CmpName))
-                        && work.succeeded(work.moveOut(kDecodedFile, stored.SimName));
+    const SoundEdit stored = state.Project.noteSound(index);
+    stored->CmpSize = report.size;
+    stored->CmpSeconds = report.seconds;
+    stored->CmpBPS = report.bitsPerSecond;
+    stored->SimName = ProjectFolders::SimFileName(state, index);
+    stored->CmpName = EncodedFileName(state, index);
+    const bool copied = decoded && work.succeeded(work.moveOut(kEncodedFile, stored->CmpName))
+                        && work.succeeded(work.moveOut(kDecodedFile, stored->SimName));
     work.remove(kEncodedFile);
     work.remove(kDecodedFile);
     // Without both files the sound is not encoded, whatever the programs said.
     if (!copied) {
-        QFile::remove(stored.CmpName);
-        QFile::remove(stored.SimName);
+        QFile::remove(stored->CmpName);
+        QFile::remove(stored->SimName);
         return;
     }
-    stored.CmpCurrent = kFlagTrue;
+    stored->CmpCurrent = kFlagTrue;
 }
 
 void RecreateSimulation(BuilderState& state, const QString& binFolder, int index, platform::LongOperationMonitor& log)
 {
-    const SoundEdit soundEdit = state.Project.noteSound(index);
-    SoundEntry& sound = *soundEdit;
-    if (!isSet(sound.CmpCurrent))
+    if (!isSet(state.Project.SoundList()[index].CmpCurrent))
         return;
-    sound.CmpCurrent = kFlagFalse;
-    state.Project.markModified();
-    QFile::remove(sound.SimName);
-    ++sound.Version;
-    sound.SimName = ProjectFolders::SimFileName(state, index);
+    const SoundEdit sound = state.Project.editSound(index);
+    sound->CmpCurrent = kFlagFalse;
+    QFile::remove(sound->SimName);
+    ++sound->Version;
+    sound->SimName = ProjectFolders::SimFileName(state, index);
 
     const WorkFiles work(binFolder, log);
     work.remove(kEncodedFile);
-    if (!work.succeeded(ApplyVolumeFactor(sound.CmpName, work.path(kEncodedFile), sound.Volume)))
+    if (!work.succeeded(ApplyVolumeFactor(sound->CmpName, work.path(kEncodedFile), sound->Volume)))
         return;
     const bool decoded =
-        work.succeeded(runDecoder(work, EncoderFamilyOf(sound), kEncodedFile, state.Settings.DosWindows));
+        work.succeeded(runDecoder(work, EncoderFamilyOf(*sound), kEncodedFile, state.Settings.DosWindows));
     work.remove(kEncodedFile);
-    const bool copied = decoded && work.succeeded(work.moveOut(kDecodedFile, sound.SimName));
+    const bool copied = decoded && work.succeeded(work.moveOut(kDecodedFile, sound->SimName));
     work.remove(kDecodedFile);
     if (copied)
-        sound.CmpCurrent = kFlagTrue;
+        sound->CmpCurrent = kFlagTrue;
 }

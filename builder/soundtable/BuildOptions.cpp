@@ -124,8 +124,7 @@ void StoreBuildOptions(BuilderState& state, const BuildOptionsValues& values)
     store(changed, settings.NumTemplates, ParseNumber(values.templatePages));
     store(changed, settings.AlignSize, ParseNumber(values.alignSize));
     if (changed) {
-        state.Project.setBuild(settings);
-        state.Project.markUnsaved();
+        state.Project.editBuild(settings);
     }
 }
 
@@ -143,8 +142,7 @@ platform::Status TakeBuildOptions(BuilderState& state, const BuildOptionsValues&
         return {};
     if (settings.AddressSpace == kConstSpace || isSet(settings.DataRSEG)) {
         settings.AlignSize = 1;
-        state.Project.setBuild(settings);
-        state.Project.markUnsaved();
+        state.Project.editBuild(settings);
         return {};
     }
     return platform::fail(QStringLiteral("Error: align size must be an integer power of 2 between 1 and 32768"));

@@ -175,7 +175,6 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
     m_view->showCentered();
     m_encodingForms.ResetCompressionDialog();
     m_state.Project.setSoundList({});
-    m_state.Project.markSaved();
     m_state.SoundClipboard.clear();
     m_view->rebuildSoundList();
     m_view->setCaption(kProgramTitle);
@@ -350,10 +349,8 @@ void BuilderApplication::projectTextChanged(const QString& boxText)
 {
     // The stored text changes only when the box no longer shows it, so line ends the box cannot show
     // stay as read; a box edited back to the stored text leaves that text in place.
-    if (boxText != descriptionForBox(m_state.Project.ProjectDescription()))
-        m_state.Project.setProjectDescription(descriptionFromBox(boxText));
-    if (m_state.Project.hasProject())
-        m_state.Project.markModified();
+    const QString& stored = m_state.Project.ProjectDescription();
+    m_state.Project.setProjectDescription(boxText != descriptionForBox(stored) ? descriptionFromBox(boxText) : stored);
 }
 
 void BuilderApplication::soundTextChanged(const QString& boxText)
