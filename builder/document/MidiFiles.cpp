@@ -3,15 +3,11 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFile.h"
 #include "platform/LineEnd.h"
-#include "platform/UserInterface.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
-#include <optional>
-
-using platform::MessageIcon;
 
 namespace {
 
@@ -51,23 +47,21 @@ platform::Result<qint64> CheckMidiFile(const QString& path)
     return file.size();
 }
 
-bool AddMidiSound(const SoundCommandContext& context, const QString& path, Flag& askLabel, Flag several)
+platform::Status AddMidiSound(const SoundCommandContext& context, const QString& path, Flag& askLabel, Flag several)
 {
     const platform::Result<qint64> length = CheckMidiFile(path);
-    if (!length) {
-        context.ui.showError(length.failure(), kMidiFileErrorTitle, MessageIcon::Critical);
-        return false;
-    }
-    std::optional<SoundEntry> record = NewFileSound(context, SoundMidi, path);
+    if (!length)
+        return length.failure();
+    platform::Result<SoundEntry> record = NewFileSound(context.state, SoundMidi, path);
     if (!record)
-        return false;
+        return record.failure();
     record->SrcSize = qint32(std::min<qint64>(*length, std::numeric_limits<qint32>::max()));
 
     const QString label =
         FileLabel(context, path, QStringLiteral("Enter label for midi file ") + SplitPath(path, QStringLiteral("011")),
                   LabelHelpText(QStringLiteral("MID_")), several, askLabel);
     AppendLabelledSound(context.state, *record, label);
-    return true;
+    return {};
 }
 
 void AddMidiFiles(const SoundCommandContext& context)

@@ -11,9 +11,9 @@
 // missing or empty file, refused without a message; the others carry their box's title and text.
 platform::Result<qint64> CheckMidiFile(const QString& path);
 
-// Checks and appends one MIDI file; false when the file was refused. `askLabel` is cleared by the label
-// prompt's "Auto Label All"; `several` shows that button.
-bool AddMidiSound(const SoundCommandContext& context, const QString& path, Flag& askLabel, Flag several);
+// Checks and appends one MIDI file; `CheckMidiFile`'s or `TakeNextHandle`'s error when it was refused.
+// `askLabel` is cleared by the label prompt's "Auto Label All"; `several` shows that button.
+platform::Status AddMidiSound(const SoundCommandContext& context, const QString& path, Flag& askLabel, Flag several);
 
 // Command "AddMidi".
 void AddMidiFiles(const SoundCommandContext& context);

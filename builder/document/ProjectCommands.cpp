@@ -78,24 +78,26 @@ void setRecentProjectTool(BuilderView& view, int n, const QString& caption, bool
     view.setToolVisible(tool, visible);
 }
 
-bool refuseUnwritablePath(platform::UserInterface& ui, const QString& path)
+platform::Result<QByteArray> readProjectBytes(const QString& path)
 {
-    const QString message = UnwritablePathMessage(path);
-    if (message.isEmpty())
-        return false;
-    ui.message(kProgramTitle, message, MessageIcon::Critical);
-    return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::fail(file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return platform::fail(file.errorString());
+    return bytes;
 }
 
 }  // namespace
 
-QString UnwritablePathMessage(const QString& path)
+platform::Status CheckProjectPath(const QString& path)
 {
     if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
-        return QStringLiteral("The path '%1' holds a double quote or a line break, which a project file cannot "
-                              "store. Please choose or rename the file or folder.")
-            .arg(path);
-    return QString();
+        return platform::fail(QStringLiteral("The path '%1' holds a double quote or a line break, which a project "
+                                             "file cannot store. Please choose or rename the file or folder.")
+                                  .arg(path));
+    return {};
 }
 
 QString RecentProjectCaption(int n, const QString& path)
@@ -157,8 +159,10 @@ bool SaveProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
         if (chosen.isEmpty())
             return false;
         path = withProjectSuffix(chosen);
-        if (refuseUnwritablePath(ui, path))
+        if (const platform::Status storable = CheckProjectPath(path); !storable) {
+            ui.showError(storable.failure(), kProgramTitle);
             return false;
+        }
         // The derived files stay in the old project's folders: every sound must be encoded again.
         if (path != state.Project.ProjectPath()) {
             movedSounds = state.Project.SoundList();
@@ -228,23 +232,16 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     }
 
     BusyPointer busy(view);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::Result<QByteArray> bytes = readProjectBytes(path);
+    if (!bytes) {
         busy.release();
-        ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
+        ui.message(kLoadTitle, kLoadError + kCrLf + bytes.error(), MessageIcon::Critical);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        busy.release();
-        ui.message(kLoadTitle, kLoadError + kCrLf + file.errorString(), MessageIcon::Critical);
-        return false;
-    }
-    file.close();
 
     // The file is read into fresh records; the open project is replaced only when all of it was read, so
     // a half-read project can never be saved over a good file.
-    ProjectReadResult read = ReadProjectFile(bytes, path, state.VersionText);
+    ProjectReadResult read = ReadProjectFile(*bytes, path, state.VersionText);
     if (ReadOtherVersion(read)) {
         busy.release();
         ui.message(kProjectErrorTitle, kVersionWarning, MessageIcon::Critical);
@@ -281,8 +278,10 @@ void NewProject(BuilderState& state, platform::UserInterface& ui, BuilderView& v
     if (answer.isEmpty() || answer.first().isEmpty())
         return;
     const QString chosen = withProjectSuffix(answer.first());
-    if (refuseUnwritablePath(ui, chosen))
+    if (const platform::Status storable = CheckProjectPath(chosen); !storable) {
+        ui.showError(storable.failure(), kProgramTitle);
         return;
+    }
     if (FileExists(chosen)
         && ui.message(kProgramTitle, kReplaceQuestion, MessageIcon::Exclamation, MessageButtons::OkCancel)
                == MessageAnswer::Cancel)

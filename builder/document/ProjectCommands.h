@@ -48,8 +48,8 @@ void AddRecentProject(BuilderState& state, BuilderView& view, const QString& pat
 QString RecentProjectCaption(int n, const QString& path);
 
 // A path that cannot stand on one line of the project file (a double quote or a line break in it) is
-// refused where it enters; this is the message to show then, else the empty text.
-QString UnwritablePathMessage(const QString& path);
+// refused where it enters, with the error this gives.
+platform::Status CheckProjectPath(const QString& path);
 
 // What the File commands run with.
 struct ProjectCommandContext {

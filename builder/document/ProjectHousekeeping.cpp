@@ -48,24 +48,22 @@ SoundEdit changeSource(BuilderState& state, int index)
     return sound;
 }
 
-// Takes a source wave's rate, size and time for sound `index`; false when the file was refused.
-bool takeSource(BuilderState& state, platform::UserInterface& ui, int index, const QString& path)
+// Takes a source wave's rate, size and time for sound `index`; the wave check's error when the file was
+// refused.
+platform::Status takeSource(BuilderState& state, int index, const QString& path)
 {
     Flag found = kFlagFalse;
     qint32 rate = 0;
     qint32 samples = 0;
     const bool voiceOver = state.Project.SoundList()[index].Type == SoundVoiceOver;
-    const platform::Status check = CheckWaveFile(path, found, rate, samples, toFlag(voiceOver));
-    if (!check) {
-        ShowWaveCheckError(ui, check);
-        return false;
-    }
+    if (const platform::Status check = CheckWaveFile(path, found, rate, samples, toFlag(voiceOver)); !check)
+        return check;
     const SoundEdit sound = changeSource(state, index);
     sound->SrcName = path;
     sound->SrcSampleRate = rate;
     sound->SrcSize = samples;
     sound->SrcDateTime = SourceFileTime(path);
-    return true;
+    return {};
 }
 
 QString waveErrorText(const QString& source)
@@ -215,8 +213,10 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         }
         if (!browseFolder.isEmpty()) {
             const QString candidate = browseFolder + u'/' + fileNameOf(sound.SrcName);
-            if (takeSource(state, ui, i, candidate))
+            const platform::Status taken = takeSource(state, i, candidate);
+            if (taken)
                 continue;
+            ShowWaveCheckError(ui, taken);
             // A refused candidate was told in a box.
             userAsked = true;
         }
@@ -240,7 +240,9 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
             const QStringList chosen = ui.openFiles(request);
             if (chosen.isEmpty() || chosen.first().isEmpty())
                 continue;
-            if (takeSource(state, ui, i, chosen.first())) {
+            const platform::Status taken = takeSource(state, i, chosen.first());
+            ShowWaveCheckError(ui, taken);
+            if (taken) {
                 state.Settings.LastWavPath = SplitPath(chosen.first(), u"100"_s);
                 browseFolder = state.Settings.LastWavPath;
                 repaired = true;
@@ -426,41 +428,30 @@ bool sameFile(const QString& one, const QString& other)
 
 // Puts a copy of a file in place of another, with the source's modification time so that a sound that
 // moves to the copy stays current. The target is replaced only by a whole copy: until then it stays as it was.
-bool copyKeepingTime(const QString& source, const QString& target, QString& error)
+// The error is the system's reason.
+platform::Status copyKeepingTime(const QString& source, const QString& target)
 {
     QFile from(source);
-    if (!from.open(QIODevice::ReadOnly)) {
-        error = from.errorString();
-        return false;
-    }
+    if (!from.open(QIODevice::ReadOnly))
+        return platform::fail(from.errorString());
     platform::SaveFile copy(target);
-    if (!copy.open()) {
-        error = copy.errorString();
-        return false;
-    }
+    if (!copy.open())
+        return platform::fail(copy.errorString());
     constexpr qint64 kBlock = 1 << 20;
     while (!from.atEnd()) {
         const QByteArray block = from.read(kBlock);
-        if (block.isEmpty() && from.error() != QFileDevice::NoError) {
-            error = from.errorString();
-            return false;
-        }
-        if (!copy.write(block)) {
-            error = copy.errorString();
-            return false;
-        }
+        if (block.isEmpty() && from.error() != QFileDevice::NoError)
+            return platform::fail(from.errorString());
+        if (!copy.write(block))
+            return platform::fail(copy.errorString());
     }
-    if (!copy.commit()) {
-        error = copy.errorString();
-        return false;
-    }
+    if (!copy.commit())
+        return platform::fail(copy.errorString());
     QFile copied(target);
     if (!copied.open(QIODevice::ReadWrite)
-        || !copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime)) {
-        error = copied.errorString();
-        return false;
-    }
-    return true;
+        || !copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime))
+        return platform::fail(copied.errorString());
+    return {};
 }
 
 }  // namespace
@@ -625,10 +616,9 @@ void CopyWaveFiles(BuilderState& state, platform::UserInterface& ui, Housekeepin
         const QString copy = targetOf(sound);
         // A source that already is its target is left alone: copying a file over itself would lose it.
         if (!copied.contains(name) && !sameFile(sound.SrcName, copy)) {
-            QString error;
-            if (!copyKeepingTime(sound.SrcName, copy, error)) {
+            if (const platform::Status done = copyKeepingTime(sound.SrcName, copy); !done) {
                 ui.message(kProgramTitle,
-                           u"Error: unable to copy "_s + sound.SrcName + u" to "_s + copy + kCrLf + error,
+                           u"Error: unable to copy "_s + sound.SrcName + u" to "_s + copy + kCrLf + done.error(),
                            MessageIcon::Exclamation);
                 return;
             }

@@ -35,12 +35,11 @@ const QString kSoundWaveFilter = QStringLiteral("Wave files (*.[Ww][Aa][Vv])");
 const QString kSentenceMethod = QStringLiteral("0");
 constexpr qint16 kFileSoundVolume = 100;
 
-bool refuseWithoutProject(const SoundCommandContext& context)
+platform::Status requireProject(const BuilderState& state)
 {
-    if (context.state.Project.hasProject())
-        return false;
-    context.ui.message(kProgramTitle, kNoProjectText, MessageIcon::Exclamation);
-    return true;
+    if (state.Project.hasProject())
+        return {};
+    return platform::fail(kNoProjectText);
 }
 
 }  // namespace
@@ -64,7 +63,7 @@ platform::Result<qint32> TakeNextHandle(BuilderState& state)
 {
     const std::optional<qint32> handle = state.Project.takeNextHandle();
     if (!handle)
-        return platform::fail(kNoHandleText);
+        return platform::Error{kNoHandleText, kProgramTitle, kNoHandleLeft};
     return *handle;
 }
 
@@ -145,13 +144,11 @@ void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QS
     RenameDerivedFiles(state);
 }
 
-std::optional<SoundEntry> NewFileSound(const SoundCommandContext& context, SoundType type, const QString& path)
+platform::Result<SoundEntry> NewFileSound(BuilderState& state, SoundType type, const QString& path)
 {
-    const platform::Result<qint32> handle = TakeNextHandle(context.state);
-    if (!handle) {
-        context.ui.showError(handle.failure(), kProgramTitle, MessageIcon::Exclamation);
-        return std::nullopt;
-    }
+    const platform::Result<qint32> handle = TakeNextHandle(state);
+    if (!handle)
+        return handle.failure();
     SoundEntry record;
     record.Handle = *handle;
     record.Type = type;
@@ -163,8 +160,10 @@ std::optional<SoundEntry> NewFileSound(const SoundCommandContext& context, Sound
 
 void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
 {
-    if (refuseWithoutProject(context))
+    if (const platform::Status project = requireProject(context.state); !project) {
+        context.ui.showError(project.failure(), kProgramTitle, MessageIcon::Exclamation);
         return;
+    }
     BuilderState& state = context.state;
     const int before = state.Project.SoundList().upperBound();
 
@@ -182,8 +181,13 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
     const Flag several = toFlag(files.size() > 1);
     state.Settings.LastWavPath = SplitPath(files.first(), QStringLiteral("100"));
     for (const QString& file : files) {
-        if (!road.addFile(file, several))
+        if (const platform::Status added = road.addFile(file, several); !added) {
+            // A refused file is an error; a project out of Handles only a warning.
+            context.ui.showError(added.failure(), kProgramTitle,
+                                 added.failure().code == kNoHandleLeft ? MessageIcon::Exclamation
+                                                                       : MessageIcon::Critical);
             break;
+        }
     }
 
     // The hourglass only once the prompts are over: it would hide that they wait for the user.
@@ -205,8 +209,10 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
 
 bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence)
 {
-    if (refuseWithoutProject(context))
+    if (const platform::Status project = requireProject(context.state); !project) {
+        context.ui.showError(project.failure(), kProgramTitle, MessageIcon::Exclamation);
         return false;
+    }
     BuilderState& state = context.state;
     QString chosen = label;
     if (chosen.isEmpty()) {
@@ -244,31 +250,29 @@ bool AddNewSentence(const SoundCommandContext& context, const QString& label, co
     return true;
 }
 
-bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
-                 Flag several, Flag voiceOver)
+platform::Status AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
+                             Flag several, Flag voiceOver)
 {
     Flag found = kFlagFalse;
     qint32 rate = 0;
     qint32 samples = 0;
-    const platform::Status check = CheckWaveFile(path, found, rate, samples, voiceOver);
-    if (!check) {
-        ShowWaveCheckError(context.ui, check);
-        return false;
-    }
+    if (const platform::Status check = CheckWaveFile(path, found, rate, samples, voiceOver); !check)
+        return check;
 
-    std::optional<SoundEntry> record = NewFileSound(context, isSet(voiceOver) ? SoundVoiceOver : SoundSpeech, path);
+    platform::Result<SoundEntry> record =
+        NewFileSound(context.state, isSet(voiceOver) ? SoundVoiceOver : SoundSpeech, path);
     if (!record)
-        return false;
+        return record.failure();
     record->SrcSampleRate = rate;
     record->SrcSize = samples;
 
     const QString fileName = SplitPath(path, QStringLiteral("011"));
     if (!context.encoding.chooseEncoding(*record, fileName, isSet(several), askEncoding))
-        return false;
+        return platform::Error();
 
     const QString label = FileLabel(context, path, kWaveLabelPrompt + fileName, kSoundLabelHelp, several, askLabel);
     AppendLabelledSound(context.state, *record, label);
-    return true;
+    return {};
 }
 
 void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver)

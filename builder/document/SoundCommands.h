@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace platform {
 class UserInterface;
@@ -43,8 +42,12 @@ QString LabelHelpText(const QString& prefix);
 // The help text for wave files and sentences.
 extern const QString kSoundLabelHelp;
 
+// The code of the error of a project that has no Handle left: its box is a warning, where a refused file's
+// is an error.
+constexpr int kNoHandleLeft = 1;
+
 // The next free Handle, moving `NextHandle` on. When the 16-bit counter has no Handle left, the error
-// says so: a larger Handle would make the project unreadable.
+// (`kNoHandleLeft`) says so: a larger Handle would make the project unreadable.
 platform::Result<qint32> TakeNextHandle(BuilderState& state);
 
 // Gives sound `index` the label with its place among equal labels.
@@ -64,22 +67,25 @@ QString FileLabel(const SoundCommandContext& context, const QString& path, const
                   Flag several, Flag& askLabel);
 // Appends `record` labelled `label`, checked when it is the first of its label, and renames the derived files.
 void AppendLabelledSound(BuilderState& state, const SoundEntry& record, const QString& label);
-// A new sound of `type` from the file at `path`, at full volume, with the next Handle; nothing, after the box
-// that says why, when no Handle is left.
-std::optional<SoundEntry> NewFileSound(const SoundCommandContext& context, SoundType type, const QString& path);
+// A new sound of `type` from the file at `path`, at full volume, with the next Handle; `TakeNextHandle`'s
+// error when no Handle is left.
+platform::Result<SoundEntry> NewFileSound(BuilderState& state, SoundType type, const QString& path);
 // Unselects every row of the list, also when the view has not been rebuilt yet.
 void UnselectAllRows(const BuilderState& state, BuilderView& view);
 
 // What an add of several files (wave, voice-over or MIDI files) asks its road for: the open dialog's title and
-// filter, and the add of one chosen file (`several` when more than one was chosen), false to end the batch.
+// filter, and the add of one chosen file (`several` when more than one was chosen), whose error ends the
+// batch: a refused file's error carries its box's title and text, a cancelled prompt's or a missing file's
+// none.
 struct FileAddRoad {
     QString title;
     QString filter;
-    std::function<bool(const QString& path, Flag several)> addFile;
+    std::function<platform::Status(const QString& path, Flag several)> addFile;
 };
 // The add of several files: refused without a project; the files chosen in the open dialog at `LastWavPath`,
-// which becomes their folder; each added in turn until the first the road refuses; the list rebuilt with
-// exactly the new rows selected when it held sounds before; the project modified only when a sound was added.
+// which becomes their folder; each added in turn until the first the road refuses, whose error is shown; the
+// list rebuilt with exactly the new rows selected when it held sounds before; the project modified only when
+// a sound was added.
 void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road);
 
 // Asks for a label until a valid one or Cancel; Cancel gives the empty label. `answer` receives the
@@ -91,10 +97,11 @@ QString AskLabel(platform::UserInterface& ui, SoundDialogs& dialogs, const Label
 bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence);
 // Commands "Add" (voiceOver false) and "AddVoiceOver" (true).
 void AddWaveFiles(const SoundCommandContext& context, Flag voiceOver);
-// One file of an add: true when it became a sound. `askEncoding` and `askLabel` carry the batch's "for
-// all" answers; `several` shows the prompts' "for all" buttons.
-bool AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
-                 Flag several, Flag voiceOver);
+// One file of an add: done when it became a sound, else the wave check's or `TakeNextHandle`'s error, or an
+// error without text when the compression dialog was cancelled. `askEncoding` and `askLabel` carry the
+// batch's "for all" answers; `several` shows the prompts' "for all" buttons.
+platform::Status AddWaveFile(const SoundCommandContext& context, const QString& path, Flag& askEncoding, Flag& askLabel,
+                             Flag several, Flag voiceOver);
 // Command "Remove".
 void RemoveSounds(const SoundCommandContext& context);
 

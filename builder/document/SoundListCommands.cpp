@@ -139,16 +139,13 @@ void CutSounds(const SoundCommandContext& context)
     RenameDerivedFiles(state);
 }
 
-bool InsertSound(const SoundCommandContext& context, int clipIndex, int position)
+platform::Status InsertSound(BuilderState& state, int clipIndex, int position)
 {
-    BuilderState& state = context.state;
     SoundEntry& record = state.SoundClipboard[clipIndex];
     if (handleInUse(state, record.Handle)) {
         const platform::Result<qint32> handle = TakeNextHandle(state);
-        if (!handle) {
-            context.ui.showError(handle.failure(), kProgramTitle, platform::MessageIcon::Exclamation);
-            return false;
-        }
+        if (!handle)
+            return handle.failure();
         record.Handle = *handle;
         record.Version = 0;
         record.Checked = kFlagFalse;
@@ -175,22 +172,23 @@ bool InsertSound(const SoundCommandContext& context, int clipIndex, int position
     }
     // Each pasted sound gets a lip-sync file of its own; the clipboard keeps naming the original, so a
     // second paste still finds it after the first copy was renamed.
+    bool syncCopied = true;
     if (!record.SyncName.isEmpty()) {
         pasted.SyncName.clear();
         if (FileExists(record.SyncName)) {
             ProjectFolders::CreateProjectFolders(state);
             const QString copy = freeCopiedSyncName(state, pasted);
-            if (QFile::copy(record.SyncName, copy))
+            syncCopied = QFile::copy(record.SyncName, copy);
+            if (syncCopied)
                 pasted.SyncName = copy;
-            else
-                context.ui.message(kProgramTitle,
-                                   kSyncCopyFailed.arg(QLatin1Char('\'') + record.LabelName + QLatin1Char('\'')),
-                                   platform::MessageIcon::Exclamation);
         }
     }
 
     state.Project.insertLabelledSound(position, pasted);
-    return true;
+    if (!syncCopied)
+        return platform::Error{kSyncCopyFailed.arg(QLatin1Char('\'') + record.LabelName + QLatin1Char('\'')),
+                               kProgramTitle, kPastedWithoutSync};
+    return {};
 }
 
 void PasteSounds(const SoundCommandContext& context)
@@ -209,7 +207,10 @@ void PasteSounds(const SoundCommandContext& context)
         position = count + 1;
     int pasted = 0;
     for (int i = 1; i <= state.SoundClipboard.upperBound(); ++i) {
-        if (!InsertSound(context, i, position + i - 1))
+        const platform::Status inserted = InsertSound(state, i, position + i - 1);
+        if (!inserted)
+            context.ui.showError(inserted.failure(), kProgramTitle, platform::MessageIcon::Exclamation);
+        if (!inserted && inserted.failure().code != kPastedWithoutSync)
             break;
         ++pasted;
     }

@@ -3,6 +3,7 @@
 #include "builder/document/BuilderState.h"
 #include "builder/document/SoundCommands.h"
 #include "platform/Commands.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -16,9 +17,13 @@ class BuilderView;
 void CopySounds(const SoundCommandContext& context);
 void CutSounds(const SoundCommandContext& context);
 void PasteSounds(const SoundCommandContext& context);
+// The code of `InsertSound`'s error when the sound was inserted but its lip-sync data could not be copied.
+constexpr int kPastedWithoutSync = 2;
+
 // Inserts a copy of clipboard record `clipIndex` at `position` (1 .. sounds + 1). A record whose Handle the
-// project already uses becomes a new sound. False when no Handle was left for it.
-bool InsertSound(const SoundCommandContext& context, int clipIndex, int position);
+// project already uses becomes a new sound. `TakeNextHandle`'s error when no Handle was left for it, and
+// nothing inserted; an error `kPastedWithoutSync` when the sound went in without its lip-sync data.
+platform::Status InsertSound(BuilderState& state, int clipIndex, int position);
 
 // Commands "Check" and "Uncheck".
 void CheckSounds(BuilderState& state, BuilderView& view);

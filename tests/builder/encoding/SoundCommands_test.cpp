@@ -11,6 +11,7 @@
 #include "support/WaveFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -426,6 +427,52 @@ TEST_F(SoundCommandsTest, NothingIsAddedWithoutAProject)
     }
     EXPECT_EQ(m_ui.calls().size(), 2u);  // no file dialog
     EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
+}
+
+TEST_F(SoundCommandsTest, AnAddShowsARefusedFileAsAnErrorAndTheLastHandleAsAWarning)
+{
+    const QString stereo = m_folder.filePath(QStringLiteral("stereo.wav"));
+    ASSERT_TRUE(writeWave(stereo, 22050, 4, 2));
+    const QString tune = m_folder.filePath(QStringLiteral("tune.mid"));
+    {
+        QFile file(tune);
+        const QByteArray header("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\0", 22);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(header) == header.size());
+    }
+    struct Row {
+        const char* name;
+        QString file;
+        bool midi;
+        bool handlesLeft;  // rows without come last: the counter only moves on
+        QString title;
+        QString textStart;
+        MessageIcon icon;
+    };
+    const QString noHandle = QStringLiteral("This project holds as many sounds as it can ever number");
+    const Row rows[] = {
+        {"wave refused by the check", stereo, false, true, QStringLiteral("Wrong Wav file format"),
+         QStringLiteral("The file 'stereo.wav' does not have the right format"), MessageIcon::Critical},
+        {"wave without a Handle", wave(QStringLiteral("a.wav")), false, false, kProgramTitle, noHandle,
+         MessageIcon::Exclamation},
+        {"MIDI file without a Handle", tune, true, false, kProgramTitle, noHandle, MessageIcon::Exclamation},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.handlesLeft)
+            m_state.Project.noteHandleTaken(32766);
+        m_ui.clear();
+        m_ui.answerOpenFiles({row.file});
+        if (row.midi)
+            AddMidiFiles(context());
+        else
+            AddWaveFiles(context(), kFlagFalse);
+        EXPECT_TRUE(m_state.Project.SoundList().isEmpty());
+        const auto messages = m_ui.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, row.title);
+        EXPECT_TRUE(messages[0].text.startsWith(row.textStart)) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].icon, row.icon);
+    }
 }
 
 TEST_F(SoundCommandsTest, AnAddIsRefusedWhenNoHandleIsLeft)

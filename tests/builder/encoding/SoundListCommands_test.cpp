@@ -302,6 +302,36 @@ TEST_F(SoundListCommandsTest, AFailedLipSyncCopyIsReported)
                                                       "pasted sound has no lip-sync data."));
 }
 
+TEST_F(SoundListCommandsTest, APasteGoesOnPastALostLipSyncCopyAndStopsWhenNoHandleIsLeft)
+{
+    giveSync(addSound(QStringLiteral("HELLO")), "talk");
+    addSound(QStringLiteral("BYE"));
+    select({1, 2});
+    CopySounds(context());
+
+    openProject(m_second);
+    QDir(ProjectFolders::EncodedFolder(m_state)).removeRecursively();
+    ASSERT_TRUE(writeListFile(ProjectFolders::EncodedFolder(m_state), "in the way"));
+    PasteSounds(context());
+    EXPECT_EQ(labels(), (QStringList{"'HELLO'", "'BYE'"}));
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].title, kProgramTitle);
+    EXPECT_EQ(m_ui.messages()[0].icon, platform::MessageIcon::Exclamation);
+
+    // Both Handles are taken now: the next paste needs new ones, and there are none.
+    m_ui.clear();
+    m_state.Project.noteHandleTaken(32766);
+    m_state.Project.markSaved();
+    PasteSounds(context());
+    EXPECT_EQ(labels(), (QStringList{"'HELLO'", "'BYE'"}));
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].title, kProgramTitle);
+    EXPECT_TRUE(
+        m_ui.messages()[0].text.startsWith(QStringLiteral("This project holds as many sounds as it can ever number")));
+    EXPECT_EQ(m_ui.messages()[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_FALSE(isSet(m_state.Project.ProjectModified()));
+}
+
 TEST_F(SoundListCommandsTest, CheckingLeavesOneCheckedSoundPerLabel)
 {
     for (const char* label : {"A", "B", "A", "A"})
