@@ -1,6 +1,7 @@
 #include "builder/document/ProjectDocument.h"
 
 #include <QFile>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -131,6 +132,7 @@ int ProjectDocument::appendLabelledSound(SoundEntry sound, const QString& label)
     const int index = m_sounds.upperBound();
     setLabel(index, label);
     m_sounds[index].Checked = firstOfItsLabel(index);
+    markModified();
     tell(ProjectChange::SoundList);
     return index;
 }
@@ -143,6 +145,7 @@ void ProjectDocument::insertLabelledSound(int index, SoundEntry sound)
     for (int other = 1; other <= m_sounds.upperBound() && isSet(inserted.Checked); ++other)
         if (other != index && m_sounds[other].LabelName == inserted.LabelName && isSet(m_sounds[other].Checked))
             inserted.Checked = kFlagFalse;
+    markModified();
     tell(ProjectChange::SoundList);
 }
 
@@ -190,6 +193,7 @@ void ProjectDocument::removeSound(int index)
     const SoundEntry& sound = m_sounds[index];
     releaseLabel(index, sound.LabelName, sound.SubLabel);
     m_sounds.remove(index);
+    markModified();
     tell(ProjectChange::SoundList);
 }
 
@@ -251,7 +255,10 @@ void ProjectDocument::clearVisits()
 
 void ProjectDocument::removeMarkedSounds(const std::vector<bool>& marked)
 {
+    if (std::find(marked.begin(), marked.end(), true) == marked.end())
+        return;
     m_sounds.removeMarked(marked);
+    markModified();
     tell(ProjectChange::SoundList);
 }
 
@@ -264,6 +271,13 @@ void ProjectDocument::swapSounds(int first, int second)
 void ProjectDocument::setSoundList(SoundArray sounds)
 {
     m_sounds = std::move(sounds);
+    tell(ProjectChange::SoundList);
+}
+
+void ProjectDocument::editSoundList(SoundArray sounds)
+{
+    m_sounds = std::move(sounds);
+    markModified();
     tell(ProjectChange::SoundList);
 }
 

@@ -40,9 +40,9 @@ private:
 
 // The open project: its sounds, instruments, build options, description and path, and whether it is saved
 // and built. Its fields are private: it changes only through its methods, and each change is told to the
-// listeners. An edit of a sound through `editSound` marks the project modified itself; the list and settings
-// edits leave marking to the command, which marks once for a whole step (an add of many files, an editor
-// closed with OK), so a step that changes nothing leaves the project as it was.
+// listeners. The user's edits (a sound's handle from `editSound`, an added, pasted, removed or sorted sound,
+// a check mark, the build options, the description) mark the project modified themselves; `set…` and
+// `note…` record what is no edit of the user's (a project opened, the files a build or check found).
 class ProjectDocument {
 public:
     using Listener = std::function<void(ProjectChange change, int index)>;
@@ -89,22 +89,26 @@ public:
     // Appends a sound, or inserts it before `index`; the sound's number in the list.
     int appendSound(SoundEntry sound);
     void insertSound(int index, SoundEntry sound);
-    // Inserts a sound before `index` under the label it carries; it stays checked only when no other sound of
+    // Inserts a sound before `index` under the label it carries (the project is modified); it stays checked only when no other sound of
     // its label is, so the label's sound already chosen for the build stays the chosen one.
     void insertLabelledSound(int index, SoundEntry sound);
     // Checks sound `index` for the build and unchecks the other sounds of its label; their numbers.
     std::vector<int> checkSound(int index);
     // A Handle a sound brought from another project: later sounds are not given it again.
     void noteHandleTaken(qint32 handle);
-    // Appends a sound under `label`, checked when no sound before it holds that label; its number.
+    // Appends a sound under `label`, checked when no sound before it holds that label; its number. The project
+    // is modified.
     int appendLabelledSound(SoundEntry sound, const QString& label);
     // True when no sound before `index` holds its label.
     Flag firstOfItsLabel(int index) const;
-    // Removes sound `index`, renumbering the others that share its label.
+    // Removes sound `index`, renumbering the others that share its label; the project is modified.
     void removeSound(int index);
     void removeMarkedSounds(const std::vector<bool>& marked);
     void swapSounds(int first, int second);
+    // The list as it is to be, with nothing marked (as when no project is open).
     void setSoundList(SoundArray sounds);
+    // The user's change of the whole list (a sort): the project is modified.
+    void editSoundList(SoundArray sounds);
     // Gives sound `index` the label `text`: the first holder of a label has no number, and once two or more
     // hold it they are numbered from 1 in their order of labelling.
     void setLabel(int index, const QString& text);

@@ -251,7 +251,6 @@ bool checkSourceWaves(BuilderState& state, platform::UserInterface& ui, Housekee
         if (!repaired) {
             deleted[std::size_t(i)] = true;
             ++removed;
-            state.Project.markModified();
         }
     }
     if (removed > 0)

@@ -202,9 +202,6 @@ void AddChosenFiles(const SoundCommandContext& context, const FileAddRoad& road)
         for (int row = before + 1; row <= after; ++row)
             view.setRowSelected(row, true);
     }
-    // An add in which no file was accepted changed nothing worth saving.
-    if (after > before)
-        state.Project.markModified();
 }
 
 bool AddNewSentence(const SoundCommandContext& context, const QString& label, const QString& sentence)
@@ -239,7 +236,6 @@ bool AddNewSentence(const SoundCommandContext& context, const QString& label, co
     if (!ConfirmSharedLabel(state, context.ui, chosen, 0))
         return false;
     AppendLabelledSound(state, record, chosen);
-    state.Project.markModified();
     const int n = state.Project.SoundList().upperBound();
 
     BuilderView& view = context.view();
@@ -337,7 +333,6 @@ void RemoveSounds(const SoundCommandContext& context)
     }
     CleanUnusedFiles(state);
     RenameDerivedFiles(state);
-    state.Project.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
         UnselectAllRows(state, view);

@@ -79,13 +79,13 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
         SetLabel(state, text, index);
         ReleaseLabel(state, index, oldLabel, oldSubLabel);
         // The label's sound already chosen for the build stays chosen.
-        const SoundEdit soundEdit = state.Project.noteSound(index);
-        SoundEntry& sound = *soundEdit;
-        for (int other = 1; other <= state.Project.SoundList().upperBound() && isSet(sound.Checked); ++other) {
-            if (other != index && state.Project.SoundList()[other].LabelName == text && isSet(state.Project.SoundList()[other].Checked))
-                sound.Checked = kFlagFalse;
+        {
+            const SoundEdit sound = state.Project.editSound(index);
+            const SoundArray& sounds = state.Project.SoundList();
+            for (int other = 1; other <= sounds.upperBound() && isSet(sound->Checked); ++other)
+                if (other != index && sounds[other].LabelName == text && isSet(sounds[other].Checked))
+                    sound->Checked = kFlagFalse;
         }
-        state.Project.markModified();
         BuilderView& view = context.view();
         for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row)
             view.refreshSoundRow(row);

@@ -130,7 +130,6 @@ void CutSounds(const SoundCommandContext& context)
     }
     if (lowest == 0)
         return;
-    state.Project.markModified();
     view.rebuildSoundList();
     if (lowest > 1) {
         UnselectAllRows(state, view);
@@ -216,8 +215,6 @@ void PasteSounds(const SoundCommandContext& context)
     }
 
     RenameDerivedFiles(state);
-    if (pasted > 0)
-        state.Project.markModified();
     view.rebuildSoundList();
     UnselectAllRows(state, view);
     view.setRowSelected(position + pasted, true);
@@ -313,7 +310,7 @@ void SortByLabel(BuilderState& state, BuilderView& view)
     sortRange(sounds, 1, n - sentences);
     sortRange(sounds, n - sentences + 1, n);
 
-    state.Project.setSoundList(std::move(sounds));
+    state.Project.editSoundList(std::move(sounds));
     view.rebuildSoundList();
     UnselectAllRows(state, view);
     view.setRowSelected(1, true);

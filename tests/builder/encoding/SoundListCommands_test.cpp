@@ -411,9 +411,11 @@ TEST_F(SoundListCommandsTest, SortingOrdersByLabelThenNumberWithSentencesLast)
         openProject(m_first);
         for (const Sound& sound : row.sounds)
             addSound(QString::fromLatin1(sound.label), sound.type);
+        m_state.Project.markSaved();
         SortByLabel(m_state, m_view);
         EXPECT_EQ(labels(), row.order);
         EXPECT_EQ(selectedRows(), QList<int>{1});
+        EXPECT_TRUE(isSet(m_state.Project.ProjectModified()));
     }
 
     // Ten sounds of label A after nine of label A9: the numbers are not read as part of the label.
