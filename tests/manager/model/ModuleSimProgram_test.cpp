@@ -13,6 +13,11 @@ namespace {
 // the language the relay program keeps and fills the built-in word sets and trigger word for it.
 TEST(ModuleSimProgram, TheControllerProgramsRelayKeepsALanguageWithItsWords)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Qt starts a program in this process's memory until it runs (vfork), where the sanitizer's hooks in the
+    // child change its records of this process: every later test would be reported for races it does not have.
+    GTEST_SKIP() << "a ThreadSanitizer build cannot follow a program started here";
+#endif
     linktest::TestModuleSettings testSettings;
     const QString link = testSettings.folder.path() + "/ttyRobot";
     QProcess program;
