@@ -1,4 +1,6 @@
 #include "manager/app/AppFixture.h"
+#include "manager/app/AppModuleSettings.h"
+#include "manager/link/CTarvoProxy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -239,6 +241,18 @@ TEST_F(SettingsTest, ModuleLanguageIsANumberWithDefaultZero)
     EXPECT_EQ(settings.ReadLangVR(), 5);
     writeSetting(kLangVrKey, "none");
     EXPECT_EQ(settings.ReadLangVR(), 0);
+}
+
+// The direct link keeps the module's language through the settings' adapter, in the settings file, where
+// the next start finds it.
+TEST_F(SettingsTest, TheDirectLinkKeepsTheModulesLanguageInTheSettingsFile)
+{
+    CAppSettings settings(programPath());
+    AppModuleSettings moduleSettings(settings);
+    CTarvoProxy proxy(moduleSettings);
+    ASSERT_TRUE(proxy.SaveLanguage(0x103));  // low eight bits kept
+    EXPECT_EQ(setting(kLangVrKey), "3");
+    EXPECT_EQ(CAppSettings(programPath()).ReadLangVR(), 3);
 }
 
 TEST_F(SettingsTest, DeviceValuesComeFromTheDataFolder)

@@ -41,7 +41,7 @@ public:
 
 class ManagerApplicationTest : public ::testing::Test {
 protected:
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
     platform::ScriptedUserInterface ui;
     ScriptedManagerDialogs dialogs;
     CancelledSoundTable soundTable;

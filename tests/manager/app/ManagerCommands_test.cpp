@@ -29,7 +29,7 @@ class ManagerCommandsTest : public ModuleTest {
 protected:
     bool run(const char* name) { return commands.run(QString::fromLatin1(name)); }
 
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
     LinkTiming timing;
     ScriptedManagerDialogs dialogs;
     NeverShownSoundTable soundTable;

@@ -5,6 +5,7 @@
 // module into the image without the reader threads.
 
 #include "manager/LinkTestTiming.h"
+#include "manager/app/ProgramSettings.h"
 #include "manager/model/CProgramData.h"
 #include "manager/session/SessionFixture.h"
 
@@ -17,7 +18,7 @@ namespace apptest {
 
 struct ModuleConnection {
     modulesim::ModuleSimulator simulator;
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
     platform::ScriptedUserInterface ui;
     sessiontest::RecordingPrompt prompt{ui};
     std::unique_ptr<CProgramData> data;

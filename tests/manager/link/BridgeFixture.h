@@ -1,11 +1,10 @@
 #pragma once
 
-// What the bridges' tests share: settings with the program's device file, a recording progress, relay
+// What the bridges' tests share: the port and timing of a bench, a recording progress, relay
 // program files made to measure, and every module command sent through a proxy against a reference module.
 
 #include "manager/LinkTestTiming.h"
-#include "manager/app/AppModuleSettings.h"
-#include "manager/app/CAppSettings.h"
+#include "manager/TestModuleSettings.h"
 #include "manager/link/BridgeProgress.h"
 #include "manager/link/CVoiceProxy.h"
 #include "manager/link/SerialLink.h"
@@ -15,9 +14,6 @@
 #include <ModuleEngine.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,26 +73,6 @@ inline LinkTiming benchTiming(linktest::PauseRecorder* pauses, Clock clock)
     const LinkTiming timing = linktest::bridgeTiming(pauses);
     return clock == Clock::Real ? timing : linktest::caughtUpReads(timing);
 }
-
-// Settings of a program in a folder of its own, with the program's data/Config.ini beside it.
-struct BridgeSettings {
-    BridgeSettings()
-    {
-        QDir(folder.path()).mkdir("data");
-        QFile::copy(QStringLiteral(PHON_SOURCE_DIR "/manager/data/Config.ini"), folder.path() + "/data/Config.ini");
-    }
-    QString dataFile(const QString& name) const { return folder.path() + "/data/" + name; }
-    void write(const QString& name, const QByteArray& contents) const
-    {
-        QFile file(dataFile(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-    }
-
-    QTemporaryDir folder;
-    CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
-    AppModuleSettings moduleSettings{settings};
-};
 
 // Writes down what a download reports.
 class RecordingProgress final : public BridgeProgress {

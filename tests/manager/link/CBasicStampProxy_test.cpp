@@ -32,12 +32,11 @@ struct StampBench {
     bridgesim::BridgePeer& peer() { return stamp; }
 
     StampSimulator stamp;
-    BridgeSettings settings;
+    linktest::TestModuleSettings settings{linktest::DeviceFile::Programs};
     linktest::PauseRecorder pauses;
     std::vector<int> lineFunctions;
     Clock clock;
-    CBasicStampProxy proxy{settings.moduleSettings, benchTiming(&pauses, clock), nullptr,
-                           benchPort(stamp, clock, [this] {
+    CBasicStampProxy proxy{settings, benchTiming(&pauses, clock), nullptr, benchPort(stamp, clock, [this] {
                                return std::make_unique<StampLineSignals>(stamp, &lineFunctions);
                            })};
 };

@@ -30,10 +30,10 @@ struct ControllerBench {
     bridgesim::BridgePeer& peer() { return controller; }
 
     ControllerSimulator controller;
-    BridgeSettings settings;
+    linktest::TestModuleSettings settings{linktest::DeviceFile::Programs};
     linktest::PauseRecorder pauses;
     Clock clock;
-    CKobrinaProxy proxy{settings.moduleSettings, benchTiming(&pauses, clock), nullptr, benchPort(controller, clock)};
+    CKobrinaProxy proxy{settings, benchTiming(&pauses, clock), nullptr, benchPort(controller, clock)};
 };
 
 TEST(KobrinaProxy, IdentifiesTheControllerByItsFirstThreeBytes)

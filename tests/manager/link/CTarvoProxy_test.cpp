@@ -3,8 +3,7 @@
 // on the fast test timing, which records the pauses the link asks for.
 
 #include "manager/LinkTestTiming.h"
-#include "manager/app/AppModuleSettings.h"
-#include "manager/app/CAppSettings.h"
+#include "manager/TestModuleSettings.h"
 #include "manager/link/CTarvoProxy.h"
 #include "manager/link/LinkError.h"
 #include "support/RecordingLineSignals.h"
@@ -13,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 
@@ -26,12 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Settings of a program in a folder of its own.
-struct TestSettings {
-    QTemporaryDir folder;
-    CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
-    AppModuleSettings moduleSettings{settings};
-};
+using linktest::TestModuleSettings;
 
 class TarvoProxyTest : public ::testing::Test {
 protected:
@@ -40,15 +33,14 @@ protected:
     {
         s_simulator = new modulesim::ModuleSimulator;
         ASSERT_TRUE(s_simulator->start()) << s_simulator->errorText();
-        s_settings = new TestSettings;
+        s_settings = new TestModuleSettings;
         s_pauses = new linktest::PauseRecorder;
         s_timing = new LinkTiming(linktest::fastTiming(s_pauses));
         // Long enough to tell from the read time-out of detection.
         s_timing->readTimeout = 300ms;
         // A pseudo-terminal carries no DTR: the port reports its line signals here.
         s_lineSignals = new std::vector<int>;
-        s_proxy = new CTarvoProxy(s_settings->moduleSettings, *s_timing,
-                                  std::make_unique<RecordingLineSignals>(*s_lineSignals));
+        s_proxy = new CTarvoProxy(*s_settings, *s_timing, std::make_unique<RecordingLineSignals>(*s_lineSignals));
         ASSERT_TRUE(s_proxy->OpenLink(QString::fromStdString(s_simulator->portPath())));
         // The module is given its time to settle.
         EXPECT_EQ(s_pauses->pauses(), std::vector<Duration>{2500ms});
@@ -77,7 +69,7 @@ protected:
     static int units(int count) { return linktest::units(*s_timing, count); }
 
     static inline modulesim::ModuleSimulator* s_simulator = nullptr;
-    static inline TestSettings* s_settings = nullptr;
+    static inline TestModuleSettings* s_settings = nullptr;
     static inline linktest::PauseRecorder* s_pauses = nullptr;
     static inline LinkTiming* s_timing = nullptr;
     static inline CTarvoProxy* s_proxy = nullptr;
@@ -205,15 +197,14 @@ TEST_F(TarvoProxyTest, HasNoBridgeAndKeepsTheLanguageInTheSettings)
     ASSERT_TRUE(s_proxy->SaveLanguage(0x103));  // low eight bits kept
     ASSERT_TRUE(s_proxy->LoadLanguage(language));
     EXPECT_EQ(language, 3);
-    EXPECT_EQ(
-        CAppSettings(s_settings->settings.ProgramFilePath(), s_settings->settings.SettingsFilePath()).ReadLangVR(), 3);
+    EXPECT_EQ(s_settings->ReadLangVR(), 3);
     EXPECT_TRUE(s_simulator->received().empty());
 }
 
 TEST(TarvoProxyOpen, APortThatCannotBeOpenedLeavesTheReason)
 {
-    TestSettings settings;
-    CTarvoProxy proxy(settings.moduleSettings, linktest::fastTiming());
+    TestModuleSettings settings;
+    CTarvoProxy proxy(settings, linktest::fastTiming());
     EXPECT_FALSE(proxy.OpenLink("/dev/no-such-module-port"));
     EXPECT_EQ(platform::lastError(), CSerial::SystemError(ENOENT));
     EXPECT_TRUE(proxy.CloseLink());

@@ -47,12 +47,12 @@ TEST(ReaderBridges, TheReadersFillTheImageThroughEachBridge)
         SCOPED_TRACE(bridge.name);
         const std::unique_ptr<bridgesim::BridgePeer> device = bridge.make();
         ASSERT_TRUE(device->start()) << device->errorText();
-        bridgetest::BridgeSettings settings;
-        settings.settings.SetComPort(QString::fromStdString(device->portPath()));
+        linktest::TestModuleSettings settings{linktest::DeviceFile::Programs};
+        settings.setComPort(QString::fromStdString(device->portPath()));
         platform::ScriptedUserInterface ui;
         PassCounter groupPasses;
         PassCounter commandPasses;
-        CProgramData data(settings.moduleSettings, ui, linktest::bridgeTiming());
+        CProgramData data(settings, ui, linktest::bridgeTiming());
         data.groupReader().SetNotify(&groupPasses);
         data.commandReader().SetNotify(&commandPasses);
 
@@ -92,10 +92,10 @@ TEST(ReaderBridges, ALanguageWithoutWordSetsIsTold)
     controller.setRelayLoaded(true);
     controller.setProgramMemory(20, 0xFF);
     ASSERT_TRUE(controller.start()) << controller.errorText();
-    bridgetest::BridgeSettings settings;
-    settings.settings.SetComPort(QString::fromStdString(controller.portPath()));
+    linktest::TestModuleSettings settings{linktest::DeviceFile::Programs};
+    settings.setComPort(QString::fromStdString(controller.portPath()));
     platform::ScriptedUserInterface ui;
-    CProgramData data(settings.moduleSettings, ui, linktest::bridgeTiming());
+    CProgramData data(settings, ui, linktest::bridgeTiming());
 
     int version = -1;
     int language = -1;
@@ -122,10 +122,10 @@ TEST(ReaderBridges, AModuleVersionWithoutBuiltinLanguagesConnectsWithoutABox)
     image.versionId = 2;
     simulator.setImage(image);
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
-    sessiontest::TestSettings settings;
-    settings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    linktest::TestModuleSettings settings;
+    settings.setComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CProgramData data(settings.moduleSettings, ui, linktest::bridgeTiming());
+    CProgramData data(settings, ui, linktest::bridgeTiming());
 
     int version = -1;
     int language = -1;

@@ -67,9 +67,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
-        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
-        data =
-            std::make_unique<CProgramData>(testSettings.moduleSettings, ui, sessiontest::keptUpBy(simulator, timing));
+        testSettings.setComPort(QString::fromStdString(simulator.portPath()));
+        data = std::make_unique<CProgramData>(testSettings, ui, sessiontest::keptUpBy(simulator, timing));
         data->groupReader().SetNotify(&groupPasses);
         data->commandReader().SetNotify(&commandPasses);
     }
@@ -101,7 +100,7 @@ protected:
     // A fixture that needs other reply units sets them in its constructor.
     LinkTiming timing = linktest::fastTiming(nullptr, std::chrono::milliseconds(100));
     modulesim::ModuleSimulator simulator;
-    sessiontest::TestSettings testSettings;
+    linktest::TestModuleSettings testSettings;
     platform::ScriptedUserInterface ui;
     PassCounter groupPasses;
     PassCounter commandPasses;

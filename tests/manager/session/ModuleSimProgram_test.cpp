@@ -3,7 +3,6 @@
 // its device.
 
 #include "SessionFixture.h"
-#include "manager/model/ReaderFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -14,7 +13,7 @@ namespace {
 
 TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
 {
-    TestSettings testSettings;
+    TestModuleSettings testSettings;
     const QString link = testSettings.folder.path() + "/ttyModule";
     QProcess program;
     program.start(QStringLiteral(PHON_FAKES_DIR "/module-sim"),
@@ -26,8 +25,8 @@ TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), printed);
 
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
-    testSettings.settings.SetComPort(link);
+    CVoiceModule module(testSettings, ui, nullptr, linktest::fastTiming());
+    testSettings.setComPort(link);
     ASSERT_TRUE(module.Connect());
     ASSERT_TRUE(module.EnterControlMode());
     int id = -1;
@@ -61,7 +60,7 @@ TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
 // module behind it, and enters and leaves control mode (each a reset).
 TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
 {
-    TestSettings testSettings;
+    TestModuleSettings testSettings;
     const QString link = testSettings.folder.path() + "/ttyStamp";
     QProcess program;
     program.start(QStringLiteral(PHON_FAKES_DIR "/bridge-sim"), {"--stamp", "2pe", "--relay", "--link", link});
@@ -70,8 +69,8 @@ TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromUtf8(program.readLine()).trimmed());
 
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::bridgeTiming());
-    testSettings.settings.SetComPort(link);
+    CVoiceModule module(testSettings, ui, nullptr, linktest::bridgeTiming());
+    testSettings.setComPort(link);
     ASSERT_TRUE(module.Connect());
     EXPECT_EQ(module.currentProxy()->GetName(), "BASIC Stamp 2pe");
     ASSERT_TRUE(module.EnterControlMode());
@@ -85,39 +84,6 @@ TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
     ASSERT_TRUE(module.LeaveControlMode());
     module.ClosePort();
     EXPECT_TRUE(ui.messages().empty());
-
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(5000));
-    EXPECT_EQ(program.exitCode(), 0);
-}
-
-// The robot controller as a program, its relay program loaded: Connect as the main window makes it reads
-// the language the relay program keeps and fills the built-in word sets and trigger word for it.
-TEST(ModuleSimProgram, TheControllerProgramsRelayKeepsALanguageWithItsWords)
-{
-    TestSettings testSettings;
-    const QString link = testSettings.folder.path() + "/ttyRobot";
-    QProcess program;
-    program.start(QStringLiteral(PHON_FAKES_DIR "/bridge-sim"), {"--controller", "--relay", "--link", link});
-    ASSERT_TRUE(program.waitForStarted(5000));
-    ASSERT_TRUE(program.waitForReadyRead(5000));
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromUtf8(program.readLine()).trimmed());
-
-    platform::ScriptedUserInterface ui;
-    testSettings.settings.SetComPort(link);
-    {
-        CProgramData data(testSettings.moduleSettings, ui, linktest::bridgeTiming());
-        int version = -1;
-        int language = -1;
-        ASSERT_TRUE(data.ConnectModule(version, language));
-        EXPECT_EQ(data.voiceModule().currentProxy()->GetName(), "KBC1000");
-        EXPECT_EQ(version, 1);
-        EXPECT_EQ(language, 0);
-        readertest::expectEnglishWords(data.voiceData());
-        data.DisconnectModule();
-    }
-    for (const auto& box : ui.messages())
-        ADD_FAILURE() << box.text.toStdString();
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));

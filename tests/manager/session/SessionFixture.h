@@ -5,8 +5,7 @@
 // and an empty log.
 
 #include "manager/LinkTestTiming.h"
-#include "manager/app/AppModuleSettings.h"
-#include "manager/app/CAppSettings.h"
+#include "manager/TestModuleSettings.h"
 #include "manager/session/CVoiceModule.h"
 #include "manager/session/PromptWindow.h"
 #include "support/ScriptedUserInterface.h"
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -80,20 +78,13 @@ inline LinkTiming keptUpBy(modulesim::ModuleSimulator& simulator, const LinkTimi
     return linktest::keptUp(timing, [&simulator] { simulator.catchUp(); });
 }
 
-// Settings of a program in a folder of its own, so the tests never touch a real settings file.
-// The session reaches them as the program's do, through the settings object.
-struct TestSettings {
-    QTemporaryDir folder;
-    CAppSettings settings{folder.path() + "/parlex-gui", folder.path() + "/parlex-gui.ini"};
-    AppModuleSettings moduleSettings{settings};
-};
+using linktest::TestModuleSettings;
 
 struct Connection {
     explicit Connection(const LinkTiming& linkTiming) : timing(linkTiming) {}
     LinkTiming timing;
     modulesim::ModuleSimulator simulator;
-    TestSettings testSettings;
-    CAppSettings& settings = testSettings.settings;
+    TestModuleSettings settings;
     platform::ScriptedUserInterface ui;
     RecordingPrompt prompt{ui};
     std::unique_ptr<CVoiceModule> module;
@@ -109,9 +100,9 @@ protected:
         s_connection = new Connection(timing);
         s_connection->timing = keptUpBy(s_connection->simulator, timing);
         ASSERT_TRUE(s_connection->simulator.start()) << s_connection->simulator.errorText();
-        s_connection->settings.SetComPort(QString::fromStdString(s_connection->simulator.portPath()));
-        s_connection->module = std::make_unique<CVoiceModule>(s_connection->testSettings.moduleSettings,
-                                                              s_connection->ui, nullptr, s_connection->timing);
+        s_connection->settings.setComPort(QString::fromStdString(s_connection->simulator.portPath()));
+        s_connection->module =
+            std::make_unique<CVoiceModule>(s_connection->settings, s_connection->ui, nullptr, s_connection->timing);
         s_connection->module->setPromptWindow(&s_connection->prompt);
         ASSERT_TRUE(s_connection->module->Connect());
         ASSERT_TRUE(s_connection->module->EnterControlMode());
@@ -139,7 +130,7 @@ protected:
     static platform::ScriptedUserInterface& ui() { return s_connection->ui; }
     static RecordingPrompt& prompt() { return s_connection->prompt; }
     static CVoiceModule& module() { return *s_connection->module; }
-    static CAppSettings& settings() { return s_connection->settings; }
+    static TestModuleSettings& settings() { return s_connection->settings; }
     // `count` reply units of the session's timing, in milliseconds.
     static int units(int count) { return linktest::units(s_connection->timing, count); }
 

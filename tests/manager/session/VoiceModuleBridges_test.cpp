@@ -25,17 +25,16 @@ struct BridgedSession {
     explicit BridgedSession(bridgesim::BridgePeer& peer) : device(peer)
     {
         EXPECT_TRUE(device.start()) << device.errorText();
-        settings.settings.SetComPort(QString::fromStdString(device.portPath()));
+        settings.setComPort(QString::fromStdString(device.portPath()));
     }
     ~BridgedSession() { module.ClosePort(); }
 
     bridgesim::BridgePeer& device;
-    bridgetest::BridgeSettings settings;
+    linktest::TestModuleSettings settings{linktest::DeviceFile::Programs};
     platform::ScriptedUserInterface ui;
     bridgetest::RecordingProgress progress;
     // Every read of the session's links finds the bridge caught up with what was sent before it.
-    CVoiceModule module{settings.moduleSettings, ui, &progress,
-                        bridgetest::benchTiming(nullptr, bridgetest::Clock::CaughtUp),
+    CVoiceModule module{settings, ui, &progress, bridgetest::benchTiming(nullptr, bridgetest::Clock::CaughtUp),
                         bridgetest::benchPort(device, bridgetest::Clock::CaughtUp)};
 };
 

@@ -14,16 +14,15 @@ namespace {
 
 struct Bench {
     modulesim::ModuleSimulator simulator;
-    TestSettings testSettings;
-    CAppSettings& settings = testSettings.settings;
+    TestModuleSettings settings;
     platform::ScriptedUserInterface ui;
     RecordingPrompt prompt{ui};
-    CVoiceModule module{testSettings.moduleSettings, ui, nullptr, keptUpBy(simulator, linktest::fastTiming())};
+    CVoiceModule module{settings, ui, nullptr, keptUpBy(simulator, linktest::fastTiming())};
 
     Bench()
     {
         EXPECT_TRUE(simulator.start()) << simulator.errorText();
-        settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        settings.setComPort(QString::fromStdString(simulator.portPath()));
         module.setPromptWindow(&prompt);
     }
     QString port() const { return QString::fromStdString(simulator.portPath()); }
@@ -104,7 +103,7 @@ TEST(VoiceModuleConnect, APortThatCannotBeOpenedEndsTheAttempt)
 {
     Bench setup;
     const QString missing = "/dev/no-such-module-port";
-    setup.settings.SetComPort(missing);
+    setup.settings.setComPort(missing);
     EXPECT_FALSE(setup.module.Connect());
     const auto boxes = setup.ui.messages();
     ASSERT_EQ(boxes.size(), 1u);

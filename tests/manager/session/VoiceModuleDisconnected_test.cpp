@@ -26,10 +26,10 @@ struct Row {
 
 TEST(VoiceModuleDisconnected, EveryOperationFailsWithItsMessage)
 {
-    TestSettings testSettings;
+    TestModuleSettings testSettings;
     platform::ScriptedUserInterface ui;
     RecordingPrompt prompt{ui};
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
+    CVoiceModule module(testSettings, ui, nullptr, linktest::fastTiming());
     module.setPromptWindow(&prompt);
 
     int out = 0;
@@ -98,12 +98,11 @@ TEST(VoiceModuleDisconnected, AModuleThatGoesAwayIsToldOnceAsALostConnection)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start());
-    TestSettings testSettings;
-    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    TestModuleSettings testSettings;
+    testSettings.setComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
     // The wait for the sentence to end is 100 units (a minute), only a bound: the dead line ends it at once.
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr,
-                        keptUpBy(simulator, linktest::fastTiming(nullptr, 600ms)));
+    CVoiceModule module(testSettings, ui, nullptr, keptUpBy(simulator, linktest::fastTiming(nullptr, 600ms)));
     std::atomic<int> lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());
@@ -129,11 +128,10 @@ TEST(VoiceModuleDisconnected, APlainTimeOutWhilePlayingIsOnlyAWarning)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start());
-    TestSettings testSettings;
-    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    TestModuleSettings testSettings;
+    testSettings.setComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr,
-                        keptUpBy(simulator, linktest::fastTiming(nullptr, 1ms)));
+    CVoiceModule module(testSettings, ui, nullptr, keptUpBy(simulator, linktest::fastTiming(nullptr, 1ms)));
     ASSERT_TRUE(module.Connect());
     simulator.addFault(modulesim::Fault::silence('w'));
     EXPECT_TRUE(module.PlaySentence(7, 256));
@@ -166,9 +164,9 @@ public:
 
 TEST(VoiceModuleDisconnected, AReaderWaitsForItsBoxOnlyAfterLettingGoOfTheSession)
 {
-    TestSettings testSettings;
+    TestModuleSettings testSettings;
     MarshallingInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
+    CVoiceModule module(testSettings, ui, nullptr, linktest::fastTiming());
 
     // The reader fails and waits for this thread to show its box.
     std::thread reader([&] {
@@ -190,9 +188,9 @@ TEST(VoiceModuleDisconnected, AReaderWaitsForItsBoxOnlyAfterLettingGoOfTheSessio
 
 TEST(VoiceModuleDisconnected, AQuestionIsAskedWithTheSessionLetGo)
 {
-    TestSettings testSettings;
+    TestModuleSettings testSettings;
     MarshallingInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, linktest::fastTiming());
+    CVoiceModule module(testSettings, ui, nullptr, linktest::fastTiming());
     // While a thread's question is up, the user-interface thread can use the session.
     std::thread asker([&] {
         module.messageText();

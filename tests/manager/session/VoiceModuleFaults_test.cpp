@@ -124,13 +124,13 @@ void expectToldOnceWhenUnplugged(const LineFaultStep& step, const Fault& fault)
 {
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
-    TestSettings testSettings;
-    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    TestModuleSettings testSettings;
+    testSettings.setComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
     // The reply time-out is only a bound here (30 units, 18 s): the dead line ends the wait at once.
     LinkTiming timing = quickConnectTiming();
     timing.replyUnit = 600ms;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, keptUpBy(simulator, timing));
+    CVoiceModule module(testSettings, ui, nullptr, keptUpBy(simulator, timing));
     int lost = 0;
     module.setConnectionLostListener([&] { ++lost; });
     ASSERT_TRUE(module.Connect());

@@ -36,8 +36,8 @@ TEST(VoiceModuleRealTiming, TheProgramRunsTheLinkAtTheModulesPace)
     EXPECT_EQ(timing.controllerPoll, 50ms);
     EXPECT_EQ(timing.controllerDownloadEnd, 1000ms);
 
-    TestSettings testSettings;
-    const CTarvoProxy proxy(testSettings.moduleSettings);
+    TestModuleSettings testSettings;
+    const CTarvoProxy proxy(testSettings);
     EXPECT_EQ(proxy.readTimeout(), 1000);
 }
 
@@ -47,10 +47,10 @@ TEST(VoiceModuleRealTiming, EachByteIsFollowedByItsPause)
     timing.settle = 0ms;
     modulesim::ModuleSimulator simulator;
     ASSERT_TRUE(simulator.start()) << simulator.errorText();
-    TestSettings testSettings;
-    testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+    TestModuleSettings testSettings;
+    testSettings.setComPort(QString::fromStdString(simulator.portPath()));
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings.moduleSettings, ui, nullptr, timing);
+    CVoiceModule module(testSettings, ui, nullptr, timing);
 
     // The six Stamp models' resets and letters come first, then detection's four bytes, each with its pause.
     QElapsedTimer timer;

@@ -2,6 +2,7 @@
 // hangs, and ends in a state the user can go on from.
 
 #include "manager/LinkTestTiming.h"
+#include "manager/app/ProgramSettings.h"
 #include "manager/model/ReaderFixture.h"
 #include "manager/session/SessionFixture.h"
 #include "manager/session/UiThreadWait.h"
@@ -170,7 +171,7 @@ protected:
     }
 
     modulesim::ModuleSimulator simulator;
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
 };
 
 TEST_F(MainFrameBoxesTest, AnEditEndedByAReadersBoxRenamesOnceTheBoxHasClosed)
@@ -342,7 +343,7 @@ enum class Roads {
 TEST(MainFrameLostConnection, AModuleLostByBothRoadsAtOnceIsToldOnceAndTheWindowGoesOn)
 {
     const Watchdog watchdog(120s, "a module lost by both roads at once");
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
     // One port path, as udev keeps for an adapter, that each round links to a new module.
     LinkedPort port(testSettings.settings);
     // Each round's module catches up in the link's pauses while it is the one plugged in.

@@ -2,6 +2,7 @@
 
 #include "manager/LinkTestTiming.h"
 #include "manager/app/CommandEnabling.h"
+#include "manager/app/ProgramSettings.h"
 #include "manager/session/SessionFixture.h"
 #include "manager/widgets/MainFrame.h"
 #include "manager/widgets/VoiceCommandView.h"
@@ -90,7 +91,7 @@ protected:
     }
 
     modulesim::ModuleSimulator simulator;
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
     platform::ScriptedUserInterface ui;
     ScriptedManagerDialogs dialogs;
     std::unique_ptr<TestMainFrame> window;

@@ -1,4 +1,5 @@
 #include "manager/LinkTestTiming.h"
+#include "manager/app/ProgramSettings.h"
 #include "manager/model/ReaderFixture.h"
 #include "manager/session/SessionFixture.h"
 #include "manager/widgets/MainFrame.h"
@@ -50,7 +51,7 @@ protected:
     }
 
     modulesim::ModuleSimulator simulator;
-    sessiontest::TestSettings testSettings;
+    apptest::ProgramSettings testSettings;
 };
 
 TEST_F(MainFrameModuleTest, ConnectingFillsBothListsWhileTheWindowKeepsRunning)
