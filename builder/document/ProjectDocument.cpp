@@ -197,16 +197,21 @@ void ProjectDocument::removeSound(int index)
     tell(ProjectChange::SoundList);
 }
 
-void ProjectDocument::setLabel(int index, const QString& text)
+ProjectDocument::LabelHolders ProjectDocument::labelHolders(const QString& label, int except) const
 {
-    int others = 0;
-    int first = 0;
+    LabelHolders holders;
     for (int i = 1; i <= m_sounds.upperBound(); ++i) {
-        if (i != index && m_sounds[i].LabelName == text) {
-            first = first == 0 ? i : first;
-            ++others;
+        if (i != except && m_sounds[i].LabelName == label) {
+            holders.first = holders.first == 0 ? i : holders.first;
+            ++holders.count;
         }
     }
+    return holders;
+}
+
+void ProjectDocument::setLabel(int index, const QString& text)
+{
+    const auto [others, first] = labelHolders(text, index);
     SoundEntry& sound = m_sounds[index];
     if (others == 1)
         m_sounds[first].SubLabel = 1;

@@ -99,6 +99,12 @@ public:
     // Appends a sound under `label`, checked when no sound before it holds that label; its number. The project
     // is modified.
     int appendLabelledSound(SoundEntry sound, const QString& label);
+    // The sounds other than `except` that hold `label`: how many, and the first of them (0 when none).
+    struct LabelHolders {
+        int count = 0;
+        int first = 0;
+    };
+    LabelHolders labelHolders(const QString& label, int except) const;
     // True when no sound before `index` holds its label.
     Flag firstOfItsLabel(int index) const;
     // Removes sound `index`, renumbering the others that share its label; the project is modified.

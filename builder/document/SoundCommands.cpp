@@ -67,27 +67,9 @@ platform::Result<qint32> TakeNextHandle(BuilderState& state)
     return *handle;
 }
 
-namespace {
-
-// How many sounds other than `index` hold the label, and the first of them.
-std::pair<int, int> otherHolders(const SoundArray& sounds, const QString& text, int index)
-{
-    int others = 0;
-    int first = 0;
-    for (int i = 1; i <= sounds.upperBound(); ++i) {
-        if (i != index && sounds[i].LabelName == text) {
-            first = first == 0 ? i : first;
-            ++others;
-        }
-    }
-    return {others, first};
-}
-
-}  // namespace
-
 bool ConfirmSharedLabel(const BuilderState& state, platform::UserInterface& ui, const QString& text, int index)
 {
-    return otherHolders(state.Project.SoundList(), text, index).first == 0
+    return state.Project.labelHolders(text, index).count == 0
            || ui.message(kProgramTitle, kDuplicateLabelText, MessageIcon::Exclamation, MessageButtons::OkCancel)
                   != MessageAnswer::Cancel;
 }
