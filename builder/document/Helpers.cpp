@@ -334,7 +334,9 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow,
             *whyNotRun = problem;
         return std::nullopt;
     }
-    platform::ProcessRequest request{command.program, command.arguments};
+    platform::ProcessRequest request;
+    request.program = command.program;
+    request.arguments = command.arguments;
     if (isSet(showWindow)) {
         // Started directly there is no shell to append the output, so the runner does: a log that the
         // next step reads must not depend on the window mode.
