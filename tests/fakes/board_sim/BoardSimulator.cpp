@@ -183,7 +183,7 @@ void BoardSimulator::catchUp() { m_pty.catchUp(); }
 bool BoardSimulator::takeUnanswered()
 {
     std::lock_guard lock(m_mutex);
-    return std::exchange(m_unanswered, false) || m_midCommand;
+    return std::exchange(m_unanswered, false);
 }
 
 void BoardSimulator::run()
@@ -223,8 +223,6 @@ bool BoardSimulator::takeAvailable()
         if (count <= 0) {
             if (count < 0 && errno != EAGAIN && errno != EINTR)
                 ::usleep(10000);  // the host closed the port; wait for the next one to open it
-            std::lock_guard lock(m_mutex);
-            m_midCommand = m_pageData || !m_current.empty();
             return true;
         }
         int baud = 0;

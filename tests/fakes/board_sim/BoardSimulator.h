@@ -93,8 +93,9 @@ public:
     // answers them with (paced or not): its records are complete for them. Returns at once when the line is gone.
     void catchUp();
     // Whether it has taken a command (or a page write's data, a greeting letter) and left it without a reply,
-    // a late one included, since the last call, or waits for the rest of a command: the host's wait for a
-    // reply can then only end by its time-out.
+    // a late one included, since the last call: the host's wait for that reply can only end by its time-out.
+    // (A board still waiting for the rest of a command is not told: the pseudo-terminal may hand the host's
+    // bytes over in parts, so a catch-up cannot tell that from a host that sent too few.)
     bool takeUnanswered();
 
 private:
@@ -133,7 +134,6 @@ private:
     int m_lineBaud = 0;
     std::size_t m_sent = 0;
     bool m_unanswered = false;
-    bool m_midCommand = false;  // what it has taken ends inside a command or a page write's data
 
     // Simulator thread only.
     Stage m_stage = Stage::Greeting;
