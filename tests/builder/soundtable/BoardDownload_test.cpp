@@ -1,3 +1,4 @@
+#include "CaughtUpCountDown.h"
 #include "support/ProjectSetup.h"
 #include "builder/soundtable/BoardCountDown.h"
 #include "builder/soundtable/BoardDownload.h"
@@ -27,7 +28,6 @@ using boardsim::BoardSimulator;
 using boardsim::Fault;
 using platform::MessageIcon;
 
-constexpr int kTickMs = 40;
 const QString kCrLf = QStringLiteral("\r\n");
 
 QByteArray hexRecord(int address, int type, const QByteArray& data)
@@ -61,39 +61,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The download's ticks, except that the wait for a command the board was told to leave unanswered ends as soon
-// as the board has taken that command: waiting the silence out shows nothing more. Only that one wait is cut
-// short; the waits of a download that goes on run their full time.
-class SilenceCountDown : public BoardCountDown {
-public:
-    SilenceCountDown(const BoardSimulator& board, const Fault& silence) : m_board(board), m_silence(silence) {}
-    void start(int ticks) override
-    {
-        m_ticks.start(ticks);
-        if (m_cutShort)
-            m_silenceWaited = true;
-    }
-    bool expired() const override
-    {
-        if (m_ticks.expired())
-            return true;
-        if (m_silenceWaited)
-            return false;
-        const auto commands = m_board.commands();
-        const auto taken = std::count_if(commands.begin(), commands.end(),
-                                         [this](const auto& command) { return command.front() == m_silence.command; });
-        m_cutShort = taken > m_silence.skip;
-        return m_cutShort;
-    }
-
-private:
-    const BoardSimulator& m_board;
-    Fault m_silence;
-    ElapsedCountDown m_ticks{kTickMs};
-    mutable bool m_cutShort = false;
-    bool m_silenceWaited = false;
-};
 
 QString fake(const char* name) { return QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(name); }
 
@@ -167,10 +134,9 @@ public:
         given = std::make_unique<ScopedEnv>("FAKE_LINKER_HEX", (root + QStringLiteral("/given.hex")).toUtf8());
     }
 
-    void download() { download(countDown); }
-    void download(BoardCountDown& ticks)
+    void download()
     {
-        BoardContext context{state, ui, window, port, ticks, binFolder};
+        BoardContext context{state, ui, window, port, countDown, binFolder};
         DownloadProject(context);
     }
 
@@ -197,8 +163,8 @@ public:
     platform::ScriptedUserInterface ui;
     ScriptedDownloadWindow window;
     platform::CSerial port;
-    ElapsedCountDown countDown{kTickMs};
     std::unique_ptr<BoardSimulator> board;
+    CaughtUpCountDown countDown{board};
     std::unique_ptr<ScopedEnv> record;
     std::unique_ptr<ScopedEnv> given;
 };
@@ -548,13 +514,7 @@ TEST_F(BoardDownloadTest, EveryInjectedFaultEndsWithItsMessageAndNoBoardLoaded)
         state.BoardLoaded = kFlagTrue;
         startBoard(row.model);
         board->addFault(row.fault);
-        if (row.fault.kind == Fault::Kind::Silence || row.fault.kind == Fault::Kind::Late
-            || row.fault.kind == Fault::Kind::Vanish) {
-            SilenceCountDown silence(*board, row.fault);
-            download(silence);
-        } else {
-            download();
-        }
+        download();
         ASSERT_EQ(onlyMessage(), row.text);
         EXPECT_EQ(messages().front().title, QStringLiteral("Download Error"));
         EXPECT_FALSE(isSet(state.BoardLoaded));
@@ -600,10 +560,8 @@ TEST_F(BoardDownloadTest, ABoardThatDoesNotIdentifyItsFlashGetsTheDefaultFlash)
         window = ScriptedDownloadWindow{};
         linkerWrites(hexWithByteAt(row.highest));
         startBoard(row.model);
-        const Fault silence{Fault::Kind::Silence, row.query};
-        board->addFault(silence);
-        SilenceCountDown ticks(*board, silence);
-        download(ticks);
+        board->addFault(Fault{Fault::Kind::Silence, row.query});
+        download();
         EXPECT_TRUE(messages().empty()) << onlyMessage().toStdString();
         EXPECT_TRUE(isSet(state.BoardLoaded));
         EXPECT_EQ(board->flash()[std::size_t(row.highest)], 0x42);

@@ -1,3 +1,4 @@
+#include "CaughtUpCountDown.h"
 #include "builder/soundtable/BoardLoader.h"
 #include "platform/CSerial.h"
 #include "support/ScriptedDownloadWindow.h"
@@ -15,9 +16,6 @@ using Bytes = std::vector<std::uint8_t>;
 using boardsim::BoardModel;
 using boardsim::BoardSimulator;
 using boardsim::Fault;
-
-// Short ticks: a reply comes within microseconds, and a silent board costs a few of them per attempt.
-constexpr int kLoaderTickMs = 40;
 
 TEST(FlashPlanTest, VersionAndFlashIdDecideSizeEraseAndZeroWait)
 {
@@ -87,7 +85,7 @@ protected:
 
     std::unique_ptr<BoardSimulator> board;
     platform::CSerial port;
-    ElapsedCountDown countDown{kLoaderTickMs};
+    CaughtUpCountDown countDown{board};
     BoardLoader loader{port, countDown, [] { QCoreApplication::processEvents(); }};
     ScriptedDownloadWindow window;
     int prompts = 0;
@@ -134,8 +132,6 @@ TEST_F(BoardLoaderTest, QueriesReadVersionAndFlashIds)
 
     board->addFault(Fault{Fault::Kind::WrongVersion, 0x01, 0, 1, 'B'});
     EXPECT_EQ(loader.QueryBoardVersion().major, 0);
-    // The silence is only waited out: short ticks.
-    countDown = ElapsedCountDown{kLoaderTickMs / 4};
     board->addFault(Fault{Fault::Kind::Silence, 0x11});
     EXPECT_EQ(loader.QueryFlashId(FlashQuery::LongId), 0);
 }
@@ -162,13 +158,14 @@ TEST_F(BoardLoaderTest, ACommandIsTriedThreeTimesFromItsFirstByte)
         {"erase answered at the third try", Fault{Fault::Kind::Silence, 0x06, 0, 2}, true},
         {"erase never answered", Fault{Fault::Kind::Silence, 0x06, 0, 3}, false},
     };
-    // Short ticks: the silent tries are only waited out, and the answer to the third comes at once.
-    countDown = ElapsedCountDown{kLoaderTickMs / 4};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         startBoard(BoardModel::of(1, 0));
         board->addFault(row.fault);
         EXPECT_EQ(loader.EraseFlashSector(0x10000), row.succeeds);
+        // The loader gave up or went on once the board had left its last try unanswered or answered it: the
+        // board's record now holds every try.
+        board->catchUp();
         EXPECT_EQ(commandsOf(0x06), std::vector<Bytes>(3, Bytes{0x06, 0x00, 0x00, 0x01, 0x01}));
         port.CloseLink();
     }
@@ -260,28 +257,28 @@ TEST_F(BoardLoaderTest, AWriteOverUnerasedFlashDoesNotVerify)
 
 TEST(BoardHandshakeTest, ProbesUntilTheLoaderGreetsAndTellsTheUserOnce)
 {
-    BoardSimulator board;
-    ASSERT_TRUE(board.start()) << board.errorText();
-    board.addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, 3});
+    const auto board = std::make_unique<BoardSimulator>();
+    ASSERT_TRUE(board->start()) << board->errorText();
+    board->addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, 3});
     platform::CSerial port;
-    ASSERT_EQ(port.OpenLink(board.portPath()), platform::CSerial::ErrorNone);
+    ASSERT_EQ(port.OpenLink(board->portPath()), platform::CSerial::ErrorNone);
     port.Configure(57600);
     port.SetReadTimeoutMode(platform::CSerial::ReadBlocking);
-    ElapsedCountDown countDown(10);
+    CaughtUpCountDown countDown(board);
     BoardLoader loader(port, countDown, [] { QCoreApplication::processEvents(); });
     int prompts = 0;
     ASSERT_TRUE(loader.handshake([] { return false; }, [&] { ++prompts; }));
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(board.probes(), 4);
+    EXPECT_EQ(board->probes(), 4);
     EXPECT_EQ(loader.QueryBoardVersion().major, 1);
-    const Bytes received = board.received();
+    const Bytes received = board->received();
     EXPECT_EQ(Bytes(received.end() - 6, received.end()), (Bytes{0xFF, 'K', 'V', 'C', '4', 0x01}));
 
     // A board that never greets is probed until the user cancels.
-    board.addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, -1});
+    board->addFault(Fault{Fault::Kind::NoGreeting, 0xFF, 0, -1});
     int polls = 0;
     EXPECT_FALSE(loader.handshake([&] { return ++polls > 12; }, [] {}));
-    EXPECT_GT(board.probes(), 4);
+    EXPECT_GT(board->probes(), 4);
 }
 
 }  // namespace

@@ -178,52 +178,74 @@ bool BoardSimulator::waitForReceived(std::size_t count, int timeoutMs) const
     return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_received.size() >= count; });
 }
 
+void BoardSimulator::catchUp() { m_pty.catchUp(); }
+
+bool BoardSimulator::takeUnanswered()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_unanswered, false);
+}
+
 void BoardSimulator::run()
 {
     for (;;) {
-        pollfd fds[2] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}};
+        pollfd fds[3] = {{m_pty.master(), POLLIN, 0}, {m_pty.wakeFd(), POLLIN, 0}, {m_pty.catchUpFd(), POLLIN, 0}};
         timespec wait{0, 50'000'000};
         if (!m_outgoing.empty()) {
             const std::int64_t us = std::max<std::int64_t>(0, usUntilDue());
             wait = {time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
         }
-        const int ready = ::ppoll(fds, 2, &wait, nullptr);
+        const int ready = ::ppoll(fds, 3, &wait, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (fds[1].revents & POLLIN)
             return;
-        if (fds[0].revents & POLLIN) {
-            std::uint8_t buffer[512];
-            const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
-            if (count > 0) {
-                int baud = 0;
-                termios line{};
-                const bool haveLine = ::tcgetattr(m_pty.master(), &line) == 0;
-                {
-                    std::lock_guard lock(m_mutex);
-                    if (haveLine)
-                        m_lineBaud = baudOf(::cfgetispeed(&line));
-                    m_received.insert(m_received.end(), buffer, buffer + count);
-                    baud = m_baud;
-                }
-                m_arrived.notify_all();
-                if (baud > 0)
-                    m_lineFreeUs = std::max(m_lineFreeUs, nowUs()) + count * 10'000'000LL / baud;
-                if (!m_held.empty())
-                    send(std::exchange(m_held, {}));
-                for (ssize_t i = 0; i < count && !m_vanished; ++i)
-                    onByte(buffer[i]);
-                if (m_vanished) {
-                    m_pty.hangUp();
-                    return;
-                }
-            } else if (count < 0 && errno != EAGAIN) {
-                ::usleep(10000);  // the host closed the port; wait for the next one to open it
-            }
+        // Every catch-up asked before the reads below is taken by them: they get whatever the host had written.
+        const bool asked = (fds[2].revents & POLLIN) && m_pty.takeCatchUps();
+        if ((fds[0].revents & POLLIN) || asked) {
+            if (!takeAvailable())
+                return;
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             ::usleep(10000);
         }
         flushDue();
+        // Served once its answers are on the line; a late reply held back is not waited for.
+        if (m_outgoing.empty())
+            m_pty.serveCatchUps();
+    }
+}
+
+bool BoardSimulator::takeAvailable()
+{
+    for (;;) {
+        std::uint8_t buffer[512];
+        const ssize_t count = ::read(m_pty.master(), buffer, sizeof buffer);
+        if (count <= 0) {
+            if (count < 0 && errno != EAGAIN && errno != EINTR)
+                ::usleep(10000);  // the host closed the port; wait for the next one to open it
+            return true;
+        }
+        int baud = 0;
+        termios line{};
+        const bool haveLine = ::tcgetattr(m_pty.master(), &line) == 0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (haveLine)
+                m_lineBaud = baudOf(::cfgetispeed(&line));
+            m_received.insert(m_received.end(), buffer, buffer + count);
+            baud = m_baud;
+        }
+        m_arrived.notify_all();
+        if (baud > 0)
+            m_lineFreeUs = std::max(m_lineFreeUs, nowUs()) + count * 10'000'000LL / baud;
+        if (!m_held.empty())
+            send(std::exchange(m_held, {}));
+        for (ssize_t i = 0; i < count && !m_vanished; ++i)
+            onByte(buffer[i]);
+        if (m_vanished) {
+            m_pty.hangUp();
+            return false;
+        }
     }
 }
 
@@ -259,16 +281,17 @@ void BoardSimulator::greet(std::uint8_t byte)
             ++m_probes;
         }
         m_greeting = 0;
-        if (takeFault(Fault::Kind::NoGreeting, kProbe))
+        if (takeFault(Fault::Kind::NoGreeting, kProbe)) {
+            leaveUnanswered();
             return;
+        }
         send({kGreeting[0]});
         m_greeting = 1;
         return;
     }
-    if (m_greeting == 0)
-        return;
-    if (byte != kGreeting[m_greeting - 1]) {
+    if (m_greeting == 0 || byte != kGreeting[m_greeting - 1]) {
         m_greeting = 0;
+        leaveUnanswered();
         return;
     }
     if (m_greeting == 4) {
@@ -306,6 +329,20 @@ void BoardSimulator::execute()
         std::lock_guard lock(m_mutex);
         m_commands.push_back(command);
     }
+    m_replied = false;
+    answerCommand(command);
+    if (!m_replied)
+        leaveUnanswered();
+}
+
+void BoardSimulator::leaveUnanswered()
+{
+    std::lock_guard lock(m_mutex);
+    m_unanswered = true;
+}
+
+void BoardSimulator::answerCommand(const std::vector<std::uint8_t>& command)
+{
     const std::uint8_t code = command.front();
     if (takeFault(Fault::Kind::Vanish, code)) {
         m_vanished = true;
@@ -405,8 +442,10 @@ void BoardSimulator::finishWrite()
     std::uint8_t check = 0;
     for (std::size_t i = 0; i < kPage; ++i)
         check ^= data[i];
-    if (check != data[kPage] || takeFault(Fault::Kind::Silence, kWritePage))
+    if (check != data[kPage] || takeFault(Fault::Kind::Silence, kWritePage)) {
+        leaveUnanswered();
         return;
+    }
     {
         std::lock_guard lock(m_mutex);
         for (std::uint32_t i = 0; i < kPage; ++i) {
@@ -466,6 +505,7 @@ void BoardSimulator::send(std::vector<std::uint8_t> bytes)
         m_held.insert(m_held.end(), bytes.begin(), bytes.end());
         return;
     }
+    m_replied = true;
     int baud = 0;
     {
         std::lock_guard lock(m_mutex);

@@ -89,6 +89,14 @@ public:
     void clearLog();
     // Waits until at least `count` bytes came; false on time-out.
     bool waitForReceived(std::size_t count, int timeoutMs) const;
+    // Returns once the board has taken every byte the host wrote before the call and has sent whatever it
+    // answers them with (paced or not): its records are complete for them. Returns at once when the line is gone.
+    void catchUp();
+    // Whether it has taken a command (or a page write's data, a greeting letter) and left it without a reply,
+    // a late one included, since the last call: the host's wait for that reply can only end by its time-out.
+    // (A board still waiting for the rest of a command is not told: the pseudo-terminal may hand the host's
+    // bytes over in parts, so a catch-up cannot tell that from a host that sent too few.)
+    bool takeUnanswered();
 
 private:
     enum class Stage {
@@ -97,10 +105,15 @@ private:
     };
 
     void run();
+    // Reads whatever the host has written; false once the board's end of the line went away.
+    bool takeAvailable();
     void onByte(std::uint8_t byte);
     void greet(std::uint8_t byte);
     std::size_t commandLength(std::uint8_t command) const;
+    // Runs the command just taken; one that puts nothing on the line counts as unanswered.
     void execute();
+    void answerCommand(const std::vector<std::uint8_t>& command);
+    void leaveUnanswered();
     void answer(const std::vector<std::uint8_t>& command);
     void finishWrite();
     bool takeFault(Fault::Kind kind, std::uint8_t command, Fault* taken = nullptr);
@@ -120,6 +133,7 @@ private:
     int m_baud = 0;
     int m_lineBaud = 0;
     std::size_t m_sent = 0;
+    bool m_unanswered = false;
 
     // Simulator thread only.
     Stage m_stage = Stage::Greeting;
@@ -130,6 +144,7 @@ private:
     std::vector<std::uint8_t> m_held;
     std::optional<std::uint8_t> m_wrongLast;  // the last byte of the next reply
     bool m_vanished = false;
+    bool m_replied = false;  // something went on the line since the last command was taken
     std::uint32_t m_pageAddress = 0;
     std::int64_t m_lineFreeUs = 0;  // when the line has carried every byte so far
     struct Outgoing {

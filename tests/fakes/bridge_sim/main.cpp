@@ -1,15 +1,19 @@
 // bridge-sim: a BASIC Stamp or the robot controller with a voice module behind it, on a pseudo-terminal, for
 // trying the manager without the hardware. It prints the port path to open; --link PATH also makes a
 // symbolic link to it. A pseudo-terminal carries no break and no DTR, so the Stamp takes the purge that
-// ends the manager's reset for the reset.
+// ends the manager's reset for the reset. A line "catch-up" on its input is answered "caught up" once the
+// device has taken every byte written to the port before it and sent what it answers at once: a program
+// driving the port waits for that instead of a time.
 
 #include "ControllerSimulator.h"
 #include "StampSimulator.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -18,6 +22,36 @@ namespace {
 volatile std::sig_atomic_t quitRequested = 0;
 
 void onQuitSignal(int) { quitRequested = 1; }
+
+// Answers the catch-ups asked on the standard input until a signal ends the program; once the input has
+// ended, only waits for the signal.
+void serveCatchUps(bridgesim::BridgePeer& peer)
+{
+    constexpr int kSignalCheckMs = 200;
+    bool inputOpen = true;
+    std::string pending;
+    while (!quitRequested) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, inputOpen ? 1 : 0, kSignalCheckMs) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            inputOpen = count < 0 && (errno == EINTR || errno == EAGAIN);
+            continue;
+        }
+        pending.append(buffer, std::size_t(count));
+        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const bool asked = pending.compare(0, end, "catch-up") == 0;
+            pending.erase(0, end + 1);
+            if (!asked)
+                continue;
+            peer.catchUp();
+            std::printf("caught up\n");
+            std::fflush(stdout);
+        }
+    }
+}
 
 void printUsage()
 {
@@ -92,8 +126,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     std::signal(SIGINT, onQuitSignal);
     std::signal(SIGTERM, onQuitSignal);
-    while (!quitRequested)
-        ::pause();
+    serveCatchUps(*peer);
     peer->stop();
     if (!link.empty())
         ::unlink(link.c_str());

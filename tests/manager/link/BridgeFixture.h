@@ -33,25 +33,25 @@ enum class Clock {
 // A port that has the bridge catch up after every flush and purge, the steps after which the link reads.
 class CaughtUpPort final : public platform::CSerial {
 public:
-    CaughtUpPort(bridgesim::BridgePeer& peer, std::unique_ptr<platform::SerialLineSignals> lineSignals)
-        : CSerial(std::move(lineSignals)), m_peer(peer)
+    CaughtUpPort(std::function<void()> catchUp, std::unique_ptr<platform::SerialLineSignals> lineSignals = nullptr)
+        : CSerial(std::move(lineSignals)), m_catchUp(std::move(catchUp))
     {
     }
     Result Flush() override
     {
         const Result result = CSerial::Flush();
-        m_peer.catchUp();
+        m_catchUp();
         return result;
     }
     Result Purge() override
     {
         const Result result = CSerial::Purge();
-        m_peer.catchUp();
+        m_catchUp();
         return result;
     }
 
 private:
-    bridgesim::BridgePeer& m_peer;
+    std::function<void()> m_catchUp;
 };
 
 // The port a bench's proxy talks to `peer` through, with the line signals `makeSignals` gives (none: the
@@ -63,7 +63,7 @@ inline SerialPortMaker benchPort(bridgesim::BridgePeer& peer, Clock clock,
         std::unique_ptr<platform::SerialLineSignals> lineSignals = makeSignals ? makeSignals() : nullptr;
         if (clock == Clock::Real)
             return std::make_unique<platform::CSerial>(std::move(lineSignals));
-        return std::make_unique<CaughtUpPort>(peer, std::move(lineSignals));
+        return std::make_unique<CaughtUpPort>([&peer] { peer.catchUp(); }, std::move(lineSignals));
     };
 }
 

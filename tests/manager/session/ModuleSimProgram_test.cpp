@@ -3,6 +3,7 @@
 // its device.
 
 #include "SessionFixture.h"
+#include "manager/link/BridgeFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,33 @@
 using namespace sessiontest;
 
 namespace {
+
+// Long enough for any loaded machine: only a program that stopped answering takes it.
+constexpr int kProgramAnswerMs = 60000;
+
+// Asks a simulator program to catch up (its "catch-up" line) and waits for its "caught up".
+void catchUpProgram(QProcess& program)
+{
+    program.write("catch-up\n");
+    if (!program.waitForBytesWritten(kProgramAnswerMs)) {
+        ADD_FAILURE() << "the simulator program took no catch-up";
+        return;
+    }
+    while (!program.canReadLine()) {
+        if (!program.waitForReadyRead(kProgramAnswerMs)) {
+            ADD_FAILURE() << "the simulator program did not catch up";
+            return;
+        }
+    }
+    EXPECT_EQ(program.readLine(), "caught up\n");
+}
+
+// The session's ports to a bridge program: the program catches up after each flush and purge, after which
+// the link reads, as the bridges' benches do (their real read time-outs have tests of their own).
+SerialPortMaker caughtUpProgram(QProcess& program)
+{
+    return [&program] { return std::make_unique<bridgetest::CaughtUpPort>([&program] { catchUpProgram(program); }); };
+}
 
 TEST(ModuleSimProgram, ServesTheSessionOnThePortItPrints)
 {
@@ -69,7 +97,8 @@ TEST(ModuleSimProgram, TheStampProgramTakesThePurgeAfterItsResetForTheReset)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromUtf8(program.readLine()).trimmed());
 
     platform::ScriptedUserInterface ui;
-    CVoiceModule module(testSettings, ui, nullptr, linktest::bridgeTiming());
+    CVoiceModule module(testSettings, ui, nullptr, bridgetest::benchTiming(nullptr, bridgetest::Clock::CaughtUp),
+                        caughtUpProgram(program));
     testSettings.setComPort(link);
     ASSERT_TRUE(module.Connect());
     EXPECT_EQ(module.currentProxy()->GetName(), "BASIC Stamp 2pe");
