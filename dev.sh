@@ -59,8 +59,8 @@ build() {
   cmake --build "$dir" -j "$jobs"
 }
 
-# The tests of the code that runs on threads of its own (the manager's readers; the builder's save and sound-table
-# source, written in parts side by side), built again with ThreadSanitizer in build-tsan: only these test programs
+# The tests of the code that runs on threads of its own (the manager's readers; the builder's project read, save and
+# sound-table source, done in parts side by side), built again with ThreadSanitizer in build-tsan: only these test programs
 # and their libraries, since the programs they start come from build/.
 tsan_tests=(manager_model_tests builder_document_tests builder_soundtable_tests)
 test_under_tsan() {
