@@ -123,43 +123,35 @@ std::optional<QByteArray> ReadFileBytes(const QString& path)
     return bytes;
 }
 
-bool CopyFileOver(const QString& source, const QString& target, QString* reason)
+platform::Status CopyFileOver(const QString& source, const QString& target)
 {
-    const auto failed = [reason](const QString& why) {
-        if (reason)
-            *reason = why;
-        return false;
-    };
     const std::optional<QByteArray> read = ReadFileBytes(source);
     if (!read)
-        return failed(qt_error_string(errno));
+        return platform::fail(qt_error_string(errno));
     const QByteArray& bytes = *read;
     QFile::remove(target);
     QFile to(target);
     if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failed(to.errorString());
+        return platform::fail(to.errorString());
     if (!platform::WriteAll(to, bytes) || !platform::FlushAll(to)) {
         const QString why = to.errorString();
         to.close();
         QFile::remove(target);
-        return failed(why);
+        return platform::fail(why);
     }
-    return true;
+    return {};
 }
 
-bool MoveFileOver(const QString& source, const QString& target, QString* reason)
+platform::Status MoveFileOver(const QString& source, const QString& target)
 {
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    if (errno != EXDEV) {
-        if (reason)
-            *reason = qt_error_string(errno);
-        return false;
-    }
-    if (!CopyFileOver(source, target, reason))
-        return false;
-    QFile::remove(source);
-    return true;
+        return {};
+    if (errno != EXDEV)
+        return platform::fail(qt_error_string(errno));
+    platform::Status copied = CopyFileOver(source, target);
+    if (copied)
+        QFile::remove(source);
+    return copied;
 }
 
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -316,7 +308,7 @@ QString ShellCommand::shellLine() const
     return parts.join(QLatin1Char(' '));
 }
 
-std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow, QString* whyNotRun)
+platform::Result<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
 {
     // Through the shell a missing program would only show as exit code 127: refuse it before.
     QString problem;
@@ -329,11 +321,8 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow,
     } else if (QStandardPaths::findExecutable(command.program).isEmpty()) {
         problem = QStringLiteral("not found in the search path");
     }
-    if (!problem.isEmpty()) {
-        if (whyNotRun)
-            *whyNotRun = problem;
-        return std::nullopt;
-    }
+    if (!problem.isEmpty())
+        return platform::fail(problem);
     platform::ProcessRequest request;
     request.program = command.program;
     request.arguments = command.arguments;
@@ -349,11 +338,8 @@ std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow,
         request.arguments = QStringList{QStringLiteral("-c"), command.shellLine()};
     }
     const platform::ProcessResult result = platform::ProcessRunner().run(request);
-    if (result.end == platform::ProcessResult::End::NotStarted) {
-        if (whyNotRun)
-            *whyNotRun = result.errorText;
-        return std::nullopt;
-    }
+    if (result.end == platform::ProcessResult::End::NotStarted)
+        return platform::fail(result.errorText);
     // A program ended by a signal has no exit code; -1 is none a program can return.
     return result.end == platform::ProcessResult::End::Exited ? result.exitCode : -1;
 }

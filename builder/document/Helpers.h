@@ -2,6 +2,7 @@
 
 #include "builder/document/BuilderState.h"
 #include "platform/FileNames.h"
+#include "platform/Result.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,12 +30,12 @@ bool FileExists(const QString& path);
 
 // The whole of a file, read with one open; nothing when it cannot be opened or read.
 std::optional<QByteArray> ReadFileBytes(const QString& path);
-// Replaces `target` by a copy of `source`; false, with the system's reason in `reason` when given, when the
-// copy could not be made. Work files and derived files can be made again from the project, so the copy does
-// not wait for the disk.
-bool CopyFileOver(const QString& source, const QString& target, QString* reason = nullptr);
+// Replaces `target` by a copy of `source`; the error is the system's reason alone, for the caller to name the
+// files. Work files and derived files can be made again from the project, so the copy does not wait for the
+// disk.
+platform::Status CopyFileOver(const QString& source, const QString& target);
 // Moves `source` to `target`, replacing it; across file systems a copy that then removes `source`.
-bool MoveFileOver(const QString& source, const QString& target, QString* reason = nullptr);
+platform::Status MoveFileOver(const QString& source, const QString& target);
 bool FolderExists(const QString& path);
 
 // Linux has no short (8.3) names: the short form is the path itself when it exists, else empty.
@@ -85,9 +86,8 @@ struct ShellCommand {
 // for the program's end. Hidden mode goes through /bin/sh when there is an output redirection; visible mode
 // (showWindow true) starts the program directly, its error output shown, and appends its standard output to
 // the file itself. Either way the output lands in the file. The exit code (-1 for a program ended by a
-// signal), or nothing when the program could not be started; `whyNotRun`, when given, then gets the reason
-// ("not found", "not executable", ...).
-std::optional<int> RunShellCommand(const ShellCommand& command, Flag showWindow, QString* whyNotRun = nullptr);
+// signal), or, when the program could not be started, the reason ("not found", "not executable", ...).
+platform::Result<int> RunShellCommand(const ShellCommand& command, Flag showWindow);
 
 // Runs `work` on a thread of its own; when the system can start no more threads, it runs when its result is
 // taken instead of failing.

@@ -94,10 +94,11 @@ public:
     // system's reason.
     platform::Status copy(const QString& what, const QString& source, const QString& target) const
     {
-        QString reason;
-        if (CopyFileOver(source, target, &reason))
+        const platform::Status copied = CopyFileOver(source, target);
+        if (copied)
             return {};
-        return platform::fail(QStringLiteral("Error: cannot copy %1 %2 to %3: %4").arg(what, source, target, reason));
+        return platform::fail(
+            QStringLiteral("Error: cannot copy %1 %2 to %3: %4").arg(what, source, target, copied.error()));
     }
 
 private:

@@ -73,10 +73,10 @@ public:
     // so nothing waits for the disk.
     platform::Status moveOut(const QString& name, const QString& target) const
     {
-        QString reason;
-        if (MoveFileOver(path(name), target, &reason))
+        const platform::Status moved = MoveFileOver(path(name), target);
+        if (moved)
             return {};
-        return platform::fail(QStringLiteral("unable to move %1 to %2: %3").arg(path(name), target, reason));
+        return platform::fail(QStringLiteral("unable to move %1 to %2: %3").arg(path(name), target, moved.error()));
     }
 
 private:
@@ -120,11 +120,10 @@ platform::Result<int> RunBinProgram(const QString& binFolder, const QString& pro
 {
     QDir::setCurrent(binFolder);
     const QString found = programPath(binFolder, program);
-    QString whyNotRun;
-    const std::optional<int> exitCode = RunShellCommand({found, arguments, appendOutputTo}, showWindow, &whyNotRun);
+    const platform::Result<int> exitCode = RunShellCommand({found, arguments, appendOutputTo}, showWindow);
     if (!exitCode)
-        return platform::fail(QStringLiteral("unable to run %1: %2").arg(found, whyNotRun));
-    return *exitCode;
+        return platform::fail(QStringLiteral("unable to run %1: %2").arg(found, exitCode.error()));
+    return exitCode;
 }
 
 platform::Status MakeSoundFolders(EncodingContext& context)

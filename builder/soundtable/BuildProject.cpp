@@ -264,7 +264,8 @@ private:
         m_run.appendLog(creatingLine(m_run, QStringLiteral(".MCO")));
         m_log.yield();
         QDir::setCurrent(m_run.binFolder);
-        RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows);
+        // An object maker that cannot run leaves no .MCO, which is told below.
+        static_cast<void>(RunShellCommand({objectMaker, {kTempSource}, QString()}, m_state.Settings.DosWindows));
         // The work files are done with once the object maker has read the source: they move into place
         // instead of being copied, and the end of the build would delete them anyway.
         m_run.logFailure(m_run.moveOut(tempSource, outputs + QStringLiteral(".MCA")));

@@ -57,14 +57,14 @@ struct BuildRun {
     }
 
 private:
-    static platform::Status putOut(bool (*put)(const QString&, const QString&, QString*), const char* verb,
+    static platform::Status putOut(platform::Status (*put)(const QString&, const QString&), const char* verb,
                                    const QString& from, const QString& to)
     {
-        QString reason;
-        if (put(from, to, &reason))
+        const platform::Status done = put(from, to);
+        if (done)
             return {};
         return platform::fail(QStringLiteral("Error: unable to ") + QLatin1String(verb) + QLatin1Char(' ') + from
-                              + QStringLiteral(" to ") + to + QStringLiteral(": ") + reason);
+                              + QStringLiteral(" to ") + to + QStringLiteral(": ") + done.error());
     }
 };
 

@@ -98,11 +98,12 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
     QString program = FindProgram(bin.filePath(QStringLiteral("bankmake")));
     if (program.isEmpty())
         program = bin.filePath(QStringLiteral("bankmake"));
-    RunShellCommand(ShellCommand{program,
+    // A bank maker that cannot run leaves no database, which the read below tells.
+    static_cast<void>(RunShellCommand(ShellCommand{program,
                                  {kInstrumentList, QStringLiteral("_tmp"), QStringLiteral("MIDTBL_") + run.symbol,
                                   QStringLiteral("-u"), kUsageList},
                                  kBankLog},
-                    kFlagFalse);
+                    kFlagFalse));
 
     const platform::Result<QStringList> database =
         platform::ReadTextLines(bin.filePath(kDatabase), platform::TextDecoding::Windows1252);

@@ -202,9 +202,8 @@ bool BuilderApplication::requestClose()
         m_state.CommandBusy = kFlagTrue;
     const bool cancelled = AskSaveChanges(m_state, m_parts.ui, *m_view);
     // The exit keys are kept whether or not the close goes on.
-    QString error;
-    if (!WriteExitSettings(m_state, m_places.settingsFile, &error))
-        m_parts.ui.message(kProgramTitle, error, platform::MessageIcon::Exclamation);
+    if (const platform::Status kept = WriteExitSettings(m_state, m_places.settingsFile); !kept)
+        m_parts.ui.message(kProgramTitle, kept.error(), platform::MessageIcon::Exclamation);
     if (ownBusy)
         m_state.CommandBusy = kFlagFalse;
     if (cancelled)
@@ -281,9 +280,9 @@ void BuilderApplication::showOptions()
     const OptionsDialogResult result = m_parts.window.options(input);
     if (result.button != DialogButton::Ok)
         return;
-    QString error;
-    if (!WriteOptionsSettings(m_state.Settings, result.values, m_places.settingsFile, &error))
-        m_parts.ui.message(kOptionsTitle, error, platform::MessageIcon::Critical);
+    if (const platform::Status kept = WriteOptionsSettings(m_state.Settings, result.values, m_places.settingsFile);
+        !kept)
+        m_parts.ui.message(kOptionsTitle, kept.error(), platform::MessageIcon::Critical);
 }
 
 void BuilderApplication::descriptionFocusChanged(bool focused)

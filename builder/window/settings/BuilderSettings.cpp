@@ -60,13 +60,18 @@ qint16 wholeNumber(const QString& text) { return wholeNumber(LeadingNumber(text)
 
 QString number(qint32 value) { return QString::number(value); }
 
-bool saveFile(platform::IniFile& ini, QString* error)
+platform::Status saveFile(platform::IniFile& ini)
 {
     if (ini.save())
-        return true;
-    if (error)
-        *error = ini.errorString();
-    return false;
+        return {};
+    return platform::fail(ini.errorString());
+}
+
+// Keeps the reason of a failed step where start-up gathers it.
+void keepError(const platform::Status& step, QString& error)
+{
+    if (!step)
+        error = step.error();
 }
 
 }  // namespace
@@ -92,7 +97,7 @@ SettingsPlaces SettingsPlaces::forThisProgram()
                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-bool WriteDefaultSettings(const QString& path, const QString& versionText, QString* error)
+platform::Status WriteDefaultSettings(const QString& path, const QString& versionText)
 {
     // The user's configuration folder may not exist yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -113,7 +118,7 @@ bool WriteDefaultSettings(const QString& path, const QString& versionText, QStri
     ini.setValue(kConfigurationSection, kTextViewerKey, QString());
     for (const QString& key : {kEnabledKey, kDosWindowsKey, kSaveTempFilesKey, kSaveBinKey, kSaveSourceKey})
         ini.setValue(kAdvancedSection, key, QStringLiteral("0"));
-    return saveFile(ini, error);
+    return saveFile(ini);
 }
 
 StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPlaces& places)
@@ -123,14 +128,14 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
     const QString& path = places.settingsFile;
 
     if (!QFileInfo::exists(path))
-        WriteDefaultSettings(path, state.VersionText, &result.error);
+        keepError(WriteDefaultSettings(path, state.VersionText), result.error);
     platform::IniFile ini(path);
     if (!ini.load())
         result.error = ini.errorString();
 
     // A file of another version loses all its settings.
     if (ini.value(kVexmoorSection, kCopyrightKey) != state.VersionText) {
-        WriteDefaultSettings(path, state.VersionText, &result.error);
+        keepError(WriteDefaultSettings(path, state.VersionText), result.error);
         if (!ini.load())
             result.error = ini.errorString();
     }
@@ -206,19 +211,16 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
 
     // Corrections and looked-up values are written back; an unchanged file is left untouched.
     if (ini.toBytes() != asRead)
-        saveFile(ini, &result.error);
+        keepError(saveFile(ini), result.error);
     return result;
 }
 
-bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, QString* error)
+platform::Status WriteExitSettings(const BuilderState& state, const QString& settingsFile)
 {
     const SettingsValues& settings = state.Settings;
     platform::IniFile ini(settingsFile);
-    if (!ini.load()) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
+    if (!ini.load())
+        return platform::fail(ini.errorString());
     for (int i = 1; i <= kRecentProjectCount; ++i)
         ini.setValue(kConfigurationSection, kRecentFileKey + number(i), settings.RecentProjects[std::size_t(i)]);
     ini.setValue(kConfigurationSection, kLastProjectKey, settings.LastProject);
@@ -227,11 +229,11 @@ bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, Q
     ini.setValue(kAdvancedSection, kSaveTempFilesKey, number(settings.SaveTempFiles));
     ini.setValue(kAdvancedSection, kSaveBinKey, number(settings.SaveBin));
     ini.setValue(kAdvancedSection, kSaveSourceKey, number(settings.SaveSource));
-    return saveFile(ini, error);
+    return saveFile(ini);
 }
 
-bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values, const QString& settingsFile,
-                          QString* error)
+platform::Status WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
+                                      const QString& settingsFile)
 {
     settings.ComPort = qint16(values.comPort);
     settings.ComRate = values.comRate;
@@ -249,11 +251,8 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
     }
 
     platform::IniFile ini(settingsFile);
-    if (!ini.load()) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
+    if (!ini.load())
+        return platform::fail(ini.errorString());
     ini.setValue(kConfigurationSection, kComPortKey, number(settings.ComPort));
     ini.setValue(kConfigurationSection, kComRateKey, number(settings.ComRate));
     ini.setValue(kConfigurationSection, kKT7PathKey, settings.KT7Path);
@@ -262,7 +261,7 @@ bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
     ini.setValue(kConfigurationSection, kStartupKey, number(settings.Startup));
     for (int port : changedDevices)
         ini.setValue(kConfigurationSection, kComDeviceKey + number(port), settings.ComDevices[std::size_t(port)]);
-    return saveFile(ini, error);
+    return saveFile(ini);
 }
 
 QString StartupRecentCaption(int number, const QString& path)

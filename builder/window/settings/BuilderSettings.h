@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/document/BuilderState.h"
+#include "platform/Result.h"
 
 #include <QList>
 #include <QString>
@@ -30,9 +31,9 @@ struct SettingsPlaces {
     static SettingsPlaces choose(const QString& programFolder, const QString& userConfigFolder);
 };
 
-// Writes a fresh settings file holding only the defaults, replacing any file there. False (with the
-// reason in `error` when given) when it cannot be written.
-bool WriteDefaultSettings(const QString& path, const QString& versionText, QString* error = nullptr);
+// Writes a fresh settings file holding only the defaults, replacing any file there; the error is the
+// system's reason.
+platform::Status WriteDefaultSettings(const QString& path, const QString& versionText);
 
 // A recent-project entry of the File menu to be shown: tool "FileList" + number gets the caption.
 struct RecentProjectMenuItem {
@@ -57,7 +58,7 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
 
 // The settings kept at shut-down: the recent projects, LastProject, LastWavPath and the four advanced flags. Called
 // whether or not the close goes on, so a cancelled close still keeps them.
-bool WriteExitSettings(const BuilderState& state, const QString& settingsFile, QString* error = nullptr);
+platform::Status WriteExitSettings(const BuilderState& state, const QString& settingsFile);
 
 // What the Options dialog edits.
 struct OptionsValues {
@@ -72,8 +73,8 @@ struct OptionsValues {
 // The Options dialog's OK: takes the values into memory and writes ComPort, ComRate, KT7Path, WavEditor,
 // Backup = 0 and Startup = 0 to the settings file at once, and the ComDevice key of each port number whose
 // device changed.
-bool WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values, const QString& settingsFile,
-                          QString* error = nullptr);
+platform::Status WriteOptionsSettings(SettingsValues& settings, const OptionsValues& values,
+                                      const QString& settingsFile);
 
 // The caption the start-up gives a recent project: "&" + number + " ..." + the last 40 characters of the
 // path (all of it when shorter). Opening and saving later use their own form (builder/document).

@@ -154,7 +154,7 @@ TEST_F(RunShellCommandTest, ReturnsTheExitCodeInBothModes)
 {
     qputenv("RECORD_EXIT_CODE", "7");
     for (Flag show : {kFlagFalse, kFlagTrue})
-        EXPECT_EQ(RunShellCommand({fake("record_args"), {}, {}}, show), std::optional<int>(7)) << show;
+        EXPECT_EQ(RunShellCommand({fake("record_args"), {}, {}}, show).valueOr(-99), 7) << show;
 }
 
 TEST_F(RunShellCommandTest, AProgramThatCannotStartFailsTheCallWithItsReason)
@@ -171,9 +171,9 @@ TEST_F(RunShellCommandTest, AProgramThatCannotStartFailsTheCallWithItsReason)
     };
     for (const auto& [program, reason] : cases) {
         for (Flag show : {kFlagFalse, kFlagTrue}) {
-            QString why;
-            EXPECT_EQ(RunShellCommand({program, {}, {}}, show, &why), std::nullopt) << show;
-            EXPECT_EQ(why, reason) << program.toStdString();
+            const platform::Result<int> ran = RunShellCommand({program, {}, {}}, show);
+            EXPECT_FALSE(ran.ok()) << show;
+            EXPECT_EQ(ran.error(), reason) << program.toStdString();
         }
     }
 }
@@ -184,7 +184,7 @@ TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged
                                 QStringLiteral("$HOME;`x` & *.wav")};
     for (Flag show : {kFlagFalse, kFlagTrue}) {
         QFile::remove(m_argsFile);
-        ASSERT_EQ(RunShellCommand({fake("record_args"), arguments, {}}, show), std::optional<int>(0));
+        ASSERT_EQ(RunShellCommand({fake("record_args"), arguments, {}}, show).valueOr(-99), 0);
         EXPECT_EQ(readLines(m_argsFile), arguments) << show;
     }
 }
@@ -192,14 +192,14 @@ TEST_F(RunShellCommandTest, FileNamesWithBlanksAndQuotesReachTheProgramUnchanged
 TEST_F(RunShellCommandTest, BothModesAppendTheOutputToTheLog)
 {
     QString log = m_dir.filePath(QStringLiteral("a log.txt"));
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, kFlagFalse), std::optional<int>(0));
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("y")}, log}, kFlagFalse), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, kFlagFalse).valueOr(-99), 0);
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("y")}, log}, kFlagFalse).valueOr(-99), 0);
     EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args"}));
     EXPECT_EQ(readLines(m_argsFile), (QStringList{"x", "y"}));
 
     // Visible mode has no shell: the redirection must neither reach the program nor lose its output.
     QFile::remove(m_argsFile);
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("z")}, log}, kFlagTrue), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {QStringLiteral("z")}, log}, kFlagTrue).valueOr(-99), 0);
     EXPECT_EQ(readLines(m_argsFile), (QStringList{"z"}));
     EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args", "output of record_args"}));
 }
@@ -214,7 +214,7 @@ TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
     timer.start();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, kFlagFalse), std::optional<int>(0));
+    ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, kFlagFalse).valueOr(-99), 0);
     EXPECT_GE(clock.elapsed(), 150);
     EXPECT_GE(ticks, 5);
 }
@@ -335,9 +335,9 @@ TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesNoShortFile)
         const QString target = disk.path() + QStringLiteral("/DEMO.MCA");
         ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
-        QString reason;
-        EXPECT_FALSE(CopyFileOver(source, target, &reason));
-        EXPECT_EQ(reason, QStringLiteral("No space left on device"));
+        const platform::Status copied = CopyFileOver(source, target);
+        EXPECT_FALSE(copied.ok());
+        EXPECT_EQ(copied.error(), QStringLiteral("No space left on device"));
         EXPECT_TRUE(EveryFileIn(disk.path()).isEmpty());
     }
 }

@@ -251,7 +251,7 @@ TEST_F(BuilderSettingsTest, ExitKeysAreWrittenInPlaceKeepingTheRest)
     settings.SaveSource = kFlagTrue;
     settings.ComPort = 5;  // not an exit key
 
-    ASSERT_TRUE(WriteExitSettings(m_state, m_places.settingsFile));
+    ASSERT_TRUE(WriteExitSettings(m_state, m_places.settingsFile).ok());
     EXPECT_EQ(readAll(m_places.settingsFile),
               "[Vexmoor]\r\nCopyright=" + kVersion.toUtf8()
                   + "\r\n[Configuration]\r\nComPort=2\r\nRecentFile2=/b.vtp\r\nLastProject=/a.vtp\r\n"
@@ -266,7 +266,8 @@ TEST_F(BuilderSettingsTest, OptionsWriteTheirKeysAndClearBackupAndStartup)
     settings.Backup = 1;
     settings.Startup = 7;
     ASSERT_TRUE(WriteOptionsSettings(settings, OptionsValues{"/usr/bin/audacity", "/opt/tl", 4, 115200},
-                                     m_places.settingsFile));
+                                     m_places.settingsFile)
+                    .ok());
     EXPECT_EQ(stored("Configuration", "ComPort"), "4");
     EXPECT_EQ(stored("Configuration", "ComRate"), "115200");
     EXPECT_EQ(stored("Configuration", "KT7Path"), "/opt/tl");
@@ -288,7 +289,7 @@ TEST_F(BuilderSettingsTest, UnwritableFileIsReportedAndDefaultsStayInMemory)
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(m_state.Settings.ComPort, 1);
     EXPECT_EQ(m_state.Settings.ComRate, 57600);
-    EXPECT_FALSE(WriteExitSettings(m_state, m_places.settingsFile));
+    EXPECT_FALSE(WriteExitSettings(m_state, m_places.settingsFile).ok());
 }
 
 TEST(SettingsPlacesTest, FileBesideTheProgramElseInTheUserFolder)
