@@ -136,53 +136,42 @@ CodeGroups ReadCodeGroups(CVoiceData& data)
     return groups;
 }
 
-bool WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups,
-                        platform::UserInterface& ui)
+platform::Status WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups)
 {
     const QString found = platform::FindFileAnyCase(choice.templatePath);
     const QString templatePath = found.isEmpty() ? choice.templatePath : found;
-    if (isSameFile(choice.outputPath, templatePath)) {
-        showCodeError(ui, codeText(kOutputIsTemplate).arg(choice.outputPath));
-        return false;
-    }
+    if (isSameFile(choice.outputPath, templatePath))
+        return platform::fail(codeText(kOutputIsTemplate).arg(choice.outputPath));
     QFile templateFile(templatePath);
     QByteArray bytes;
     if (templateFile.open(QIODevice::ReadOnly))
         bytes = templateFile.readAll();
-    if (templateFile.error() != QFileDevice::NoError) {
-        showCodeError(ui, codeText(kCannotRead).arg(templatePath, templateFile.errorString()));
-        return false;
-    }
+    if (templateFile.error() != QFileDevice::NoError)
+        return platform::fail(codeText(kCannotRead).arg(templatePath, templateFile.errorString()));
     const std::optional<DirectivePattern> pattern = DirectivePattern::Parse(choice.directivePattern);
-    if (!pattern) {
-        showCodeError(ui, codeText(kBadPattern).arg(choice.directivePattern, templatePath));
-        return false;
-    }
+    if (!pattern)
+        return platform::fail(codeText(kBadPattern).arg(choice.directivePattern, templatePath));
 
     QString templateText = platform::decodeWindows1252(bytes);
     templateText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     platform::Result<QString> code = ExpandTemplate(templateText, *pattern, language, groups);
     if (!code) {
         if (code.failure().code == int(ExpansionFailure::TooLarge))
-            showCodeError(ui, codeText(kTooLarge).arg(templatePath, QString::number(kMaxCodeLength / (1024 * 1024))));
-        else
-            showCodeError(ui, codeText(kEndlessLoops).arg(templatePath));
-        return false;
+            return platform::fail(
+                codeText(kTooLarge).arg(templatePath, QString::number(kMaxCodeLength / (1024 * 1024))));
+        return platform::fail(codeText(kEndlessLoops).arg(templatePath));
     }
     code->replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     qsizetype bad = 0;
     const std::optional<QByteArray> encoded = platform::encodeWindows1252(*code, &bad);
     if (!encoded) {
         const QString character = code->mid(bad, code->at(bad).isHighSurrogate() ? 2 : 1);
-        showCodeError(ui, codeText(kCannotWrite).arg(choice.outputPath, codeText(kNotWindows1252).arg(character)));
-        return false;
+        return platform::fail(codeText(kCannotWrite).arg(choice.outputPath, codeText(kNotWindows1252).arg(character)));
     }
     platform::SaveFile output(choice.outputPath);
-    if (!output.saveWhole(*encoded)) {
-        showCodeError(ui, codeText(kCannotWrite).arg(choice.outputPath, output.errorString()));
-        return false;
-    }
-    return true;
+    if (!output.saveWhole(*encoded))
+        return platform::fail(codeText(kCannotWrite).arg(choice.outputPath, output.errorString()));
+    return {};
 }
 
 bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings, platform::UserInterface& ui)
@@ -191,8 +180,13 @@ bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings
     CVoiceProxy* proxy = data.voiceModule().currentProxy();
     const QString deviceTemplate = proxy ? proxy->GetTemplate() : QString();
     const std::optional<TemplateChoice> choice = ChooseTemplate(deviceTemplate, settings, ui);
-    if (!choice || !WriteGeneratedCode(*choice, language, ReadCodeGroups(data.voiceData()), ui))
+    if (!choice)
         return false;
+    if (const platform::Status written = WriteGeneratedCode(*choice, language, ReadCodeGroups(data.voiceData()));
+        !written) {
+        showCodeError(ui, written.error());
+        return false;
+    }
     ui.message(codeText(kCodeInformation), codeText(kCodeWritten).arg(choice->outputPath),
                platform::MessageIcon::Information);
     return true;

@@ -4,6 +4,7 @@
 // connected device, or of any device Config.ini lists, into a file the user names.
 
 #include "manager/app/CodeTemplate.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <optional>
@@ -35,9 +36,8 @@ std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, cons
 CodeGroups ReadCodeGroups(CVoiceData& data);
 
 // Expands the chosen template for the commands and writes the code, CR LF line ends, in Windows-1252.
-// False when no code was written; every failure has been shown to the user.
-bool WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups,
-                        platform::UserInterface& ui);
+// The error is the text of the box the command shows.
+platform::Status WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups);
 
 // The command: the template of the connected device's proxy, the choice, then the code for the image;
 // the user is told the file it was written to.

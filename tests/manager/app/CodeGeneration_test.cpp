@@ -65,6 +65,9 @@ protected:
         return dialogs;
     }
 
+    // The text of the box the command shows for a write that failed; empty when the code was written.
+    static QString failureOf(const platform::Status& written) { return written ? QString() : written.error(); }
+
     void expectOneMessage(const QString& title, const QString& text, platform::MessageIcon icon)
     {
         const auto messages = ui.messages();
@@ -170,8 +173,7 @@ TEST_F(CodeGenerationTest, TheCodeForASmallImageIsTheFileWrittenByHand)
     ASSERT_TRUE(codegenWrite(path(QStringLiteral("data/edge.tpl")), text.replace("\n", "\r\n")));
     const QString output = path(QStringLiteral("edge.txt"));
     const TemplateChoice choice{path(QStringLiteral("data/edge.tpl")), output, QStringLiteral("'#%c%c")};
-    ASSERT_TRUE(WriteGeneratedCode(choice, 3, groups, ui));
-    EXPECT_TRUE(ui.messages().empty());
+    ASSERT_EQ(failureOf(WriteGeneratedCode(choice, 3, groups)), QString());
     EXPECT_EQ(codegenRead(output).toStdString(),
               codegenRead(QString::fromLatin1(kHandWritten) + QStringLiteral("/edge_cases.expected")).toStdString());
 }
@@ -187,66 +189,47 @@ TEST_F(CodeGenerationTest, EveryFailureIsToldAndWritesNothing)
     const QString pattern = QStringLiteral("'#%c%c");
 
     // The template itself chosen as the output file: refused before anything is opened for writing.
-    ASSERT_FALSE(WriteGeneratedCode({templatePath, templatePath, pattern}, 0, groups, ui));
-    expectOneMessage("Error",
+    EXPECT_EQ(failureOf(WriteGeneratedCode({templatePath, templatePath, pattern}, 0, groups)),
                      QStringLiteral("The file \"%1\" is the code generation template itself. Choose another file "
                                     "for the code.")
-                         .arg(templatePath),
-                     platform::MessageIcon::Critical);
+                         .arg(templatePath));
     EXPECT_EQ(codegenRead(templatePath), templateText);
-
-    ui.clear();
     const QString missing = path(QStringLiteral("data/missing.txt"));
-    ASSERT_FALSE(WriteGeneratedCode({missing, output, pattern}, 0, groups, ui));
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(
-        QStringLiteral("Could not read the code generation template \"%1\".\n\n").arg(missing)));
+    const QString unread = failureOf(WriteGeneratedCode({missing, output, pattern}, 0, groups));
+    EXPECT_TRUE(unread.startsWith(QStringLiteral("Could not read the code generation template \"%1\".\n\n").arg(missing)));
     // The system's reason follows.
-    EXPECT_FALSE(ui.messages()[0].text.section(QStringLiteral("\n\n"), 1).isEmpty());
-
-    ui.clear();
+    EXPECT_FALSE(unread.section(QStringLiteral("\n\n"), 1).isEmpty());
     const QString unwritable = path(QStringLiteral("no-such-folder/code.txt"));
-    ASSERT_FALSE(WriteGeneratedCode({templatePath, unwritable, pattern}, 0, groups, ui));
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_TRUE(
-        ui.messages()[0].text.startsWith(QStringLiteral("Could not write the code file \"%1\".\n\n").arg(unwritable)));
+    EXPECT_TRUE(failureOf(WriteGeneratedCode({templatePath, unwritable, pattern}, 0, groups))
+                    .startsWith(QStringLiteral("Could not write the code file \"%1\".\n\n").arg(unwritable)));
 
     // Patterns from a file never become scan formats: each is refused with its reason.
     const char* const hostilePatterns[] = {"'#%s%c", "%n%c%c", "%c%c%c", "%99999c%c", "'#%c", "%p%c%c", ""};
     for (const char* hostile : hostilePatterns) {
-        ui.clear();
-        ASSERT_FALSE(WriteGeneratedCode({templatePath, output, QString::fromLatin1(hostile)}, 0, groups, ui));
-        expectOneMessage("Error",
+        EXPECT_EQ(failureOf(WriteGeneratedCode({templatePath, output, QString::fromLatin1(hostile)}, 0, groups)),
                          QStringLiteral("The directive pattern \"%1\" of the code generation template \"%2\" is not "
                                         "valid: it must hold literal text and exactly two %c.")
-                             .arg(QString::fromLatin1(hostile), templatePath),
-                         platform::MessageIcon::Critical);
+                             .arg(QString::fromLatin1(hostile), templatePath));
     }
 
     // Loops that jump back into each other need two groups to go on for ever.
-    ui.clear();
     groups[3] = {QStringLiteral("GO")};
     const QString endless = path(QStringLiteral("data/endless.txt"));
     ASSERT_TRUE(codegenWrite(endless, "'#G>%0\n'#G+%0\n'#C>%0\n'#G>%0\n'#G+%0\n'#C+%0\n'#C^%0\n'#G^%0\n"));
-    ASSERT_FALSE(WriteGeneratedCode({endless, output, pattern}, 0, groups, ui));
-    expectOneMessage("Error",
+    EXPECT_EQ(failureOf(WriteGeneratedCode({endless, output, pattern}, 0, groups)),
                      QStringLiteral("The code generation template \"%1\" repeats its loops without end. No code was "
                                     "written.")
-                         .arg(endless),
-                     platform::MessageIcon::Critical);
+                         .arg(endless));
 
     // A label the module gave that Windows-1252 cannot hold.
-    ui.clear();
     CodeGroups foreign;
     foreign[1] = {QStringLiteral("A\u0100B")};
     const QString labels = path(QStringLiteral("data/labels.txt"));
     ASSERT_TRUE(codegenWrite(labels, "'#G+%0\n'#C+%4\n"));
-    ASSERT_FALSE(WriteGeneratedCode({labels, output, pattern}, 0, foreign, ui));
-    expectOneMessage("Error",
+    EXPECT_EQ(failureOf(WriteGeneratedCode({labels, output, pattern}, 0, foreign)),
                      QStringLiteral("Could not write the code file \"%1\".\n\nThe character \"\u0100\" cannot be "
                                     "written as Windows-1252 text.")
-                         .arg(output),
-                     platform::MessageIcon::Critical);
+                         .arg(output));
     EXPECT_FALSE(QFile::exists(output));
 }
 
@@ -266,7 +249,6 @@ TEST_F(CodeGenerationTest, AFullDiskKeepsTheOldCodeAndTellsWhy)
     const Row rows[] = {{"small code, no room", 1, 0}, {"large code, room for part of it", 3000, 40000}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
-        ui.clear();
         const QString templatePath = path(QStringLiteral("data/t.txt"));
         QByteArray templateText = "'#G+%0\r\n'#G %2!d!\r\n";
         for (int line = 0; line < row.plainLines; ++line)
@@ -278,10 +260,8 @@ TEST_F(CodeGenerationTest, AFullDiskKeepsTheOldCodeAndTellsWhy)
         ASSERT_TRUE(codegenWrite(output, "old code\r\n"));
         ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
-        EXPECT_FALSE(WriteGeneratedCode({templatePath, output, pattern}, 0, groups, ui));
-        expectOneMessage("Error",
-                         QStringLiteral("Could not write the code file \"%1\".\n\nNo space left on device").arg(output),
-                         platform::MessageIcon::Critical);
+        EXPECT_EQ(failureOf(WriteGeneratedCode({templatePath, output, pattern}, 0, groups)),
+                  QStringLiteral("Could not write the code file \"%1\".\n\nNo space left on device").arg(output));
         EXPECT_EQ(codegenRead(output), QByteArray("old code\r\n"));
         EXPECT_EQ(EveryFileIn(disk.path()), QStringList{QStringLiteral("Parlex.bas")});
     }
@@ -468,6 +448,19 @@ TEST_F(ShippedTemplatesTest, EveryDeviceOfConfigIniHasATemplateThatMakesAProgram
         expectWrittenTold(file);
         expectCommands(device, codegenRead(file), 3);
     }
+}
+
+TEST_F(ShippedTemplatesTest, ACodeFileThatCannotBeWrittenIsToldInAnErrorBox)
+{
+    const auto [device, filter] = devices().front();
+    const QString file = output.filePath(QStringLiteral("no-such-folder/") + device + QStringLiteral(".src"));
+    ui().answerSaveFile(file, filter);
+    EXPECT_FALSE(GenerateCode(3, data(), shipped, ui()));
+    const auto messages = ui().messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Could not write the code file \"%1\".\n\n").arg(file)));
+    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Critical);
 }
 
 TEST_F(ShippedTemplatesTest, TheCommandWritesTheProgramOfTheChosenDevice)
