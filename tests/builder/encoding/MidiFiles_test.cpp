@@ -1,3 +1,4 @@
+#include "SoundCommandFixture.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/MidiFiles.h"
 #include "builder/encoding/EncodingForms.h"
@@ -27,21 +28,8 @@ QByteArray midiBytes(quint16 format, quint16 tracks, quint16 division)
     return bytes + QByteArray("MTrk\0\0\0\0", 8);
 }
 
-class MidiFilesTest : public ::testing::Test {
+class MidiFilesTest : public SoundCommandFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        m_state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
-        m_state.Project.markSaved();
-        m_state.Project.markBuilt();
-    }
-
-    SoundCommandContext context()
-    {
-        return {m_state, m_ui, [this]() -> BuilderView& { return m_view; }, m_dialogs, m_forms};
-    }
-
     QString midi(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_folder.filePath(name);
@@ -52,13 +40,6 @@ protected:
 
     platform::Error refusal(const QString& path) { return CheckMidiFile(path).failure(); }
 
-    QTemporaryDir m_folder;
-    BuilderState m_state;
-    platform::ScriptedUserInterface m_ui;
-    RecordingView m_view;
-    ScriptedSoundDialogs m_dialogs;
-    ScriptedEncodingDialogs m_encoding;
-    EncodingForms m_forms{m_encoding};
 };
 
 TEST_F(MidiFilesTest, TheHeaderChecksRefuseWithTheirBoxes)

@@ -1,3 +1,4 @@
+#include "SoundCommandFixture.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/MidiFiles.h"
 #include "builder/document/ProjectFolders.h"
@@ -26,21 +27,8 @@ namespace {
 const QString kNoProject = QStringLiteral("You Must Open or Create a New Project First");
 const QString kDuplicate = QStringLiteral("Warning: label(s) already exist with the same name, proceed?");
 
-class SoundCommandsTest : public ::testing::Test {
+class SoundCommandsTest : public SoundCommandFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        m_state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
-        m_state.Project.markSaved();
-        m_state.Project.markBuilt();
-    }
-
-    SoundCommandContext context()
-    {
-        return {m_state, m_ui, [this]() -> BuilderView& { return m_view; }, m_dialogs, m_forms};
-    }
-
     // A wave in its own sub-folder, so several files may share one name.
     QString wave(const QString& relative, quint32 rate = 22050)
     {
@@ -55,14 +43,6 @@ protected:
     {
         m_ui.answerOpenFiles(files);
         AddWaveFiles(context(), voiceOver);
-    }
-
-    QStringList labels() const
-    {
-        QStringList shown;
-        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
-            shown << DisplayLabel(m_state, i);
-        return shown;
     }
 
     QList<bool> checks() const
@@ -89,13 +69,6 @@ protected:
         m_view.selected = QSet<int>(rows);
     }
 
-    QTemporaryDir m_folder;
-    BuilderState m_state;
-    ScriptedUserInterface m_ui;
-    RecordingView m_view;
-    ScriptedSoundDialogs m_dialogs;
-    ScriptedEncodingDialogs m_encoding;
-    EncodingForms m_forms{m_encoding};
 };
 
 TEST_F(SoundCommandsTest, EqualLabelsAreNumberedAndOnlyTheFirstIsChecked)

@@ -1,3 +1,4 @@
+#include "SoundCommandFixture.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/SoundEditCommands.h"
@@ -26,33 +27,8 @@ bool touchSound(const QString& path)
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
-class SoundEditCommandsTest : public ::testing::Test {
+class SoundEditCommandsTest : public SoundCommandFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        m_state.Project.setProjectPath(m_folder.filePath(QStringLiteral("p.vtp")));
-        m_state.Project.markSaved();
-        m_state.Project.markBuilt();
-    }
-
-    SoundCommandContext context()
-    {
-        return {m_state, m_ui, [this]() -> BuilderView& { return m_view; }, m_dialogs, m_forms};
-    }
-
-    int addSound(const QString& label, SoundType type = SoundSpeech)
-    {
-        SoundEntry sound;
-        sound.Handle = *m_state.Project.takeNextHandle();
-        sound.Type = type;
-        m_state.Project.appendSound(sound);
-        const int index = m_state.Project.SoundList().upperBound();
-        SetLabel(m_state, label, index);
-        m_view.rows = index + 1;
-        return index;
-    }
-
     // A current sound with a simulation and a lip-sync file under its present names.
     void giveFiles(int index)
     {
@@ -65,21 +41,7 @@ protected:
         EXPECT_TRUE(touchSound(sound.SyncName));
     }
 
-    QStringList labels() const
-    {
-        QStringList shown;
-        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
-            shown << DisplayLabel(m_state, i);
-        return shown;
-    }
 
-    QTemporaryDir m_folder;
-    BuilderState m_state;
-    ScriptedUserInterface m_ui;
-    RecordingView m_view;
-    ScriptedSoundDialogs m_dialogs;
-    ScriptedEncodingDialogs m_encoding;
-    EncodingForms m_forms{m_encoding};
 };
 
 TEST_F(SoundEditCommandsTest, PropertiesWalkTheSelectedSoundsWithASourceFile)

@@ -1,3 +1,4 @@
+#include "SoundCommandFixture.h"
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/SoundListCommands.h"
@@ -30,13 +31,13 @@ QByteArray readListFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SoundListCommandsTest : public ::testing::Test {
+class SoundListCommandsTest : public SoundCommandFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_first.isValid());
+        SoundCommandFixture::SetUp();
         ASSERT_TRUE(m_second.isValid());
-        openProject(m_first);
+        openProject(m_folder);
     }
 
     // Switches to an empty project in `folder`; the clipboard stays.
@@ -51,23 +52,10 @@ protected:
         m_view.selected.clear();
     }
 
-    SoundCommandContext context()
-    {
-        return {m_state, m_ui, [this]() -> BuilderView& { return m_view; }, m_dialogs, m_forms};
-    }
-
-    // Appends a sound with the next Handle, labelled among its equals.
+    // Each sound has a source wave of its label's name.
     int addSound(const QString& label, SoundType type = SoundSpeech)
     {
-        SoundEntry sound;
-        sound.Handle = *m_state.Project.takeNextHandle();
-        sound.Type = type;
-        sound.SrcName = QStringLiteral("/waves/") + label + QStringLiteral(".wav");
-        m_state.Project.appendSound(sound);
-        const int index = m_state.Project.SoundList().upperBound();
-        SetLabel(m_state, label, index);
-        m_view.rows = index + 1;
-        return index;
+        return SoundCommandFixture::addSound(label, type, QStringLiteral("/waves/") + label + QStringLiteral(".wav"));
     }
 
     // Gives sound `index` lip-sync data in the project's folder.
@@ -85,14 +73,6 @@ protected:
         m_view.selected = QSet<int>(rows);
     }
 
-    QStringList labels() const
-    {
-        QStringList shown;
-        for (int i = 1; i <= m_state.Project.SoundList().upperBound(); ++i)
-            shown << DisplayLabel(m_state, i);
-        return shown;
-    }
-
     QList<int> selectedRows() const
     {
         QList<int> rows = m_view.selected.values();
@@ -100,14 +80,7 @@ protected:
         return rows;
     }
 
-    QTemporaryDir m_first;
     QTemporaryDir m_second;
-    BuilderState m_state;
-    ScriptedUserInterface m_ui;
-    RecordingView m_view;
-    ScriptedSoundDialogs m_dialogs;
-    ScriptedEncodingDialogs m_encoding;
-    EncodingForms m_forms{m_encoding};
 };
 
 TEST_F(SoundListCommandsTest, CopyAndPasteInFrontMakesANewSoundWithItsOwnLipSync)
@@ -225,7 +198,7 @@ TEST_F(SoundListCommandsTest, PastesAtTheSelectedRowOrAtTheEnd)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        openProject(m_first);
+        openProject(m_folder);
         m_state.SoundClipboard.clear();
         for (const char* label : {"S1", "S2", "S3"})
             addSound(QString::fromLatin1(label));
@@ -274,7 +247,7 @@ TEST_F(SoundListCommandsTest, TheClipboardCarriesSoundsToAnotherProjectAndBack)
 
     select({1});
     CopySounds(context());
-    openProject(m_first);
+    openProject(m_folder);
     addSound(QStringLiteral("FIRST"));
     select({2});
     PasteSounds(context());
@@ -408,7 +381,7 @@ TEST_F(SoundListCommandsTest, SortingOrdersByLabelThenNumberWithSentencesLast)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        openProject(m_first);
+        openProject(m_folder);
         for (const Sound& sound : row.sounds)
             addSound(QString::fromLatin1(sound.label), sound.type);
         m_state.Project.markSaved();
@@ -419,7 +392,7 @@ TEST_F(SoundListCommandsTest, SortingOrdersByLabelThenNumberWithSentencesLast)
     }
 
     // Ten sounds of label A after nine of label A9: the numbers are not read as part of the label.
-    openProject(m_first);
+    openProject(m_folder);
     for (int i = 0; i < 12; ++i)
         addSound(QStringLiteral("A9"));
     addSound(QStringLiteral("A10"));
@@ -461,7 +434,7 @@ TEST_F(SoundListCommandsTest, MovesShiftTheSelectedBlockButNotPastAnEnd)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        openProject(m_first);
+        openProject(m_folder);
         for (const char* label : {"A", "B", "C", "D"})
             addSound(QString::fromLatin1(label));
         m_view.selected = row.selected;
