@@ -90,8 +90,13 @@ int main(int argc, char** argv)
            bestMs([&] { plainCopy(in, out); }), 3.0);
 
     write(in, waveOf(kWaveSamples));
-    report("wavtoraw16mb", "WavToRaw (16 MB)", bestMs([&] { WavToRaw(in, out); }), bestMs([&] { plainCopy(in, out); }),
-           3.0);
+    // A conversion that fails would time nothing worth reporting.
+    if (const platform::Status converted = WavToRaw(in, out); !converted) {
+        std::fprintf(stderr, "%s\n", qPrintable(converted.error()));
+        return 1;
+    }
+    report("wavtoraw16mb", "WavToRaw (16 MB)", bestMs([&] { (void)WavToRaw(in, out); }),
+           bestMs([&] { plainCopy(in, out); }), 3.0);
 
     // The batch: a project of speech sounds and a bin folder of stand-ins.
     const QString bin = folder.filePath(QStringLiteral("bin"));
@@ -128,7 +133,10 @@ int main(int argc, char** argv)
     const QString work = folder.filePath(QStringLiteral("loop"));
     QDir().mkpath(work);
     QDir::setCurrent(bin);
-    WavToRaw(wave, work + QStringLiteral("/temp.raw"));
+    if (const platform::Status converted = WavToRaw(wave, work + QStringLiteral("/temp.raw")); !converted) {
+        std::fprintf(stderr, "%s\n", qPrintable(converted.error()));
+        return 1;
+    }
     QStringList response = EncoderResponseLines(state.Project.SoundList()[1]);
     write(work + QStringLiteral("/temp.cmd"),
           (response.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
