@@ -27,6 +27,8 @@ namespace {
 
 constexpr quint32 kWaveSamples = 100;
 constexpr int kRounds = 7;
+// A save is short and its fsync varies with the disk's other work: more rounds find its best.
+constexpr int kSaveRounds = 21;
 
 void fillProject(BuilderState& state, const QString& folder, int soundCount)
 {
@@ -134,11 +136,11 @@ double timeMs(const std::function<bool()>& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// kRounds rounds of ours, each followed by one of the floor; false when a round failed.
+// `rounds` rounds of ours, each followed by one of the floor; false when a round failed.
 bool interleave(Timing& ours, Timing& floor, const std::function<bool()>& ourRound,
-                const std::function<bool()>& floorRound)
+                const std::function<bool()>& floorRound, int rounds = kRounds)
 {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const double our = timeMs(ourRound);
         const double base = timeMs(floorRound);
         if (our < 0 || base < 0)
@@ -260,7 +262,8 @@ int main(int argc, char** argv)
                 state.Project.markModified();
                 return builder.runCommand(QStringLiteral("Save")) && !isSet(state.Project.ProjectModified());
             },
-            [&] { return saveFloorRound(projectPath, std::string_view(bytes.constData(), bytes.size())); });
+            [&] { return saveFloorRound(projectPath, std::string_view(bytes.constData(), bytes.size())); },
+            kSaveRounds);
         if (!saved) {
             std::fprintf(stderr, "a save of %d sounds failed\n", soundCount);
             return 1;
