@@ -5,7 +5,6 @@
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,6 +143,7 @@ protected:
         qunsetenv("RECORD_ARGS_FILE");
         qunsetenv("RECORD_EXIT_CODE");
         qunsetenv("RECORD_SLEEP_MS");
+        qunsetenv("RECORD_WAIT_FOR");
     }
 
     QTemporaryDir m_dir;
@@ -204,19 +204,22 @@ TEST_F(RunShellCommandTest, BothModesAppendTheOutputToTheLog)
     EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args", "output of record_args"}));
 }
 
+// The program ends only once the test's timer has ticked three times, which it can only do while the wait
+// lets the event loop run; a wait that did not would leave the program to give up with exit code 3.
 TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
 {
-    qputenv("RECORD_SLEEP_MS", "200");
+    const QString ticked = m_dir.filePath(QStringLiteral("ticked"));
+    qputenv("RECORD_WAIT_FOR", QFile::encodeName(ticked));
     int ticks = 0;
     QTimer timer;
     timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            QFile(ticked).open(QIODevice::WriteOnly);
+    });
     timer.start();
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_EQ(RunShellCommand({fake("record_args"), {}, {}}, kFlagFalse).valueOr(-99), 0);
-    EXPECT_GE(clock.elapsed(), 150);
-    EXPECT_GE(ticks, 5);
+    EXPECT_EQ(RunShellCommand({fake("record_args"), {}, {}}, kFlagFalse).valueOr(-99), 0);
+    EXPECT_GE(ticks, 3);
 }
 
 }  // namespace
