@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTest>
 #include <cerrno>
 
 using modulesim::Fault;
@@ -155,6 +155,7 @@ TEST_F(TarvoProxyTest, FetchesEachValueWithASpace)
 TEST_F(TarvoProxyTest, AReplyThatComesTooLateIsAWaitTimeout)
 {
     s_simulator->addFault(Fault::delay('x', units(8)));
+    const std::size_t sentBefore = s_simulator->sent().size();
     ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
     QElapsedTimer timer;
     timer.start();
@@ -163,7 +164,7 @@ TEST_F(TarvoProxyTest, AReplyThatComesTooLateIsAWaitTimeout)
     EXPECT_GE(timer.elapsed(), units(3) - linktest::kClockGrainMs);
     EXPECT_EQ(platform::lastError(), LinkError::kWaitTimeout);
     // The late reply is stale input for the next exchange, which starts by discarding it.
-    QThread::msleep(units(7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s_simulator->sent().size() > sentBefore; }, 10000));
     s_proxy->Purge();
     ASSERT_TRUE(s_proxy->SendCommand('x', nullptr, 0));
     ASSERT_TRUE(s_proxy->ReceiveReply(reply, 10));

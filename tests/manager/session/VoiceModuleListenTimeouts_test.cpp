@@ -12,8 +12,9 @@ namespace {
 
 class VoiceModuleListenTimeouts : public SessionTest {
 protected:
-    // Room on both sides of the late reply: a reply accepted or missed by a few milliseconds proves nothing.
-    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 20ms)); }
+    // Room on both sides of the late reply, 5 units of 60 ms: a reply accepted or missed by a few
+    // milliseconds proves nothing, and a loaded machine may wake the simulator a few hundred late.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 60ms)); }
 };
 
 TEST_F(VoiceModuleListenTimeouts, TrainingGivesTheModuleOneSecondLessThanRecognition)

@@ -14,8 +14,9 @@ namespace {
 
 class VoiceModulePlaying : public SessionTest {
 protected:
-    // A late reply only ever comes later, so short units cannot make this pass by luck.
-    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 5ms)); }
+    // A late reply only ever comes later, so short units cannot make this pass by luck; units of 10 ms leave
+    // the reply hundreds of milliseconds before the wait ends, for a loaded machine that wakes the simulator late.
+    static void SetUpTestSuite() { connect(linktest::fastTiming(nullptr, 10ms)); }
 };
 
 TEST_F(VoiceModulePlaying, WaitsPastTheUsualTimeoutForTheSentenceToEnd)
