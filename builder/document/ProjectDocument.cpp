@@ -267,10 +267,20 @@ void ProjectDocument::removeMarkedSounds(const std::vector<bool>& marked)
     tell(ProjectChange::SoundList);
 }
 
-void ProjectDocument::swapSounds(int first, int second)
+void ProjectDocument::moveSound(int index, int to)
 {
-    m_sounds.swap(first, second);
+    markModified();
+    if (to < 1 || to > m_sounds.upperBound())
+        return;
+    m_sounds.swap(index, to);
     tell(ProjectChange::SoundList);
+}
+
+void ProjectDocument::checkSounds(const std::vector<int>& indexes)
+{
+    for (const int index : indexes)
+        checkSound(index);
+    markModified();
 }
 
 void ProjectDocument::setSoundList(SoundArray sounds)

@@ -110,7 +110,13 @@ public:
     // Removes sound `index`, renumbering the others that share its label; the project is modified.
     void removeSound(int index);
     void removeMarkedSounds(const std::vector<bool>& marked);
-    void swapSounds(int first, int second);
+    // The user's move of sound `index` to the neighbouring place `to`, whose sound takes its place. The
+    // project is modified even by a move past either end, which leaves the list as it is, as the Move
+    // commands have it.
+    void moveSound(int index, int to);
+    // The Check command's edit: checks each sound in turn (see checkSound). The project is modified even
+    // when none is given, as the command marks it whatever is selected.
+    void checkSounds(const std::vector<int>& indexes);
     // The list as it is to be, with nothing marked (as when no project is open).
     void setSoundList(SoundArray sounds);
     // The user's change of the whole list (a sort): the project is modified.

@@ -224,12 +224,12 @@ void PasteSounds(const SoundCommandContext& context)
 
 void CheckSounds(BuilderState& state, BuilderView& view)
 {
+    std::vector<int> selected;
     for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row) {
-        if (!view.isRowSelected(row))
-            continue;
-        state.Project.checkSound(row);
+        if (view.isRowSelected(row))
+            selected.push_back(row);
     }
-    state.Project.markModified();
+    state.Project.checkSounds(selected);
 }
 
 void UncheckSounds(BuilderState& state, BuilderView& view)
@@ -345,10 +345,9 @@ void MoveSelectionUp(BuilderState& state, BuilderView& view)
     for (int i = 1; i <= state.Project.SoundList().upperBound(); ++i) {
         if (!view.isRowSelected(i))
             continue;
-        state.Project.markModified();
+        state.Project.moveSound(i, i - 1);
         if (i == 1)
             return;
-        state.Project.swapSounds(i - 1, i);
         SwapRows(view, i, i - 1);
     }
 }
@@ -359,10 +358,9 @@ void MoveSelectionDown(BuilderState& state, BuilderView& view)
     for (int i = n; i >= 1; --i) {
         if (!view.isRowSelected(i))
             continue;
-        state.Project.markModified();
+        state.Project.moveSound(i, i + 1);
         if (i == n)
             return;
-        state.Project.swapSounds(i, i + 1);
         SwapRows(view, i, i + 1);
     }
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -155,6 +157,29 @@ TEST(ProjectDocument, OneSoundOfALabelIsCheckedWhicheverWayTheOthersCome)
     project.removeSound(1);
     EXPECT_EQ(project.SoundList()[1].LabelName, QStringLiteral("A"));
     EXPECT_EQ(project.SoundList()[1].SubLabel, 0);
+}
+
+// The Move and Check commands mark the project whatever they find to do, as the user asked for a change.
+TEST(ProjectDocument, AMoveOrACheckMarksTheProjectEvenWhenItChangesNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ProjectDocument&)> edit;
+        QStringList order;
+    };
+    const Row rows[] = {
+        {"the second sound up", [](ProjectDocument& p) { p.moveSound(2, 1); }, {"B", "A"}},
+        {"the first sound up", [](ProjectDocument& p) { p.moveSound(1, 0); }, {"A", "B"}},
+        {"the last sound down", [](ProjectDocument& p) { p.moveSound(2, 3); }, {"A", "B"}},
+        {"a check of no sound", [](ProjectDocument& p) { p.checkSounds({}); }, {"A", "B"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProjectDocument project = savedProject();
+        row.edit(project);
+        EXPECT_EQ((QStringList{project.SoundList()[1].LabelName, project.SoundList()[2].LabelName}), row.order);
+        EXPECT_TRUE(isSet(project.ProjectModified()));
+    }
 }
 
 TEST(ProjectDocument, HandlesAreTakenUpToTheLimitAndNeverGivenTwice)
