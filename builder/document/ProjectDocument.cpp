@@ -5,30 +5,13 @@
 #include <limits>
 #include <utility>
 
-ProjectDocument::ProjectDocument(const ProjectDocument& other)
-    : m_sounds(other.m_sounds),
-      m_instruments(other.m_instruments),
-      m_build(other.m_build),
-      m_description(other.m_description),
-      m_path(other.m_path),
-      m_modified(other.m_modified),
-      m_buildOutOfDate(other.m_buildOutOfDate),
-      m_nextHandle(other.m_nextHandle)
-{
-}
+ProjectDocument::ProjectDocument(const ProjectDocument& other) : ProjectDocumentData(other) {}
 
 ProjectDocument& ProjectDocument::operator=(const ProjectDocument& other)
 {
     if (this == &other)
         return *this;
-    m_sounds = other.m_sounds;
-    m_instruments = other.m_instruments;
-    m_build = other.m_build;
-    m_description = other.m_description;
-    m_path = other.m_path;
-    m_modified = other.m_modified;
-    m_buildOutOfDate = other.m_buildOutOfDate;
-    m_nextHandle = other.m_nextHandle;
+    ProjectDocumentData::operator=(other);
     tell(ProjectChange::SoundList);
     tell(ProjectChange::Settings);
     tell(ProjectChange::State);
@@ -141,10 +124,7 @@ void ProjectDocument::insertLabelledSound(int index, SoundEntry sound)
 {
     m_sounds.insert(index, std::move(sound));
     setLabel(index, m_sounds[index].LabelName);
-    SoundEntry& inserted = m_sounds[index];
-    for (int other = 1; other <= m_sounds.upperBound() && isSet(inserted.Checked); ++other)
-        if (other != index && m_sounds[other].LabelName == inserted.LabelName && isSet(m_sounds[other].Checked))
-            inserted.Checked = kFlagFalse;
+    keepTheLabelsChosenSound(index);
     markModified();
     tell(ProjectChange::SoundList);
 }
@@ -180,12 +160,6 @@ Flag ProjectDocument::firstOfItsLabel(int index) const
         if (m_sounds[i].LabelName == label)
             return kFlagFalse;
     return kFlagTrue;
-}
-
-void ProjectDocument::insertSound(int index, SoundEntry sound)
-{
-    m_sounds.insert(index, std::move(sound));
-    tell(ProjectChange::SoundList);
 }
 
 void ProjectDocument::removeSound(int index)
@@ -237,6 +211,25 @@ void ProjectDocument::releaseLabel(int index, const QString& text, int subLabel)
     if (remaining == 1)
         m_sounds[last].SubLabel = 0;
     tell(ProjectChange::SoundList);
+}
+
+void ProjectDocument::relabelSound(int index, const QString& text)
+{
+    const QString oldLabel = m_sounds[index].LabelName;
+    const int oldSubLabel = m_sounds[index].SubLabel;
+    setLabel(index, text);
+    releaseLabel(index, oldLabel, oldSubLabel);
+    keepTheLabelsChosenSound(index);
+    markModified();
+    tell(ProjectChange::Sound, index);
+}
+
+void ProjectDocument::keepTheLabelsChosenSound(int index)
+{
+    SoundEntry& sound = m_sounds[index];
+    for (int other = 1; other <= m_sounds.upperBound() && isSet(sound.Checked); ++other)
+        if (other != index && m_sounds[other].LabelName == sound.LabelName && isSet(m_sounds[other].Checked))
+            sound.Checked = kFlagFalse;
 }
 
 void ProjectDocument::forgetEncoding(int index)

@@ -38,12 +38,24 @@ private:
     SoundEntry* m_sound;
 };
 
+// The data of the open project, which a copy of it takes whole.
+struct ProjectDocumentData {
+    SoundArray m_sounds;
+    InstrumentArray m_instruments;
+    BuildSettings m_build;
+    QString m_description;
+    QString m_path;
+    Flag m_modified = kFlagFalse;
+    Flag m_buildOutOfDate = kFlagTrue;
+    qint16 m_nextHandle = 1;
+};
+
 // The open project: its sounds, instruments, build options, description and path, and whether it is saved
 // and built. Its fields are private: it changes only through its methods, and each change is told to the
 // listeners. The user's edits (a sound's handle from `editSound`, an added, pasted, removed or sorted sound,
 // a check mark, the build options, the description) mark the project modified themselves; `set…` and
 // `note…` record what is no edit of the user's (a project opened, the files a build or check found).
-class ProjectDocument {
+class ProjectDocument : private ProjectDocumentData {
 public:
     using Listener = std::function<void(ProjectChange change, int index)>;
 
@@ -88,7 +100,6 @@ public:
     std::optional<qint32> takeNextHandle();
     // Appends a sound, or inserts it before `index`; the sound's number in the list.
     int appendSound(SoundEntry sound);
-    void insertSound(int index, SoundEntry sound);
     // Inserts a sound before `index` under the label it carries (the project is modified); it stays checked only when no other sound of
     // its label is, so the label's sound already chosen for the build stays the chosen one.
     void insertLabelledSound(int index, SoundEntry sound);
@@ -124,9 +135,9 @@ public:
     // Gives sound `index` the label `text`: the first holder of a label has no number, and once two or more
     // hold it they are numbered from 1 in their order of labelling.
     void setLabel(int index, const QString& text);
-    // Sound `index` gives up the label `text` it held as number `subLabel`: the holders after it move up,
-    // and a label held by one sound alone loses its number.
-    void releaseLabel(int index, const QString& text, int subLabel);
+    // The user's new label `text` for sound `index`: both labels are numbered anew, and the sound stays
+    // checked only when no other sound of its new label is. The project is modified.
+    void relabelSound(int index, const QString& text);
     // Sound `index` is encoded anew: its encoded, simulation and log files of a current encoding go, it is not
     // current, and its Version grows so the new files get new names.
     void forgetEncoding(int index);
@@ -158,15 +169,13 @@ public:
 private:
     friend class SoundEdit;
     void tell(ProjectChange change, int index = 0) const;
+    // Sound `index` gives up the label `text` it held as number `subLabel`: the holders after it move up,
+    // and a label held by one sound alone loses its number.
+    void releaseLabel(int index, const QString& text, int subLabel);
+    // Unchecks sound `index` when another sound of its label is checked: the label's sound already chosen
+    // for the build stays the chosen one.
+    void keepTheLabelsChosenSound(int index);
 
-    SoundArray m_sounds;
-    InstrumentArray m_instruments;
-    BuildSettings m_build;
-    QString m_description;
-    QString m_path;
-    Flag m_modified = kFlagFalse;
-    Flag m_buildOutOfDate = kFlagTrue;
-    qint16 m_nextHandle = 1;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_lastListener = 0;
 };

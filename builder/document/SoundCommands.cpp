@@ -76,11 +76,6 @@ bool ConfirmSharedLabel(const BuilderState& state, platform::UserInterface& ui, 
 
 void SetLabel(BuilderState& state, const QString& text, int index) { state.Project.setLabel(index, text); }
 
-void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel)
-{
-    state.Project.releaseLabel(index, text, subLabel);
-}
-
 void DeleteSound(BuilderState& state, int index) { state.Project.removeSound(index); }
 
 Flag FirstOfItsLabel(const BuilderState& state, int index) { return state.Project.firstOfItsLabel(index); }

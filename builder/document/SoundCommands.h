@@ -55,8 +55,6 @@ void SetLabel(BuilderState& state, const QString& text, int index);
 // Asks before sound `index` joins the label `text` that another sound holds; false when the user refused,
 // true without a question when no other sound holds it.
 bool ConfirmSharedLabel(const BuilderState& state, platform::UserInterface& ui, const QString& text, int index);
-// Renumbers the other sounds of label `text` when sound `index`, which held it with `subLabel`, leaves it.
-void ReleaseLabel(BuilderState& state, int index, const QString& text, int subLabel);
 // Removes sound `index`; later sounds move up one place.
 void DeleteSound(BuilderState& state, int index);
 // True unless a sound before `index` has the same label: only the first of equal labels is checked.

@@ -71,21 +71,11 @@ bool EditSoundLabel(const SoundCommandContext& context, int index)
         const QString oldLabel = state.Project.SoundList()[index].LabelName;
         if (text == oldLabel)
             return true;
-        const int oldSubLabel = state.Project.SoundList()[index].SubLabel;
         if (!ConfirmSharedLabel(state, context.ui, text, index)) {
             input.text = text;
             continue;
         }
-        SetLabel(state, text, index);
-        ReleaseLabel(state, index, oldLabel, oldSubLabel);
-        // The label's sound already chosen for the build stays chosen.
-        {
-            const SoundEdit sound = state.Project.editSound(index);
-            const SoundArray& sounds = state.Project.SoundList();
-            for (int other = 1; other <= sounds.upperBound() && isSet(sound->Checked); ++other)
-                if (other != index && sounds[other].LabelName == text && isSet(sounds[other].Checked))
-                    sound->Checked = kFlagFalse;
-        }
+        state.Project.relabelSound(index, text);
         BuilderView& view = context.view();
         for (int row = 1; row <= state.Project.SoundList().upperBound(); ++row)
             view.refreshSoundRow(row);
