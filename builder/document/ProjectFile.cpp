@@ -192,6 +192,19 @@ qsizetype findUnit(QStringView text, char16_t unit, qsizetype from = 0)
     return -1;
 }
 
+// The bytes of the line that opens a sound section, which the parts of a large file are found by.
+constexpr QByteArrayView kSoundLine("[Sound]");
+
+// Whether the line that starts at byte `at` is `line` exactly.
+bool isLineAt(QByteArrayView bytes, qsizetype at, QByteArrayView line)
+{
+    const QByteArrayView rest = bytes.sliced(at);
+    if (!rest.startsWith(line))
+        return false;
+    const QByteArrayView after = rest.sliced(line.size());
+    return after.isEmpty() || after.startsWith('\n') || after.startsWith("\r\n");
+}
+
 class LineReader {
 public:
     // The file's lines are decoded one by one as they are read, each while its bytes are still in the
@@ -210,14 +223,7 @@ public:
     qsizetype position() const { return m_at; }
     int linesRead() const { return m_linesRead; }
     // Whether the next line is `line`, without reading it.
-    bool nextLineIs(QLatin1StringView line) const
-    {
-        const QByteArrayView rest = QByteArrayView(m_bytes).sliced(m_at);
-        if (!rest.startsWith(QByteArrayView(line.data(), line.size())))
-            return false;
-        const QByteArrayView after = rest.sliced(line.size());
-        return after.isEmpty() || after.startsWith('\n') || after.startsWith("\r\n");
-    }
+    bool nextLineIs(QByteArrayView line) const { return isLineAt(m_bytes, m_at, line); }
     bool failed() const { return !m_failure.isEmpty(); }
     const QString& failure() const { return m_failure; }
 
@@ -645,7 +651,7 @@ void readTopLevel(LineReader& lines, ProjectRead& result, bool& anySection, cons
 {
     ProjectRecords& records = result.records;
     while (!lines.atEnd()) {
-        if (stopAt == StopAt::FirstSound && lines.nextLineIs(QLatin1StringView("[Sound]")))
+        if (stopAt == StopAt::FirstSound && lines.nextLineIs(kSoundLine))
             return;
         const QStringView line = lines.readLine(QString());
         anySection = anySection || isSectionLine(line);
@@ -696,7 +702,7 @@ void readSoundPart(const QByteArray& bytes, SoundPart& part, bool versionMismatc
 {
     LineReader lines(bytes, part.start);
     while (!lines.atEnd() && lines.position() < part.plannedEnd) {
-        if (!lines.nextLineIs(QLatin1StringView("[Sound]"))) {
+        if (!lines.nextLineIs(kSoundLine)) {
             const qsizetype before = lines.position();
             const int linesBefore = lines.linesRead();
             const QStringView line = lines.readLine(QString());
@@ -750,12 +756,11 @@ SoundsReadInParts readSoundsInParts(const QByteArray& bytes, qsizetype from, int
     const QByteArrayView whole(bytes);
     for (int k = 1; k < partCount; ++k) {
         for (qsizetype at = std::max(from + (size - from) * k / partCount, starts.back() + 1);;) {
-            const qsizetype found = whole.indexOf(QByteArrayView("\n[Sound]"), at);
+            const qsizetype found = whole.indexOf(kSoundLine, at);
             if (found < 0)
                 break;
-            const QByteArrayView after = whole.sliced(found + 8);
-            if (after.isEmpty() || after.startsWith('\n') || after.startsWith("\r\n")) {
-                starts.push_back(found + 1);
+            if (found > 0 && whole[found - 1] == '\n' && isLineAt(whole, found, kSoundLine)) {
+                starts.push_back(found);
                 break;
             }
             at = found + 1;
@@ -1163,7 +1168,7 @@ ProjectReadResult ReadProjectFile(const QByteArray& bytes, const QString& projec
     readTopLevel(head, result, anySection, projectPath, versionText, StopAt::FirstSound);
     std::optional<LineReader> rest;
     LineReader* lines = &head;
-    if (!head.atEnd() && head.nextLineIs(QLatin1StringView("[Sound]"))) {
+    if (!head.atEnd() && head.nextLineIs(kSoundLine)) {
         SoundsReadInParts read = readSoundsInParts(bytes, head.position(), head.linesRead(),
                                                    result.versionMismatch, projectPath);
         if (read.accepted > 0) {
