@@ -77,6 +77,18 @@ test_under_tsan() {
   TSAN_OPTIONS=${TSAN_OPTIONS:-die_after_fork=0} ctest --test-dir build-tsan -R "$pattern" --output-on-failure --timeout 300
 }
 
+# A packager's build: plain CMake with its default generator (Unix Makefiles) and no build type. One test
+# program that starts a program, built from clean in build-make, checks that every dependency between the
+# targets is one that generator understands too; ccache keeps it cheap.
+build_with_default_generator() {
+  use_ccache
+  if [ ! -f build-make/Makefile ]; then
+    rm -rf build-make
+    env -u CMAKE_GENERATOR cmake -S "$root" -B build-make -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+  cmake --build build-make -j "$jobs" --clean-first --target manager_link_tests
+}
+
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan.
 test_under_asan() {
   if [ ! -f build-asan/build.ninja ]; then
@@ -251,9 +263,11 @@ case "$command" in
     # The ThreadSanitizer and fuzz builds take the cores the tests leave while they wait on their peers.
     start_step tsan test_under_tsan
     start_step fuzz fuzz_briefly
+    start_step default_generator build_with_default_generator
     step tests ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
     finish_step tsan
     finish_step fuzz
+    finish_step default_generator
     # A second build of everything: it would double the time CI waits, so it is asked for.
     if [ "${1:-}" = --sanitize ]; then
       step asan test_under_asan

@@ -13,7 +13,7 @@ public:
     virtual ~BuilderView() = default;
 
     // The project description box (`txtProject`), enabled. Line breaks are CR LF. The callers have already
-    // stored the text in `BuilderState::ProjectDescription`; the box's own filling is never taken for an edit.
+    // stored the text in the project (`ProjectDocument::setProjectDescription`); the box's own filling is never taken for an edit.
     virtual void showProjectDescription(const QString& text) = 0;
     // The sound description box (`txtSound`); its own filling is never taken for an edit.
     virtual void showSoundText(const QString& text) = 0;

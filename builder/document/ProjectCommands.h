@@ -55,7 +55,7 @@ platform::Status CheckProjectPath(const QString& path);
 struct ProjectCommandContext {
     BuilderState& state;
     platform::UserInterface& ui;
-    // The view at the time a command runs: the window is attached after the commands are registered.
+    // The application's view, which a command asks for when it runs.
     std::function<BuilderView&()> view;
     InstrumentListReset resetInstruments;
     // The dialogs of the check after loading and of Copy Wave Files.

@@ -31,7 +31,7 @@ public:
 struct SoundCommandContext {
     BuilderState& state;
     platform::UserInterface& ui;
-    // The view at the time a command runs: the window is attached after the commands are registered.
+    // The application's view, which a command asks for when it runs.
     std::function<BuilderView&()> view;
     SoundDialogs& dialogs;
     NewSoundEncoding& encoding;

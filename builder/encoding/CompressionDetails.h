@@ -18,7 +18,7 @@ class UserInterface;
 struct CompressionDetailsContext {
     BuilderState& state;
     platform::UserInterface& ui;
-    // The view at the time the command runs: the window is attached after the commands are registered.
+    // The application's view, which the command asks for when it runs.
     std::function<BuilderView&()> view;
     EncodingForms& forms;
     // Encodes the sounds of the marked rows (`CompressSounds` with its marked-rows flag).

@@ -95,10 +95,8 @@ void EditVolumes(const EncodingCommandContext& context)
         if (result < 0)
             break;
         view.setRowMark(index, result);
-        if (result == 1) {
+        if (result == 1)
             resimulate = resimulate || isSet(state.Project.SoundList()[index].CmpCurrent);
-            view.refreshSoundRow(index);
-        }
     }
 
     if (resimulate) {

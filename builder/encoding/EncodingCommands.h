@@ -13,8 +13,8 @@ namespace platform {
 class UserInterface;
 }
 
-// What the encoding commands run with. The view is asked for when a command runs: the window is attached
-// after the commands are registered. An empty bin folder means the program's own (ProgramBinFolder).
+// What the encoding commands run with; the application's view is asked for when a command runs. An empty bin
+// folder means the program's own (ProgramBinFolder).
 struct EncodingCommandContext {
     BuilderState& state;
     CompressDialogs& dialogs;
