@@ -1,12 +1,14 @@
 // Times Open and Save of projects of 1,000, 10,000 and 30,000 sounds on the road a user takes: the
 // builder's application and main window as the program builds them (offscreen), with the real "Progress"
-// window, the refresh tick and the event loop. Each round of ours is followed by a round of the floor
-// (bench/OpenFloor.h) in the same process, so both meet the machine and its caches in the same state; the
-// ratio is taken from the best rounds, and the medians are printed beside them.
+// window, the refresh tick and the event loop; and one refresh tick of the open project while the user is
+// idle. Each round of ours is followed by a round of the floor (bench/OpenFloor.h; for the tick, one stat of
+// each source wave it watches) in the same process, so both meet the machine and its caches in the same
+// state; the ratio is taken from the best rounds, and the medians are printed beside them.
 
 #include "OpenFloor.h"
 
 #include "builder/document/ProjectFile.h"
+#include "builder/window/RefreshTick.h"
 #include "builder/window/widgets/BuilderProgram.h"
 #include "support/WaveFixture.h"
 
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +33,8 @@ constexpr quint32 kWaveSamples = 100;
 constexpr int kRounds = 7;
 // A save is short and its fsync varies with the disk's other work: more rounds find its best.
 constexpr int kSaveRounds = 21;
+// A tick is a few milliseconds, where a single interruption shows: many rounds find its best.
+constexpr int kTickRounds = 41;
 
 void fillProject(BuilderState& state, const QString& folder, int soundCount)
 {
@@ -151,12 +157,43 @@ bool interleave(Timing& ours, Timing& floor, const std::function<bool()>& ourRou
     return true;
 }
 
-void benchLine(const char* name, const Timing& ours, const Timing& floor)
+// The floor of one tick: one stat of each source wave among the sounds a tick watches, the next share of the
+// list in turn as the tick takes them, with the paths made beforehand.
+class TickFloor {
+public:
+    explicit TickFloor(const BuilderState& state) : m_watched(sourceWatchCount(state.Project.SoundList().upperBound()))
+    {
+        for (const SoundEntry& sound : state.Project.SoundList())
+            m_paths.push_back(sound.Type == SoundSpeech ? QFile::encodeName(sound.SrcName).toStdString()
+                                                        : std::string());
+    }
+
+    // False when no wave was found.
+    bool round()
+    {
+        int found = 0;
+        for (int n = 0; n < m_watched; ++n) {
+            m_cursor = m_cursor + 1 < m_paths.size() ? m_cursor + 1 : 1;
+            struct stat info {};
+            if (!m_paths[m_cursor].empty() && ::stat(m_paths[m_cursor].c_str(), &info) == 0)
+                ++found;
+        }
+        return found > 0;
+    }
+
+private:
+    int m_watched;
+    std::vector<std::string> m_paths;  // by sound index; empty for a sound without a source wave
+    std::size_t m_cursor = 0;
+};
+
+// `decimals`: of the milliseconds; a tick's few need more than an open's hundreds.
+void benchLine(const char* name, const Timing& ours, const Timing& floor, int decimals = 1)
 {
-    std::printf("BENCH %s ours=%.1f baseline=%.1f ratio=%.2f\n", name, ours.best(), floor.best(),
+    std::printf("BENCH %s ours=%.*f baseline=%.*f ratio=%.2f\n", name, decimals, ours.best(), decimals, floor.best(),
                 ours.best() / floor.best());
-    std::printf("  %s median: ours %.1f ms, baseline %.1f ms, ratio %.2f\n", name, ours.median(), floor.median(),
-                ours.median() / floor.median());
+    std::printf("  %s median: ours %.*f ms, baseline %.*f ms, ratio %.2f\n", name, decimals, ours.median(), decimals,
+                floor.median(), ours.median() / floor.median());
 }
 
 // The offscreen platform's warnings of what it cannot do with a window would drown the figures.
@@ -249,6 +286,24 @@ int main(int argc, char** argv)
         benchLine(name.constData(), open, openFloor);
         if (soundCount == 1000)
             continue;
+
+        // The user does nothing: a tick changes nothing, and none of it may take the project for changed.
+        Timing tick;
+        Timing tickFloor;
+        TickFloor floor(state);
+        const bool ticked = interleave(
+            tick, tickFloor,
+            [&] {
+                builder.refresh();
+                return !isSet(state.Project.ProjectModified());
+            },
+            [&] { return floor.round(); }, kTickRounds);
+        if (!ticked) {
+            std::fprintf(stderr, "a tick of %d sounds took the project for changed\n", soundCount);
+            return 1;
+        }
+        const QByteArray tickName = "tick" + QByteArray::number(soundCount / 1000) + "k";
+        benchLine(tickName.constData(), tick, tickFloor, 2);
 
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

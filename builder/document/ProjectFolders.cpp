@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace ProjectFolders {
@@ -84,27 +85,45 @@ QDateTime SourceFileTime(const QString& path)
     return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
 }
 
+std::optional<qint64> RegularFileSeconds(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return qint64(info.st_mtim.tv_sec);
+}
+
+namespace {
+
+// The clock text of a stored time and of a local clock, to the second.
+bool sameClock(const QDateTime& stored, const tm& clock)
+{
+    const QDate date = stored.date();
+    const QTime time = stored.time();
+    return date.year() == clock.tm_year + 1900 && date.month() == clock.tm_mon + 1 && date.day() == clock.tm_mday
+           && time.hour() == clock.tm_hour && time.minute() == clock.tm_min && time.second() == clock.tm_sec;
+}
+
+}  // namespace
+
 bool SameFileTime(const QDateTime& first, const QDateTime& second)
 {
     if (!first.isValid() || !second.isValid())
         return first.isValid() == second.isValid();
-    return first.toSecsSinceEpoch() == second.toSecsSinceEpoch();
+    const QTime firstTime = first.time();
+    const QTime secondTime = second.time();
+    return first.date() == second.date() && firstTime.hour() == secondTime.hour()
+           && firstTime.minute() == secondTime.minute() && firstTime.second() == secondTime.second();
 }
 
 bool SameFileTime(qint64 fileSeconds, const QDateTime& stored)
 {
     if (!stored.isValid())
         return false;
-    if (stored.timeSpec() != Qt::LocalTime)
-        return stored.toSecsSinceEpoch() == fileSeconds;
     const time_t seconds = time_t(fileSeconds);
     tm local{};
-    if (!localtime_r(&seconds, &local))
-        return false;
-    const QDate date = stored.date();
-    const QTime time = stored.time();
-    return date.year() == local.tm_year + 1900 && date.month() == local.tm_mon + 1 && date.day() == local.tm_mday
-           && time.hour() == local.tm_hour && time.minute() == local.tm_min && time.second() == local.tm_sec;
+    // localtime_r, unlike localtime and Qt's conversions, does not look at the time zone's file each time.
+    return localtime_r(&seconds, &local) && sameClock(stored, local);
 }
 
 QDateTime LocalFileTime(qint64 fileSeconds)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The folders beside a project file F/N.vtp and the names of a sound's derived files in them. A derived
 // name ends in "_" Handle "_" Version, so every encoding gives a new name.
@@ -35,10 +36,16 @@ void CreateProjectFolders(const BuilderState& state);
 // A file's modification time in whole seconds, as the project file stores it, so a time read back from
 // the file compares equal to the file's own; invalid when the file does not exist.
 QDateTime SourceFileTime(const QString& path);
-// Two file times compared in whole seconds.
+// The modification time in seconds since the epoch of a regular file (FileExists), from one stat; nothing
+// when there is none.
+std::optional<qint64> RegularFileSeconds(const QString& path);
+// File times are compared as the local clock shows them, to the second: the text the project file keeps
+// (the date() and time() of a stored time, whatever its offset). A clock time of the hour that repeats when
+// summer time ends stands for two moments, and which one a conversion back to the epoch picks can differ
+// from one conversion to the next; the clock's text is the same every time, on every thread.
 bool SameFileTime(const QDateTime& first, const QDateTime& second);
-// A file time in seconds since the epoch against a stored time, in whole seconds. A stored local time is
-// compared as the clock shows it, so no local time has to be converted back to the epoch.
+// A file time in seconds since the epoch against a stored time, compared as above: the file's seconds are
+// converted once to the local clock, without a look-up of the time zone's file.
 bool SameFileTime(qint64 fileSeconds, const QDateTime& stored);
 // A file time in seconds since the epoch as SourceFileTime gives it.
 QDateTime LocalFileTime(qint64 fileSeconds);

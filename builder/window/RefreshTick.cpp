@@ -1,18 +1,16 @@
 #include "builder/window/RefreshTick.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/ProjectFolders.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/Enabling.h"
 
-#include <QFileInfo>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 const QString kCaptionSeparator = QStringLiteral(" - ");
-
-// Project files keep source times to the second, so times are compared and stored at that resolution.
-QDateTime wholeSeconds(const QDateTime& time) { return QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch()); }
 
 }  // namespace
 
@@ -59,13 +57,14 @@ bool CheckSourceChanged(BuilderState& state, int index)
     if (index < 1 || index > state.Project.SoundList().upperBound())
         return false;
     const SoundEntry& sound = state.Project.SoundList()[index];
-    if (sound.Type != SoundSpeech || !FileExists(sound.SrcName))
+    if (sound.Type != SoundSpeech)
         return false;
-    const QDateTime modified = wholeSeconds(QFileInfo(sound.SrcName).lastModified());
-    if (sound.SrcDateTime.isValid() && modified.toSecsSinceEpoch() == sound.SrcDateTime.toSecsSinceEpoch())
+    // A tick checks a tenth of a large project's sounds: one stat and one comparison each.
+    const std::optional<qint64> modified = RegularFileSeconds(sound.SrcName);
+    if (!modified || SameFileTime(*modified, sound.SrcDateTime))
         return false;
     const SoundEdit changed = state.Project.editSound(index);
-    changed->SrcDateTime = modified;
+    changed->SrcDateTime = LocalFileTime(*modified);
     changed->CmpCurrent = kFlagFalse;
     return true;
 }

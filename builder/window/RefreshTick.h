@@ -16,8 +16,8 @@ QString windowCaption(const BuilderState& state);
 // The caption of the sound description frame for sound `index`.
 QString soundFrameCaption(const BuilderState& state, int index);
 
-// Marks a speech sound not current, and the project modified, when its source wave's modification time
-// differs from `SrcDateTime`. True when it did.
+// Marks a speech sound not current, and the project modified, when its source wave's modification time, as
+// the local clock shows it to the second, differs from `SrcDateTime`. True when it did.
 bool CheckSourceChanged(BuilderState& state, int index);
 
 // The refresh tick: enabling, time-out count-down, caption, source watch and the selected sound's

@@ -1,4 +1,6 @@
+#include "builder/document/Helpers.h"
 #include "builder/document/ProjectFolders.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +149,49 @@ TEST_F(ProjectFoldersTest, FileTimesInWholeSeconds)
     EXPECT_TRUE(SameFileTime(time, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10))));
     EXPECT_FALSE(SameFileTime(time, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 11))));
     EXPECT_FALSE(SourceFileTime(m_dir.filePath(QStringLiteral("none.wav"))).isValid());
+}
+
+TEST_F(ProjectFoldersTest, RegularFileSecondsAreTheTimeOfAFileOrOfTheFileALinkNames)
+{
+    const QString path = m_dir.filePath(QStringLiteral("t.wav"));
+    touch(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC).addMSecs(750),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    const QString link = m_dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(RegularFileSeconds(path), std::optional<qint64>(1700000000));
+    EXPECT_EQ(RegularFileSeconds(link), std::optional<qint64>(1700000000));
+    EXPECT_EQ(RegularFileSeconds(m_dir.path()), std::nullopt);
+    EXPECT_EQ(RegularFileSeconds(m_dir.filePath(QStringLiteral("none.wav"))), std::nullopt);
+    EXPECT_EQ(RegularFileSeconds(QString()), std::nullopt);
+}
+
+// File times are compared as the local clock shows them, the text the project file keeps: in the hour that
+// repeats when summer time ends, a file at either moment has the stored clock time, however a conversion of
+// that clock time back to a moment would have gone.
+TEST(FileTimes, AClockTimeOfTheRepeatedHourIsTheSameAtEitherMoment)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    const QDateTime stored = LocalClock().at(QDate(2024, 10, 27), QTime(2, 30));  // as a project file is read
+    const struct {
+        const char* name;
+        qint64 seconds;
+        bool same;
+    } rows[] = {
+        {"summer time", kBerlinRepeatedSummer, true},
+        {"winter time", kBerlinRepeatedWinter, true},
+        {"a second later", kBerlinRepeatedWinter + 1, false},
+        {"an hour before summer time", kBerlinRepeatedSummer - 3600, false},
+        {"an hour after winter time", kBerlinRepeatedWinter + 3600, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(SameFileTime(row.seconds, stored), row.same) << row.name;
+        EXPECT_EQ(SameFileTime(LocalFileTime(row.seconds), stored), row.same) << row.name;
+        EXPECT_EQ(SameFileTime(QDateTime::fromSecsSinceEpoch(row.seconds), stored), row.same) << row.name;
+    }
+    EXPECT_TRUE(SameFileTime(QDateTime::fromSecsSinceEpoch(kBerlinRepeatedSummer),
+                             QDateTime::fromSecsSinceEpoch(kBerlinRepeatedWinter)));
 }

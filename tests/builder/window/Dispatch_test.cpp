@@ -1,17 +1,21 @@
 #include "builder/document/BuilderState.h"
+#include "builder/document/ProjectFile.h"
 #include "builder/window/CommandTable.h"
 #include "builder/window/DispatchGate.h"
 #include "builder/window/Enabling.h"
 #include "builder/window/RefreshTick.h"
 #include "platform/Commands.h"
 #include "support/RecordingView.h"
+#include "support/ScopedTimeZone.h"
 
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "support/PrintQString.h"
 
@@ -379,6 +383,68 @@ TEST(RefreshTick, AChangedSourceWaveMarksItsSpeechSoundNotCurrent)
 
     // Checked again, the new time is now the sound's own.
     EXPECT_FALSE(CheckSourceChanged(state, 1));
+}
+
+// A source time as an open reads it from the project file.
+QDateTime readSourceTime(const QByteArray& text)
+{
+    const ProjectReadResult read = ReadProjectFile("[Sound]\r\nSrcDateTime\r\n" + text + "\r\n[EndSound]\r\n",
+                                                   QStringLiteral("/p/p.vtp"), QString());
+    return read.ok() && read->records.Sounds.upperBound() == 1 ? read->records.Sounds[1].SrcDateTime : QDateTime();
+}
+
+// The project file keeps a source's time as the local clock's text. In the hour that repeats when summer time
+// ends that text stands for two moments: a wave at either is the sound's own, whichever moment a conversion
+// made before the project was read leant to, and a wave at another clock time is a change.
+TEST(RefreshTick, AWaveInTheRepeatedHourIsTheSoundsOwnAtEitherMoment)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    QTemporaryDir folder;
+    const QString wave = folder.filePath(QStringLiteral("hello.wav"));
+    QFile file(wave);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    struct Row {
+        const char* name;
+        qint64 waveTime;
+        bool changed;
+        const char* storedAfter;
+    };
+    const Row rows[] = {
+        {"summer time", kBerlinRepeatedSummer, false, "#2024-10-27 02:30:00#"},
+        {"winter time", kBerlinRepeatedWinter, false, "#2024-10-27 02:30:00#"},
+        {"an hour after winter time", kBerlinRepeatedWinter + 3600, true, "#2024-10-27 03:30:00#"},
+        {"an hour before summer time", kBerlinRepeatedSummer - 3600, true, "#2024-10-27 01:30:00#"},
+    };
+    // Local times converted just before the read: the day before is summer time, the day after winter time.
+    const QDate convertedBefore[] = {QDate(2024, 10, 26), QDate(2024, 10, 28)};
+    for (const Row& row : rows) {
+        for (const QDate& before : convertedBefore) {
+            SCOPED_TRACE(std::string(row.name) + ", read after a conversion on " + before.toString().toStdString());
+            const timespec times[2] = {{row.waveTime, 0}, {row.waveTime, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(wave).constData(), times, 0), 0);
+            ASSERT_NE(QDateTime(before, QTime(2, 30)).toSecsSinceEpoch(), 0);
+
+            BuilderState state;
+            state.Project.setProjectPath(folder.filePath(QStringLiteral("p.vtp")));
+            SoundEntry speech = sound(1, "HELLO");
+            speech.SrcName = wave;
+            speech.SrcDateTime = readSourceTime("#2024-10-27 02:30:00#");
+            speech.CmpCurrent = kFlagTrue;
+            state.Project.appendSound(speech);
+            state.Project.markSaved();
+            state.Project.markBuilt();
+
+            EXPECT_EQ(CheckSourceChanged(state, 1), row.changed);
+            const SoundEntry& checked = state.Project.SoundList()[1];
+            EXPECT_EQ(isSet(state.Project.ProjectModified()), row.changed);
+            EXPECT_EQ(isSet(checked.CmpCurrent), !row.changed);
+            EXPECT_EQ(FormatProjectDate(checked.SrcDateTime), QLatin1String(row.storedAfter));
+            // What the tick stored is the wave's own from then on.
+            EXPECT_FALSE(CheckSourceChanged(state, 1));
+        }
+    }
 }
 
 TEST(RefreshTick, CaptionNamesTheProjectFileAndMarksUnsavedChanges)
