@@ -409,7 +409,7 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::U
 }
 
 BoardCommands::BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
-                             platform::LongOperationMonitor& window, QString binFolder)
+                             platform::LongOperationMonitor& window, std::function<QString()> binFolder)
     : m_state(state), m_ui(ui), m_view(std::move(view)), m_window(window), m_binFolder(std::move(binFolder)),
       m_countDown(state)
 {
@@ -420,7 +420,7 @@ BoardCommands::~BoardCommands() = default;
 void BoardCommands::registerIn(platform::CommandRegistry& registry)
 {
     registry.add(QStringLiteral("Download"), [this] {
-        BoardContext context{m_state, m_ui, m_window, m_port, m_countDown, m_binFolder};
+        BoardContext context{m_state, m_ui, m_window, m_port, m_countDown, m_binFolder()};
         DownloadProject(context);
     });
     registry.add(QStringLiteral("PlayRs232"), [this] { PlayOnBoard(m_state, m_view(), m_ui, m_port); });

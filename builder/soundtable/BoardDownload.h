@@ -49,9 +49,10 @@ void PlayOnBoard(const BuilderState& state, const BuilderView& view, platform::U
 // The board commands of the builder with the port, window and count-down they share.
 class BoardCommands {
 public:
-    // `window` is the window the download shows.
+    // `window` is the window the download shows; `binFolder` gives the folder of the outside programs as
+    // each download begins.
     BoardCommands(BuilderState& state, platform::UserInterface& ui, std::function<BuilderView&()> view,
-                  platform::LongOperationMonitor& window, QString binFolder);
+                  platform::LongOperationMonitor& window, std::function<QString()> binFolder);
     ~BoardCommands();
 
     // Wires "Download" and "PlayRs232".
@@ -62,7 +63,7 @@ private:
     platform::UserInterface& m_ui;
     std::function<BuilderView&()> m_view;
     platform::LongOperationMonitor& m_window;
-    QString m_binFolder;
+    std::function<QString()> m_binFolder;
     platform::CSerial m_port;
     RefreshTickCountDown m_countDown;
 };

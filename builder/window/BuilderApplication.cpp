@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -43,6 +44,15 @@ const QString kTextViewerProgram = QStringLiteral("xdg-open");
 const QString kTipsTool = QStringLiteral("Tips");
 constexpr int kInstanceAttempts = 3;
 
+// The commands change the current folder before they run the outside programs, so a bin folder named
+// relative to the folder the program started in is made absolute once, before any of them runs.
+void makeBinFolderAbsolute(const QString& startFolder)
+{
+    const QString named = qEnvironmentVariable(kBinFolderVariable);
+    if (!named.isEmpty() && QDir::isRelativePath(named))
+        qputenv(kBinFolderVariable, QFile::encodeName(QDir(startFolder).absoluteFilePath(named)));
+}
+
 }  // namespace
 
 QString BuilderApplication::instanceKey()
@@ -54,8 +64,8 @@ QString BuilderApplication::instanceKey()
 BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces places, QObject* parent)
     : QObject(parent), m_state(parts.state), m_parts(parts), m_view(&parts.view), m_places(std::move(places)),
       m_gate(m_state, [this] { return m_view->textBoxFocused(); }), m_dispatcher(isBuilderCommand, &m_gate),
-      m_encodingForms(parts.encoding),
-      m_board(m_state, parts.ui, m_currentView, parts.download, ProgramBinFolder(m_places.programFolder))
+      m_encodingForms(parts.encoding), m_board(m_state, parts.ui, m_currentView, parts.download,
+                                               [this] { return ProgramBinFolder(m_places.programFolder); })
 {
     m_refreshTimer.setObjectName(QStringLiteral("tmrRefresh"));
     m_refreshTimer.setInterval(kRefreshMilliseconds);
@@ -136,6 +146,7 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
 {
     // Commands and forwarded command lines are dropped until the start-up is over.
     m_state.CommandBusy = kFlagTrue;
+    makeBinFolderAbsolute(currentFolder);
     // The desktop's opener shows text files.
     m_state.Settings.TextViewerPath = QStandardPaths::findExecutable(kTextViewerProgram);
     m_refreshTimer.stop();

@@ -76,8 +76,10 @@ public:
     // The program-wide state; the view reads the sounds from it.
     BuilderState& state() { return m_state; }
 
-    // The start-up. `arguments` are the program's arguments after its name. False when another instance is
-    // running: the command line went to it and this program must end without showing anything.
+    // The start-up. `arguments` are the program's arguments after its name; `currentFolder` is the folder the
+    // program was started in, from which a relative project path and a relative PHONASET4_BIN are taken.
+    // False when another instance is running: the command line went to it and this program must end without
+    // showing anything.
     bool startUp(const QStringList& arguments, const QString& currentFolder, const QString& instanceKey);
 
     // The window is asked to close (its close box, the desktop's logout, or Exit). Offers to save the

@@ -389,6 +389,10 @@ platform::Status CAppSettings::SetComPort(const QString& name)
     return writeSetting(kComPortKey, name);
 }
 
+QString CAppSettings::CodeFolder() const { return readSetting(kCodeFolderKey, QString()); }
+
+platform::Status CAppSettings::SetCodeFolder(const QString& folder) { return writeSetting(kCodeFolderKey, folder); }
+
 int CAppSettings::ReadLangVR() const { return readSettingInt(kLangVrKey, 0); }
 
 void CAppSettings::WriteLangVR(int language) { writeSetting(kLangVrKey, QString::number(language)); }

@@ -22,6 +22,8 @@ inline constexpr char kSettingsSection[] = "Settings";
 inline constexpr char kLangIdKey[] = "LangID";
 inline constexpr char kLangVrKey[] = "LangVR";
 inline constexpr char kComPortKey[] = "ComPort";
+// The folder Generate Code last wrote its code into.
+inline constexpr char kCodeFolderKey[] = "CodeFolder";
 // Extra serial port paths (virtual ports), colon-separated, added to those of
 // the environment variable PARLEX_EXTRA_PORTS.
 inline constexpr char kExtraPortsKey[] = "ExtraPorts";
@@ -75,6 +77,10 @@ public:
     const QString& SettingsFilePath() const { return m_settingsFile; }
     const QString& DeviceFilePath() const { return m_deviceFile; }
     QString GetAppFolder() const;
+
+    // The folder Generate Code last wrote its code into; empty when none was kept.
+    QString CodeFolder() const;
+    platform::Status SetCodeFolder(const QString& folder);
 
     // Built-in command language of the directly wired module.
     int ReadLangVR() const;

@@ -11,6 +11,7 @@
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,8 @@ constexpr char kTooLarge[] =
 constexpr char kCodeWritten[] = QT_TRANSLATE_NOOP("CodeGeneration", "The code was written to \"%1\".");
 constexpr char kNotWindows1252[] =
     QT_TRANSLATE_NOOP("CodeGeneration", "The character \"%1\" cannot be written as Windows-1252 text.");
+constexpr char kFolderNotKept[] =
+    QT_TRANSLATE_NOOP("CodeGeneration", "The folder of the code could not be kept in the settings file.\n\n%1");
 
 QString codeText(const char* source) { return QCoreApplication::translate(kCodeContext, source); }
 
@@ -54,6 +57,13 @@ void showCodeError(platform::UserInterface& ui, const QString& message)
 }
 
 QString templateFolder(const CAppSettings& settings) { return QFileInfo(settings.DeviceFilePath()).absolutePath(); }
+
+// Never the process's current folder, which may be anywhere (a source tree, the program's own folder).
+QString startFolder(const CAppSettings& settings)
+{
+    const QString kept = settings.CodeFolder();
+    return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+}
 
 // Writing the code into its own template would destroy the template.
 bool isSameFile(const QString& a, const QString& b)
@@ -71,6 +81,7 @@ std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, cons
     const QString folder = templateFolder(settings);
     platform::FileDialogRequest request;
     request.title = codeText(kCodeSaveAs);
+    request.folder = startFolder(settings);
     request.mustExist = false;
     QStringList offered;  // the Template values the filters stand for, when the device has none
     QStringList filters;
@@ -174,7 +185,7 @@ platform::Status WriteGeneratedCode(const TemplateChoice& choice, int language, 
     return {};
 }
 
-bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings, platform::UserInterface& ui)
+bool GenerateCode(int language, CProgramData& data, CAppSettings& settings, platform::UserInterface& ui)
 {
     // The device that answered knows its template; the directly wired module has none.
     CVoiceProxy* proxy = data.voiceModule().currentProxy();
@@ -189,11 +200,13 @@ bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings
     }
     ui.message(codeText(kCodeInformation), codeText(kCodeWritten).arg(choice->outputPath),
                platform::MessageIcon::Information);
+    if (const platform::Status kept = settings.SetCodeFolder(QFileInfo(choice->outputPath).absolutePath()); !kept)
+        showCodeError(ui, codeText(kFolderNotKept).arg(kept.error()));
     return true;
 }
 
 void registerCodeGenerationCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
-                                   const CAppSettings& settings, CProgramData& data, const ModuleConnector& connection)
+                                   CAppSettings& settings, CProgramData& data, const ModuleConnector& connection)
 {
     registry.add(QStringLiteral("generateCode"), [&ui, &settings, &data, &connection] {
         GenerateCode(connection.builtinLanguage(), data, settings, ui);

@@ -25,10 +25,11 @@ struct TemplateChoice {
     QString directivePattern;
 };
 
-// Asks for the output file. With the device's own Template value (`deviceTemplate`) that template is
-// used and the file name proposed; without one every device's template of Config.ini is offered as a
-// filter of the save dialog, and the filter chosen picks the template. Nothing when the user cancelled
-// or no template could be had (the user was told).
+// Asks for the output file, starting in the folder the code was last written to (else the user's home).
+// With the device's own Template value (`deviceTemplate`) that template is used and the file name
+// proposed; without one every device's template of Config.ini is offered as a filter of the save dialog,
+// and the filter chosen picks the template. Nothing when the user cancelled or no template could be had
+// (the user was told).
 std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, const CAppSettings& settings,
                                              platform::UserInterface& ui);
 
@@ -40,9 +41,9 @@ CodeGroups ReadCodeGroups(CVoiceData& data);
 platform::Status WriteGeneratedCode(const TemplateChoice& choice, int language, const CodeGroups& groups);
 
 // The command: the template of the connected device's proxy, the choice, then the code for the image;
-// the user is told the file it was written to.
-bool GenerateCode(int language, CProgramData& data, const CAppSettings& settings, platform::UserInterface& ui);
+// the user is told the file it was written to, and the settings keep its folder for the next time.
+bool GenerateCode(int language, CProgramData& data, CAppSettings& settings, platform::UserInterface& ui);
 
 // Wires generateCode to it, with the built-in language the connection keeps.
 void registerCodeGenerationCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
-                                   const CAppSettings& settings, CProgramData& data, const ModuleConnector& connection);
+                                   CAppSettings& settings, CProgramData& data, const ModuleConnector& connection);

@@ -1064,6 +1064,14 @@ Sie müssen die aktuelle Software von Hand auf das Gerät übertragen (siehe Anl
         <source>The code was written to &quot;%1&quot;.</source>
         <translation>Der Code wurde in „%1“ geschrieben.</translation>
     </message>
+    <message>
+        <source>The folder of the code could not be kept in the settings file.
+
+%1</source>
+        <translation>Der Ordner des Codes konnte nicht in der Einstellungsdatei gespeichert werden.
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>LinkError</name>

@@ -54,7 +54,6 @@ constexpr char kPortNotKept[] =
 constexpr char kLabelRefuses[] =
     QT_TRANSLATE_NOOP("CMainFrame", "A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and \"_\" "
                                     "(a blank or hyphen becomes \"_\").");
-constexpr int kRefusedCharactersShownMs = 10000;
 
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
@@ -254,6 +253,16 @@ void CMainFrame::createPanes()
     m_groupView = new CVoiceGroupsView(nullptr, &m_app.data().voiceData());
     pane(m_groupPaneTitle, kGroupList, m_groupView);
     pane(m_commandPaneTitle, kCommandList, m_commandView);
+    // Under the list being edited, in lines as wide as the pane: a status bar line is cut at the window's
+    // edge and goes before a longer translation can be read.
+    QWidget* commandContainer = m_commandView->parentWidget();
+    m_labelRefusal = new QLabel(commandContainer);
+    m_labelRefusal->setObjectName(QStringLiteral("labelRefusal"));
+    m_labelRefusal->setTextFormat(Qt::PlainText);
+    m_labelRefusal->setWordWrap(true);
+    m_labelRefusal->setMargin(2);
+    m_labelRefusal->hide();
+    commandContainer->layout()->addWidget(m_labelRefusal);
     setCentralWidget(splitter);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int groupPane = m_groupView->GetTotalColumnWidth() + 2 * scrollBar;
@@ -269,8 +278,7 @@ void CMainFrame::createPanes()
         QStringList quoted;
         for (const QString& character : refused)
             quoted.append(QLatin1Char('"') + character + QLatin1Char('"'));
-        statusBar()->showMessage(frameText(kLabelRefuses).arg(quoted.join(QStringLiteral(", "))),
-                                 kRefusedCharactersShownMs);
+        showLabelRefusal(frameText(kLabelRefuses).arg(quoted.join(QStringLiteral(", "))));
     };
     connect(m_groupView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::OnGroupSelected);
     connect(m_commandView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::UpdateUIState);
@@ -547,11 +555,23 @@ void CMainFrame::OnSetLanguage(int language)
 }
 
 // The list's own label edit goes ahead unless Rename Command is disabled; the typed text reaches the
-// command only through the handler at its end.
+// command only through the handler at its end. A new edit takes away what the last one refused.
 bool CMainFrame::OnBeginLabelEdit(int row)
 {
     Q_UNUSED(row);
-    return command(QStringLiteral("renameCommand"))->isEnabled();
+    if (!command(QStringLiteral("renameCommand"))->isEnabled())
+        return false;
+    m_labelRefusal->hide();
+    return true;
+}
+
+void CMainFrame::showLabelRefusal(const QString& text)
+{
+    m_labelRefusal->setText(text);
+    m_labelRefusal->show();
+    // The list is shorter now: the row being edited stays in sight.
+    m_commandView->parentWidget()->layout()->activate();
+    m_commandView->scrollTo(m_commandView->currentIndex());
 }
 
 void CMainFrame::OnEndLabelEdit(int row, const QString& label)

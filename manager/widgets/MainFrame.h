@@ -47,6 +47,8 @@ public:
     CVoiceGroupsView* groupView() const { return m_groupView; }
     CVoiceCommandView* commandView() const { return m_commandView; }
     QString commandPaneTitle() const;
+    // The characters the last label edit refused and why, under the command list; hidden until then.
+    QLabel* labelRefusal() const { return m_labelRefusal; }
     CProgramData& programData() { return m_app.data(); }
     bool isConnected() const { return m_app.connection().connected(); }
     int versionId() const { return m_app.connection().versionId(); }
@@ -123,6 +125,7 @@ private:
     void OnIdle();
     bool OnBeginLabelEdit(int row);
     void OnEndLabelEdit(int row, const QString& text);
+    void showLabelRefusal(const QString& text);
 
     ManagerApplication& m_app;
     CAppSettings& m_settings;
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<platform::ProgressBarMonitor> m_progressMonitor;  // the reader passes' progress
     QLabel* m_groupPaneTitle = nullptr;
     QLabel* m_commandPaneTitle = nullptr;
+    QLabel* m_labelRefusal = nullptr;
     CVoiceGroupsView* m_groupView = nullptr;
     CVoiceCommandView* m_commandView = nullptr;
     platform::PortWatcher* m_portWatcher = nullptr;

@@ -1,4 +1,5 @@
 #include "builder/document/ProjectCommands.h"
+#include "builder/encoding/EncoderFiles.h"
 #include "builder/soundtable/IntelHex.h"
 #include "support/BuilderTestPlaces.h"
 #include "support/ScopedEnv.h"
@@ -60,6 +61,39 @@ protected:
         m_builder->buildDialogs.answerOptions(BuildDialogButton::Ok);
         m_builder->ui.answerMessage(platform::MessageAnswer::Yes);
         EXPECT_TRUE(m_builder->application.runCommand(QStringLiteral("Build")));
+    }
+
+    // Builds the example and downloads it to a simulated board, whose flash then holds the linked image.
+    void expectBuiltExampleDownloaded()
+    {
+        boardsim::BoardSimulator board{boardsim::BoardModel::of(2, 1, 0xDA)};
+        ASSERT_TRUE(board.start());
+        BuilderState& state = m_builder->application.state();
+        state.Settings.KT7Path = m_root.filePath(QStringLiteral("kt7"));
+        ASSERT_TRUE(m_root.mkpath(QStringLiteral("kt7/bin/ph4")));
+        QFile evalPlay(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"));
+        ASSERT_TRUE(evalPlay.open(QIODevice::WriteOnly));
+        evalPlay.write(":00000001FF\r\n");
+        evalPlay.close();
+        state.Settings.ComPort = 2;
+        state.Settings.ComDevices[2] = QString::fromStdString(board.portPath());
+
+        build();
+        ASSERT_EQ(state.Project.BuildOutOfDate(), kFlagFalse) << m_builder->buildDialogs.log.join(u'|').toStdString();
+        m_builder->ui.clear();
+        m_builder->application.refresh();
+        ASSERT_TRUE(m_builder->view.toolEnabled[QStringLiteral("Download")]);
+        ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Download")));
+
+        EXPECT_TRUE(m_builder->ui.messages().empty()) << m_builder->ui.messages().front().text.toStdString();
+        EXPECT_TRUE(isSet(state.BoardLoaded));
+        QByteArray image;
+        const HexExtent hex = LoadIntelHex(m_root.filePath(QStringLiteral("DEMO.hex")), image).valueOr({});
+        ASSERT_TRUE(hex.hasData);
+        const std::vector<std::uint8_t> flash = board.flash();
+        ASSERT_GT(flash.size(), std::size_t(hex.highest));
+        EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + hex.highest + 1, image.constBegin(),
+                               [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
     }
 
     QTemporaryDir m_folder;
@@ -169,36 +203,37 @@ TEST_F(ExampleBuild, ABuildUnderAKoreanLocaleSucceeds)
 }
 
 // The builder's whole road: the built example goes to the board, whose flash then holds the linked image.
-TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard)
+TEST_F(ExampleBuild, TheBuiltExampleIsDownloadedToTheBoard) { expectBuiltExampleDownloaded(); }
+
+// Started as `PHONASET4_BIN=bin phonaset4` from the folder that holds the bin folder: the commands change the
+// current folder before they run the outside programs, and each still finds its programs there.
+class ExampleBuildWithRelativeBin : public ExampleBuild {
+protected:
+    void SetUp() override
+    {
+        m_started = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+        qputenv(kBinFolderVariable, "bin");
+        ExampleBuild::SetUp();
+    }
+    void TearDown() override
+    {
+        ExampleBuild::TearDown();
+        QDir::setCurrent(m_started);
+    }
+
+    QString m_started;
+};
+
+TEST_F(ExampleBuildWithRelativeBin, EveryCommandFindsItsProgramsAfterTheFolderChanged)
 {
-    boardsim::BoardSimulator board{boardsim::BoardModel::of(2, 1, 0xDA)};
-    ASSERT_TRUE(board.start());
-    BuilderState& state = m_builder->application.state();
-    state.Settings.KT7Path = m_root.filePath(QStringLiteral("kt7"));
-    ASSERT_TRUE(m_root.mkpath(QStringLiteral("kt7/bin/ph4")));
-    QFile evalPlay(state.Settings.KT7Path + QStringLiteral("/bin/ph4/EVALPLAY.HEX"));
-    ASSERT_TRUE(evalPlay.open(QIODevice::WriteOnly));
-    evalPlay.write(":00000001FF\r\n");
-    evalPlay.close();
-    state.Settings.ComPort = 2;
-    state.Settings.ComDevices[2] = QString::fromStdString(board.portPath());
-
-    build();
-    ASSERT_EQ(state.Project.BuildOutOfDate(), kFlagFalse);
-    m_builder->ui.clear();
-    m_builder->application.refresh();
-    ASSERT_TRUE(m_builder->view.toolEnabled[QStringLiteral("Download")]);
-    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Download")));
-
+    EXPECT_EQ(qEnvironmentVariable(kBinFolderVariable), m_root.filePath(QStringLiteral("bin")));
+    m_builder->view.selected = {1};
+    ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("SyncAuto")));
     EXPECT_TRUE(m_builder->ui.messages().empty()) << m_builder->ui.messages().front().text.toStdString();
-    EXPECT_TRUE(isSet(state.BoardLoaded));
-    QByteArray image;
-    const HexExtent hex = LoadIntelHex(m_root.filePath(QStringLiteral("DEMO.hex")), image).valueOr({});
-    ASSERT_TRUE(hex.hasData);
-    const std::vector<std::uint8_t> flash = board.flash();
-    ASSERT_GT(flash.size(), std::size_t(hex.highest));
-    EXPECT_TRUE(std::equal(flash.begin(), flash.begin() + hex.highest + 1, image.constBegin(),
-                           [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
+    EXPECT_FALSE(m_builder->application.state().Project.SoundList()[1].SyncName.isEmpty());
+    EXPECT_EQ(QDir::currentPath(), m_root.filePath(QStringLiteral("bin")));
+    expectBuiltExampleDownloaded();
 }
 
 }  // namespace

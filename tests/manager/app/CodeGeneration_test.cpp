@@ -13,6 +13,7 @@
 #include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedManagerDialogs.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -461,6 +462,72 @@ TEST_F(ShippedTemplatesTest, ACodeFileThatCannotBeWrittenIsToldInAnErrorBox)
     EXPECT_EQ(messages[0].title, "Error");
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Could not write the code file \"%1\".\n\n").arg(file)));
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Critical);
+}
+
+// The save dialog starts in the folder the code was last written to, which the settings file keeps; before
+// that, and once that folder is gone, in the user's home, never in the folder the program was started from.
+TEST_F(ShippedTemplatesTest, TheSaveDialogStartsWhereTheCodeWasLastWrittenElseAtHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedEnv homeVariable("HOME", QFile::encodeName(home.path()));
+    const auto [device, filter] = devices().front();
+    const QString kept = output.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const auto startFolder = [this] {
+        for (const auto& call : ui().calls())
+            if (call.kind == ScriptedUserInterface::Kind::SaveFile)
+                return call.text;
+        return QStringLiteral("<no save dialog>");
+    };
+    const auto keptSetting = [this] {
+        return platform::IniFile::readString(shipped.SettingsFilePath(), QString::fromLatin1(kSettingsSection),
+                                             QString::fromLatin1(kCodeFolderKey), QStringLiteral("<absent>"));
+    };
+
+    ui().answerSaveFile(kept + QLatin1Char('/') + device + QStringLiteral(".src"), filter);
+    ASSERT_TRUE(GenerateCode(3, data(), shipped, ui()));
+    EXPECT_EQ(startFolder(), home.path());
+    EXPECT_EQ(keptSetting(), kept);
+
+    ui().clear();
+    ui().answerSaveFile(output.filePath(device + QStringLiteral(".src")), filter);
+    ASSERT_TRUE(GenerateCode(3, data(), shipped, ui()));
+    EXPECT_EQ(startFolder(), kept);
+    EXPECT_EQ(keptSetting(), output.path());
+
+    // A kept folder that is gone starts the dialog at home; a cancelled dialog keeps no other folder.
+    ASSERT_TRUE(QDir(kept).removeRecursively());
+    ASSERT_TRUE(shipped.SetCodeFolder(kept));
+    ui().clear();
+    EXPECT_FALSE(GenerateCode(3, data(), shipped, ui()));
+    EXPECT_EQ(startFolder(), home.path());
+    EXPECT_EQ(keptSetting(), kept);
+}
+
+// The code is written, and the user told so, even when the settings file on a full disk cannot keep its
+// folder; that failure is told too, with the system's reason.
+TEST_F(ShippedTemplatesTest, AFullDiskUnderTheSettingsFileIsToldAfterTheCodeWasWritten)
+{
+    SCOPED_TRACE(ScopedFullDisk::road());
+    ScopedFullDisk disk;
+    ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+    CAppSettings settings(QStringLiteral(PHON_MANAGER_DIR "/parlex-gui"),
+                          disk.path() + QStringLiteral("/parlex-gui.ini"));
+    ASSERT_TRUE(disk.fill()) << disk.error().toStdString();
+    const auto [device, filter] = devices().front();
+    const QString file = output.filePath(device + QStringLiteral(".src"));
+    ui().answerSaveFile(file, filter);
+    EXPECT_TRUE(GenerateCode(3, data(), settings, ui()));
+    expectCommands(device, codegenRead(file), 3);
+    const auto messages = ui().messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "The code was written to \"" + file + "\".");
+    EXPECT_EQ(messages[1].title, "Error");
+    EXPECT_TRUE(messages[1].text.startsWith("The folder of the code could not be kept in the settings file.\n\n"))
+        << messages[1].text.toStdString();
+    EXPECT_TRUE(messages[1].text.endsWith("No space left on device")) << messages[1].text.toStdString();
+    EXPECT_EQ(messages[1].icon, platform::MessageIcon::Critical);
 }
 
 TEST_F(ShippedTemplatesTest, TheCommandWritesTheProgramOfTheChosenDevice)

@@ -1,6 +1,7 @@
 // The main window's commands on the module's commands, driven as a user would against the simulator.
 
 #include "manager/LinkTestTiming.h"
+#include "manager/app/CAppSettings.h"
 #include "manager/app/CommandEnabling.h"
 #include "manager/app/ProgramSettings.h"
 #include "manager/session/SessionFixture.h"
@@ -107,16 +108,84 @@ TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHol
     ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
     const QString rule = ": it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or hyphen becomes \"_\").";
 
+    EXPECT_FALSE(frame->labelRefusal()->isVisible());
     typeText(editor, QString::fromUtf8("Vorwärts"));
     EXPECT_EQ(editor->text(), "VORWRTS");
-    EXPECT_EQ(frame->statusBar()->currentMessage(), QString::fromUtf8("A label cannot hold \"ä\"") + rule);
+    EXPECT_EQ(frame->labelRefusal()->text(), QString::fromUtf8("A label cannot hold \"ä\"") + rule);
     QGuiApplication::clipboard()->setText(QStringLiteral(" los!?"));
     editor->paste();
-    EXPECT_EQ(frame->statusBar()->currentMessage(), "A label cannot hold \"!\", \"?\"" + rule);
+    EXPECT_EQ(frame->labelRefusal()->text(), "A label cannot hold \"!\", \"?\"" + rule);
     typeText(editor, QStringLiteral(" los!"));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return moduleGroup(2)[0].label == "VORWRTS_LOS"; }));
+    // It stays after the edit, until the next one begins.
+    EXPECT_TRUE(frame->labelRefusal()->isVisible());
+    frame->command("renameCommand")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->commandView()->findChild<QLineEdit*>("labelEdit"); }));
+    EXPECT_FALSE(frame->labelRefusal()->isVisible());
 }
+
+// The refusal is read whole in the window as it first opens, in English and in the longer German: every line
+// of it lies inside the window and above the status bar, and the row being edited, at the end of a list
+// longer than the window, stays in sight.
+class LabelRefusalTest : public MainFrameCommandsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        // 24 more commands: the module holds 32 in all, and one is added.
+        modulesim::ModuleImage image = modulesim::ModuleImage::sample();
+        for (char first = 'A'; first < 'C'; ++first)
+            for (char second = 'A'; second < 'M'; ++second)
+                image.groups[2].push_back({std::string{'C', first, second}});
+        simulator.setImage(image);
+        CAppSettings& settings = testSettings.settings;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PHON_MANAGER_DIR "/parlex-gui-1031.qm"),
+                                QFileInfo(settings.ProgramFilePath()).dir().filePath("parlex-gui-1031.qm")));
+        settings.LoadUILanguages();
+        ASSERT_TRUE(settings.SetUILanguage(GetParam()));
+        MainFrameCommandsTest::SetUp();
+    }
+};
+
+TEST_P(LabelRefusalTest, TheWholeRefusalFitsInTheWindow)
+{
+    selectGroup(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("addCommand"); }));
+    frame->command("addCommand")->trigger();
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
+    const int windowWidth = frame->width();
+    typeText(editor, QString::fromUtf8("ä"));
+
+    const QLabel* refusal = frame->labelRefusal();
+    const QString text =
+        QCoreApplication::translate(
+            "CMainFrame",
+            "A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or "
+            "hyphen becomes \"_\").")
+            .arg(QString::fromUtf8("\"ä\""));
+    if (GetParam() == 1)
+        ASSERT_TRUE(text.endsWith(QString::fromUtf8("(ein Leerzeichen oder Bindestrich wird zu „_“).")))
+            << text.toStdString();
+    EXPECT_EQ(refusal->text(), text);
+    const auto wholeInSight = [&] {
+        if (!refusal->isVisible())
+            return false;
+        const QRect shown(refusal->mapTo(frame, refusal->contentsRect().topLeft()), refusal->contentsRect().size());
+        const QRect needed = refusal->fontMetrics().boundingRect(QRect(shown.topLeft(), QSize(shown.width(), 100000)),
+                                                                 Qt::TextWordWrap, text);
+        const int statusBarTop = frame->statusBar()->mapTo(frame, QPoint(0, 0)).y();
+        return frame->width() == windowWidth && shown.left() >= 0 && shown.right() < windowWidth
+               && needed.width() <= shown.width() && needed.height() <= shown.height() && shown.bottom() < statusBarTop;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(wholeInSight))
+        << refusal->width() << " x " << refusal->height() << " in a window " << frame->width() << " wide";
+    const QRect row = frame->commandView()->visualItemRect(frame->commandView()->currentItem());
+    EXPECT_TRUE(frame->commandView()->viewport()->rect().contains(row)) << row.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelRefusalTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "German" : "English"; });
 
 TEST_F(MainFrameCommandsTest, AUserAddsRenamesTrainsTestsErasesRemovesAndResets)
 {
