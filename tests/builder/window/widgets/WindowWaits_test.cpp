@@ -92,8 +92,8 @@ enum class Waiting {
 };
 
 enum class Way {
-    Button,       // the window's own button: Next, or OK
-    CancelButton, // the demo's Cancel
+    Button,        // the window's own button: Next, or OK
+    CancelButton,  // the demo's Cancel
     Escape,
     CloseBox,     // a close event, as the window manager's close box sends
     OwnerCloses,  // the main window's close box
@@ -216,10 +216,9 @@ protected:
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (left) {
                 // The turn after the user left the window: is its wait still running?
-                const bool stillWaiting =
-                    row.waiting == Waiting::DemoQuestion
-                        ? left->findChild<QPushButton*>(QStringLiteral("cmdNext"))->isEnabled()
-                        : true;
+                const bool stillWaiting = row.waiting == Waiting::DemoQuestion
+                                              ? left->findChild<QPushButton*>(QStringLiteral("cmdNext"))->isEnabled()
+                                              : true;
                 if (stillWaiting) {
                     wentOnAfterLeaving = true;
                     goOnButton(left)->click();
@@ -376,8 +375,9 @@ TEST_F(WindowWaitsTest, EveryWaitEndsHoweverItsWindowGoesAndTheBuilderThenSavesA
             ASSERT_TRUE(record.open(QIODevice::ReadOnly));
             EXPECT_EQ(record.readAll().count("-demo"), row.demoRuns);
         }
-        if (row.waiting == Waiting::DownloadEnd)
+        if (row.waiting == Waiting::DownloadEnd) {
             EXPECT_TRUE(isSet(state().BoardLoaded));
+        }
         for (const char* name : {"frmLipSync", "frmCompress", "frmBuild", "frmDownload"}) {
             auto* left = child<QWidget>(name);
             EXPECT_TRUE(!left || !left->isVisible()) << name;
