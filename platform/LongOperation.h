@@ -34,7 +34,8 @@ public:
     virtual void setButton(const QString& caption) = 0;
     // The button was pressed since the operation opened or its caption last changed.
     virtual bool buttonPressed() = 0;
-    // Lets the event loop run until the button is pressed; returns at once once the abort was asked for.
+    // Lets the event loop run until the button is pressed or the window goes, however it goes; returns at
+    // once once the abort was asked for.
     virtual void waitForButton() = 0;
     // The operation's window goes away.
     virtual void dismiss() = 0;

@@ -28,7 +28,7 @@ public:
     virtual void start(const QString& caption) = 0;
     virtual void setText(const QString& text) = 0;
     // Enables both buttons, gives Next the focus and lets the event loop run until one is pressed; the
-    // buttons are disabled again before it returns.
+    // window going any other way answers Cancel. The buttons are disabled again before it returns.
     virtual Answer waitForAnswer() = 0;
     virtual void dismiss() = 0;
 };

@@ -1,7 +1,8 @@
 #include "platform/widgets/LongOperationWindow.h"
 
+#include "platform/widgets/WindowWait.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -230,11 +231,13 @@ void LongOperationWindow::waitForButton()
         m_button->setFocus();
     }
     // A user who asked for the abort is not kept waiting.
-    if (!m_pressed && !m_abortRequested && isVisible()) {
-        QEventLoop loop;
-        connect(this, &LongOperationWindow::buttonWasPressed, &loop, &QEventLoop::quit);
-        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-        loop.exec();
+    if (!m_pressed && !m_abortRequested) {
+        const QPointer<LongOperationWindow> self(this);
+        WindowWait wait(*this);
+        connect(this, &LongOperationWindow::buttonWasPressed, &wait, &WindowWait::end);
+        wait.run();
+        if (!self)
+            return;
     }
     if (m_config.buttonRule == LongOperationWindowConfig::ButtonRule::WhileWaiting)
         m_button->hide();
@@ -249,11 +252,8 @@ void LongOperationWindow::dismiss()
 
 void LongOperationWindow::waitUntilClosed()
 {
-    if (!isVisible())
-        return;
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    WindowWait wait(*this);
+    wait.run();
 }
 
 void LongOperationWindow::reject()

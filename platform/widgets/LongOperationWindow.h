@@ -109,7 +109,7 @@ public:
     QPushButton* abortButton() const { return m_abort; }
     QPushButton* button() const { return m_button; }
 
-    // Runs the event loop until the user closes the window; returns at once when it is not shown.
+    // Runs the event loop until the window goes (see WindowWait); returns at once when it is not shown.
     void waitUntilClosed();
 
     void reject() override;

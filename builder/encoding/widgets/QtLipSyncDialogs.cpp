@@ -2,9 +2,9 @@
 
 #include "builder/encoding/widgets/QtCompressDialogs.h"
 #include "platform/widgets/LongOperationWindow.h"
+#include "platform/widgets/WindowWait.h"
 
 #include <QDialog>
-#include <QEventLoop>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,26 +66,20 @@ LipSyncDemoWindow::Answer QtLipSyncDemoWindow::waitForAnswer()
 {
     if (!m_window)
         return Answer::Cancel;
+    // However the window goes (Escape, the close box, its owner closing), the answer is Cancel.
     Answer answer = Answer::Cancel;
-    QEventLoop loop;
+    platform::WindowWait wait(*m_window);
     const auto answerWith = [&](Answer given) {
         answer = given;
-        loop.quit();
+        wait.end();
     };
-    const QMetaObject::Connection next =
-        QObject::connect(m_next, &QPushButton::clicked, &loop, [&] { answerWith(Answer::Next); });
-    const QMetaObject::Connection cancel =
-        QObject::connect(m_cancel, &QPushButton::clicked, &loop, [&] { answerWith(Answer::Cancel); });
-    // The window going away some other way ends the wait as Cancel.
-    const QMetaObject::Connection gone = QObject::connect(m_window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(m_next, &QPushButton::clicked, &wait, [&] { answerWith(Answer::Next); });
+    QObject::connect(m_cancel, &QPushButton::clicked, &wait, [&] { answerWith(Answer::Cancel); });
     m_next->setEnabled(true);
     m_cancel->setEnabled(true);
     m_window->activateWindow();
     m_next->setFocus();
-    loop.exec();
-    QObject::disconnect(next);
-    QObject::disconnect(cancel);
-    QObject::disconnect(gone);
+    wait.run();
     if (m_window) {
         m_next->setEnabled(false);
         m_cancel->setEnabled(false);

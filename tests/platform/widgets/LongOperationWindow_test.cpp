@@ -233,6 +233,51 @@ TEST_F(LongOperationWindowTest, WaitUntilClosedReturnsWhenTheUserCloses)
     m_window.waitUntilClosed();
 }
 
+// Both waits end however the window goes, not only by its button or its own close: hidden by the program,
+// or its owner closing or hidden.
+TEST(LongOperationWindowWaits, EndWhenTheWindowGoesAnyOtherWay)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QWidget& owner, LongOperationWindow& window)> go;
+    };
+    const Way ways[] = {
+        {"hidden by the program", [](QWidget&, LongOperationWindow& window) { window.dismiss(); }},
+        {"owner closes", [](QWidget& owner, LongOperationWindow&) { owner.close(); }},
+        {"owner hidden", [](QWidget& owner, LongOperationWindow&) { owner.hide(); }},
+    };
+    const std::pair<const char*, void (LongOperationWindow::*)()> waits[] = {
+        {"waitForButton", &LongOperationWindow::waitForButton},
+        {"waitUntilClosed", &LongOperationWindow::waitUntilClosed},
+    };
+    for (const auto& [waitName, wait] : waits) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(waitName) + ", " + way.name);
+            bool inside = true;
+            bool wentOn = false;
+            QWidget owner;
+            owner.show();
+            LongOperationWindow window(platform::LongOperationWindowConfig{}, &owner);
+            window.start(QStringLiteral("Working"));
+            window.operationEnded();
+            QTimer::singleShot(0, &window, [&, go = way.go] {
+                go(owner, window);
+                // Still inside the wait a turn later: it did not end; its button lets the test go on.
+                QTimer::singleShot(0, &window, [&] {
+                    if (inside) {
+                        wentOn = true;
+                        window.button()->click();
+                    }
+                });
+            });
+            (window.*wait)();
+            inside = false;
+            EXPECT_FALSE(wentOn);
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
 // The same operation without a window: the recorder stands in for a user who presses Abort during the
 // second step.
 TEST(RecordingLongOperation, StandsInForTheWindow)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,63 @@ TEST(QtLipSyncDialogs, TheDemoWindowWaitsForNextOrCancel)
     }
     demo.dismiss();
     EXPECT_EQ(demo.window(), nullptr);
+}
+
+// The window gone while the utility ran, or with its owner, answers the next question Cancel at once.
+TEST(QtLipSyncDialogs, TheDemoWindowGoneBeforeOrWithItsOwnerAnswersCancel)
+{
+    struct Way {
+        const char* name;
+        bool beforeTheQuestion;
+        std::function<void(QWidget*& owner, QDialog* window)> go;
+    };
+    const Way ways[] = {
+        {"Escape while the utility runs", true,
+         [](QWidget*&, QDialog* window) { QTest::keyClick(window, Qt::Key_Escape); }},
+        {"owner hidden", false, [](QWidget*& owner, QDialog*) { owner->hide(); }},
+        {"owner destroyed", false,
+         [](QWidget*& owner, QDialog*) {
+             delete owner;
+             owner = nullptr;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto* owner = new QWidget;
+        owner->show();
+        QtCompressDialogs compress;
+        QtLipSyncDialogs dialogs(compress, owner);
+        auto& demo = static_cast<QtLipSyncDemoWindow&>(dialogs.demoWindow());
+        demo.start(kLipSyncDemoCaption);
+        QPointer<QDialog> window = demo.window();
+        ASSERT_NE(window, nullptr);
+        bool inside = true;
+        bool wentOn = false;
+        QObject turns;
+        // Still inside the wait a turn after the window went: the wait did not end; Next lets the test go on.
+        const auto breakHang = [&] {
+            QTimer::singleShot(0, &turns, [&] {
+                if (inside && window) {
+                    wentOn = true;
+                    window->findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+                }
+            });
+        };
+        if (way.beforeTheQuestion) {
+            way.go(owner, window);
+            breakHang();
+        } else {
+            QTimer::singleShot(0, &turns, [&, go = way.go] {
+                go(owner, window);
+                breakHang();
+            });
+        }
+        EXPECT_EQ(demo.waitForAnswer(), LipSyncDemoWindow::Answer::Cancel);
+        inside = false;
+        EXPECT_FALSE(wentOn);
+        demo.dismiss();
+        delete owner;
+    }
 }
 
 }  // namespace
