@@ -2,6 +2,7 @@
 #include "builder/encoding/EncoderFiles.h"
 #include "builder/soundtable/IntelHex.h"
 #include "support/BuilderTestPlaces.h"
+#include "support/ExampleCopy.h"
 #include "support/ScopedEnv.h"
 #include "support/TestBuilder.h"
 
@@ -29,19 +30,7 @@ protected:
     void SetUp() override
     {
         m_root.setPath(m_folder.path());
-        m_root.mkpath(QStringLiteral("waves"));
-        m_root.mkpath(QStringLiteral("bin"));
-        const QString examples = QStringLiteral(PHON_SOURCE_DIR "/examples/");
-        ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Demo.vtp"), m_root.filePath(QStringLiteral("Demo.vtp"))));
-        for (const char* wave : {"hello.wav", "welcome.wav", "goodbye.wav"})
-            ASSERT_TRUE(QFile::copy(examples + QStringLiteral("waves/") + QLatin1String(wave),
-                                    m_root.filePath(QStringLiteral("waves/")) + QLatin1String(wave)));
-        const std::pair<const char*, const char*> programs[] = {
-            {"rateconv", "rateconv.exe"}, {"kzenc", "kzenc.exe"},     {"kzdec", "kzdec"},     {"kzlenc", "kzlenc"},
-            {"kzwenc", "kzwenc.exe"},     {"objmake", "objmake.exe"}, {"hexmake", "hexmake"}, {"labrix", "labrix.exe"}};
-        for (const auto& [program, name] : programs)
-            ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(program),
-                                    m_root.filePath(QStringLiteral("bin/")) + QLatin1String(name)));
+        ASSERT_TRUE(CopyExampleWithStandIns(m_root));
         m_current = QDir::currentPath();
 
         m_builder = std::make_unique<TestBuilder>(builderPlacesIn(m_folder));
@@ -155,8 +144,8 @@ TEST_F(ExampleBuild, PlayTakesEverySoundAndTheSentence)
     m_builder->view.selected = {1, 2, 3, 4};
     ASSERT_TRUE(m_builder->application.runCommand(QStringLiteral("Play")));
     EXPECT_EQ(m_builder->player.played,
-              (QStringList{state.Project.SoundList()[1].SrcName, state.Project.SoundList()[2].SrcName, state.Project.SoundList()[3].SrcName,
-                           m_root.filePath(QStringLiteral("tmp_.wav"))}));
+              (QStringList{state.Project.SoundList()[1].SrcName, state.Project.SoundList()[2].SrcName,
+                           state.Project.SoundList()[3].SrcName, m_root.filePath(QStringLiteral("tmp_.wav"))}));
     EXPECT_TRUE(m_builder->ui.messages().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "builder/window/widgets/MainWindow.h"
 #include "platform/widgets/LongOperationWindow.h"
 #include "support/BuilderTestPlaces.h"
+#include "support/ExampleCopy.h"
 #include "support/PrintQString.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedEncodingDialogs.h"
@@ -113,19 +114,7 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         m_root.setPath(m_folder.path());
-        m_root.mkpath(QStringLiteral("waves"));
-        m_root.mkpath(QStringLiteral("bin"));
-        const QString examples = QStringLiteral(PHON_SOURCE_DIR "/examples/");
-        ASSERT_TRUE(QFile::copy(examples + QStringLiteral("Demo.vtp"), m_root.filePath(QStringLiteral("Demo.vtp"))));
-        for (const char* wave : {"hello.wav", "welcome.wav", "goodbye.wav"})
-            ASSERT_TRUE(QFile::copy(examples + QStringLiteral("waves/") + QLatin1String(wave),
-                                    m_root.filePath(QStringLiteral("waves/")) + QLatin1String(wave)));
-        const std::pair<const char*, const char*> programs[] = {
-            {"rateconv", "rateconv.exe"}, {"kzenc", "kzenc.exe"},     {"kzdec", "kzdec"},     {"kzlenc", "kzlenc"},
-            {"kzwenc", "kzwenc.exe"},     {"objmake", "objmake.exe"}, {"hexmake", "hexmake"}, {"labrix", "labrix.exe"}};
-        for (const auto& [program, name] : programs)
-            ASSERT_TRUE(QFile::link(QStringLiteral(PHON_FAKES_DIR "/") + QLatin1String(program),
-                                    m_root.filePath(QStringLiteral("bin/")) + QLatin1String(name)));
+        ASSERT_TRUE(CopyExampleWithStandIns(m_root));
         m_current = QDir::currentPath();
     }
 
