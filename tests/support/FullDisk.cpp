@@ -178,11 +178,14 @@ ScopedFailingRead::ScopedFailingRead(const QString& path, qint64 readable)
                       .arg(QLatin1String(ScopedFullDisk::road()));
         return;
     }
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty()) {
-        m_error = QStringLiteral("no file %1 to fail the reads of").arg(path);
+    // The file may not be there yet (an outside program makes it); its folder must be.
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) {
+        m_error = QStringLiteral("no folder %1 for the file to fail the reads of").arg(file.absolutePath());
         return;
     }
+    const QString canonical = folder + QLatin1Char('/') + file.fileName();
     if (preloadedFailingRead()(QFile::encodeName(canonical).constData(), readable) != 0)
         m_error = QStringLiteral("the preloaded library refused %1").arg(canonical);
 }

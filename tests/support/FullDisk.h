@@ -38,9 +38,10 @@ private:
 };
 
 // Reads of one file that fail part-way, as on a damaged disk: the first `readable` bytes of the file read
-// as they are, and every read past them fails with "Input/output error". Only the preloaded library can
-// do that, so it works on the preload road alone; name the tests with "FailingRead", which ctest runs on
-// that road too, and skip them where error() says the road is the other one.
+// as they are, and every read past them fails with "Input/output error". The file may be made later (by an
+// outside program), in the folder the path names. Only the preloaded library can do that, so it works on
+// the preload road alone: name the tests with "FailingRead", which ctest runs on that road too, and skip
+// them where error() says the road is the other one.
 class ScopedFailingRead {
 public:
     ScopedFailingRead(const QString& path, qint64 readable);
