@@ -17,8 +17,8 @@ TEST(BuildFailingRead, ABankMakerFileReadPartWayEndsTheSourceAndNamesTheFileAndT
         SoundTableProject::writeFile(p.project(QStringLiteral("tune.log")),
                                      {QStringLiteral("NOTESCAN"), QStringLiteral("INST piano"),
                                       QStringLiteral("  notes piano"), QStringLiteral("BANKMAKE")});
-        const SoundEdit tune = p.addSound(SoundMidi, QStringLiteral("TUNE"),
-                                          {QStringLiteral("#label#:"), QStringLiteral("    .dcb 1")});
+        const SoundEdit tune =
+            p.addSound(SoundMidi, QStringLiteral("TUNE"), {QStringLiteral("#label#:"), QStringLiteral("    .dcb 1")});
         tune->LogName = p.project(QStringLiteral("tune.log"));
         SoundTableProject::writeFile(p.project(QStringLiteral("flute.zon")), {});
         p.state.Project.insertInstrument(1, {p.project(QStringLiteral("flute.zon")), kFlagTrue, kFlagFalse});
