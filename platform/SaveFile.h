@@ -24,7 +24,8 @@ enum class SaveSync {
     ToDisk,
     // A file made again from the project (the linkable build's source, include and header, an encoded file
     // copied or moved into place): it never waits for the disk. A failed write still leaves the old file
-    // and no partial one; only a crash of the system soon after may find the new file short.
+    // and no partial one; only a crash of the system soon after may find the new file short, and a crash of
+    // the program while it writes leaves its temporary file beside it.
     Never,
 };
 
