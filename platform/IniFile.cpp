@@ -55,14 +55,14 @@ bool IniFile::load()
 {
     m_lines.clear();
     m_error.clear();
-    QFile file(m_path);
-    if (!file.exists())
+    if (!QFile::exists(m_path))
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+    const Result<QByteArray> bytes = ReadWholeFile(m_path);
+    if (!bytes) {
+        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, bytes.error());
         return false;
     }
-    setBytes(file.readAll());
+    setBytes(*bytes);
     return true;
 }
 

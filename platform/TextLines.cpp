@@ -40,15 +40,35 @@ QStringList TextLinesOf(const QByteArray& bytes, TextDecoding decoding)
     return lines;
 }
 
-Result<QStringList> ReadTextLines(const QString& path, TextDecoding decoding)
+Result<QByteArray> ReadWholeFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return TextLinesOf(bytes, decoding);
+    // Unbuffered, every read reaches the system, and the end is the read that gives nothing.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    // The size is a first guess only: a file can grow while it is read, and some report none.
+    QByteArray bytes(qMax<qint64>(file.size(), 0) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+Result<QStringList> ReadTextLines(const QString& path, TextDecoding decoding)
+{
+    const Result<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return fail(QStringLiteral("%1: %2").arg(path, bytes.error()));
+    return TextLinesOf(*bytes, decoding);
 }
 
 }  // namespace platform

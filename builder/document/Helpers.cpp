@@ -128,17 +128,10 @@ platform::Status CopyFileOver(const QString& source, const QString& target)
     const std::optional<QByteArray> read = ReadFileBytes(source);
     if (!read)
         return platform::fail(qt_error_string(errno));
-    const QByteArray& bytes = *read;
-    QFile::remove(target);
-    QFile to(target);
-    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return platform::fail(to.errorString());
-    if (!platform::WriteAll(to, bytes) || !platform::FlushAll(to)) {
-        const QString why = to.errorString();
-        to.close();
-        QFile::remove(target);
-        return platform::fail(why);
-    }
+    // The copy replaces the target only whole; a work or derived file never waits for the disk.
+    platform::SaveFile copy(target, platform::SaveSync::Never);
+    if (!copy.saveWhole(*read))
+        return platform::fail(copy.errorString());
     return {};
 }
 

@@ -30,11 +30,12 @@ bool FileExists(const QString& path);
 
 // The whole of a file, read with one open; nothing when it cannot be opened or read.
 std::optional<QByteArray> ReadFileBytes(const QString& path);
-// Replaces `target` by a copy of `source`; the error is the system's reason alone, for the caller to name the
-// files. Work files and derived files can be made again from the project, so the copy does not wait for the
-// disk.
+// Replaces `target` by a copy of `source`, whole or not at all: a copy that fails leaves the old target as it
+// was. The error is the system's reason alone, for the caller to name the files. Work files and derived files
+// can be made again from the project, so the copy does not wait for the disk.
 platform::Status CopyFileOver(const QString& source, const QString& target);
-// Moves `source` to `target`, replacing it; across file systems a copy that then removes `source`.
+// Moves `source` to `target`, replacing it; across file systems a copy as above that then removes `source`
+// (a move that fails keeps both files as they were).
 platform::Status MoveFileOver(const QString& source, const QString& target);
 bool FolderExists(const QString& path);
 

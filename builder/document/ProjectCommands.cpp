@@ -6,6 +6,7 @@
 #include "builder/document/ProjectHousekeeping.h"
 #include "platform/LineEnd.h"
 #include "platform/SaveFile.h"
+#include "platform/TextLines.h"
 #include "platform/UserInterface.h"
 
 #include <QDate>
@@ -76,17 +77,6 @@ void setRecentProjectTool(BuilderView& view, int n, const QString& caption, bool
     const QString tool = QStringLiteral("FileList") + QString::number(n);
     view.setToolCaption(tool, caption);
     view.setToolVisible(tool, visible);
-}
-
-platform::Result<QByteArray> readProjectBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::fail(file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return platform::fail(file.errorString());
-    return bytes;
 }
 
 }  // namespace
@@ -232,7 +222,7 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     }
 
     BusyPointer busy(view);
-    const platform::Result<QByteArray> bytes = readProjectBytes(path);
+    const platform::Result<QByteArray> bytes = platform::ReadWholeFile(path);
     if (!bytes) {
         busy.release();
         ui.message(kLoadTitle, kLoadError + kCrLf + bytes.error(), MessageIcon::Critical);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <charconv>
@@ -226,8 +227,9 @@ platform::Status ReadEncoderReport(const QString& path, EncoderReport& report)
 {
     report = {};
     const platform::Result<QStringList> read = platform::ReadTextLines(path, platform::TextDecoding::Local8Bit);
+    // A report that is not there leaves the sizes at 0; one that is there but cannot be read is told.
     if (!read)
-        return platform::fail(QString());
+        return QFileInfo::exists(path) ? read.failure() : platform::fail(QString());
     const QStringList& lines = *read;
     const auto number = [&lines](int n) { return n < lines.size() ? LeadingNumber(lines[n]) : 0.0; };
     // A size no byte count can be, or a value no single-precision number holds, is a damaged report rather

@@ -1,8 +1,8 @@
 #include "builder/encoding/LipSyncFile.h"
 
 #include "builder/document/Helpers.h"
+#include "platform/TextLines.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -27,11 +27,10 @@ void AddSyncEntry(LipSyncEntries& entries, qint64 time, quint16 value)
 platform::Result<LipSyncEntries> ReadSyncFile(const QString& path)
 {
     LipSyncEntries entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::fail(QStringLiteral("unable to read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(path);
+    if (!read)
+        return platform::fail(QStringLiteral("unable to read %1: %2").arg(path, read.error()));
+    const QByteArray& bytes = *read;
 
     const qsizetype firstEnd = bytes.indexOf('\n');
     if (firstEnd < 0)

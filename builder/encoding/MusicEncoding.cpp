@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <array>
 #include <cmath>
@@ -297,8 +298,9 @@ platform::Status makeVoiceOverFiles(EncodingContext& context, const MusicWork& w
 platform::Result<MusicReport> ReadMusicReport(const QString& logPath)
 {
     const platform::Result<QStringList> read = platform::ReadTextLines(logPath, platform::TextDecoding::Local8Bit);
+    // A log that is not there leaves the sizes at 0; one that is there but cannot be read is told.
     if (!read)
-        return platform::Error();
+        return QFileInfo::exists(logPath) ? read.failure() : platform::Error();
     const QStringList& lines = *read;
     qsizetype at = 0;
     while (at < lines.size() && !lines[at].contains(kReportMarker))

@@ -109,8 +109,10 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
         platform::ReadTextLines(bin.filePath(kDatabase), platform::TextDecoding::Windows1252);
     const platform::Result<QStringList> log =
         platform::ReadTextLines(bin.filePath(kBankLog), platform::TextDecoding::Windows1252);
-    if (!database || !log)
+    if (!database || !log) {
+        run.logFailure(!database ? database.failure() : log.failure());
         return BuildError(QStringLiteral("Error: unable to make combined instrument database"));
+    }
 
     for (int i = 0; i < log->size(); ++i) {
         const QString& line = (*log)[i];

@@ -1,6 +1,7 @@
 #include "builder/soundtable/IntelHex.h"
 
-#include <QFile>
+#include "platform/TextLines.h"
+
 #include <QFileInfo>
 
 #include <array>
@@ -45,11 +46,10 @@ platform::Result<HexExtent> LoadIntelHex(const QString& path, QByteArray& image)
     HexExtent extent;
     const QString name = QFileInfo(path).fileName();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::fail(QStringLiteral("Error: unable to read %1").arg(name));
-    const QByteArray text = file.readAll();
-    file.close();
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(path);
+    if (!read)
+        return platform::fail(QStringLiteral("Error: unable to read %1: %2").arg(name, read.error()));
+    const QByteArray& text = *read;
 
     auto* target = reinterpret_cast<unsigned char*>(image.data());
     const char* cursor = text.constData();

@@ -25,15 +25,13 @@ constexpr qsizetype kPendingLimit = 256 * 1024;
 
 }  // namespace
 
-TextLineWriter::~TextLineWriter() { writePending(); }
-
 platform::Status TextLineWriter::open(const QString& path)
 {
-    m_file.setFileName(path);
     m_error.clear();
     m_pending.clear();
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = m_file.errorString();
+    m_file.emplace(path, platform::SaveSync::Never);
+    if (!m_file->open()) {
+        m_error = m_file->errorString();
         return platform::fail(m_error);
     }
     m_pending.reserve(kPendingLimit + 4096);
@@ -46,7 +44,6 @@ void TextLineWriter::line(const QString& text)
         return;
     qsizetype badIndex = -1;
     if (!platform::appendWindows1252(m_pending, text, &badIndex)) {
-        writePending();  // the lines before it are written as they stand
         m_error = QStringLiteral("the character \"%1\" in \"%2\" cannot be written as Windows-1252 text")
                       .arg(text.mid(badIndex, 1), text);
         return;
@@ -73,20 +70,18 @@ void TextLineWriter::encodedLines(QByteArrayView text)
 
 void TextLineWriter::writePending()
 {
-    if (m_pending.isEmpty() || !m_file.isOpen())
+    if (m_pending.isEmpty() || !m_file)
         return;
-    if (ok() && !platform::WriteAll(m_file, m_pending))
-        m_error = m_file.errorString();
+    if (ok() && !m_file->write(m_pending))
+        m_error = m_file->errorString();
     m_pending.resize(0);
 }
 
 void TextLineWriter::append(const TextLineWriter& part)
 {
     encodedLines(part.m_pending);
-    if (!part.ok() && ok()) {
-        writePending();  // the lines before the failure are written as they stand
+    if (!part.ok() && ok())
         m_error = part.m_error;
-    }
 }
 
 void TextLineWriter::lines(const QStringList& texts)
@@ -98,10 +93,10 @@ void TextLineWriter::lines(const QStringList& texts)
 platform::Status TextLineWriter::close()
 {
     writePending();
-    if (m_file.isOpen()) {
-        if (!platform::FlushAll(m_file) && ok())
-            m_error = m_file.errorString();
-        m_file.close();
+    if (m_file) {
+        if (ok() && !m_file->commit())
+            m_error = m_file->errorString();
+        m_file.reset();  // a file that failed goes here, the old one kept
     }
     if (!ok())
         return platform::fail(m_error);

@@ -7,6 +7,7 @@
 #include "platform/Commands.h"
 #include "platform/FileNames.h"
 #include "platform/SaveFile.h"
+#include "platform/TextLines.h"
 #include "platform/UserInterface.h"
 #include "platform/Windows1252.h"
 
@@ -153,12 +154,10 @@ platform::Status WriteGeneratedCode(const TemplateChoice& choice, int language, 
     const QString templatePath = found.isEmpty() ? choice.templatePath : found;
     if (isSameFile(choice.outputPath, templatePath))
         return platform::fail(codeText(kOutputIsTemplate).arg(choice.outputPath));
-    QFile templateFile(templatePath);
-    QByteArray bytes;
-    if (templateFile.open(QIODevice::ReadOnly))
-        bytes = templateFile.readAll();
-    if (templateFile.error() != QFileDevice::NoError)
-        return platform::fail(codeText(kCannotRead).arg(templatePath, templateFile.errorString()));
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(templatePath);
+    if (!read)
+        return platform::fail(codeText(kCannotRead).arg(templatePath, read.error()));
+    const QByteArray& bytes = *read;
     const std::optional<DirectivePattern> pattern = DirectivePattern::Parse(choice.directivePattern);
     if (!pattern)
         return platform::fail(codeText(kBadPattern).arg(choice.directivePattern, templatePath));

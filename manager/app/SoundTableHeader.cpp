@@ -1,8 +1,7 @@
 #include "SoundTableHeader.h"
 
+#include "platform/TextLines.h"
 #include "platform/Windows1252.h"
-
-#include <QFile>
 
 namespace {
 
@@ -40,11 +39,8 @@ QList<HeaderLabel> ParseHeaderLabels(const QStringList& lines)
 
 platform::Result<QList<HeaderLabel>> ReadHeaderLabels(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::fail(file.errorString());
-    const QString text = platform::decodeWindows1252(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        return platform::fail(file.errorString());
-    return ParseHeaderLabels(text.split(QLatin1Char('\n')));
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(path);
+    if (!read)
+        return read.failure();
+    return ParseHeaderLabels(platform::decodeWindows1252(*read).split(QLatin1Char('\n')));
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -33,6 +35,18 @@ const Writer kWriters[] = {
     {"in pieces",
      [](const QString& path, qsizetype size) {
          platform::SaveFile file(path);
+         bool saved = file.open();
+         for (qsizetype written = 0; saved && written < size; written += 1000)
+             saved = file.write(QByteArray(std::min<qsizetype>(1000, size - written), 'p'));
+         return saved && file.commit() ? QString() : file.failure().message;
+     }},
+    {"whole file, not waiting for the disk",
+     [](const QString& path, qsizetype size) {
+         return platform::SaveWholeFile(path, QByteArray(size, 'n'), platform::SaveSync::Never).error();
+     }},
+    {"in pieces, not waiting for the disk",
+     [](const QString& path, qsizetype size) {
+         platform::SaveFile file(path, platform::SaveSync::Never);
          bool saved = file.open();
          for (qsizetype written = 0; saved && written < size; written += 1000)
              saved = file.write(QByteArray(std::min<qsizetype>(1000, size - written), 'p'));
@@ -101,4 +115,30 @@ TEST(SaveFileTest, ASaveReplacesTheFileWhole)
     ASSERT_TRUE(platform::SaveWholeFile(path, bytes).ok());
     EXPECT_EQ(FileBytes(path), bytes);
     EXPECT_EQ(EveryFileIn(folder.path()), QStringList{QStringLiteral("kept.bin")});
+}
+
+// Both roads keep to QSaveFile's rules: a folder in the file's place is refused (with the system's reason), a
+// link is followed and the file it names keeps its permissions.
+TEST(SaveFileTest, BothRoadsRefuseAFolderAndFollowALink)
+{
+    for (const platform::SaveSync sync : {platform::SaveSync::ToDisk, platform::SaveSync::Never}) {
+        SCOPED_TRACE(sync == platform::SaveSync::ToDisk ? "waiting for the disk" : "not waiting");
+        QTemporaryDir folder;
+        const QString inTheWay = folder.filePath(QStringLiteral("in the way"));
+        ASSERT_TRUE(QDir().mkpath(inTheWay));
+        EXPECT_EQ(platform::SaveWholeFile(inTheWay, "x", sync).error(),
+                  QStringLiteral("Cannot write %1: Is a directory").arg(inTheWay));
+
+        const QString kept = folder.filePath(QStringLiteral("kept.bin"));
+        const QString link = folder.filePath(QStringLiteral("link.bin"));
+        ASSERT_TRUE(putBytes(kept, kOldBytes));
+        ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QFile::Permissions permissions = QFile::permissions(kept);
+        ASSERT_TRUE(QFile::link(kept, link));
+        ASSERT_TRUE(platform::SaveWholeFile(link, "new", sync).ok());
+        EXPECT_EQ(FileBytes(kept), QByteArray("new"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFile::permissions(kept), permissions);
+        EXPECT_EQ(EveryFileIn(folder.path()), (QStringList{QStringLiteral("kept.bin"), QStringLiteral("link.bin")}));
+    }
 }

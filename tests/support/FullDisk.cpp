@@ -29,10 +29,17 @@ constexpr char kRoadVariable[] = "PHON_FULL_DISK";
 constexpr char kStartedAgainVariable[] = "PHON_FULL_DISK_STARTED_AGAIN";
 constexpr char kTmpfsSize[] = "size=8m";
 constexpr char kFillFunction[] = "phon_full_disk_fill";
+constexpr char kFailingReadFunction[] = "phon_failing_read";
 
 using FillFunction = int (*)(const char* folder, long long room);
+using FailingReadFunction = int (*)(const char* path, long long readable);
 
 FillFunction preloadedFill() { return reinterpret_cast<FillFunction>(::dlsym(RTLD_DEFAULT, kFillFunction)); }
+
+FailingReadFunction preloadedFailingRead()
+{
+    return reinterpret_cast<FailingReadFunction>(::dlsym(RTLD_DEFAULT, kFailingReadFunction));
+}
 
 // A namespace whose mounts are private: nothing mounted in it propagates to the host.
 bool enterPrivateMountNamespace()
@@ -162,4 +169,29 @@ bool ScopedFullDisk::fill(qint64 room)
     if (!full)
         m_error = QStringLiteral("filling the tmpfs: ") + QString::fromLocal8Bit(std::strerror(why));
     return full;
+}
+
+ScopedFailingRead::ScopedFailingRead(const QString& path, qint64 readable)
+{
+    if (g_road != Road::Preload) {
+        m_error = QStringLiteral("reads fail only on the preload road; this program took the road \"%1\"")
+                      .arg(QLatin1String(ScopedFullDisk::road()));
+        return;
+    }
+    // The file may not be there yet (an outside program makes it); its folder must be.
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) {
+        m_error = QStringLiteral("no folder %1 for the file to fail the reads of").arg(file.absolutePath());
+        return;
+    }
+    const QString canonical = folder + QLatin1Char('/') + file.fileName();
+    if (preloadedFailingRead()(QFile::encodeName(canonical).constData(), readable) != 0)
+        m_error = QStringLiteral("the preloaded library refused %1").arg(canonical);
+}
+
+ScopedFailingRead::~ScopedFailingRead()
+{
+    if (m_error.isEmpty())
+        preloadedFailingRead()(nullptr, 0);
 }

@@ -37,6 +37,25 @@ private:
     bool m_mounted = false;
 };
 
+// Reads of one file that fail part-way, as on a damaged disk: the first `readable` bytes of the file read
+// as they are, and every read past them fails with "Input/output error". The file may be made later (by an
+// outside program), in the folder the path names. Only the preloaded library can do that, so it works on
+// the preload road alone: name the tests with "FailingRead", which ctest runs on that road too, and skip
+// them where error() says the road is the other one.
+class ScopedFailingRead {
+public:
+    ScopedFailingRead(const QString& path, qint64 readable);
+    ~ScopedFailingRead();
+    ScopedFailingRead(const ScopedFailingRead&) = delete;
+    ScopedFailingRead& operator=(const ScopedFailingRead&) = delete;
+
+    // Empty when the reads of the file fail; else why they do not.
+    const QString& error() const { return m_error; }
+
+private:
+    QString m_error;
+};
+
 // Chooses the road before the test program makes its first thread: enters a mount namespace of its own
 // (as root), or starts the program again with the library preloaded. TestMain calls it first.
 void PrepareFullDiskProcess(int argc, char** argv);

@@ -1,11 +1,12 @@
 #include "builder/window/widgets/QtPlayback.h"
 
+#include "platform/TextLines.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaDevices>
@@ -33,10 +34,10 @@ quint32 waveNumberAt(const QByteArray& bytes, qsizetype at, int size)
 // The samples of a mono 16-bit PCM wave; an error naming the file otherwise.
 platform::Result<PcmWave> readPcmWave(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::fail(QStringLiteral("Unable to play %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(path);
+    if (!read)
+        return platform::fail(QStringLiteral("Unable to play %1: %2").arg(path, read.error()));
+    const QByteArray& bytes = *read;
     const auto refused = [&path] {
         return platform::fail(QStringLiteral("Unable to play %1: it is not a mono 16-bit PCM wave file.").arg(path));
     };

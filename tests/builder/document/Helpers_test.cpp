@@ -1,6 +1,7 @@
 #include "builder/document/Helpers.h"
 
 #include "builder/document/ProjectFile.h"
+#include "platform/SaveFile.h"
 #include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
@@ -313,9 +314,10 @@ TEST(LocalClockTime, ProjectDatesAroundSummerTimeSurviveARoundTrip)
         EXPECT_TRUE(written->contains(QByteArray("SrcDateTime\r\n") + text + "\r\n")) << text;
 }
 
-// A work or derived file copied onto a disk that fills up: the copy says why, and no short file is left
-// where the copy should be.
-TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesNoShortFile)
+// A work or derived file copied or moved onto a disk that fills up: the copy says why, and leaves the old
+// file where the copy should be, or none, never a short one. A move keeps its source then. (A move within one
+// disk is a rename, which needs no room: on the preload road the full folder is on the source's disk.)
+TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesTheOldFileOrNone)
 {
     struct Row {
         const char* name;
@@ -325,22 +327,43 @@ TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesNoShortFile)
     const Row rows[] = {{"a small file, no room", 300, 0},
                         {"a file held in the write buffer, room for part of it", 10000, 4096},
                         {"a large file, room for part of it", 100000, 40000}};
+    struct Put {
+        const char* name;
+        platform::Status (*put)(const QString& source, const QString& target);
+    };
+    const Put puts[] = {{"copy", CopyFileOver}, {"move", MoveFileOver}};
+    const QByteArray oldBytes = "; the old file\r\n";
+    const bool renameCrossesDisks = QLatin1String(ScopedFullDisk::road()) == QLatin1String("tmpfs");
     QTemporaryDir sources;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.name) + ", " + ScopedFullDisk::road());
-        const QString source = sources.filePath(QStringLiteral("work.mca"));
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(row.size, 's')), row.size);
-        file.close();
-        ScopedFullDisk disk;
-        ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
-        const QString target = disk.path() + QStringLiteral("/DEMO.MCA");
-        ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
+    for (const Put& put : puts) {
+        for (const bool oldFile : {false, true}) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(std::string(put.name) + ", " + row.name + (oldFile ? ", an old file, " : ", no old file, ")
+                             + ScopedFullDisk::road());
+                const QString source = sources.filePath(QStringLiteral("work.mca"));
+                const QByteArray newBytes(row.size, 's');
+                ASSERT_TRUE(platform::SaveWholeFile(source, newBytes));
+                ScopedFullDisk disk;
+                ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+                const QString target = disk.path() + QStringLiteral("/DEMO.MCA");
+                if (oldFile)
+                    ASSERT_TRUE(platform::SaveWholeFile(target, oldBytes));
+                ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
-        const platform::Status copied = CopyFileOver(source, target);
-        EXPECT_FALSE(copied.ok());
-        EXPECT_EQ(copied.error(), QStringLiteral("No space left on device"));
-        EXPECT_TRUE(EveryFileIn(disk.path()).isEmpty());
+                const platform::Status done = put.put(source, target);
+                if (put.put == MoveFileOver && !renameCrossesDisks) {
+                    EXPECT_TRUE(done.ok()) << done.error().toStdString();
+                    EXPECT_EQ(FileBytes(target), newBytes);
+                    EXPECT_FALSE(QFile::exists(source));
+                    continue;
+                }
+                EXPECT_FALSE(done.ok());
+                EXPECT_EQ(done.error(), QStringLiteral("No space left on device"));
+                EXPECT_EQ(EveryFileIn(disk.path()), oldFile ? QStringList{QStringLiteral("DEMO.MCA")} : QStringList());
+                if (oldFile)
+                    EXPECT_EQ(FileBytes(target), oldBytes);
+                EXPECT_EQ(FileBytes(source), newBytes);
+            }
+        }
     }
 }

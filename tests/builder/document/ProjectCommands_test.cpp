@@ -2,6 +2,7 @@
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/ProjectFile.h"
 #include "builder/document/ProjectFolders.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedHousekeepingDialogs.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/WaveFixture.h"
@@ -270,6 +271,33 @@ TEST_F(ProjectCommands, OpenOfAMissingFileShowsTheLoadBox)
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_TRUE(m_ui.messages()[0].text.startsWith(QStringLiteral("Error loading the project!\r\n")));
     EXPECT_TRUE(m_state.Project.ProjectPath().isEmpty());
+}
+
+// A project file whose read fails after a whole sound is no project of one sound, which a save would then put
+// over the file: the open fails with the system's reason and the open project stays.
+TEST_F(ProjectCommands, OpenWithAFailingReadPartWayShowsTheLoadBox)
+{
+    const QString file = path(QStringLiteral("Other.vtp"));
+    BuilderState other;
+    other.Project.appendSound(sound(40, QStringLiteral("FORTY")));
+    other.Project.appendSound(sound(41, QStringLiteral("FORTYONE")));
+    const ProjectWriteResult written = WriteProjectFile(other.Project.Build(), other.Project.SoundList(),
+                                                        other.Project.InstrumentList(), QString(), file, kVersion);
+    ASSERT_TRUE(written.ok());
+    writeFile(file, *written);
+    const qsizetype firstSoundEnd = written->indexOf("[EndSound]\r\n") + qsizetype(sizeof "[EndSound]\r\n") - 1;
+    openFirstProject();
+
+    ScopedFailingRead failing(file, firstSoundEnd);
+    if (!failing.error().isEmpty())
+        GTEST_SKIP() << failing.error().toStdString();
+    QString chosen = file;
+    EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
+    EXPECT_EQ(m_state.Project.ProjectPath(), path(QStringLiteral("First.vtp")));
+    EXPECT_EQ(m_state.Project.SoundList().upperBound(), 2);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Load project"));
+    EXPECT_EQ(m_ui.messages()[0].text, QStringLiteral("Error loading the project!\r\nInput/output error"));
 }
 
 TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)

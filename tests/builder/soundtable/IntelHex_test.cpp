@@ -168,7 +168,7 @@ TEST_F(IntelHexTest, EachLoadStartsFromAnEmptyImage)
 TEST_F(IntelHexTest, AFileThatCannotBeReadIsAnError)
 {
     const platform::Result<HexExtent> result = LoadIntelHex(m_dir.filePath(QStringLiteral("MISSING.hex")), image);
-    EXPECT_EQ(result.error(), QStringLiteral("Error: unable to read MISSING.hex"));
+    EXPECT_EQ(result.error(), QStringLiteral("Error: unable to read MISSING.hex: No such file or directory"));
     EXPECT_FALSE(result);
 }
 

@@ -2,6 +2,8 @@
 // every write to a file in it fails with ENOSPC once the room left is used up, and the write that crosses
 // the end takes only the bytes that fit, as a disk that fills up does. Writes elsewhere (pipes, event
 // descriptors, other files) pass through. support/FullDisk.h drives it through phon_full_disk_fill.
+// It also fails the reads of one file past a given byte with EIO, as a damaged disk does, which no mount
+// can show; support/FullDisk.h drives that through phon_failing_read.
 
 #include <algorithm>
 #include <cerrno>
@@ -21,21 +23,31 @@ std::mutex g_lock;
 char g_folder[PATH_MAX] = {};  // with a trailing "/"; empty while no folder is full
 size_t g_folderLength = 0;
 long long g_room = 0;
+char g_failingFile[PATH_MAX] = {};  // empty while every read passes
+long long g_readable = 0;
 
 template <typename Function> Function real(const char* name)
 {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-bool inFullFolder(int fd)
+// The path of the file open as `fd`, its length 0 for a pipe, socket or anything else without one.
+size_t openPath(int fd, char (&target)[PATH_MAX])
 {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[PATH_MAX];
     const ssize_t length = ::readlink(link, target, sizeof target - 1);
     if (length <= 0)
-        return false;
-    return size_t(length) >= g_folderLength && std::memcmp(target, g_folder, g_folderLength) == 0;
+        return 0;
+    target[length] = '\0';
+    return size_t(length);
+}
+
+bool inFullFolder(int fd)
+{
+    char target[PATH_MAX];
+    const size_t length = openPath(fd, target);
+    return length >= g_folderLength && std::memcmp(target, g_folder, g_folderLength) == 0;
 }
 
 // How many of `count` bytes a write to `fd` may put on the disk; the rest fails.
@@ -52,6 +64,29 @@ size_t granted(int fd, size_t count)
 ssize_t noSpace()
 {
     errno = ENOSPC;
+    return -1;
+}
+
+// How many of `count` bytes a read of `fd` from `offset` (its file position when null) may give; the rest
+// fails. The look-ups leave errno as the caller had it.
+size_t readable(int fd, const off64_t* offset, size_t count)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_failingFile[0] == '\0')
+        return count;
+    const int callersErrno = errno;
+    char target[PATH_MAX];
+    const bool failing = openPath(fd, target) != 0 && std::strcmp(target, g_failingFile) == 0;
+    const off64_t at = !failing ? -1 : offset ? *offset : ::lseek64(fd, 0, SEEK_CUR);
+    errno = callersErrno;
+    if (at < 0)
+        return count;
+    return size_t(std::clamp<long long>(g_readable - (long long)at, 0, (long long)count));
+}
+
+ssize_t readFails()
+{
+    errno = EIO;
     return -1;
 }
 
@@ -78,6 +113,43 @@ int phon_full_disk_fill(const char* folder, long long room)
     g_room = std::max(0LL, room);
     return 0;
 }
+
+// Makes every read of the file at `path` (absolute, canonical) past its first `bytes` bytes fail with EIO;
+// a null path ends it. 0 when done.
+int phon_failing_read(const char* path, long long bytes)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!path) {
+        g_failingFile[0] = '\0';
+        return 0;
+    }
+    const size_t length = std::strlen(path);
+    if (length == 0 || length + 1 > sizeof g_failingFile || path[0] != '/')
+        return -1;
+    std::memcpy(g_failingFile, path, length + 1);
+    g_readable = std::max(0LL, bytes);
+    return 0;
+}
+
+ssize_t read(int fd, void* data, size_t count)
+{
+    static const auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+    const size_t allowed = readable(fd, nullptr, count);
+    if (allowed == 0 && count > 0)
+        return readFails();
+    return next(fd, data, allowed);
+}
+
+ssize_t pread64(int fd, void* data, size_t count, off64_t offset)
+{
+    static const auto next = real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+    const size_t allowed = readable(fd, &offset, count);
+    if (allowed == 0 && count > 0)
+        return readFails();
+    return next(fd, data, allowed, offset);
+}
+
+ssize_t pread(int fd, void* data, size_t count, off_t offset) { return pread64(fd, data, count, offset); }
 
 ssize_t write(int fd, const void* data, size_t count)
 {

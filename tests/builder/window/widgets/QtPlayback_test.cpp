@@ -1,5 +1,6 @@
 #include "builder/window/widgets/QtPlayback.h"
 
+#include "support/FullDisk.h"
 #include "support/PrintQString.h"
 #include "support/RecordingView.h"
 #include "support/ScriptedPlayback.h"
@@ -94,6 +95,20 @@ TEST_F(QtPlaybackTest, OnlyMonoSixteenBitPcmWavesArePlayed)
                     .error()
                     .startsWith(QStringLiteral("Unable to play ") + path(QStringLiteral("missing.wav"))
                                 + QStringLiteral(": ")));
+}
+
+// A wave whose read fails after its header is no shorter sound to play.
+TEST_F(QtPlaybackTest, AWaveWithAFailingReadPartWayIsNotPlayedAndTheReasonIsTold)
+{
+    ScopedFailingRead failing(wave, 100);
+    if (!failing.error().isEmpty())
+        GTEST_SKIP() << failing.error().toStdString();
+    QtWavePlayer player;
+    bool ended = false;
+    EXPECT_EQ(player.play(wave, [&](const platform::Status&) { ended = true; }).error(),
+              QStringLiteral("Unable to play %1: Input/output error").arg(wave));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended);
 }
 
 TEST_F(QtPlaybackTest, ThePlayerWindowTicksAndHandsOnCancel)

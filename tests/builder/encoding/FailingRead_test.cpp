@@ -1,0 +1,64 @@
+#include "builder/encoding/EncoderFiles.h"
+#include "builder/encoding/InstrumentList.h"
+#include "builder/encoding/LipSyncFile.h"
+#include "builder/encoding/MusicEncoding.h"
+#include "support/FullDisk.h"
+#include "support/PrintQString.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A file an outside program or the user gave, whose read fails after some bytes: its reader fails with the
+// file and the system's reason, instead of taking the bytes before the failure for the whole file (a zone
+// cut short, a report without its figures, fewer lip-sync entries).
+TEST(EncodingFailingRead, AFileReadPartWayFailsItsReaderWithTheFileAndTheReason)
+{
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        qint64 readable;
+        // The reader's error; empty when it read the file.
+        std::function<QString(const QString& path)> read;
+        std::function<QString(const QString& path)> failure;
+    };
+    const Row rows[] = {
+        {"zone file", "ZONE one\r\nprogram 5\r\nnotes 10 20\r\nZONE two\r\nprogram 6\r\nnotes 30 40\r\n", 8,
+         [](const QString& path) { return ReadZoneFile(path).complete.error(); },
+         [](const QString& path) { return QStringLiteral("unable to read %1: Input/output error").arg(path); }},
+        {"zone file cut after a whole zone",
+         "ZONE one\r\nprogram 5\r\nnotes 10 20\r\nZONE two\r\nprogram 6\r\nnotes 30 40\r\n", 34,
+         [](const QString& path) { return ReadZoneFile(path).complete.error(); },
+         [](const QString& path) { return QStringLiteral("unable to read %1: Input/output error").arg(path); }},
+        {"encoder report", "1234 bytes\r\n2.25 s\r\n2400 bps\r\n", 8,
+         [](const QString& path) {
+             EncoderReport report;
+             return ReadEncoderReport(path, report).error();
+         },
+         [](const QString& path) { return path + QStringLiteral(": Input/output error"); }},
+        {"music report", "noise\r\n25 bytes in encoded file\r\n1.25 s\r\n800 bps\r\n0 e\r\n0 w\r\n", 40,
+         [](const QString& path) { return ReadMusicReport(path).error(); },
+         [](const QString& path) { return path + QStringLiteral(": Input/output error"); }},
+        {"lip-sync file", QByteArray("config::\r\nwave\r\n\x47\x0e\xf4\x4c", 20), 16,
+         [](const QString& path) { return ReadSyncFile(path).error(); },
+         [](const QString& path) { return QStringLiteral("unable to read %1: Input/output error").arg(path); }},
+    };
+    QTemporaryDir folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QStringLiteral("given.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(row.bytes) == row.bytes.size() && file.flush());
+        file.close();
+        ASSERT_EQ(row.read(path), QString());
+        ScopedFailingRead failing(path, row.readable);
+        if (!failing.error().isEmpty())
+            GTEST_SKIP() << failing.error().toStdString();
+        EXPECT_EQ(row.read(path), row.failure(path));
+    }
+}
+
+}  // namespace
