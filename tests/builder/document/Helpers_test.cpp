@@ -5,6 +5,7 @@
 #include "support/Files.h"
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
+#include "support/ScopedTimeZone.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -223,37 +224,14 @@ TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)
     EXPECT_GE(ticks, 3);
 }
 
-}  // namespace
-
-namespace {
-
-// A time zone with summer time for one test, the one before afterwards.
-class SummerTimeZone {
-public:
-    SummerTimeZone() : m_before(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-        tzset();
-    }
-    ~SummerTimeZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_before;
-    bool m_had;
-};
+// A time zone with summer time (the rule of Central Europe, without a zone file).
+const QByteArray kSummerTimeZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 }  // namespace
 
 TEST(LocalClockTime, IsTheMomentAndClockTimeQtGives)
 {
-    const SummerTimeZone zone;
+    const ScopedTimeZone zone(kSummerTimeZone);
     struct Row {
         QDate date;
         QTime time;
@@ -285,7 +263,7 @@ TEST(LocalClockTime, IsTheMomentAndClockTimeQtGives)
 
 TEST(LocalClockTime, ProjectDatesAroundSummerTimeSurviveARoundTrip)
 {
-    const SummerTimeZone zone;
+    const ScopedTimeZone zone(kSummerTimeZone);
     const QString path = QStringLiteral("/p/x.vtp");
     const struct {
         const char* text;
