@@ -58,11 +58,26 @@ public:
             editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("labelEdit"));
         CVoiceCommandView* view = m_view;
-        editor->setValidator(new LabelValidator(editor, [view](const QStringList& refused) {
+        editor->setValidator(new LabelValidator(editor, [view, editor](const QStringList& refused) {
+            if (editor->property(kFilling).toBool())
+                return;
             if (view->onLabelCharactersRefused)
                 view->onLabelCharactersRefused(refused);
         }));
         return editor;
+    }
+
+    // The editor takes the row's label once, as the edit begins. A row drawn again while the user types (a
+    // reader's pass shows it as not yet read, "???") would otherwise put its text over the typed one, and
+    // the list's own text is nothing the user typed, so what it holds that a label cannot is not told.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor->property(kFilled).toBool())
+            return;
+        editor->setProperty(kFilled, true);
+        editor->setProperty(kFilling, true);
+        QStyledItemDelegate::setEditorData(editor, index);
+        editor->setProperty(kFilling, false);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -72,6 +87,9 @@ public:
     }
 
 private:
+    static constexpr char kFilled[] = "labelFilled";
+    static constexpr char kFilling[] = "labelFilling";
+
     CVoiceCommandView* m_view;
 };
 

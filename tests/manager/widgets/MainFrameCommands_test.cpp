@@ -14,6 +14,7 @@
 #include "support/TypeText.h"
 
 #include <ModuleSimulator.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +108,8 @@ TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHol
     frame->command("addCommand")->trigger();
     QLineEdit* editor = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
+    // The add's editor may still be there after its edit, waiting to be deleted: the rename's is another one.
+    const QPointer<QLineEdit> added = editor;
     const QString rule = ": it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or hyphen becomes \"_\").";
 
     EXPECT_FALSE(frame->labelRefusal()->isVisible());
@@ -121,7 +125,10 @@ TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHol
     // It stays after the edit, until the next one begins.
     EXPECT_TRUE(frame->labelRefusal()->isVisible());
     frame->command("renameCommand")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->commandView()->findChild<QLineEdit*>("labelEdit"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<QLineEdit*> editors = frame->commandView()->findChildren<QLineEdit*>("labelEdit");
+        return std::any_of(editors.begin(), editors.end(), [&](QLineEdit* shown) { return shown != added; });
+    }));
     EXPECT_FALSE(frame->labelRefusal()->isVisible());
 }
 

@@ -372,4 +372,41 @@ TEST_F(VoiceViewsTest, TheLabelEditorHandsItsTextToTheWindow)
     EXPECT_EQ(view.findChild<QLineEdit*>("labelEdit"), nullptr);
 }
 
+// A reader's pass draws the row again while the user types its new label: the editor keeps the typed text,
+// and the row's "???" meanwhile is not told as characters the user typed.
+TEST_F(VoiceViewsTest, ARowDrawnAgainWhileItsLabelIsEditedKeepsTheTypedText)
+{
+    setGroup(5, {{"ONE", 1, VALUE_NONE}});
+    CVoiceCommandView view(nullptr, &data);
+    QStringList refused;
+    view.onLabelCharactersRefused = [&](const QStringList& characters) { refused += characters; };
+    view.ShowGroup(5);
+    view.show();
+    view.EditLabel(0);
+    auto* editor = view.findChild<QLineEdit*>("labelEdit");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "ONE");
+    editor->selectAll();
+    QTest::keyClicks(editor, "LAMP");
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread reader([&] {
+        RecordLock lock(data.groups[5].entries[0].guard);
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+    });
+    while (!held)
+        std::this_thread::yield();
+    view.RefreshCommandList(5, true);
+    EXPECT_EQ(view.topLevelItem(0)->text(Column::LabelColumn), "???");
+    release = true;
+    reader.join();
+    view.RefreshCommandList(5, true);
+
+    EXPECT_EQ(editor->text(), "LAMP");
+    EXPECT_EQ(refused, QStringList());
+}
+
 }  // namespace
