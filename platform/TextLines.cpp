@@ -3,7 +3,9 @@
 #include "platform/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
 
 namespace platform {
 
@@ -45,7 +47,7 @@ Result<QByteArray> ReadWholeFile(const QString& path)
     QFile file(path);
     // Unbuffered, every read reaches the system, and the end is the read that gives nothing.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
+        return fail(QFileInfo(path).isDir() ? qt_error_string(EISDIR) : file.errorString());
     // The size is a first guess only: a file can grow while it is read, and some report none.
     QByteArray bytes(qMax<qint64>(file.size(), 0) + 1, Qt::Uninitialized);
     qsizetype filled = 0;

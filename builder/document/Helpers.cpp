@@ -2,6 +2,7 @@
 
 #include "platform/ProcessRunner.h"
 #include "platform/SaveFile.h"
+#include "platform/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,47 +85,11 @@ bool FitsQuotedLine(const QString& text)
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-std::optional<QByteArray> ReadFileBytes(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int why = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = why;
-        return std::nullopt;
-    }
-    // The size is a first guess only: a file can grow while it is read, and some report no size.
-    QByteArray bytes(qMax<qsizetype>(qsizetype(info.st_size), 0) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int why = errno;
-            ::close(fd);
-            errno = why;
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    bytes.resize(filled);
-    return bytes;
-}
-
 platform::Status CopyFileOver(const QString& source, const QString& target)
 {
-    const std::optional<QByteArray> read = ReadFileBytes(source);
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(source);
     if (!read)
-        return platform::fail(qt_error_string(errno));
+        return read.failure();
     // The copy replaces the target only whole; a work or derived file never waits for the disk.
     platform::SaveFile copy(target, platform::SaveSync::Never);
     if (!copy.saveWhole(*read))

@@ -28,8 +28,6 @@ bool FitsQuotedLine(const QString& text);
 
 bool FileExists(const QString& path);
 
-// The whole of a file, read with one open; nothing when it cannot be opened or read.
-std::optional<QByteArray> ReadFileBytes(const QString& path);
 // Replaces `target` by a copy of `source`, whole or not at all: a copy that fails leaves the old target as it
 // was. The error is the system's reason alone, for the caller to name the files. Work files and derived files
 // can be made again from the project, so the copy does not wait for the disk.

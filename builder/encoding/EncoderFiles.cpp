@@ -251,7 +251,7 @@ quint8 ScrambleSyncByte(quint8 byte) { return byte; }
 platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries)
 {
     const platform::Error unusable = platform::fail(QString());
-    const std::optional<QByteArray> read = ReadFileBytes(input);
+    const platform::Result<QByteArray> read = platform::ReadWholeFile(input);
     if (!read)
         return unusable;
     const QByteArray& bytes = *read;

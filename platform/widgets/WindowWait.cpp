@@ -12,10 +12,7 @@ WindowWait::WindowWait(QWidget& window) : m_window(&window)
     window.installEventFilter(this);
     if (m_owner)
         m_owner->installEventFilter(this);
-    connect(&window, &QObject::destroyed, this, [this] {
-        m_gone = true;
-        quit();
-    });
+    connect(&window, &QObject::destroyed, this, &WindowWait::end);
 }
 
 WindowWait::~WindowWait()
@@ -28,7 +25,7 @@ WindowWait::~WindowWait()
 
 void WindowWait::end()
 {
-    m_ended = true;
+    m_over = true;
     quit();
 }
 
@@ -38,21 +35,16 @@ void WindowWait::quit()
     m_loop.quit();
 }
 
-bool WindowWait::run()
+void WindowWait::run()
 {
-    while (!m_ended && !m_gone) {
-        // A minimised window is still shown; one hidden by any road has gone.
-        if (!m_window || !m_window->isVisible()) {
-            m_gone = true;
-            break;
-        }
+    // A minimised window is still shown; one hidden by any road has gone.
+    while (!m_over && m_window && m_window->isVisible()) {
         m_quitting = false;
         m_loop.exec();
         // The application is ending every event loop: so this wait too.
         if (!m_quitting)
-            m_gone = true;
+            return;
     }
-    return !m_gone;
 }
 
 bool WindowWait::eventFilter(QObject* watched, QEvent* event)
@@ -62,8 +54,7 @@ bool WindowWait::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_owner
                && (event->type() == QEvent::Close || (event->type() == QEvent::Hide && !event->spontaneous()))) {
         // The window goes with its owner, even where the owner then stays because a command still runs.
-        m_gone = true;
-        quit();
+        end();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -20,8 +20,8 @@ public:
 
     // Ends the wait, from a handler of the window's events.
     void end();
-    // Returns at once when the window is not shown. False when the window went.
-    bool run();
+    // Returns at once when the window is not shown.
+    void run();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,8 +32,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_owner;
     QEventLoop m_loop;
-    bool m_ended = false;
-    bool m_gone = false;
+    bool m_over = false;
     bool m_quitting = false;
 };
 

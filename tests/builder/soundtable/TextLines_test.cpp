@@ -4,17 +4,10 @@
 #include "support/FullDisk.h"
 #include "support/PrintQString.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(TextLineWriter, WritesEveryLineOfALargeFileInOrder)
 {
@@ -37,7 +30,7 @@ TEST(TextLineWriter, WritesEveryLineOfALargeFileInOrder)
         }
         ASSERT_TRUE(out.close());
     }
-    EXPECT_EQ(fileBytes(path), expected);
+    EXPECT_EQ(FileBytes(path), expected);
 }
 
 // A build output on a disk that fills up says why, whether the disk takes none of a write or part of it, and

@@ -68,6 +68,18 @@ protected:
     bool enabled(const char* name) { return frame->command(QString::fromLatin1(name))->isEnabled(); }
     std::vector<modulesim::Command> moduleGroup(int g) { return simulator.image().groups[g]; }
 
+    // Adds a command to group `g` as the user does; the label editor that opens on it, or null when none did.
+    QLineEdit* addCommandAndEdit(int g)
+    {
+        selectGroup(g);
+        if (!QTest::qWaitFor([&] { return enabled("addCommand"); }))
+            return nullptr;
+        frame->command("addCommand")->trigger();
+        QLineEdit* editor = nullptr;
+        QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); });
+        return editor;
+    }
+
     // Every action shows what the one enabling computation says for the window as it stands. The window
     // applies the enabling on its idle pass, and a reader may have moved the state since the last one: the
     // check waits for the pass that follows.
@@ -103,11 +115,8 @@ protected:
 
 TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHold)
 {
-    selectGroup(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("addCommand"); }));
-    frame->command("addCommand")->trigger();
-    QLineEdit* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
+    QLineEdit* editor = addCommandAndEdit(2);
+    ASSERT_NE(editor, nullptr);
     // The add's editor may still be there after its edit, waiting to be deleted: the rename's is another one.
     const QPointer<QLineEdit> added = editor;
     const QString rule = ": it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or hyphen becomes \"_\").";
@@ -156,11 +165,8 @@ protected:
 
 TEST_P(LabelRefusalTest, TheWholeRefusalFitsInTheWindow)
 {
-    selectGroup(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("addCommand"); }));
-    frame->command("addCommand")->trigger();
-    QLineEdit* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); }));
+    QLineEdit* editor = addCommandAndEdit(2);
+    ASSERT_NE(editor, nullptr);
     const int windowWidth = frame->width();
     typeText(editor, QString::fromUtf8("ä"));
 

@@ -25,6 +25,34 @@ namespace {
 
 using Column = CVoiceCommandView::Column;
 
+// A reader thread that holds an entry's lock for the life of the object, as a reader's pass does.
+class HeldEntry {
+public:
+    explicit HeldEntry(CVoiceCommand& entry)
+        : m_reader([this, &entry] {
+              RecordLock lock(entry.guard);
+              m_held = true;
+              while (!m_release)
+                  std::this_thread::yield();
+          })
+    {
+        while (!m_held)
+            std::this_thread::yield();
+    }
+    ~HeldEntry() { release(); }
+    void release()
+    {
+        m_release = true;
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+
+private:
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_reader;
+};
+
 class VoiceViewsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -171,23 +199,13 @@ TEST_F(VoiceViewsTest, AnEntryAReaderHoldsShowsAsNotYetReadUntilReleased)
     setGroup(5, {{"ONE", 1, VALUE_NONE}, {"TWO", 0, VALUE_NONE}});
     CVoiceCommandView view(nullptr, &data);
     view.ShowGroup(5);
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
-    std::thread reader([&] {
-        RecordLock lock(data.groups[5].entries[1].guard);
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-    });
-    while (!held)
-        std::this_thread::yield();
+    HeldEntry reader(data.groups[5].entries[1]);
     view.RefreshCommandList(5, true);
     EXPECT_EQ(row(view, 1), (QStringList{"1", "???", "?", "??"}));
     EXPECT_EQ(view.topLevelItem(1)->foreground(Column::LabelColumn).color(),
               view.palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_EQ(row(view, 0), (QStringList{"0", "ONE", "1", "OK"}));
-    release = true;
-    reader.join();
+    reader.release();
     // Released without a change, the row is still drawn again.
     view.RefreshCommandList(5, false);
     EXPECT_EQ(row(view, 1), (QStringList{"1", "TWO", "0", "OK"}));
@@ -389,20 +407,10 @@ TEST_F(VoiceViewsTest, ARowDrawnAgainWhileItsLabelIsEditedKeepsTheTypedText)
     editor->selectAll();
     QTest::keyClicks(editor, "LAMP");
 
-    std::atomic<bool> held{false};
-    std::atomic<bool> release{false};
-    std::thread reader([&] {
-        RecordLock lock(data.groups[5].entries[0].guard);
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-    });
-    while (!held)
-        std::this_thread::yield();
+    HeldEntry reader(data.groups[5].entries[0]);
     view.RefreshCommandList(5, true);
     EXPECT_EQ(view.topLevelItem(0)->text(Column::LabelColumn), "???");
-    release = true;
-    reader.join();
+    reader.release();
     view.RefreshCommandList(5, true);
 
     EXPECT_EQ(editor->text(), "LAMP");
