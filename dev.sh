@@ -16,11 +16,11 @@ root=$(pwd)
 jobs=${PHON_JOBS:-$(nproc)}
 
 # Play goes through Qt's audio output, which speaks to the desktop's sound server (PulseAudio or PipeWire's
-# PulseAudio service) through libpulse.
+# PulseAudio service) through libpulse. Help, the text viewer and "Open in Phonaset4" go through xdg-open.
 packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6 libpulse0 qt6-serialport-dev libqt6svg6
           qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6 libgl-dev
-          qt6-translations-l10n libgtest-dev libgmock-dev xvfb xauth imagemagick socat)
+          qt6-translations-l10n libgtest-dev libgmock-dev xvfb xauth imagemagick socat xdg-utils)
 # The fuzz targets are built by clang with its libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 
