@@ -13,12 +13,14 @@ function(phon_library name dir)
   phon_library_from(${name} "${sources}" ${ARGN})
 endfunction()
 
-# How many files of a library compile together: few enough that a change to one file recompiles little.
+# How many files of a library (its folder and sub-folders, but widgets/) compile together: few enough that a
+# change to one file recompiles little.
 set(PHON_UNITY_BATCH_SIZE 16 CACHE STRING "Files of a library compiled together in one unity compile")
 
 # The Qt and standard headers most files include cost more to parse than a library's own code. GCC parses
 # them once into a precompiled header for logic (owned by platform) and one for user interfaces (owned by
-# platform_widgets) that every library of that kind reuses, and one for the tests (tests/CMakeLists.txt).
+# platform_widgets) that every library of that kind reuses; the tests make one for their logic and one for
+# their widgets (tests/CMakeLists.txt), the stand-ins one of their own (tests/fakes/CMakeLists.txt).
 # Each file still includes what it uses: the clang builds (fuzz/) compile without them, and so does a build
 # configured with -DPHON_PRECOMPILED_HEADERS=OFF.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

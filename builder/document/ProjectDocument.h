@@ -52,7 +52,7 @@ struct ProjectDocumentData {
 
 // The open project: its sounds, instruments, build options, description and path, and whether it is saved
 // and built. Its fields are private: it changes only through its methods, and each change is told to the
-// listeners. The user's edits (a sound's handle from `editSound`, an added, pasted, removed or sorted sound,
+// listeners, but for the handle counter and `clearVisits`, which nothing shows. The user's edits (a sound's handle from `editSound`, an added, pasted, removed or sorted sound,
 // a check mark, the build options, the description) mark the project modified themselves; `set…` and
 // `note…` record what is no edit of the user's (a project opened, the files a build or check found).
 class ProjectDocument : private ProjectDocumentData {

@@ -83,8 +83,9 @@ public:
     bool startUp(const QStringList& arguments, const QString& currentFolder, const QString& instanceKey);
 
     // The window is asked to close (its close box, the desktop's logout, or Exit). Offers to save the
-    // project and writes the exit keys whether or not the close goes on. True when the window may go; the
-    // refresh tick has stopped then.
+    // project and writes the exit keys whether or not the close goes on. While another command runs it
+    // does neither and refuses, unless the command is Exit. True when the window may go; the refresh tick
+    // has stopped then.
     bool requestClose();
 
     // Runs a command by its tool name, as a click on it does. False when it was dropped or is not wired.
