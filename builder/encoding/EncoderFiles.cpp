@@ -253,7 +253,7 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     const platform::Error unusable = platform::fail(QString());
     const platform::Result<QByteArray> read = platform::ReadWholeFile(input);
     if (!read)
-        return unusable;
+        return platform::fail(QString(), QStringLiteral("%1: %2").arg(input, read.error()), kVolumeInputUnread);
     const QByteArray& bytes = *read;
 
     QByteArray text;
@@ -367,11 +367,10 @@ platform::Status ApplyVolumeFactor(const QString& input, const QString& output, 
 {
     const platform::Result<QByteArray> text = VolumeFactoredText(input, volume, entries);
     if (!text) {
+        if (text.failure().code == kVolumeInputUnread)
+            return platform::fail(QStringLiteral("unable to read ") + text.error());
         if (!text.error().isEmpty())
             return text.failure();
-        QFile in(input);
-        if (!in.open(QIODevice::ReadOnly))
-            return platform::fail(QStringLiteral("unable to read %1: %2").arg(input, in.errorString()));
         return platform::fail(QStringLiteral("%1 holds no data line that gives the volume").arg(input));
     }
     QFile out(output);

@@ -25,6 +25,8 @@ TEST(EncodingFailingRead, AFileReadPartWayFailsItsReaderWithTheFileAndTheReason)
         std::function<QString(const QString& path)> read;
         std::function<QString(const QString& path)> failure;
     };
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("made.out"));
     const Row rows[] = {
         {"zone file", "ZONE one\r\nprogram 5\r\nnotes 10 20\r\nZONE two\r\nprogram 6\r\nnotes 30 40\r\n", 8,
          [](const QString& path) { return ReadZoneFile(path).complete.error(); },
@@ -45,8 +47,10 @@ TEST(EncodingFailingRead, AFileReadPartWayFailsItsReaderWithTheFileAndTheReason)
         {"lip-sync file", QByteArray("config::\r\nwave\r\n\x47\x0e\xf4\x4c", 20), 16,
          [](const QString& path) { return ReadSyncFile(path).error(); },
          [](const QString& path) { return QStringLiteral("unable to read %1: Input/output error").arg(path); }},
+        {"encoded file given a volume", "; encoded\r\n    .db1 3, 45, 1, 7\r\n    .db1 8, 9\r\n", 5,
+         [&output](const QString& path) { return ApplyVolumeFactor(path, output, 100).error(); },
+         [](const QString& path) { return QStringLiteral("unable to read %1: Input/output error").arg(path); }},
     };
-    QTemporaryDir folder;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString path = folder.filePath(QStringLiteral("given.txt"));
