@@ -77,3 +77,8 @@ void AddMidiFiles(const SoundCommandContext& context)
                                  return AddMidiSound(context, path, askLabel, several);
                              }});
 }
+
+void registerMidiCommands(platform::CommandRegistry& registry, const SoundCommandContext& context)
+{
+    registry.add(QStringLiteral("AddMidi"), [context] { AddMidiFiles(context); });
+}
