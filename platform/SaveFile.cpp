@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 
@@ -66,12 +67,13 @@ bool SaveFile::failed(const QString& reason)
 
 bool SaveFile::open()
 {
-    // Refused with the reason the system gives a write in place (QSaveFile words its own).
+    // Refused with the reason the system gives a write in place (QSaveFile words its own): a file the user
+    // may not write, or one on a read-only mount.
     const QFileInfo target(m_path);
     if (target.isDir())
         return failed(qt_error_string(EISDIR));
-    if (target.exists() && !target.isWritable())
-        return failed(qt_error_string(EACCES));
+    if (target.exists() && ::access(QFile::encodeName(m_path).constData(), W_OK) != 0)
+        return failed(qt_error_string(errno));
     if (m_sync == SaveSync::Never)
         return openUnsynced();
     if (!m_file.open(QIODevice::WriteOnly))

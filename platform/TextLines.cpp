@@ -65,6 +65,22 @@ Result<QByteArray> ReadWholeFile(const QString& path)
     return bytes;
 }
 
+Result<QByteArray> ReadUpTo(QFileDevice& file, qint64 count)
+{
+    QByteArray bytes(qMax<qint64>(count, 0), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
 Result<QStringList> ReadTextLines(const QString& path, TextDecoding decoding)
 {
     const Result<QByteArray> bytes = ReadWholeFile(path);

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,11 @@ QStringList TextLinesOf(const QByteArray& bytes, TextDecoding decoding);
 // hands back the bytes before such a failure as the whole file). The error is the system's reason alone
 // ("Input/output error"), for callers that word the message with the file's name.
 Result<QByteArray> ReadWholeFile(const QString& path);
+
+// Up to `count` bytes from the file's position, fewer only where the file ends: a read that fails after
+// some bytes fails it too (QIODevice::read() hands back the bytes before such a failure as if the file ended
+// there). The error is the system's reason alone.
+Result<QByteArray> ReadUpTo(QFileDevice& file, qint64 count);
 
 // The lines of a text file; the error names the file and the system's reason.
 Result<QStringList> ReadTextLines(const QString& path, TextDecoding decoding);

@@ -3,6 +3,7 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/ProjectFile.h"
 #include "platform/LineEnd.h"
+#include "platform/TextLines.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -30,7 +31,10 @@ platform::Result<qint64> CheckMidiFile(const QString& path)
         return name.failure();
     if (!file.open(QIODevice::ReadOnly))
         return platform::fail(kMidiFileErrorTitle, file.errorString() + QStringLiteral(": ") + path);
-    const QByteArray header = file.read(kMidiHeaderSize);
+    const platform::Result<QByteArray> read = platform::ReadUpTo(file, kMidiHeaderSize);
+    if (!read)
+        return platform::fail(kMidiFileErrorTitle, read.error() + QStringLiteral(": ") + path);
+    const QByteArray& header = *read;
     // A file shorter than its header has nothing to read the fields from.
     if (header.size() < kMidiHeaderSize)
         return platform::fail(kMidiFileErrorTitle,
@@ -72,4 +76,9 @@ void AddMidiFiles(const SoundCommandContext& context)
                              QStringLiteral("Midi files (*.[Mm][Ii][Dd])"), [&](const QString& path, Flag several) {
                                  return AddMidiSound(context, path, askLabel, several);
                              }});
+}
+
+void registerMidiCommands(platform::CommandRegistry& registry, const SoundCommandContext& context)
+{
+    registry.add(QStringLiteral("AddMidi"), [context] { AddMidiFiles(context); });
 }

@@ -17,3 +17,6 @@ platform::Status AddMidiSound(const SoundCommandContext& context, const QString&
 
 // Command "AddMidi".
 void AddMidiFiles(const SoundCommandContext& context);
+
+// Wires AddMidi. The context's references must outlive the registry.
+void registerMidiCommands(platform::CommandRegistry& registry, const SoundCommandContext& context);

@@ -225,7 +225,7 @@ bool OpenProject(BuilderState& state, platform::UserInterface& ui, BuilderView& 
     const platform::Result<QByteArray> bytes = platform::ReadWholeFile(path);
     if (!bytes) {
         busy.release();
-        ui.message(kLoadTitle, kLoadError + kCrLf + bytes.error(), MessageIcon::Critical);
+        ui.message(kLoadTitle, kLoadError + kCrLf + path + QStringLiteral(": ") + bytes.error(), MessageIcon::Critical);
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include "builder/document/Helpers.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
+#include "platform/TextLines.h"
 
 #include <QtEndian>
 #include <limits>
@@ -200,7 +201,8 @@ platform::Result<QStringList> ExpandSentence(BuilderState& state, int index, Sen
     return expanded;
 }
 
-qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFile& output, SentenceMode mode)
+platform::Result<qint64> AppendSentenceToken(const BuilderState& state, const QString& entry, QFile& output,
+                                             SentenceMode mode)
 {
     if (entry.isEmpty())
         return 0;
@@ -224,16 +226,27 @@ qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFil
     if (!isNumber || index < 1 || index > state.Project.SoundList().upperBound())
         return 0;
     const SoundEntry& sound = state.Project.SoundList()[index];
-    QFile input(isRateMode(mode) ? sound.SimName : sound.SrcName);
+    const QString& path = isRateMode(mode) ? sound.SimName : sound.SrcName;
+    QFile input(path);
     if (!input.open(QIODevice::ReadOnly))
         return 0;
+    // A wave whose read fails part-way is no shorter sound.
+    const auto readFailed = [&path](const QString& reason) {
+        return sentenceError(QStringLiteral("Error: unable to read %1: %2").arg(path, reason));
+    };
+    const platform::Result<QByteArray> headerBytes = platform::ReadUpTo(input, WaveFileHeader::kSizeOnDisk);
+    if (!headerBytes)
+        return readFailed(headerBytes.error());
     WaveFileHeader header;
-    if (!header.decode(input.read(WaveFileHeader::kSizeOnDisk)))
+    if (!header.decode(*headerBytes))
         return 0;
     qint64 position = 20 + qint64(header.FmtSize);
     while (input.seek(position)) {
+        const platform::Result<QByteArray> chunkBytes = platform::ReadUpTo(input, ChunkHeader::kSizeOnDisk);
+        if (!chunkBytes)
+            return readFailed(chunkBytes.error());
         ChunkHeader chunk;
-        if (!chunk.decode(input.read(ChunkHeader::kSizeOnDisk)))
+        if (!chunk.decode(*chunkBytes))
             return 0;
         if (!chunk.is("data")) {
             position += qint64(chunk.ChunkSize) + ChunkHeader::kSizeOnDisk;
@@ -245,9 +258,11 @@ qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFil
         qint64 copied = 0;
         while (copied < samples) {
             const qint64 block = std::min<qint64>(kCopyBlockSamples, samples - copied);
-            const QByteArray bytes = input.read(block * 2);
-            const qint64 whole = bytes.size() / 2 * 2;
-            if (whole == 0 || output.write(bytes.constData(), whole) != whole)
+            const platform::Result<QByteArray> bytes = platform::ReadUpTo(input, block * 2);
+            if (!bytes)
+                return readFailed(bytes.error());
+            const qint64 whole = bytes->size() / 2 * 2;
+            if (whole == 0 || output.write(bytes->constData(), whole) != whole)
                 break;
             copied += whole / 2;
             if (whole < block * 2)
@@ -283,8 +298,10 @@ platform::Status BuildSentenceWave(BuilderState& state, const QString& path, int
     if (output.write(header.encode() + data.encode()) != WaveFileHeader::kSizeOnDisk + ChunkHeader::kSizeOnDisk)
         return quietFailure();
 
-    for (const QString& entry : expanded)
-        AppendSentenceToken(state, entry, output, mode);
+    for (const QString& entry : expanded) {
+        if (const platform::Result<qint64> appended = AppendSentenceToken(state, entry, output, mode); !appended)
+            return appended.failure();
+    }
 
     const qint64 length = output.size();
     char field[4];

@@ -41,12 +41,14 @@ qint32 SilenceUnits(qint32 milliseconds);
 void InsertToken(QStringList& list, int position, const QString& text);
 
 // The wave a sentence plays as: its sounds' source waves (PlaySource, 22050 Hz) or simulation files
-// (PlayCompressed, at `SentenceRate`) with the silences between. Fails with the expansion's error, or
-// without a text when the file cannot be written.
+// (PlayCompressed, at `SentenceRate`) with the silences between. Fails with the expansion's error, with the
+// error of a sound's wave that could not be read, or without a text when the file cannot be written.
 platform::Status BuildSentenceWave(BuilderState& state, const QString& path, int index, SentenceMode mode);
 
-// Appends the samples of one expanded entry to an open wave; the number of bytes appended.
-qint64 AppendSentenceToken(const BuilderState& state, const QString& entry, QFile& output, SentenceMode mode);
+// Appends the samples of one expanded entry to an open wave; the number of bytes appended. A wave that
+// cannot be opened adds nothing; one whose read fails fails with the file and the system's reason.
+platform::Result<qint64> AppendSentenceToken(const BuilderState& state, const QString& entry, QFile& output,
+                                             SentenceMode mode);
 
 // Element 0 empty, then the text after each "#" of the sound's Comment up to its line end, in order.
 QStringList CollectSentenceComments(const BuilderState& state, int index);

@@ -1,7 +1,6 @@
 #include "builder/document/SoundCommands.h"
 
 #include "builder/document/Helpers.h"
-#include "builder/document/MidiFiles.h"
 #include "builder/document/ProjectFolders.h"
 #include "builder/document/ProjectHousekeeping.h"
 #include "builder/document/WaveCheck.h"
@@ -321,7 +320,6 @@ void registerSoundCommands(platform::CommandRegistry& registry, const SoundComma
 {
     registry.add(QStringLiteral("Add"), [context] { AddWaveFiles(context, kFlagFalse); });
     registry.add(QStringLiteral("AddVoiceOver"), [context] { AddWaveFiles(context, kFlagTrue); });
-    registry.add(QStringLiteral("AddMidi"), [context] { AddMidiFiles(context); });
     registry.add(QStringLiteral("AddSentence"), [context] { AddNewSentence(context, QString(), QString()); });
     registry.add(QStringLiteral("Remove"), [context] { RemoveSounds(context); });
 }

@@ -103,5 +103,5 @@ platform::Status AddWaveFile(const SoundCommandContext& context, const QString& 
 // Command "Remove".
 void RemoveSounds(const SoundCommandContext& context);
 
-// Wires Add, AddVoiceOver, AddMidi, AddSentence and Remove. The context's references must outlive the registry.
+// Wires Add, AddVoiceOver, AddSentence and Remove (AddMidi: registerMidiCommands). The context's references must outlive the registry.
 void registerSoundCommands(platform::CommandRegistry& registry, const SoundCommandContext& context);

@@ -4,6 +4,7 @@
 #include "builder/document/ProjectFile.h"
 #include "builder/document/WaveFile.h"
 #include "platform/LineEnd.h"
+#include "platform/TextLines.h"
 #include "platform/UserInterface.h"
 
 #include <QFile>
@@ -178,10 +179,14 @@ platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& 
         return name;
 
     QFile file(path);
+    const auto readFailed = [&path, &file] { return fileError(path + QStringLiteral(": ") + file.errorString()); };
     if (!file.open(QIODevice::ReadOnly))
-        return fileError(file.errorString());
+        return readFailed();
+    const platform::Result<QByteArray> headerBytes = platform::ReadUpTo(file, WaveFileHeader::kSizeOnDisk);
+    if (!headerBytes)
+        return readFailed();
     WaveFileHeader header;
-    if (!header.decode(file.read(WaveFileHeader::kSizeOnDisk)))
+    if (!header.decode(*headerBytes))
         return fileError(QStringLiteral("The file '%1' is too short to be a wave file.").arg(fileName));
     // Its other fields would be read from whatever the file holds, and told as a wrong format.
     if (!header.isRiffWave())
@@ -202,9 +207,12 @@ platform::Status checkWaveFileClosely(const QString& path, Flag& found, qint32& 
     qint64 position = 20 + fmtSize + (fmtSize & 1);
     while (position + ChunkHeader::kSizeOnDisk <= fileSize) {
         if (!file.seek(position))
-            return fileError(file.errorString());
+            return readFailed();
+        const platform::Result<QByteArray> chunkBytes = platform::ReadUpTo(file, ChunkHeader::kSizeOnDisk);
+        if (!chunkBytes)
+            return readFailed();
         ChunkHeader chunk;
-        if (!chunk.decode(file.read(ChunkHeader::kSizeOnDisk)))
+        if (!chunk.decode(*chunkBytes))
             return fileError(file.errorString());
         if (chunk.is("data")) {
             // Bytes / 2, halves to even.

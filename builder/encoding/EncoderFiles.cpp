@@ -119,19 +119,28 @@ platform::Status WavToRaw(const QString& wavePath, const QString& rawPath)
 {
     QFile::remove(rawPath);
     QFile wave(wavePath);
-    if (!wave.open(QIODevice::ReadOnly))
+    const auto readFailed = [&] {
         return platform::fail(QStringLiteral("unable to read %1: %2").arg(wavePath, wave.errorString()));
+    };
+    if (!wave.open(QIODevice::ReadOnly))
+        return readFailed();
     const auto noData = [&] { return platform::fail(QStringLiteral("%1 holds no sound data").arg(wavePath)); };
+    const platform::Result<QByteArray> headerBytes = platform::ReadUpTo(wave, WaveFileHeader::kSizeOnDisk);
+    if (!headerBytes)
+        return readFailed();
     WaveFileHeader header;
-    if (!header.decode(wave.read(WaveFileHeader::kSizeOnDisk)))
+    if (!header.decode(*headerBytes))
         return noData();
     qint64 position = 20 + qint64(header.FmtSize);
     const qint64 fileSize = wave.size();
     while (position + ChunkHeader::kSizeOnDisk <= fileSize) {
         if (!wave.seek(position))
-            return platform::fail(QStringLiteral("unable to read %1: %2").arg(wavePath, wave.errorString()));
+            return readFailed();
+        const platform::Result<QByteArray> chunkBytes = platform::ReadUpTo(wave, ChunkHeader::kSizeOnDisk);
+        if (!chunkBytes)
+            return readFailed();
         ChunkHeader chunk;
-        if (!chunk.decode(wave.read(ChunkHeader::kSizeOnDisk)))
+        if (!chunk.decode(*chunkBytes))
             return noData();
         if (!chunk.is("data")) {
             position += ChunkHeader::kSizeOnDisk + qint64(chunk.ChunkSize);
@@ -147,7 +156,10 @@ platform::Status WavToRaw(const QString& wavePath, const QString& rawPath)
         };
         if (samples * 2 > fileSize - wave.pos())
             return endsInsideData();
-        QByteArray data = wave.read(samples * 2);
+        platform::Result<QByteArray> read = platform::ReadUpTo(wave, samples * 2);
+        if (!read)
+            return readFailed();
+        QByteArray data = std::move(*read);
         if (data.size() != samples * 2)
             return endsInsideData();
         auto* sample = reinterpret_cast<uchar*>(data.data());
@@ -253,7 +265,7 @@ platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume
     const platform::Error unusable = platform::fail(QString());
     const platform::Result<QByteArray> read = platform::ReadWholeFile(input);
     if (!read)
-        return unusable;
+        return platform::fail(QString(), QStringLiteral("%1: %2").arg(input, read.error()), kVolumeInputUnread);
     const QByteArray& bytes = *read;
 
     QByteArray text;
@@ -367,11 +379,10 @@ platform::Status ApplyVolumeFactor(const QString& input, const QString& output, 
 {
     const platform::Result<QByteArray> text = VolumeFactoredText(input, volume, entries);
     if (!text) {
+        if (text.failure().code == kVolumeInputUnread)
+            return platform::fail(QStringLiteral("unable to read ") + text.error());
         if (!text.error().isEmpty())
             return text.failure();
-        QFile in(input);
-        if (!in.open(QIODevice::ReadOnly))
-            return platform::fail(QStringLiteral("unable to read %1: %2").arg(input, in.errorString()));
         return platform::fail(QStringLiteral("%1 holds no data line that gives the volume").arg(input));
     }
     QFile out(output);

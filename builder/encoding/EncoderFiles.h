@@ -62,7 +62,9 @@ quint8 ScrambleSyncByte(quint8 byte);
 platform::Status ApplyVolumeFactor(const QString& input, const QString& output, int volume,
                                    const LipSyncEntries& entries = {});
 // The same copy's bytes, without a file. Fails without a text where ApplyVolumeFactor would fail for the
-// input, except for a number out of range, whose text names the damaged file.
+// input, except for a number out of range, whose text names the damaged file, and an input that cannot be
+// read, whose text is "<path>: <reason>" with the code kVolumeInputUnread.
+constexpr int kVolumeInputUnread = 1;
 platform::Result<QByteArray> VolumeFactoredText(const QString& input, int volume, const LipSyncEntries& entries = {});
 
 // True when `count` bytes from `start` on equal the character codes of the text's first characters; false

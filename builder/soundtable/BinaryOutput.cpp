@@ -47,7 +47,7 @@ platform::Result<QByteArray> readEncodedBytes(const QString& path, BuilderState&
 {
     const platform::Result<QStringList> lines = platform::ReadTextLines(path, platform::TextDecoding::Windows1252);
     if (!lines)
-        return platform::fail(u"Error: unable to read "_s + path);
+        return platform::fail(u"Error: unable to read "_s + lines.error());
     QByteArray bytes;
     BuildSettings noted = state.Project.Build();
     const auto noteEncoders = qScopeGuard([&] { state.Project.noteBuildEncoders(noted.UseKZL, noted.UseKZW); });

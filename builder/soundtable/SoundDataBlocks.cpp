@@ -46,9 +46,13 @@ void openConstSegment(SourceWriting& writing, const QString& name)
     writing.out.line(constPlacement(writing.state, name));
 }
 
-platform::Error soundFailed(const SourceWriting& writing, int index)
+// `reason` names the file that could not be read and the system's reason, on a line of its own.
+platform::Error soundFailed(const SourceWriting& writing, int index, const QString& reason = QString())
 {
-    return BuildError(QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index)));
+    QString text = QStringLiteral("Error: unable to process sound %1!").arg(DisplayLabel(writing.state, index));
+    if (!reason.isEmpty())
+        text += kCrLf + reason;
+    return BuildError(text);
 }
 
 // Searched for in the encoder's bytes; std::string_view finds them with memchr, Qt's byte search compares
@@ -81,7 +85,7 @@ platform::Result<QStringList> encodedLines(const SourceWriting& writing, int ind
     platform::Result<QStringList> lines =
         platform::ReadTextLines(writing.state.Project.SoundList()[index].CmpName, platform::TextDecoding::Windows1252);
     if (!lines)
-        return soundFailed(writing, index);
+        return soundFailed(writing, index, lines.error());
     return lines;
 }
 
@@ -180,6 +184,8 @@ platform::Status EmitSpeechSound(SourceWriting& writing, int index, int segment)
         return BuildError(sync.error());
     const platform::Result<QByteArray> scaled = VolumeFactoredText(sound.CmpName, sound.Volume, *sync);
     if (!scaled) {
+        if (scaled.failure().code == kVolumeInputUnread)
+            return soundFailed(writing, index, scaled.error());
         if (!scaled.error().isEmpty())
             return BuildError(QStringLiteral("Error: ") + scaled.error());
         return soundFailed(writing, index);

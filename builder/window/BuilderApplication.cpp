@@ -1,6 +1,7 @@
 #include "builder/window/BuilderApplication.h"
 
 #include "builder/document/Helpers.h"
+#include "builder/document/MidiFiles.h"
 #include "builder/document/ProjectCommands.h"
 #include "builder/document/SoundCommands.h"
 #include "builder/document/SoundEditCommands.h"
@@ -75,6 +76,7 @@ BuilderApplication::BuilderApplication(const BuilderParts& parts, SettingsPlaces
     registerProjectCommands(m_dispatcher, {m_state, parts.ui, m_currentView, ResetInstrumentList, parts.housekeeping});
     const SoundCommandContext sound{m_state, parts.ui, m_currentView, parts.sound, m_encodingForms};
     registerSoundCommands(m_dispatcher, sound);
+    registerMidiCommands(m_dispatcher, sound);
     registerSoundListCommands(m_dispatcher, sound);
     registerSoundEditCommands(m_dispatcher, sound);
     // The bin folder is looked up each time a batch runs.

@@ -1,7 +1,6 @@
 #include "SoundTableHeader.h"
 
 #include "platform/TextLines.h"
-#include "platform/Windows1252.h"
 
 namespace {
 
@@ -39,8 +38,8 @@ QList<HeaderLabel> ParseHeaderLabels(const QStringList& lines)
 
 platform::Result<QList<HeaderLabel>> ReadHeaderLabels(const QString& path)
 {
-    const platform::Result<QByteArray> read = platform::ReadWholeFile(path);
-    if (!read)
-        return read.failure();
-    return ParseHeaderLabels(platform::decodeWindows1252(*read).split(QLatin1Char('\n')));
+    const platform::Result<QStringList> lines = platform::ReadTextLines(path, platform::TextDecoding::Windows1252);
+    if (!lines)
+        return lines.failure();
+    return ParseHeaderLabels(*lines);
 }

@@ -18,6 +18,6 @@ struct HeaderLabel {
 // value, give none.
 QList<HeaderLabel> ParseHeaderLabels(const QStringList& lines);
 
-// The header's labels, or the system's reason when the file cannot be read. The text is Windows-1252 with
-// CR LF or LF.
+// The header's labels, or the file and the system's reason when it cannot be read. The text is Windows-1252
+// with CR LF or LF.
 platform::Result<QList<HeaderLabel>> ReadHeaderLabels(const QString& path);

@@ -184,7 +184,7 @@ platform::Status SoundTableUpdate::BuildSoundTable()
     const platform::Result<QList<HeaderLabel>> labels = ReadHeaderLabels(m_tempBase + QLatin1String(kHeaderExtension));
     if (!labels) {
         m_view.setStatus(tr(kCouldNotOpen));
-        return platform::fail(QString());
+        return labels.failure();
     }
     m_view.setLabels(*labels);
     m_view.setStatus(tr(kBuilt));

@@ -106,6 +106,29 @@ TEST(SaveFileTest, AFileThatCannotBeMadeIsNamedWithTheReason)
     }
 }
 
+// A save on a read-only mount says so, as the system does, and not that the user may not write the file.
+TEST(SaveFileTest, ASaveOnAReadOnlyDiskGivesTheSystemsReason)
+{
+    for (const Writer& writer : kWriters) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(writer.name) + (existing ? ", over a file" : ", a new file"));
+            ScopedReadOnlyDisk disk;
+            if (!disk.error().isEmpty())
+                GTEST_SKIP() << disk.error().toStdString();
+            const QString path = disk.path() + QStringLiteral("/kept.ini");
+            if (existing) {
+                ASSERT_TRUE(putBytes(path, kOldBytes));
+            }
+            ASSERT_TRUE(disk.makeReadOnly()) << disk.error().toStdString();
+
+            EXPECT_EQ(writer.save(path, 300), QStringLiteral("Cannot write %1: Read-only file system").arg(path));
+            if (existing) {
+                EXPECT_EQ(FileBytes(path), kOldBytes);
+            }
+        }
+    }
+}
+
 TEST(SaveFileTest, ASaveReplacesTheFileWhole)
 {
     QTemporaryDir folder;

@@ -171,6 +171,51 @@ bool ScopedFullDisk::fill(qint64 room)
     return full;
 }
 
+ScopedReadOnlyDisk::ScopedReadOnlyDisk()
+{
+    if (!m_disk.isValid()) {
+        m_error = QStringLiteral("no temporary folder: ") + m_disk.errorString();
+        return;
+    }
+    if (g_road != Road::Tmpfs) {
+        m_error = QStringLiteral("only the tmpfs road mounts a read-only disk; this program took the road \"%1\"")
+                      .arg(QLatin1String(ScopedFullDisk::road()));
+        return;
+    }
+    if (::mount("phon-read-only-disk", QFile::encodeName(m_disk.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                kTmpfsSize)
+        != 0) {
+        m_error = QStringLiteral("mounting a tmpfs on %1: %2")
+                      .arg(m_disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+    if (!QDir(m_disk.path()).mkdir(QStringLiteral("files")))
+        m_error = QStringLiteral("cannot make the folder %1").arg(path());
+}
+
+ScopedReadOnlyDisk::~ScopedReadOnlyDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_disk.path()).constData(), MNT_DETACH);
+}
+
+QString ScopedReadOnlyDisk::path() const { return m_disk.filePath(QStringLiteral("files")); }
+
+bool ScopedReadOnlyDisk::makeReadOnly()
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (::mount(nullptr, QFile::encodeName(m_disk.path()).constData(), nullptr,
+                MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
+        != 0) {
+        m_error = QStringLiteral("remounting %1 read-only: %2")
+                      .arg(m_disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
 ScopedFailingRead::ScopedFailingRead(const QString& path, qint64 readable)
 {
     if (g_road != Road::Preload) {

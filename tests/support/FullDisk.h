@@ -37,6 +37,28 @@ private:
     bool m_mounted = false;
 };
 
+// A folder on a disk that the test mounts read-only once its files are in it (makeReadOnly()): every write to
+// the folder from then on fails with "Read-only file system". Only the tmpfs road (as root) can mount it;
+// elsewhere error() says why, and the test skips.
+class ScopedReadOnlyDisk {
+public:
+    ScopedReadOnlyDisk();
+    ~ScopedReadOnlyDisk();
+    ScopedReadOnlyDisk(const ScopedReadOnlyDisk&) = delete;
+    ScopedReadOnlyDisk& operator=(const ScopedReadOnlyDisk&) = delete;
+
+    // Empty when the folder is ready; else why it is not.
+    const QString& error() const { return m_error; }
+    // The folder for the test's files.
+    QString path() const;
+    bool makeReadOnly();
+
+private:
+    QTemporaryDir m_disk;
+    QString m_error;
+    bool m_mounted = false;
+};
+
 // Reads of one file that fail part-way, as on a damaged disk: the first `readable` bytes of the file read
 // as they are, and every read past them fails with "Input/output error". The file may be made later (by an
 // outside program), in the folder the path names. Only the preloaded library can do that, so it works on

@@ -269,7 +269,8 @@ TEST_F(ProjectCommands, OpenOfAMissingFileShowsTheLoadBox)
     QString chosen = path(QStringLiteral("missing.vtp"));
     EXPECT_FALSE(OpenProject(m_state, m_ui, m_host, m_housekeeping, chosen));
     ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_TRUE(m_ui.messages()[0].text.startsWith(QStringLiteral("Error loading the project!\r\n")));
+    EXPECT_EQ(m_ui.messages()[0].text,
+              QStringLiteral("Error loading the project!\r\n%1: No such file or directory").arg(chosen));
     EXPECT_TRUE(m_state.Project.ProjectPath().isEmpty());
 }
 
@@ -297,7 +298,8 @@ TEST_F(ProjectCommands, OpenWithAFailingReadPartWayShowsTheLoadBox)
     EXPECT_EQ(m_state.Project.SoundList().upperBound(), 2);
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].title, QStringLiteral("Load project"));
-    EXPECT_EQ(m_ui.messages()[0].text, QStringLiteral("Error loading the project!\r\nInput/output error"));
+    EXPECT_EQ(m_ui.messages()[0].text,
+              QStringLiteral("Error loading the project!\r\n%1: Input/output error").arg(file));
 }
 
 TEST_F(ProjectCommands, OpenOfAnotherVersionWarnsOnce)

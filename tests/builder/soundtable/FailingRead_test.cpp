@@ -1,5 +1,6 @@
 #include "SoundTableProject.h"
 
+#include "builder/soundtable/BinaryOutput.h"
 #include "builder/soundtable/IntelHex.h"
 #include "builder/soundtable/LinkableModule.h"
 #include "support/FullDisk.h"
@@ -34,6 +35,45 @@ TEST(BuildFailingRead, ABankMakerFileReadPartWayEndsTheSourceAndNamesTheFileAndT
         const QString source = readCrLfText(p.bin(QStringLiteral("TEMP.MCA")));
         EXPECT_FALSE(source.contains(QStringLiteral("; instru"))) << source.toStdString();
         EXPECT_FALSE(source.contains(QStringLiteral("MIDTBL_DEMO:"))) << source.toStdString();
+    }
+}
+
+// An encoded file read part-way is no shorter sound: the build tells the sound, the file and the system's
+// reason, in a box for the linkable module and in the log for the binary table.
+TEST(BuildFailingRead, AnEncodedFileReadPartWayIsToldWithTheFileAndTheReason)
+{
+    struct Row {
+        const char* name;
+        SoundType type;
+        QStringList data;
+        QString cmpType;
+        bool binary;
+    };
+    const QStringList labelled{QStringLiteral("#label#:"), QStringLiteral("    .db1 1, 2, 3")};
+    const Row rows[] = {
+        {"speech", SoundSpeech, SoundTableProject::speechData(), QString(), false},
+        {"MIDI", SoundMidi, labelled, QString(), false},
+        {"voice-over", SoundVoiceOver, labelled, QStringLiteral("4-BIT NL"), false},
+        {"binary table", SoundSpeech, SoundTableProject::speechData(), QString(), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SoundTableProject p;
+        const QString file = p.addSound(row.type, QStringLiteral("BROKEN"), row.data, row.cmpType)->CmpName;
+        ScopedFailingRead failing(file, 10);
+        if (!failing.error().isEmpty())
+            GTEST_SKIP() << failing.error().toStdString();
+
+        if (row.binary) {
+            EXPECT_EQ(p.told(WriteBinaryOutputs(p.state, p.run)), WriteEnd::Failed);
+            EXPECT_TRUE(p.log.contains(QStringLiteral("Error: unable to read %1: Input/output error").arg(file)))
+                << p.log.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
+        ASSERT_EQ(p.ui.messages().size(), 1u);
+        EXPECT_EQ(p.ui.messages()[0].text,
+                  QStringLiteral("Error: unable to process sound 'BROKEN'!\r\n%1: Input/output error").arg(file));
     }
 }
 

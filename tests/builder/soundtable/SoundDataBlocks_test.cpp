@@ -218,8 +218,13 @@ TEST(LongSoundLists, AreWrittenAsTheirSoundsAloneAreAndTellTheirFirstFault)
     EXPECT_TRUE(isSet(p.state.Project.Build().UseKZL));
     EXPECT_TRUE(p.run.UsedKZL && p.run.UsedKZM);
 
-    const QString first = QStringLiteral("Error: unable to process sound 'S1300'!");
-    const QString second = QStringLiteral("Error: unable to process sound 'S1900'!");
+    const auto missing = [&p](int i) {
+        return QStringLiteral("Error: unable to process sound 'S%1'!\r\n%2: No such file or directory")
+            .arg(i)
+            .arg(p.state.Project.SoundList()[i + 1].CmpName);
+    };
+    const QString first = missing(1300);
+    const QString second = missing(1900);
     ASSERT_FALSE(p.ui.messages().empty());
     EXPECT_EQ(p.ui.messages()[0].text, first);
     QStringList told;
@@ -253,7 +258,10 @@ TEST_P(BrokenSoundData, FailsTheBuildAfterTheOtherSounds)
     p.addSound(SoundSpeech, QStringLiteral("LATER"), SoundTableProject::speechData());
 
     EXPECT_EQ(p.told(WriteSoundTableSource(p.state, p.run, p.bin(QStringLiteral("TEMP.MCA")))), WriteEnd::Failed);
-    const QString error = QStringLiteral("Error: unable to process sound 'BROKEN (2)'!");
+    // A file that is not there is told with the system's reason.
+    const QString error = QStringLiteral("Error: unable to process sound 'BROKEN (2)'!")
+                          + (c.removeFile ? QStringLiteral("\r\n%1: No such file or directory").arg(broken.CmpName)
+                                          : QString());
     ASSERT_EQ(p.ui.messages().size(), 1u);
     EXPECT_EQ(p.ui.messages()[0].title, QStringLiteral("Build Error"));
     EXPECT_EQ(p.ui.messages()[0].text, error);

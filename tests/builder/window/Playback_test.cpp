@@ -1,5 +1,6 @@
 #include "builder/window/Playback.h"
 
+#include "support/FullDisk.h"
 #include "support/PrintQString.h"
 #include "support/RecordingView.h"
 #include "support/ScriptedPlayback.h"
@@ -177,6 +178,28 @@ TEST_F(PlaybackTest, AFileThatCannotBePlayedEndsItsTurn)
     EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to play %1: refused by the test.").arg(src(a)));
     EXPECT_EQ(boxes[1].text, QStringLiteral("The sound output stopped."));
     EXPECT_EQ(boxes[1].title, QStringLiteral("Vexmoor Phonaset 4"));
+}
+
+// A sentence's sound whose wave fails to read part-way is told, and the sentence is not played without the rest
+// of that sound.
+TEST_F(PlaybackTest, ASentenceWithASoundsFailingReadIsToldAndNotPlayed)
+{
+    const int a = add(SoundSpeech, QStringLiteral("A"), true, false);
+    addSentence(QStringLiteral("S"), QStringLiteral("A $8 A"));
+    const int b = add(SoundSpeech, QStringLiteral("B"));
+    // Past the header, inside the samples.
+    ScopedFailingRead failing(src(a), 46);
+    if (!failing.error().isEmpty())
+        GTEST_SKIP() << failing.error().toStdString();
+
+    PlaySelectedOriginal(context());
+
+    EXPECT_EQ(player.played, QStringList{src(b)});
+    const auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Sentence Error"));
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Error: unable to read %1: Input/output error").arg(src(a)));
 }
 
 TEST_F(PlaybackTest, NextStartsTheNextRowAndALateEndOfTheStoppedFileChangesNothing)

@@ -40,7 +40,7 @@ TEST(ManagerFailingRead, AFileReadPartWayFailsItsReaderWithTheReason)
          }},
         {"sound-table header", "#define SND_A 1\r\n#define SND_B 2\r\n", 17,
          [](const QString& path) { return ReadHeaderLabels(path).error(); },
-         [](const QString&) { return QStringLiteral("Input/output error"); }},
+         [](const QString& path) { return path + QStringLiteral(": Input/output error"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

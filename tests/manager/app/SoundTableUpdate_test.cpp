@@ -1,5 +1,6 @@
 #include "manager/app/CAppSettings.h"
 #include "manager/app/SoundTableFixture.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QCoreApplication>
@@ -172,6 +173,29 @@ TEST_F(SoundTableUpdateTest, ABuildFailsWhenTheProgramFailsOrLeavesNoOutput)
         EXPECT_EQ(view.buttons.back(), kNotBuilt);
         EXPECT_TRUE(update->HexPath().isEmpty());
     }
+}
+
+// The header the program made, read part-way: no shorter list of labels; the box names the file and the
+// system's reason after the status the build keeps.
+TEST_F(SoundTableUpdateTest, AFailingReadOfTheProcessedHeaderIsToldWithTheFileAndTheReason)
+{
+    std::unique_ptr<ScopedFailingRead> failing;
+    // The temporary name is made as the build starts, before the program writes the header.
+    view.onStatus = [&](const QString& status) {
+        if (status == "Running sound table builder...")
+            failing = std::make_unique<ScopedFailingRead>(update->TempBase() + ".h", 20);
+    };
+
+    update->Refresh();
+
+    ASSERT_TRUE(failing);
+    if (!failing->error().isEmpty())
+        GTEST_SKIP() << failing->error().toStdString();
+    EXPECT_EQ(view.status(), "Could not open processed sound table.");
+    EXPECT_EQ(failureMessage(),
+              "Error|" + kBuildFailed + kSystemError + update->TempBase() + ".h: Input/output error");
+    EXPECT_TRUE(view.labels.isEmpty());
+    EXPECT_EQ(view.buttons.back(), kNotBuilt);
 }
 
 TEST_F(SoundTableUpdateTest, TheLoaderGetsThePathOfAPortNamedUnderDev)
