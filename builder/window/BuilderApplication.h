@@ -141,4 +141,7 @@ private:
     EncodingForms m_encodingForms;
     BoardCommands m_board;
     bool m_exitRunning = false;
+    // The settings file could not be read at start-up: the session runs on the defaults and writes only what
+    // the user saves in Options.
+    bool m_settingsUnread = false;
 };
