@@ -31,12 +31,14 @@ TEST(BuilderSettingsFailingRead, AnUnreadSettingsFileIsToldAndNeverWrittenOverUn
 {
     struct Row {
         const char* name;
-        int openings;  // that fail their reads
+        int openings;         // that fail their reads
         int readableEighths;  // of the file, before the reads fail
     };
     const Row rows[] = {
-        {"first read fails at the start", 1, 0},  {"first read fails part-way", 1, 4},
-        {"first read fails at the end", 1, 8},    {"every read fails at the start", ScopedFailingRead::kEveryOpening, 0},
+        {"first read fails at the start", 1, 0},
+        {"first read fails part-way", 1, 4},
+        {"first read fails at the end", 1, 8},
+        {"every read fails at the start", ScopedFailingRead::kEveryOpening, 0},
         {"every read fails part-way", ScopedFailingRead::kEveryOpening, 4},
         {"every read fails at the end", ScopedFailingRead::kEveryOpening, 8},
     };
@@ -97,9 +99,9 @@ TEST(BuilderSettingsFailingRead, AnUnreadSettingsFileIsToldAndNeverWrittenOverUn
             EXPECT_EQ(boxes.size(), 1u);
             platform::IniFile asOnDisk;
             asOnDisk.setBytes(original);
-            for (const auto& [key, value] : {std::pair{"ComPort", "2"}, std::pair{"ComRate", "115200"},
-                                             std::pair{"KT7Path", ""}, std::pair{"WavEditor", ""},
-                                             std::pair{"Backup", "0"}, std::pair{"Startup", "0"}})
+            for (const auto& [key, value] :
+                 {std::pair{"ComPort", "2"}, std::pair{"ComRate", "115200"}, std::pair{"KT7Path", ""},
+                  std::pair{"WavEditor", ""}, std::pair{"Backup", "0"}, std::pair{"Startup", "0"}})
                 asOnDisk.setValue(QStringLiteral("Configuration"), key, value);
             expected = asOnDisk.toBytes();
         }
