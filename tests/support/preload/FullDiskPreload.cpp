@@ -3,7 +3,7 @@
 // the end takes only the bytes that fit, as a disk that fills up does. Writes elsewhere (pipes, event
 // descriptors, other files) pass through. support/FullDisk.h drives it through phon_full_disk_fill.
 // It also fails the reads of one file past a given byte with EIO, as a damaged disk does, which no mount
-// can show; support/FullDisk.h drives that through phon_failing_read.
+// can show; support/FullDisk.h drives that through phon_failing_reads.
 
 #include <algorithm>
 #include <cerrno>
