@@ -34,7 +34,7 @@ public:
     QString GetComPort() const override { return m_port; }
     QString GetAppFolder() const override { return QCoreApplication::applicationDirPath(); }
     int ReadLangVR() const override { return 0; }
-    void WriteLangVR(int) override {}
+    platform::Status WriteLangVR(int) override { return {}; }
     QString ReadDeviceBridge(const QString&) const override { return {}; }
     QString ReadDeviceTemplate(const QString&) const override { return {}; }
 

@@ -27,7 +27,11 @@ public:
     QString GetComPort() const override { return m_port; }
     QString GetAppFolder() const override { return QCoreApplication::applicationDirPath(); }
     int ReadLangVR() const override { return m_language; }
-    void WriteLangVR(int language) override { m_language = language; }
+    platform::Status WriteLangVR(int language) override
+    {
+        m_language = language;
+        return {};
+    }
     QString ReadDeviceBridge(const QString&) const override { return {}; }
     QString ReadDeviceTemplate(const QString&) const override { return {}; }
 

@@ -24,7 +24,11 @@ public:
     QString GetComPort() const override { return port; }
     QString GetAppFolder() const override { return fuzz::WorkFolder(); }
     int ReadLangVR() const override { return m_language; }
-    void WriteLangVR(int language) override { m_language = language; }
+    platform::Status WriteLangVR(int language) override
+    {
+        m_language = language;
+        return {};
+    }
     // Every device has a relay program, which is not there: a download is refused before it starts.
     QString ReadDeviceBridge(const QString&) const override { return QStringLiteral("relay.bin"); }
     QString ReadDeviceTemplate(const QString&) const override { return {}; }

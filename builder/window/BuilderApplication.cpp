@@ -43,6 +43,9 @@ const QString kWebSite = QStringLiteral("www.vexmoor.com");
 const QString kDefaultInstanceKey = QStringLiteral("phonaset4");
 const QString kTextViewerProgram = QStringLiteral("xdg-open");
 const QString kTipsTool = QStringLiteral("Tips");
+const QString kSettingsUnread =
+    QStringLiteral("%1\n\nUntil you close it, the builder uses the default settings and writes to the settings file "
+                   "only what you save in Options.");
 constexpr int kInstanceAttempts = 3;
 
 // The commands change the current folder before they run the outside programs, so a bin folder named
@@ -181,8 +184,10 @@ bool BuilderApplication::startUp(const QStringList& arguments, const QString& cu
         m_view->setToolVisible(tool, true);
     }
     // The builder goes on with the values it has; the user learns why changes may not be kept.
+    m_settingsUnread = settings.unread;
     if (!settings.error.isEmpty())
-        m_parts.ui.message(kProgramTitle, settings.error, platform::MessageIcon::Exclamation);
+        m_parts.ui.message(kProgramTitle, settings.unread ? kSettingsUnread.arg(settings.error) : settings.error,
+                           platform::MessageIcon::Exclamation);
 
     setViewMode(QStringLiteral("ViewSize"));
     m_view->showCentered();
@@ -214,9 +219,12 @@ bool BuilderApplication::requestClose()
     if (ownBusy)
         m_state.CommandBusy = kFlagTrue;
     const bool cancelled = AskSaveChanges(m_state, m_parts.ui, *m_view);
-    // The exit keys are kept whether or not the close goes on.
-    if (const platform::Status kept = WriteExitSettings(m_state, m_places.settingsFile); !kept)
-        m_parts.ui.message(kProgramTitle, kept.error(), platform::MessageIcon::Exclamation);
+    // The exit keys are kept whether or not the close goes on; over a file that could not be read they would
+    // put this session's defaults in place of the user's recent projects.
+    if (!m_settingsUnread) {
+        if (const platform::Status kept = WriteExitSettings(m_state, m_places.settingsFile); !kept)
+            m_parts.ui.message(kProgramTitle, kept.error(), platform::MessageIcon::Exclamation);
+    }
     if (ownBusy)
         m_state.CommandBusy = kFlagFalse;
     if (cancelled)

@@ -83,8 +83,8 @@ public:
     bool startUp(const QStringList& arguments, const QString& currentFolder, const QString& instanceKey);
 
     // The window is asked to close (its close box, the desktop's logout, or Exit). Offers to save the
-    // project and writes the exit keys whether or not the close goes on. While another command runs it
-    // does neither and refuses, unless the command is Exit. True when the window may go; the refresh tick
+    // project and writes the exit keys whether or not the close goes on (not over a settings file it could
+    // not read). While another command runs it does neither and refuses, unless the command is Exit. True when the window may go; the refresh tick
     // has stopped then.
     bool requestClose();
 
@@ -142,4 +142,7 @@ private:
     EncodingForms m_encodingForms;
     BoardCommands m_board;
     bool m_exitRunning = false;
+    // The settings file could not be read at start-up: the session runs on the defaults and writes only what
+    // the user saves in Options.
+    bool m_settingsUnread = false;
 };

@@ -11,7 +11,7 @@ public:
     QString GetComPort() const override { return m_settings.GetComPort(); }
     QString GetAppFolder() const override { return m_settings.GetAppFolder(); }
     int ReadLangVR() const override { return m_settings.ReadLangVR(); }
-    void WriteLangVR(int language) override { m_settings.WriteLangVR(language); }
+    platform::Status WriteLangVR(int language) override { return m_settings.WriteLangVR(language); }
     QString ReadDeviceBridge(const QString& device) const override { return m_settings.ReadDeviceBridge(device); }
     QString ReadDeviceTemplate(const QString& device) const override { return m_settings.ReadDeviceTemplate(device); }
 

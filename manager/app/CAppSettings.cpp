@@ -356,7 +356,8 @@ bool CAppSettings::SetUILanguage(int index)
     if (!loadResources(m_languages[index], loaded))
         return false;
     makeCurrent(std::move(loaded), index);
-    writeSetting(kLangIdKey, QString::number(m_languages[index].langId));
+    if (const platform::Status kept = writeSetting(kLangIdKey, QString::number(m_languages[index].langId)); !kept)
+        m_languageNotKept = kept.error();
     return true;
 }
 
@@ -393,9 +394,24 @@ QString CAppSettings::CodeFolder() const { return readSetting(kCodeFolderKey, QS
 
 platform::Status CAppSettings::SetCodeFolder(const QString& folder) { return writeSetting(kCodeFolderKey, folder); }
 
+QString CAppSettings::SoundTableFolder() const { return readSetting(kSoundTableFolderKey, QString()); }
+
+platform::Status CAppSettings::SetSoundTableFolder(const QString& folder)
+{
+    return writeSetting(kSoundTableFolderKey, folder);
+}
+
 int CAppSettings::ReadLangVR() const { return readSettingInt(kLangVrKey, 0); }
 
-void CAppSettings::WriteLangVR(int language) { writeSetting(kLangVrKey, QString::number(language)); }
+platform::Status CAppSettings::WriteLangVR(int language) { return writeSetting(kLangVrKey, QString::number(language)); }
+
+QString CAppSettings::TakeUntoldReadError()
+{
+    if (m_readErrorTold || m_readError.isEmpty())
+        return QString();
+    m_readErrorTold = true;
+    return m_readError;
+}
 
 QString CAppSettings::ReadDeviceBridge(const QString& device) const
 {
@@ -407,16 +423,23 @@ QString CAppSettings::ReadDeviceTemplate(const QString& device) const
     return platform::IniFile::readString(m_deviceFile, device, QString::fromLatin1(kTemplateKey));
 }
 
+platform::IniFile CAppSettings::loadSettings() const
+{
+    platform::IniFile file(m_settingsFile);
+    // An unread file holds no keys: every value is its default.
+    if (!file.load() && m_readError.isEmpty())
+        m_readError = file.errorString();
+    return file;
+}
+
 QString CAppSettings::readSetting(const char* key, const QString& defaultValue) const
 {
-    return platform::IniFile::readString(m_settingsFile, QString::fromLatin1(kSettingsSection),
-                                         QString::fromLatin1(key), defaultValue);
+    return loadSettings().value(QString::fromLatin1(kSettingsSection), QString::fromLatin1(key), defaultValue);
 }
 
 int CAppSettings::readSettingInt(const char* key, int defaultValue) const
 {
-    platform::IniFile file(m_settingsFile);
-    file.load();
+    const platform::IniFile file = loadSettings();
     const QString section = QString::fromLatin1(kSettingsSection);
     if (!file.contains(section, QString::fromLatin1(key)))
         return defaultValue;

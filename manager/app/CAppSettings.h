@@ -14,8 +14,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QTranslator;
+
+namespace platform {
+class IniFile;
+}
 
 // Settings file keys and defaults.
 inline constexpr char kSettingsSection[] = "Settings";
@@ -24,6 +29,8 @@ inline constexpr char kLangVrKey[] = "LangVR";
 inline constexpr char kComPortKey[] = "ComPort";
 // The folder Generate Code last wrote its code into.
 inline constexpr char kCodeFolderKey[] = "CodeFolder";
+// The folder of the builder project Update Sound Table was last given.
+inline constexpr char kSoundTableFolderKey[] = "SoundTableFolder";
 // Extra serial port paths (virtual ports), colon-separated, added to those of
 // the environment variable PARLEX_EXTRA_PORTS.
 inline constexpr char kExtraPortsKey[] = "ExtraPorts";
@@ -58,7 +65,11 @@ public:
     // "<program name>-<LANGID>.qm"; English is built in as entry 0.
     void LoadUILanguages();
     void ApplyUILanguageSetting();
+    // False when the language's translation cannot be loaded. A language that becomes current but cannot be
+    // kept in the settings file leaves the reason for TakeLanguageNotKept().
     bool SetUILanguage(int index);
+    // Why the settings file could not keep the last language chosen, once; then empty.
+    QString TakeLanguageNotKept() { return std::exchange(m_languageNotKept, QString()); }
     int GetUILanguageIndex() const { return m_languageIndex; }
     const QList<CLanguageEntry>& Languages() const { return m_languages; }
 
@@ -81,10 +92,17 @@ public:
     // The folder Generate Code last wrote its code into; empty when none was kept.
     QString CodeFolder() const;
     platform::Status SetCodeFolder(const QString& folder);
+    // The folder of the project Update Sound Table was last given; empty when none was kept.
+    QString SoundTableFolder() const;
+    platform::Status SetSoundTableFolder(const QString& folder);
 
     // Built-in command language of the directly wired module.
     int ReadLangVR() const;
-    void WriteLangVR(int language);
+    platform::Status WriteLangVR(int language);
+
+    // Why the settings file could not be read, the first time that happened and only once: the values were
+    // taken as absent (the defaults), and nothing was written over the file unless the user chose a value.
+    QString TakeUntoldReadError();
 
     // Values of a device section of Config.ini.
     QString ReadDeviceBridge(const QString& device) const;
@@ -98,6 +116,8 @@ public:
     static int LangIdFromFileName(const QString& fileName);
 
 private:
+    // The settings file as read; a failure is kept for TakeUntoldReadError().
+    platform::IniFile loadSettings() const;
     QString readSetting(const char* key, const QString& defaultValue) const;
     int readSettingInt(const char* key, int defaultValue) const;
     platform::Status writeSetting(const char* key, const QString& value);
@@ -115,4 +135,7 @@ private:
     QString m_comPort;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;  // Qt's own texts in the same language
+    mutable QString m_readError;
+    bool m_readErrorTold = false;
+    QString m_languageNotKept;
 };

@@ -56,6 +56,8 @@ constexpr char kDownloadFailed[] =
 constexpr char kSystemError[] = QT_TRANSLATE_NOOP("CSoundTableDlg", "\nThe following system error occurred:\n");
 constexpr char kTryAgain[] =
     QT_TRANSLATE_NOOP("CSoundTableDlg", "\nYou may check connection and settings and try again.");
+constexpr char kProjectFolderNotKept[] =
+    QT_TRANSLATE_NOOP("CSoundTableDlg", "The folder of the project could not be kept in the settings file.\n\n%1");
 
 constexpr qsizetype kProjectExtensionLength = 4;  // ".vtp"
 constexpr char kTempPrefix[] = "snd";
@@ -304,19 +306,24 @@ void SoundTableUpdate::ShowFailure(Operation operation, const QString& systemErr
     m_ui.message(tr(kErrorTitle), text, platform::MessageIcon::Critical, platform::MessageButtons::Ok);
 }
 
-void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings)
+void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, CAppSettings& settings)
 {
     platform::FileDialogRequest request;
     request.title = tr(kUpdateTitle);
     request.filter = tr(kProjectFilter);
+    // Never the process's current folder, which may be anywhere (a source tree, the program's own folder).
+    const QString kept = settings.SoundTableFolder();
+    request.folder = !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
     const QStringList files = ui.openFiles(request);
     if (files.isEmpty())
         return;
+    if (const platform::Status folder = settings.SetSoundTableFolder(QFileInfo(files.first()).absolutePath()); !folder)
+        ui.message(tr(kErrorTitle), tr(kProjectFolderNotKept).arg(folder.error()), platform::MessageIcon::Critical);
     dialog.run({files.first(), settings.GetAppFolder(), settings.GetComPort()});
 }
 
 void registerSoundTableCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
-                               SoundTableDialog& dialog, const CAppSettings& settings)
+                               SoundTableDialog& dialog, CAppSettings& settings)
 {
     registry.add(QStringLiteral("updateSoundTable"),
                  [&ui, &dialog, &settings] { UpdateSoundTable(ui, dialog, settings); });

@@ -120,8 +120,9 @@ public:
 
 class CAppSettings;
 
-// The command: asks for a builder project and shows the dialog with it.
-void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, const CAppSettings& settings);
+// The command: asks for a builder project, starting in the folder of the one it was last given (else the
+// user's home), keeps that folder in the settings and shows the dialog with the project.
+void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, CAppSettings& settings);
 // Wires updateSoundTable to it.
 void registerSoundTableCommand(platform::CommandRegistry& registry, platform::UserInterface& ui,
-                               SoundTableDialog& dialog, const CAppSettings& settings);
+                               SoundTableDialog& dialog, CAppSettings& settings);

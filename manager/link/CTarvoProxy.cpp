@@ -103,7 +103,11 @@ bool CTarvoProxy::LeaveControlMode() { return controlMode(); }
 
 bool CTarvoProxy::SaveLanguage(int language)
 {
-    m_settings.WriteLangVR(language & 0xFF);
+    // The module has no memory of its own for it: the language holds only while the program keeps it.
+    if (const platform::Status kept = m_settings.WriteLangVR(language & 0xFF); !kept) {
+        LinkError::keepSettingsFailure(kept.error());
+        return false;
+    }
     return true;
 }
 

@@ -6,9 +6,23 @@
 
 namespace LinkError {
 
+namespace {
+
+thread_local QString t_settingsFailure;
+
+}  // namespace
+
+void keepSettingsFailure(const QString& reason)
+{
+    t_settingsFailure = reason;
+    platform::setLastError(kSettingsNotKept);
+}
+
 QString text(std::int32_t code)
 {
     switch (code) {
+    case kSettingsNotKept:
+        return t_settingsFailure;
     case kWaitTimeout:
         return QCoreApplication::translate("LinkError", "The wait operation timed out.");
     case kBadUnit:

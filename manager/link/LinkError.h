@@ -19,6 +19,12 @@ constexpr std::int32_t kBadLength = 24;
 constexpr std::int32_t kCanNotComplete = 1003;
 // The device reported that it could not store a relay program packet.
 constexpr std::int32_t kWriteFault = 29;
+// The program's settings file could not keep a value the link keeps there; the text is the reason last given
+// to keepSettingsFailure() on this thread.
+constexpr std::int32_t kSettingsNotKept = 1013;
+
+// Keeps why the settings file could not keep a value, and makes kSettingsNotKept the thread's last error.
+void keepSettingsFailure(const QString& reason);
 
 // The text the session appends to a failure message for a last-error code.
 QString text(std::int32_t code);

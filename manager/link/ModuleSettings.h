@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 
 // The settings the module link and session read and write: the chosen port, the program's folder,
@@ -17,7 +19,8 @@ public:
     virtual QString GetAppFolder() const = 0;
     // The kept built-in command language; 0 when none is kept.
     virtual int ReadLangVR() const = 0;
-    virtual void WriteLangVR(int language) = 0;
+    // The error names the file and the reason.
+    virtual platform::Status WriteLangVR(int language) = 0;
     // The relay program file and the code-generation template of a device, by the name it gives itself;
     // empty when the device file names none.
     virtual QString ReadDeviceBridge(const QString& device) const = 0;

@@ -85,6 +85,26 @@ Dieses Programm wird ohne Gewährleistung bereitgestellt, wie es ist.</translati
 %1</translation>
     </message>
     <message>
+        <source>The language could not be kept in the settings file.
+
+%1</source>
+        <translation>Die Sprache konnte nicht in der Einstellungsdatei gespeichert werden.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The settings could not be read. The program uses its default settings and writes to the settings file only what you choose.
+
+%1</source>
+        <translation>Die Einstellungen konnten nicht gelesen werden. Das Programm verwendet seine Standardeinstellungen und schreibt in die Einstellungsdatei nur, was Sie wählen.
+
+%1</translation>
+    </message>
+    <message>
         <source>The connection to the module on %1 was lost.</source>
         <translation>Die Verbindung zum Modul an %1 ist verloren gegangen.</translation>
     </message>
@@ -453,6 +473,14 @@ Folgender Systemfehler ist aufgetreten:
 You may check connection and settings and try again.</source>
         <translation>
 Prüfen Sie Verbindung und Einstellungen und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The folder of the project could not be kept in the settings file.
+
+%1</source>
+        <translation>Der Ordner des Projekts konnte nicht in der Einstellungsdatei gespeichert werden.
+
+%1</translation>
     </message>
     <message>
         <source>Build Sound Table</source>

@@ -49,6 +49,12 @@ constexpr char kReadingSoundTable[] = QT_TRANSLATE_NOOP("CMainFrame", "Reading t
 constexpr char kSettingsErrorTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Error");
 constexpr char kPortNotKept[] =
     QT_TRANSLATE_NOOP("CMainFrame", "The port could not be kept in the settings file.\n\n%1");
+constexpr char kLanguageNotKept[] =
+    QT_TRANSLATE_NOOP("CMainFrame", "The language could not be kept in the settings file.\n\n%1");
+constexpr char kSettingsWarningTitle[] = QT_TRANSLATE_NOOP("CMainFrame", "Warning");
+constexpr char kSettingsUnread[] =
+    QT_TRANSLATE_NOOP("CMainFrame", "The settings could not be read. The program uses its default settings and "
+                                    "writes to the settings file only what you choose.\n\n%1");
 
 // Where a typed or pasted character did not go: the label editor takes only what the module can store.
 constexpr char kLabelRefuses[] =
@@ -118,6 +124,8 @@ CMainFrame::CMainFrame(ManagerApplication& application, QWidget* parent)
         runDeferred();
     });
     m_idle.start();
+    // Once the window is up, over it.
+    QMetaObject::invokeMethod(this, &CMainFrame::tellSettingsFailures, Qt::QueuedConnection);
 }
 
 CMainFrame::~CMainFrame()
@@ -370,6 +378,17 @@ void CMainFrame::OnPortBoxSelected(int index)
     if (index < actions.size())
         actions[index]->setChecked(true);
     setFocus();
+}
+
+void CMainFrame::tellSettingsFailures()
+{
+    platform::UserInterface& ui = m_app.data().userInterface();
+    if (const QString unread = m_settings.TakeUntoldReadError(); !unread.isEmpty())
+        ui.message(frameText(kSettingsWarningTitle), frameText(kSettingsUnread).arg(unread),
+                   platform::MessageIcon::Exclamation);
+    if (const QString notKept = m_settings.TakeLanguageNotKept(); !notKept.isEmpty())
+        ui.message(frameText(kSettingsErrorTitle), frameText(kLanguageNotKept).arg(notKept),
+                   platform::MessageIcon::Critical);
 }
 
 void CMainFrame::keepPort(const QString& name)

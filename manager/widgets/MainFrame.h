@@ -120,6 +120,8 @@ private:
     void OnPortBoxSelected(int index);
     // Makes `name` the current port and keeps it in the settings file, telling when the file cannot keep it.
     void keepPort(const QString& name);
+    // What the settings file could not read or keep before this window, told once.
+    void tellSettingsFailures();
     void OnUILanguage(int index);
     void OnGroupSelected();
     void OnIdle();

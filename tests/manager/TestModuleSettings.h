@@ -36,7 +36,11 @@ public:
     QString GetComPort() const override { return m_comPort; }
     QString GetAppFolder() const override { return folder.path(); }
     int ReadLangVR() const override { return m_language; }
-    void WriteLangVR(int language) override { m_language = language; }
+    platform::Status WriteLangVR(int language) override
+    {
+        m_language = language;
+        return {};
+    }
     QString ReadDeviceBridge(const QString& device) const override { return deviceValue(device, "Bridge"); }
     QString ReadDeviceTemplate(const QString& device) const override { return deviceValue(device, "Template"); }
 

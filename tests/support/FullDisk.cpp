@@ -29,10 +29,10 @@ constexpr char kRoadVariable[] = "PHON_FULL_DISK";
 constexpr char kStartedAgainVariable[] = "PHON_FULL_DISK_STARTED_AGAIN";
 constexpr char kTmpfsSize[] = "size=8m";
 constexpr char kFillFunction[] = "phon_full_disk_fill";
-constexpr char kFailingReadFunction[] = "phon_failing_read";
+constexpr char kFailingReadFunction[] = "phon_failing_reads";
 
 using FillFunction = int (*)(const char* folder, long long room);
-using FailingReadFunction = int (*)(const char* path, long long readable);
+using FailingReadFunction = int (*)(const char* path, long long readable, long long openings);
 
 FillFunction preloadedFill() { return reinterpret_cast<FillFunction>(::dlsym(RTLD_DEFAULT, kFillFunction)); }
 
@@ -216,7 +216,7 @@ bool ScopedReadOnlyDisk::makeReadOnly()
     return true;
 }
 
-ScopedFailingRead::ScopedFailingRead(const QString& path, qint64 readable)
+ScopedFailingRead::ScopedFailingRead(const QString& path, qint64 readable, int openings)
 {
     if (g_road != Road::Preload) {
         m_error = QStringLiteral("reads fail only on the preload road; this program took the road \"%1\"")
@@ -231,12 +231,12 @@ ScopedFailingRead::ScopedFailingRead(const QString& path, qint64 readable)
         return;
     }
     const QString canonical = folder + QLatin1Char('/') + file.fileName();
-    if (preloadedFailingRead()(QFile::encodeName(canonical).constData(), readable) != 0)
+    if (preloadedFailingRead()(QFile::encodeName(canonical).constData(), readable, openings) != 0)
         m_error = QStringLiteral("the preloaded library refused %1").arg(canonical);
 }
 
 ScopedFailingRead::~ScopedFailingRead()
 {
     if (m_error.isEmpty())
-        preloadedFailingRead()(nullptr, 0);
+        preloadedFailingRead()(nullptr, 0, 0);
 }

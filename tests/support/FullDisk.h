@@ -60,13 +60,17 @@ private:
 };
 
 // Reads of one file that fail part-way, as on a damaged disk: the first `readable` bytes of the file read
-// as they are, and every read past them fails with "Input/output error". The file may be made later (by an
+// as they are, and every read past them fails with "Input/output error": each time the file is opened, or
+// only the first `openings` times it is opened and read there, after which it reads whole again (a fault that
+// passes). The file may be made later (by an
 // outside program), in the folder the path names. Only the preloaded library can do that, so it works on
 // the preload road alone: name the tests with "FailingRead", which ctest runs on that road too, and skip
 // them where error() says the road is the other one.
 class ScopedFailingRead {
 public:
-    ScopedFailingRead(const QString& path, qint64 readable);
+    static constexpr int kEveryOpening = -1;
+
+    ScopedFailingRead(const QString& path, qint64 readable, int openings = kEveryOpening);
     ~ScopedFailingRead();
     ScopedFailingRead(const ScopedFailingRead&) = delete;
     ScopedFailingRead& operator=(const ScopedFailingRead&) = delete;

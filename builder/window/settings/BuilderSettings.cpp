@@ -67,6 +67,29 @@ platform::Status saveFile(platform::IniFile& ini)
     return platform::fail(ini.errorString());
 }
 
+// The settings file as WriteDefaultSettings writes it.
+platform::IniFile defaultSettings(const QString& path, const QString& versionText)
+{
+    platform::IniFile ini(path);
+    ini.setValue(kVexmoorSection, kCopyrightKey, versionText);
+    ini.setValue(kConfigurationSection, kComPortKey, kDefaultComPort);
+    ini.setValue(kConfigurationSection, kComRateKey, kDefaultComRate);
+    ini.setValue(kConfigurationSection, kKT7PathKey, QString());
+    ini.setValue(kConfigurationSection, kWavEditorKey, QString());
+    ini.setValue(kConfigurationSection, kBackupKey, QStringLiteral("1"));
+    ini.setValue(kConfigurationSection, kStartupKey, QStringLiteral("0"));
+    ini.setValue(kConfigurationSection, kLastProjectKey, QString());
+    ini.setValue(kConfigurationSection, kLastWavPathKey, QString());
+    // Written so that a user with a USB adapter or a virtual port finds where to name it.
+    for (int port = 1; port <= kComPortCount; ++port)
+        ini.setValue(kConfigurationSection, kComDeviceKey + number(port), DefaultComPortDevice(port));
+    // Empty: log and encoded files open with the desktop's opener.
+    ini.setValue(kConfigurationSection, kTextViewerKey, QString());
+    for (const QString& key : {kEnabledKey, kDosWindowsKey, kSaveTempFilesKey, kSaveBinKey, kSaveSourceKey})
+        ini.setValue(kAdvancedSection, key, QStringLiteral("0"));
+    return ini;
+}
+
 // Keeps the reason of a failed step where start-up gathers it.
 void keepError(const platform::Status& step, QString& error)
 {
@@ -101,23 +124,7 @@ platform::Status WriteDefaultSettings(const QString& path, const QString& versio
 {
     // The user's configuration folder may not exist yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    platform::IniFile ini(path);
-    ini.setValue(kVexmoorSection, kCopyrightKey, versionText);
-    ini.setValue(kConfigurationSection, kComPortKey, kDefaultComPort);
-    ini.setValue(kConfigurationSection, kComRateKey, kDefaultComRate);
-    ini.setValue(kConfigurationSection, kKT7PathKey, QString());
-    ini.setValue(kConfigurationSection, kWavEditorKey, QString());
-    ini.setValue(kConfigurationSection, kBackupKey, QStringLiteral("1"));
-    ini.setValue(kConfigurationSection, kStartupKey, QStringLiteral("0"));
-    ini.setValue(kConfigurationSection, kLastProjectKey, QString());
-    ini.setValue(kConfigurationSection, kLastWavPathKey, QString());
-    // Written so that a user with a USB adapter or a virtual port finds where to name it.
-    for (int port = 1; port <= kComPortCount; ++port)
-        ini.setValue(kConfigurationSection, kComDeviceKey + number(port), DefaultComPortDevice(port));
-    // Empty: log and encoded files open with the desktop's opener.
-    ini.setValue(kConfigurationSection, kTextViewerKey, QString());
-    for (const QString& key : {kEnabledKey, kDosWindowsKey, kSaveTempFilesKey, kSaveBinKey, kSaveSourceKey})
-        ini.setValue(kAdvancedSection, key, QStringLiteral("0"));
+    platform::IniFile ini = defaultSettings(path, versionText);
     return saveFile(ini);
 }
 
@@ -130,14 +137,15 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
     if (!QFileInfo::exists(path))
         keepError(WriteDefaultSettings(path, state.VersionText), result.error);
     platform::IniFile ini(path);
-    if (!ini.load())
+    if (!ini.load()) {
+        // What the file holds is not known, so it is neither taken for another version's nor written.
         result.error = ini.errorString();
-
-    // A file of another version loses all its settings.
-    if (ini.value(kVexmoorSection, kCopyrightKey) != state.VersionText) {
+        result.unread = true;
+        ini = defaultSettings(path, state.VersionText);
+    } else if (ini.value(kVexmoorSection, kCopyrightKey) != state.VersionText) {
+        // A file of another version loses all its settings.
         keepError(WriteDefaultSettings(path, state.VersionText), result.error);
-        if (!ini.load())
-            result.error = ini.errorString();
+        ini = defaultSettings(path, state.VersionText);
     }
     const QByteArray asRead = ini.toBytes();
     auto text = [&ini](const QString& section, const QString& key) { return ini.value(section, key); };
@@ -210,7 +218,7 @@ StartupSettingsResult ReadStartupSettings(BuilderState& state, const SettingsPla
     settings.SaveSource = wholeNumber(text(kAdvancedSection, kSaveSourceKey));
 
     // Corrections and looked-up values are written back; an unchanged file is left untouched.
-    if (ini.toBytes() != asRead)
+    if (!result.unread && ini.toBytes() != asRead)
         keepError(saveFile(ini), result.error);
     return result;
 }

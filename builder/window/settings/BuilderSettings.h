@@ -47,10 +47,12 @@ struct StartupSettingsResult {
     // Empty, or why the settings file could not be read or written (the values in memory are set all the
     // same, from the defaults where the file could not be read).
     QString error;
+    // The file is there but could not be read: the values are the defaults and nothing was written to it.
+    bool unread = false;
 };
 
-// The settings at start-up: writes the default file when none exists, replaces a file with a foreign
-// version stamp by the defaults, reads every value into `state.Settings` with the corrections (serial
+// The settings at start-up: writes the default file when none exists, replaces a file read whole with a
+// foreign version stamp by the defaults (a file that cannot be read is left as it is), reads every value into `state.Settings` with the corrections (serial
 // port and rate, a wave editor that no longer exists) written back, takes a text viewer the file names
 // in place of the default one, looks up the toolchain folder and, when none is set, the chip-library
 // folder in the registry stand-in. Uses `state.VersionText`.

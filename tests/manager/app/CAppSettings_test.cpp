@@ -234,7 +234,7 @@ TEST_F(SettingsTest, ModuleLanguageIsANumberWithDefaultZero)
 {
     CAppSettings settings(programPath());
     EXPECT_EQ(settings.ReadLangVR(), 0);
-    settings.WriteLangVR(3);
+    ASSERT_TRUE(settings.WriteLangVR(3));
     EXPECT_EQ(setting(kLangVrKey), "3");
     EXPECT_EQ(settings.ReadLangVR(), 3);
     writeSetting(kLangVrKey, " 5 trailing");

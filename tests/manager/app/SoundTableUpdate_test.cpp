@@ -1,6 +1,9 @@
 #include "manager/app/CAppSettings.h"
 #include "manager/app/SoundTableFixture.h"
+#include "platform/IniFile.h"
+#include "support/Files.h"
 #include "support/FullDisk.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QCoreApplication>
@@ -400,6 +403,72 @@ TEST_F(SoundTableUpdateTest, TheCommandAsksForAProjectAndShowsTheDialogWithIt)
     EXPECT_EQ(dialog.runs[0].port, port);
     EXPECT_EQ(ui.calls()[0].title, "Update Sound Table");
     EXPECT_EQ(ui.calls()[0].fields.value("filter").toString(), "Phonaset Project (*.vtp)");
+}
+
+// The project dialog starts in the folder of the project the command was last given, which the settings file
+// keeps; before that, and once that folder is gone, in the user's home, never in the process's current folder.
+TEST_F(SoundTableUpdateTest, TheProjectDialogStartsWhereTheLastProjectWasElseAtHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedEnv homeVariable("HOME", QFile::encodeName(home.path()));
+    ScopedEnv settingsFile(kSettingsFileVariable, m_dir.filePath("parlex-gui.ini").toUtf8());
+    CAppSettings settings(programFolder + "/parlex-gui");
+    RecordingSoundTableDialog dialog;
+    const auto startFolder = [this] {
+        for (const auto& call : ui.calls())
+            if (call.kind == ScriptedUserInterface::Kind::OpenFiles)
+                return call.text;
+        return QStringLiteral("<no file dialog>");
+    };
+    const auto keptSetting = [&settings] {
+        return platform::IniFile::readString(settings.SettingsFilePath(), kSettingsSection, kSoundTableFolderKey,
+                                             "<absent>");
+    };
+
+    ui.answerOpenFiles({project});
+    UpdateSoundTable(ui, dialog, settings);
+    EXPECT_EQ(startFolder(), home.path());
+    EXPECT_EQ(keptSetting(), projectFolder);
+
+    ui.clear();
+    ui.answerOpenFiles({});
+    UpdateSoundTable(ui, dialog, settings);
+    EXPECT_EQ(startFolder(), projectFolder);
+    EXPECT_EQ(keptSetting(), projectFolder);  // a cancelled dialog keeps no other folder
+
+    // A kept folder that is gone starts the dialog at home.
+    const QString gone = m_dir.filePath("gone");
+    ASSERT_TRUE(settings.SetSoundTableFolder(gone));
+    ui.clear();
+    UpdateSoundTable(ui, dialog, settings);
+    EXPECT_EQ(startFolder(), home.path());
+    EXPECT_EQ(ui.messages().size(), 0u);
+}
+
+// The settings file on a full disk cannot keep the project's folder: that is told with the file and the
+// system's reason, and the dialog is shown with the project all the same.
+TEST_F(SoundTableUpdateTest, AProjectFolderTheFullDiskCannotKeepIsTold)
+{
+    SCOPED_TRACE(ScopedFullDisk::road());
+    ScopedFullDisk disk;
+    ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
+    const QString file = disk.path() + "/parlex-gui.ini";
+    CAppSettings settings(programFolder + "/parlex-gui", file);
+    ASSERT_TRUE(settings.SetComPort(port));
+    const QByteArray before = FileBytes(file);
+    ASSERT_TRUE(disk.fill()) << disk.error().toStdString();
+    RecordingSoundTableDialog dialog;
+
+    ui.answerOpenFiles({project});
+    UpdateSoundTable(ui, dialog, settings);
+    ASSERT_EQ(dialog.runs.size(), 1u);
+    EXPECT_EQ(dialog.runs[0].projectPath, project);
+    EXPECT_EQ(failureMessage(), QString("Error|The folder of the project could not be kept in the settings file.\n\n"
+                                        "Cannot write %1: No space left on device")
+                                    .arg(file));
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(EveryFileIn(disk.path()), QStringList{"parlex-gui.ini"});
 }
 
 }  // namespace

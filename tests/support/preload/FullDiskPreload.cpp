@@ -3,7 +3,7 @@
 // the end takes only the bytes that fit, as a disk that fills up does. Writes elsewhere (pipes, event
 // descriptors, other files) pass through. support/FullDisk.h drives it through phon_full_disk_fill.
 // It also fails the reads of one file past a given byte with EIO, as a damaged disk does, which no mount
-// can show; support/FullDisk.h drives that through phon_failing_read.
+// can show; support/FullDisk.h drives that through phon_failing_reads.
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +25,10 @@ size_t g_folderLength = 0;
 long long g_room = 0;
 char g_failingFile[PATH_MAX] = {};  // empty while every read passes
 long long g_readable = 0;
+// How many more openings of the file fail their reads before it reads whole again; -1: every one. An opening
+// counts when a read of it has failed and it is closed.
+long long g_failingOpeningsLeft = -1;
+int g_failedDescriptor = -1;
 
 template <typename Function> Function real(const char* name)
 {
@@ -81,7 +85,10 @@ size_t readable(int fd, const off64_t* offset, size_t count)
     errno = callersErrno;
     if (at < 0)
         return count;
-    return size_t(std::clamp<long long>(g_readable - (long long)at, 0, (long long)count));
+    const size_t allowed = size_t(std::clamp<long long>(g_readable - (long long)at, 0, (long long)count));
+    if (allowed == 0 && count > 0)
+        g_failedDescriptor = fd;
+    return allowed;
 }
 
 ssize_t readFails()
@@ -114,12 +121,13 @@ int phon_full_disk_fill(const char* folder, long long room)
     return 0;
 }
 
-// Makes every read of the file at `path` (absolute, canonical) past its first `bytes` bytes fail with EIO;
-// a null path ends it. 0 when done.
-int phon_failing_read(const char* path, long long bytes)
+// Makes the reads of the file at `path` (absolute, canonical) past its first `bytes` bytes fail with EIO,
+// in the first `openings` openings of the file that read there, or in every one when that is negative, as a
+// fault that passes or one that stays; a null path, or no opening, ends it. 0 when done.
+int phon_failing_reads(const char* path, long long bytes, long long openings)
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    if (!path) {
+    if (!path || openings == 0) {
         g_failingFile[0] = '\0';
         return 0;
     }
@@ -128,7 +136,23 @@ int phon_failing_read(const char* path, long long bytes)
         return -1;
     std::memcpy(g_failingFile, path, length + 1);
     g_readable = std::max(0LL, bytes);
+    g_failingOpeningsLeft = openings < 0 ? -1 : openings;
+    g_failedDescriptor = -1;
     return 0;
+}
+
+int close(int fd)
+{
+    static const auto next = real<int (*)(int)>("close");
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        if (fd == g_failedDescriptor) {
+            g_failedDescriptor = -1;
+            if (g_failingOpeningsLeft > 0 && --g_failingOpeningsLeft == 0)
+                g_failingFile[0] = '\0';
+        }
+    }
+    return next(fd);
 }
 
 ssize_t read(int fd, void* data, size_t count)
