@@ -66,17 +66,22 @@ private:
 
 }  // namespace
 
-Result<QByteArray> ReadWholeFile(const QString& path)
+Result<QByteArray> ReadWholeFile(const QString& path, int* systemError)
 {
+    const auto failed = [systemError](int error) {
+        if (systemError)
+            *systemError = error;
+        return fail(qt_error_string(error));
+    };
     // Plain system calls: QFile's open, size and reads cost a build of many small files a tenth more.
     const OpenFile file(path);
     if (file.fd() < 0)
-        return fail(qt_error_string(errno));
+        return failed(errno);
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0)
-        return fail(qt_error_string(errno));
+        return failed(errno);
     if (S_ISDIR(info.st_mode))
-        return fail(qt_error_string(EISDIR));
+        return failed(EISDIR);
     // The size is a first guess only: a file can grow while it is read, and some report none.
     QByteArray bytes(qMax<qint64>(info.st_size, 0) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
@@ -88,7 +93,7 @@ Result<QByteArray> ReadWholeFile(const QString& path)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(qt_error_string(errno));
+            return failed(errno);
         }
         if (got == 0)
             break;
