@@ -192,7 +192,7 @@ private:
     std::size_t m_cursor = 0;
 };
 
-// The reader of whole files: as many files as the linkable build of 5,000 sounds reads, of about 1 KB each.
+// The reader of whole files: as many files as the linkable build of 5,000 sounds reads, of 1 KB each.
 constexpr int kWholeFiles = 5000;
 constexpr qsizetype kWholeFileSize = 1024;
 // A round is a few milliseconds: many rounds find its best.

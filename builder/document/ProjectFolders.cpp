@@ -1,7 +1,7 @@
 #include "builder/document/ProjectFolders.h"
 
-#include "builder/document/Helpers.h"
 #include "builder/document/BuilderView.h"
+#include "builder/document/Helpers.h"
 
 #include <QFile>
 #include <ctime>

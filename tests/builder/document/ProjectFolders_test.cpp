@@ -191,8 +191,8 @@ TEST_F(ProjectFoldersTest, ASourceFileTimeIsTheTimeOfItsFileSeconds)
         SCOPED_TRACE(row.name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(row.seconds, Qt::UTC),
-                                     QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(row.seconds, Qt::UTC), QFileDevice::FileModificationTime));
         file.close();
         ASSERT_EQ(RegularFileSeconds(path), std::optional<qint64>(row.seconds));
         const QDateTime time = SourceFileTime(path);
