@@ -3,13 +3,16 @@
 // window, the refresh tick and the event loop; and one refresh tick of the open project while the user is
 // idle. Each round of ours is followed by a round of the floor (bench/OpenFloor.h; for the tick, one stat of
 // each source wave it watches) in the same process, so both meet the machine and its caches in the same
-// state; the ratio is taken from the best rounds, and the medians are printed beside them.
+// state; the ratio is taken from the best rounds, and the medians are printed beside them. Also the reader of
+// whole files on many small files, as the linkable build reads its encoded files, against plain open, fstat,
+// read and close of the same files.
 
 #include "OpenFloor.h"
 
 #include "builder/document/ProjectFile.h"
 #include "builder/window/RefreshTick.h"
 #include "builder/window/widgets/BuilderProgram.h"
+#include "platform/TextLines.h"
 #include "support/WaveFixture.h"
 
 #include <QApplication>
@@ -21,7 +24,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +192,43 @@ private:
     std::size_t m_cursor = 0;
 };
 
+// The reader of whole files: as many files as the linkable build of 5,000 sounds reads, of 1 KB each.
+constexpr int kWholeFiles = 5000;
+constexpr qsizetype kWholeFileSize = 1024;
+// A round is a few milliseconds: many rounds find its best.
+constexpr int kWholeFileRounds = 41;
+
+// The files to read, written in `folder`; empty when they could not be.
+QStringList writeWholeFiles(const QString& folder)
+{
+    QStringList paths;
+    const QByteArray bytes(kWholeFileSize, 'x');
+    for (int i = 0; i < kWholeFiles; ++i) {
+        const QString path = folder + QStringLiteral("/%1.mca").arg(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        paths.append(path);
+    }
+    return paths;
+}
+
+// The floor of one file: opened, its size taken, read into a buffer of that size, closed. False when a step
+// failed or the file was short.
+bool readFloor(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool done = ::fstat(fd, &info) == 0;
+    if (done) {
+        const std::unique_ptr<char[]> bytes(new char[size_t(info.st_size)]);
+        done = ::read(fd, bytes.get(), size_t(info.st_size)) == info.st_size;
+    }
+    return ::close(fd) == 0 && done;
+}
+
 // `decimals`: of the milliseconds; a tick's few need more than an open's hundreds.
 void benchLine(const char* name, const Timing& ours, const Timing& floor, int decimals = 1)
 {
@@ -244,12 +286,18 @@ int main(int argc, char** argv)
     }
     BuilderState& state = builder.state();
 
-    // The sizes to measure: the arguments, else all three.
+    // The figures to measure: the arguments (sizes of projects, "wholefile"), else all.
     QList<int> soundCounts = {1000, 10000, 30000};
+    bool wholeFile = true;
     if (argc > 1) {
         soundCounts.clear();
-        for (const QString& argument : application.arguments().mid(1))
-            soundCounts.append(argument.toInt());
+        wholeFile = false;
+        for (const QString& argument : application.arguments().mid(1)) {
+            if (argument == QLatin1String("wholefile"))
+                wholeFile = true;
+            else
+                soundCounts.append(argument.toInt());
+        }
     }
     for (const int soundCount : soundCounts) {
         QTemporaryDir folder;
@@ -325,6 +373,45 @@ int main(int argc, char** argv)
         }
         const QByteArray saveName = "save" + QByteArray::number(soundCount / 1000) + "k";
         benchLine(saveName.constData(), save, saveFloor);
+    }
+
+    if (wholeFile) {
+        QTemporaryDir folder;
+        const QStringList paths = writeWholeFiles(folder.path());
+        if (paths.isEmpty()) {
+            std::fprintf(stderr, "cannot write the files to read\n");
+            return 1;
+        }
+        std::vector<std::string> floorPaths;
+        for (const QString& path : paths)
+            floorPaths.push_back(QFile::encodeName(path).toStdString());
+        ::sync();
+        std::printf("Whole-file reads of %d files of %lld bytes (goal: ratio at most 1.15)\n", kWholeFiles,
+                    static_cast<long long>(kWholeFileSize));
+        Timing read;
+        Timing readFloorTiming;
+        const bool readAll = interleave(
+            read, readFloorTiming,
+            [&] {
+                for (const QString& path : paths) {
+                    const platform::Result<QByteArray> bytes = platform::ReadWholeFile(path);
+                    if (!bytes || bytes->size() != kWholeFileSize)
+                        return false;
+                }
+                return true;
+            },
+            [&] {
+                for (const std::string& path : floorPaths)
+                    if (!readFloor(path))
+                        return false;
+                return true;
+            },
+            kWholeFileRounds);
+        if (!readAll) {
+            std::fprintf(stderr, "a whole-file read failed\n");
+            return 1;
+        }
+        benchLine("wholefile", read, readFloorTiming, 2);
     }
     return 0;
 }

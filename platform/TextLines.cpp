@@ -3,9 +3,11 @@
 #include "platform/Windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -42,24 +44,64 @@ QStringList TextLinesOf(const QByteArray& bytes, TextDecoding decoding)
     return lines;
 }
 
-Result<QByteArray> ReadWholeFile(const QString& path)
+namespace {
+
+// The file's descriptor, closed when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+Result<QByteArray> ReadWholeFile(const QString& path, int* systemError)
 {
-    QFile file(path);
-    // Unbuffered, every read reaches the system, and the end is the read that gives nothing.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(QFileInfo(path).isDir() ? qt_error_string(EISDIR) : file.errorString());
+    const auto failed = [systemError](int error) {
+        if (systemError)
+            *systemError = error;
+        return fail(qt_error_string(error));
+    };
+    // Plain system calls: QFile's open, size and reads cost a build of many small files a tenth more.
+    const OpenFile file(path);
+    if (file.fd() < 0)
+        return failed(errno);
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0)
+        return failed(errno);
+    if (S_ISDIR(info.st_mode))
+        return failed(EISDIR);
     // The size is a first guess only: a file can grow while it is read, and some report none.
-    QByteArray bytes(qMax<qint64>(file.size(), 0) + 1, Qt::Uninitialized);
+    QByteArray bytes(qMax<qint64>(info.st_size, 0) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
-        if (got < 0)
-            return fail(file.errorString());
+        const qsizetype asked = bytes.size() - filled;
+        const ssize_t got = ::read(file.fd(), bytes.data() + filled, size_t(asked));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(errno);
+        }
         if (got == 0)
             break;
         filled += got;
+        // A read of a regular file that gives less than it was asked for has met the file's end; when that is
+        // where the file said it ends, the read that gives nothing is spared (a tenth of a small file's read).
+        if (got < asked && S_ISREG(info.st_mode) && filled == info.st_size)
+            break;
     }
     bytes.resize(filled);
     return bytes;

@@ -26,8 +26,9 @@ QStringList TextLinesOf(const QByteArray& bytes, TextDecoding decoding);
 
 // The whole of a file, read to its end: a read that fails after some bytes fails it too (QFile's readAll()
 // hands back the bytes before such a failure as the whole file). The error is the system's reason alone
-// ("Input/output error"), for callers that word the message with the file's name.
-Result<QByteArray> ReadWholeFile(const QString& path);
+// ("Input/output error"), for callers that word the message with the file's name; `systemError`, when
+// given, takes its errno, for callers that pass a code on (the serial layer's last error).
+Result<QByteArray> ReadWholeFile(const QString& path, int* systemError = nullptr);
 
 // Up to `count` bytes from the file's position, fewer only where the file ends: a read that fails after
 // some bytes fails it too (QIODevice::read() hands back the bytes before such a failure as if the file ended

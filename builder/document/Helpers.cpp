@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -148,10 +150,18 @@ QString DisplayLabel(const BuilderState& state, int index)
     return label + QLatin1Char('\'');
 }
 
-QDateTime LocalClockTime(const QDate& date, const QTime& time)
+namespace {
+
+std::optional<long> offsetAt(time_t moment)
 {
-    if (!date.isValid() || !time.isValid())
-        return QDateTime(date, time);
+    tm local{};
+    if (!localtime_r(&moment, &local))
+        return std::nullopt;
+    return local.tm_gmtoff;
+}
+
+tm clockFields(const QDate& date, const QTime& time)
+{
     tm clock{};
     clock.tm_year = date.year() - 1900;
     clock.tm_mon = date.month() - 1;
@@ -159,6 +169,14 @@ QDateTime LocalClockTime(const QDate& date, const QTime& time)
     clock.tm_hour = time.hour();
     clock.tm_min = time.minute();
     clock.tm_sec = time.second();
+    return clock;
+}
+
+// The clock time at the local clock's offset, when that offset holds for three hours on both sides of it;
+// nothing near a change of the clock.
+std::optional<QDateTime> steadyClockTime(const QDate& date, const QTime& time)
+{
+    tm clock = clockFields(date, time);
     const time_t asUtc = timegm(&clock);
     // The offset at the moment the clock time would be in UTC, then at the moment it is found to be.
     tm local{};
@@ -166,38 +184,62 @@ QDateTime LocalClockTime(const QDate& date, const QTime& time)
     long offset = 0;
     for (int round = 0; round < 2; ++round) {
         if (!localtime_r(&moment, &local))
-            return QDateTime(date, time);
+            return std::nullopt;
         offset = local.tm_gmtoff;
         moment = asUtc - offset;
     }
     if (!localtime_r(&moment, &local) || local.tm_gmtoff != offset || local.tm_year != clock.tm_year
         || local.tm_mon != clock.tm_mon || local.tm_mday != clock.tm_mday || local.tm_hour != clock.tm_hour
         || local.tm_min != clock.tm_min || local.tm_sec != clock.tm_sec)
-        return QDateTime(date, time);
-    const time_t before = moment - 3600 * 3;
-    tm earlier{};
-    const time_t after = moment + 3600 * 3;
-    tm later{};
+        return std::nullopt;
     // Near a change of the clock the same clock time can stand for two moments: Qt picks one.
-    if (!localtime_r(&before, &earlier) || !localtime_r(&after, &later) || earlier.tm_gmtoff != offset
-        || later.tm_gmtoff != offset)
-        return QDateTime(date, time);
+    if (offsetAt(moment - 3600 * 3) != offset || offsetAt(moment + 3600 * 3) != offset)
+        return std::nullopt;
     return QDateTime(date, time, Qt::OffsetFromUTC, int(offset));
+}
+
+// Qt's local date-time of a clock time the clock skips is invalid, and would be saved as no date at all: it
+// keeps its date and time at the offset the clock had before the skip, the moment Qt gives it too.
+QDateTime clockTimeNearAChange(const QDate& date, const QTime& time)
+{
+    const QDateTime made(date, time);
+    if (made.isValid())
+        return made;
+    tm clock = clockFields(date, time);
+    const time_t asUtc = timegm(&clock);
+    // Of the two moments the clock time is nearest to, the one before the skip has the smaller offset.
+    const std::optional<long> guess = offsetAt(asUtc);
+    const std::optional<long> first = guess ? offsetAt(asUtc - *guess) : std::nullopt;
+    const std::optional<long> second = first ? offsetAt(asUtc - *first) : std::nullopt;
+    if (!second)
+        return made;
+    return QDateTime(date, time, Qt::OffsetFromUTC, int(std::min(*first, *second)));
+}
+
+}  // namespace
+
+QDateTime LocalClockTime(const QDate& date, const QTime& time)
+{
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    if (const std::optional<QDateTime> steady = steadyClockTime(date, time))
+        return *steady;
+    return clockTimeNearAChange(date, time);
 }
 
 QDateTime LocalClock::at(const QDate& date, const QTime& time)
 {
     if (!date.isValid() || !time.isValid())
         return QDateTime(date, time);
-    // LocalClockTime only answers with an offset when it holds for three hours on both sides, so it holds for
-    // every clock time of the same hour.
+    // An offset that holds for three hours on both sides of a clock time holds for every clock time of its hour.
     const qint64 hour = date.toJulianDay() * 24 + time.hour();
     if (const auto known = m_offsetOfHour.constFind(hour); known != m_offsetOfHour.constEnd())
         return QDateTime(date, time, Qt::OffsetFromUTC, *known);
-    const QDateTime made = LocalClockTime(date, time);
-    if (made.timeSpec() != Qt::LocalTime)
-        m_offsetOfHour.insert(hour, made.offsetFromUtc());
-    return made;
+    if (const std::optional<QDateTime> steady = steadyClockTime(date, time)) {
+        m_offsetOfHour.insert(hour, steady->offsetFromUtc());
+        return *steady;
+    }
+    return clockTimeNearAChange(date, time);
 }
 
 qint32 ParseNumber(const QString& text)

@@ -53,7 +53,8 @@ QString DisplayLabel(const BuilderState& state, int index);
 
 // The moment a local clock shows at `date` and `time`, as a date-time with that clock's offset from UTC:
 // the same moment, date and time as the local-time date-time Qt would make, without Qt's look-up of the
-// time zone for each one. A clock time the local clock skips or shows twice is left to Qt.
+// time zone for each one. A clock time the local clock shows twice is left to Qt; one it skips, which Qt
+// makes invalid, keeps its date and time at the offset before the skip.
 QDateTime LocalClockTime(const QDate& date, const QTime& time);
 
 // LocalClockTime for many clock times at once, as the dates of one project file: a clock hour's offset is

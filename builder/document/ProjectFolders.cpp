@@ -1,11 +1,9 @@
 #include "builder/document/ProjectFolders.h"
 
+#include "builder/document/BuilderView.h"
 #include "builder/document/Helpers.h"
-#include "builder/document/ProjectCommands.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
@@ -77,12 +75,9 @@ void CreateProjectFolders(const BuilderState& state) { MakeProjectFolders(state)
 
 QDateTime SourceFileTime(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QDateTime();
-    const QDateTime time = info.lastModified();
-    // Local time without the milliseconds: the project file's date form.
-    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
+    // Not QFileInfo::lastModified(), which has no time for a file of the epoch's first second.
+    const std::optional<qint64> seconds = RegularFileSeconds(path);
+    return seconds ? LocalFileTime(*seconds) : QDateTime();
 }
 
 std::optional<qint64> RegularFileSeconds(const QString& path)

@@ -34,7 +34,8 @@ void CreateProjectFolders(const BuilderState& state);
 }  // namespace ProjectFolders
 
 // A file's modification time in whole seconds, as the project file stores it, so a time read back from
-// the file compares equal to the file's own; invalid when the file does not exist.
+// the file compares equal to the file's own: RegularFileSeconds as LocalFileTime gives it; invalid when
+// there is no such file.
 QDateTime SourceFileTime(const QString& path);
 // The modification time in seconds since the epoch of a regular file (FileExists), from one stat; nothing
 // when there is none.

@@ -1,27 +1,19 @@
 #include "manager/link/RelayFile.h"
 
 #include "platform/CSerial.h"
+#include "platform/TextLines.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <utility>
 
 bool readRelayFile(const QString& path, QByteArray& contents)
 {
     contents.clear();
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.toLocal8Bit().constData(), "rb"),
-                                                                 std::fclose);
-    if (!stream) {
-        platform::setLastError(platform::CSerial::SystemError(errno));
+    int reason = 0;
+    platform::Result<QByteArray> read = platform::ReadWholeFile(path, &reason);
+    if (!read) {
+        platform::setLastError(platform::CSerial::SystemError(reason));
         return false;
     }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
-        contents.append(buffer, qsizetype(count));
-    if (std::ferror(stream.get())) {
-        platform::setLastError(platform::CSerial::SystemError(EIO));
-        return false;
-    }
+    contents = std::move(*read);
     return true;
 }

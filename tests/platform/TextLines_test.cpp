@@ -4,9 +4,15 @@
 #include "support/PrintQString.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 
 using platform::TextDecoding;
 
@@ -54,6 +60,66 @@ TEST(TextLines, AFileThatCannotBeReadNamesTheFileAndTheReason)
     ASSERT_FALSE(lines);
     EXPECT_TRUE(lines.error().startsWith(path + QStringLiteral(": "))) << lines.error().toStdString();
     EXPECT_GT(lines.error().size(), path.size() + 2);
+}
+
+// The whole of a file is what its reads give to the end, whatever its size says: a file of the system's own
+// that reports none, and a pipe, which has none, read as a file of the same bytes does.
+TEST(WholeFile, IsReadToItsEndWhateverItsSizeSays)
+{
+    QTemporaryDir dir;
+    const auto written = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    };
+    QByteArray large;
+    for (int i = 0; large.size() < 300000; ++i)
+        large += "line " + QByteArray::number(i) + "\r\n";
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    const std::string ownCommand{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(ownCommand.empty());
+    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/self/cmdline")).size(), 0);
+    struct Row {
+        const char* name;
+        QString path;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"an empty file", written("empty", {}), {}},
+        {"a byte", written("byte", "x"), "x"},
+        {"a small file", written("small", QByteArray(1024, 's')), QByteArray(1024, 's')},
+        {"a large file", written("large", large), large},
+        {"a file of the system's that says it holds nothing", QStringLiteral("/proc/self/cmdline"),
+         QByteArray::fromStdString(ownCommand)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const platform::Result<QByteArray> read = platform::ReadWholeFile(row.path);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(*read, row.bytes);
+    }
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // The writer waits for the reader to open the pipe, and the reader for the writer's end.
+    std::thread writer([&] {
+        QFile end(pipe);
+        if (end.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            end.write(large);
+    });
+    const platform::Result<QByteArray> piped = platform::ReadWholeFile(pipe);
+    writer.join();
+    ASSERT_TRUE(piped) << piped.error().toStdString();
+    EXPECT_EQ(*piped, large);
+}
+
+TEST(WholeFile, AFileThatCannotBeReadGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(platform::ReadWholeFile(dir.filePath(QStringLiteral("missing"))).error(),
+              QStringLiteral("No such file or directory"));
+    EXPECT_EQ(platform::ReadWholeFile(dir.path()).error(), QStringLiteral("Is a directory"));
 }
 
 // A reader of a whole file that a user or an outside program gave: the error it gives, empty when it read

@@ -1,6 +1,7 @@
 #include "builder/document/Helpers.h"
 
 #include "builder/document/ProjectFile.h"
+#include "builder/document/ProjectFolders.h"
 #include "platform/SaveFile.h"
 #include "support/Files.h"
 #include "support/FullDisk.h"
@@ -290,6 +291,40 @@ TEST(LocalClockTime, ProjectDatesAroundSummerTimeSurviveARoundTrip)
     ASSERT_TRUE(written.ok());
     for (const char* text : {"#2026-07-15 12:30:05#", "#2026-10-25 02:30:00#", "#2026-03-29#", "#2026-12-31 23:59:59#"})
         EXPECT_TRUE(written->contains(QByteArray("SrcDateTime\r\n") + text + "\r\n")) << text;
+}
+
+// A project made in another time zone can hold a clock time the local clock skips when summer time begins.
+// Qt makes no valid local date-time of it, which a save wrote as no date at all: it is kept through a read
+// and a save, and no file's time is ever that clock time, so the check takes the sound for changed.
+TEST(LocalClockTime, AClockTimeTheClockSkipsIsKeptThroughAReadAndASave)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    const QString path = QStringLiteral("/p/x.vtp");
+    const struct {
+        const char* text;
+        QTime time;
+    } rows[] = {{"#2024-03-31 02:30:00#", QTime(2, 30)},
+                {"#2024-03-31 02:00:00#", QTime(2, 0)},
+                {"#2024-03-31 02:59:59#", QTime(2, 59, 59)}};
+    // 01:30 in winter time and 03:30 in summer time, the moments on both sides of the skipped 02:30.
+    const qint64 fileTimes[] = {1711845000, 1711848600};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const QByteArray bytes = QByteArray("[Sound]\r\nSrcDateTime\r\n") + row.text + "\r\n[EndSound]\r\n";
+        const ProjectReadResult read = ReadProjectFile(bytes, path, QString());
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        const QDateTime date = read->records.Sounds[1].SrcDateTime;
+        EXPECT_EQ(date.date(), QDate(2024, 3, 31));
+        EXPECT_EQ(date.time(), row.time);
+        for (const qint64 seconds : fileTimes)
+            EXPECT_FALSE(SameFileTime(seconds, date)) << seconds;
+        SoundArray sounds;
+        sounds.append(read->records.Sounds[1]);
+        const ProjectWriteResult written =
+            WriteProjectFile(BuildSettings{}, sounds, InstrumentArray{}, QString(), path, QStringLiteral("v"));
+        ASSERT_TRUE(written.ok());
+        EXPECT_TRUE(written->contains(QByteArray("SrcDateTime\r\n") + row.text + "\r\n"));
+    }
 }
 
 // A work or derived file copied or moved onto a disk that fills up: the copy says why, and leaves the old

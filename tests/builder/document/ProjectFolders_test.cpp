@@ -169,6 +169,40 @@ TEST_F(ProjectFoldersTest, RegularFileSecondsAreTheTimeOfAFileOrOfTheFileALinkNa
     EXPECT_EQ(RegularFileSeconds(QString()), std::nullopt);
 }
 
+// The time a sound takes from its source wave is the time the check and the refresh tick compare with it, for
+// a file of the epoch's first second too (QFileInfo gives that one no time at all).
+TEST_F(ProjectFoldersTest, ASourceFileTimeIsTheTimeOfItsFileSeconds)
+{
+    const ScopedTimeZone berlin("Europe/Berlin");
+    const struct {
+        const char* name;
+        qint64 seconds;
+        QDateTime clock;
+    } rows[] = {
+        {"the epoch", 0, QDateTime(QDate(1970, 1, 1), QTime(1, 0))},
+        {"a second later", 1, QDateTime(QDate(1970, 1, 1), QTime(1, 0, 1))},
+        {"a time of these years", 1700000000, QDateTime(QDate(2023, 11, 14), QTime(23, 13, 20))},
+        {"the repeated hour in summer time", kBerlinRepeatedSummer, QDateTime(QDate(2024, 10, 27), QTime(2, 30))},
+        {"the repeated hour in winter time", kBerlinRepeatedWinter, QDateTime(QDate(2024, 10, 27), QTime(2, 30))},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("t.wav"));
+    touch(path);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(row.seconds, Qt::UTC), QFileDevice::FileModificationTime));
+        file.close();
+        ASSERT_EQ(RegularFileSeconds(path), std::optional<qint64>(row.seconds));
+        const QDateTime time = SourceFileTime(path);
+        ASSERT_TRUE(time.isValid());
+        EXPECT_EQ(time.date(), row.clock.date());
+        EXPECT_EQ(time.time(), row.clock.time());
+        EXPECT_TRUE(SameFileTime(row.seconds, time));
+    }
+}
+
 // File times are compared as the local clock shows them, the text the project file keeps: in the hour that
 // repeats when summer time ends, a file at either moment has the stored clock time, however a conversion of
 // that clock time back to a moment would have gone.
