@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -32,7 +33,7 @@ TEST(BuilderSettingsFailingRead, AnUnreadSettingsFileIsToldAndNeverWrittenOverUn
     struct Row {
         const char* name;
         int openings;         // that fail their reads
-        int readableEighths;  // of the file, before the reads fail
+        int readableEighths;  // of the file, before the reads fail; at the end, all but the last byte
     };
     const Row rows[] = {
         {"first read fails at the start", 1, 0},
@@ -57,7 +58,7 @@ TEST(BuilderSettingsFailingRead, AnUnreadSettingsFileIsToldAndNeverWrittenOverUn
         ASSERT_TRUE(putFile(places.settingsFile, original));
         const QString unread = QStringLiteral("Cannot read %1: Input/output error").arg(places.settingsFile);
 
-        const qint64 readable = original.size() * row.readableEighths / 8;
+        const qint64 readable = std::min(original.size() * row.readableEighths / 8, original.size() - 1);
         auto failing = std::make_optional<ScopedFailingRead>(places.settingsFile, readable, row.openings);
         if (!failing->error().isEmpty())
             GTEST_SKIP() << failing->error().toStdString();

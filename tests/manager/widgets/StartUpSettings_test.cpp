@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -25,7 +26,7 @@ TEST_F(StartUpSettingsFailingRead, AnUnreadSettingsFileIsToldOnceAndNeverWritten
     struct Row {
         const char* name;
         int openings;         // that fail their reads
-        int readableEighths;  // of the file, before the reads fail
+        int readableEighths;  // of the file, before the reads fail; at the end, all but the last byte
     };
     const Row rows[] = {
         {"first opening fails at the start", 1, 0},
@@ -39,7 +40,8 @@ TEST_F(StartUpSettingsFailingRead, AnUnreadSettingsFileIsToldOnceAndNeverWritten
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(write(settingsPath(), original));
         std::optional<ScopedFailingRead> failing;
-        failing.emplace(settingsPath(), original.size() * row.readableEighths / 8, row.openings);
+        failing.emplace(settingsPath(), std::min(original.size() * row.readableEighths / 8, original.size() - 1),
+                        row.openings);
         if (!failing->error().isEmpty())
             GTEST_SKIP() << failing->error().toStdString();
 
