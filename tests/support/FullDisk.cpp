@@ -93,6 +93,28 @@ void PrepareFullDiskProcess(int, char** argv)
     startAgainWithPreload(argv);
 }
 
+namespace {
+
+// The folder of files the disk's tests write in.
+void makeFilesFolder(const QTemporaryDir& disk, QString& error)
+{
+    if (!QDir(disk.path()).mkdir(QStringLiteral("files")))
+        error = QStringLiteral("cannot make the folder %1").arg(disk.filePath(QStringLiteral("files")));
+}
+
+// Mounts a small tmpfs on the temporary folder, with its folder of files; true when it is mounted.
+bool mountSmallTmpfs(const char* name, const QTemporaryDir& disk, QString& error)
+{
+    if (::mount(name, QFile::encodeName(disk.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, kTmpfsSize) != 0) {
+        error = QStringLiteral("mounting a tmpfs on %1: %2").arg(disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    makeFilesFolder(disk, error);
+    return true;
+}
+
+}  // namespace
+
 const char* ScopedFullDisk::road()
 {
     switch (g_road) {
@@ -116,17 +138,10 @@ ScopedFullDisk::ScopedFullDisk()
         m_error = QString::fromStdString(g_unprepared);
         return;
     }
-    if (g_road == Road::Tmpfs) {
-        const QByteArray mountPoint = QFile::encodeName(m_disk.path());
-        if (::mount("phon-full-disk", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, kTmpfsSize) != 0) {
-            m_error = QStringLiteral("mounting a tmpfs on %1: %2")
-                          .arg(m_disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
-            return;
-        }
-        m_mounted = true;
-    }
-    if (!QDir(m_disk.path()).mkdir(QStringLiteral("files")))
-        m_error = QStringLiteral("cannot make the folder %1").arg(path());
+    if (g_road == Road::Tmpfs)
+        m_mounted = mountSmallTmpfs("phon-full-disk", m_disk, m_error);
+    else
+        makeFilesFolder(m_disk, m_error);
 }
 
 ScopedFullDisk::~ScopedFullDisk()
@@ -182,16 +197,7 @@ ScopedReadOnlyDisk::ScopedReadOnlyDisk()
                       .arg(QLatin1String(ScopedFullDisk::road()));
         return;
     }
-    if (::mount("phon-read-only-disk", QFile::encodeName(m_disk.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                kTmpfsSize)
-        != 0) {
-        m_error = QStringLiteral("mounting a tmpfs on %1: %2")
-                      .arg(m_disk.path(), QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    m_mounted = true;
-    if (!QDir(m_disk.path()).mkdir(QStringLiteral("files")))
-        m_error = QStringLiteral("cannot make the folder %1").arg(path());
+    m_mounted = mountSmallTmpfs("phon-read-only-disk", m_disk, m_error);
 }
 
 ScopedReadOnlyDisk::~ScopedReadOnlyDisk()
