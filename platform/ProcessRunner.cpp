@@ -1,5 +1,6 @@
 #include "platform/ProcessRunner.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace platform {
@@ -33,19 +34,22 @@ void routeOutput(QProcess& process, const ProcessRequest& request)
 
 }  // namespace
 
-QString shellQuote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 ProcessRunner::ProcessRunner() : m_waiting(m_eventLoop) {}
 
 ProcessRunner::ProcessRunner(LongOperationMonitor& waiting) : m_waiting(waiting) {}
 
 ProcessResult ProcessRunner::run(const ProcessRequest& request, const OutputHandler& onOutput)
 {
+    if (!request.appendOutputTo.isEmpty() && request.output != ProcessOutput::Capture) {
+        // The start would fail with the system's reason alone, which says neither that it was this file nor which.
+        QFile output(request.appendOutputTo);
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            ProcessResult result;
+            result.errorText =
+                QStringLiteral("unable to write %1: %2").arg(request.appendOutputTo, output.errorString());
+            return result;
+        }
+    }
     QProcess process;
     process.setProgram(request.program);
     process.setArguments(request.arguments);

@@ -13,9 +13,6 @@ class QProcess;
 
 namespace platform {
 
-// Quotes a text for /bin/sh so that it reaches the program as one argument, unchanged.
-QString shellQuote(const QString& text);
-
 enum class ProcessOutput {
     Discard,  // the program's own output is dropped, as from a hidden console
     Forward,  // the program's output goes to this process's standard output and error
@@ -29,7 +26,7 @@ struct ProcessRequest {
     QString workingFolder;  // empty: this process's
     ProcessOutput output = ProcessOutput::Discard;
     // With Discard or Forward: standard output is appended to this file (created when missing) instead,
-    // and error output goes where `output` says.
+    // and error output goes where `output` says. A file that cannot be opened fails the start.
     QString appendOutputTo;
 };
 

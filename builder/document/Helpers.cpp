@@ -295,19 +295,9 @@ QString FormatHex(qint32 value)
     return digits + QLatin1Char('h');
 }
 
-QString ShellCommand::shellLine() const
-{
-    QStringList parts{platform::shellQuote(program)};
-    for (const QString& argument : arguments)
-        parts << platform::shellQuote(argument);
-    if (!appendOutputTo.isEmpty())
-        parts << QStringLiteral(">>") << platform::shellQuote(appendOutputTo);
-    return parts.join(QLatin1Char(' '));
-}
-
 platform::Result<int> RunShellCommand(const ShellCommand& command, Flag showWindow)
 {
-    // Through the shell a missing program would only show as exit code 127: refuse it before.
+    // The system's own start failure does not say which of these it was.
     QString problem;
     if (command.program.contains(QLatin1Char('/'))) {
         const QFileInfo program(command.program);
@@ -323,17 +313,8 @@ platform::Result<int> RunShellCommand(const ShellCommand& command, Flag showWind
     platform::ProcessRequest request;
     request.program = command.program;
     request.arguments = command.arguments;
-    if (isSet(showWindow)) {
-        // Started directly there is no shell to append the output, so the runner does: a log that the
-        // next step reads must not depend on the window mode.
-        request.output = platform::ProcessOutput::Forward;
-        request.appendOutputTo = command.appendOutputTo;
-    } else if (!command.appendOutputTo.isEmpty()) {
-        // Hidden, the shell appends the output; without a redirection it would add nothing but the cost of
-        // one more process.
-        request.program = QStringLiteral("/bin/sh");
-        request.arguments = QStringList{QStringLiteral("-c"), command.shellLine()};
-    }
+    request.output = isSet(showWindow) ? platform::ProcessOutput::Forward : platform::ProcessOutput::Discard;
+    request.appendOutputTo = command.appendOutputTo;
     const platform::ProcessResult result = platform::ProcessRunner().run(request);
     if (result.end == platform::ProcessResult::End::NotStarted)
         return platform::fail(result.errorText);

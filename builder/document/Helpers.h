@@ -71,22 +71,19 @@ qint32 ParseNumber(const QString& text);
 qint32 ParseHexDigits(const QString& text);
 QString FormatHex(qint32 value);
 
-// An outside program's command line: the program, its arguments, and optionally the file its output is
-// appended to (" >> file" through the shell).
+// An outside program's command line: the program, its arguments, and optionally the file its standard
+// output is appended to (the command line's " >> file").
 struct ShellCommand {
     QString program;
     QStringList arguments;
     QString appendOutputTo;
-
-    // The command line as the shell runs it, every part quoted.
-    QString shellLine() const;
 };
 
-// Runs an outside program through platform::ProcessRunner, which lets the event loop run while it waits
-// for the program's end. Hidden mode goes through /bin/sh when there is an output redirection; visible mode
-// (showWindow true) starts the program directly, its error output shown, and appends its standard output to
-// the file itself. Either way the output lands in the file. The exit code (-1 for a program ended by a
-// signal), or, when the program could not be started, the reason ("not found", "not executable", ...).
+// Runs an outside program from its argument list, never through a shell, through platform::ProcessRunner,
+// which lets the event loop run while it waits for the program's end and appends the standard output to the
+// file when one is given. Hidden mode (showWindow false) drops the program's other output; visible mode
+// shows it. The exit code (-1 for a program ended by a signal), or, when the program could not be started,
+// the reason ("not found", "not executable", a log that cannot be opened, ...).
 platform::Result<int> RunShellCommand(const ShellCommand& command, Flag showWindow);
 
 // Runs `work` on a thread of its own; when the system can start no more threads, it runs when its result is

@@ -93,8 +93,8 @@ platform::Status WriteInstrumentDatabase(BuilderState& state, BuildRun& run, Tex
     if (!WriteTextLines(bin.filePath(kUsageList), {kUsageFile}))
         return BuildError(QStringLiteral("Error: unable to make combined instrument database"));
 
-    // The bank maker's messages are its log, read below, so it always runs through the shell that appends
-    // them; it is named by its full path, since no shell searches the current folder.
+    // The bank maker's messages are its log, read below, so its output is always appended there; it is named
+    // by its full path, since the search path does not hold the current folder.
     QString program = FindProgram(bin.filePath(QStringLiteral("bankmake")));
     if (program.isEmpty())
         program = bin.filePath(QStringLiteral("bankmake"));

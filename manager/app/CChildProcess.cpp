@@ -3,7 +3,8 @@
 #include "OutputLines.h"
 
 CChildProcess::CChildProcess(QString program, QStringList arguments, QString workingFolder)
-    : m_request{std::move(program), std::move(arguments), std::move(workingFolder), platform::ProcessOutput::Capture}
+    : m_request{std::move(program), std::move(arguments), std::move(workingFolder), platform::ProcessOutput::Capture,
+                QString()}
 {
 }
 

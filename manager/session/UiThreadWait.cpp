@@ -43,9 +43,11 @@ void runWhileDispatching(const std::function<void()>& work)
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // A dialog opened meanwhile runs a loop of its own, which may take the quit: look again.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // A dialog opened meanwhile runs a loop of its own, which may take the quit, and once the program quits
+    // every loop returns at once: sleep until the worker's end, or a call it hands over, wakes the thread.
     while (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     worker.join();
     --awaitedWork;
 }

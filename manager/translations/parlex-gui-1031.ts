@@ -370,6 +370,10 @@ Sprache</translation>
         <source>A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and &quot;_&quot; (a blank or hyphen becomes &quot;_&quot;).</source>
         <translation>Eine Bezeichnung kann %1 nicht enthalten: Sie nimmt die Buchstaben A bis Z, die Ziffern 0 bis 9 und „_“ an (ein Leerzeichen oder Bindestrich wird zu „_“).</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>„%1“</translation>
+    </message>
 </context>
 <context>
     <name>CProgramData</name>

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -60,6 +62,10 @@ constexpr char kSettingsUnread[] =
 constexpr char kLabelRefuses[] =
     QT_TRANSLATE_NOOP("CMainFrame", "A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and \"_\" "
                                     "(a blank or hyphen becomes \"_\").");
+// One refused character, in the quotes of the language the rule is read in.
+constexpr char kRefusedCharacter[] = QT_TRANSLATE_NOOP("CMainFrame", "\"%1\"");
+// Lines of the refusal shown however small the window is; the rest scrolls.
+constexpr int kRefusalLeastLines = 2;
 
 constexpr int kInitialWidth = 672;
 constexpr int kInitialHeight = 512;
@@ -90,6 +96,39 @@ void setTips(QAction* action, const QString& tips)
     action->setStatusTip(tips.section(u'\n', 0, 0));
     action->setToolTip(tips.section(u'\n', 1));
 }
+
+// The refusal under the command list: as tall as its whole text at the pane's width, which the list, kept
+// to its least height, makes room for; where the window is too small for that it scrolls.
+class RefusalArea : public QScrollArea {
+public:
+    RefusalArea(QLabel* text, QWidget* parent) : QScrollArea(parent), m_text(text)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setWidgetResizable(true);
+        setWidget(text);
+    }
+
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), m_text->heightForWidth(width())}; }
+    QSize minimumSizeHint() const override
+    {
+        const int least = kRefusalLeastLines * m_text->fontMetrics().lineSpacing() + 2 * m_text->margin();
+        return {QScrollArea::minimumSizeHint().width(), std::min(least, sizeHint().height())};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // The text's height follows the width.
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+
+private:
+    QLabel* m_text;
+};
 
 }  // namespace
 
@@ -264,13 +303,14 @@ void CMainFrame::createPanes()
     // Under the list being edited, in lines as wide as the pane: a status bar line is cut at the window's
     // edge and goes before a longer translation can be read.
     QWidget* commandContainer = m_commandView->parentWidget();
-    m_labelRefusal = new QLabel(commandContainer);
+    m_labelRefusal = new QLabel;
     m_labelRefusal->setObjectName(QStringLiteral("labelRefusal"));
     m_labelRefusal->setTextFormat(Qt::PlainText);
     m_labelRefusal->setWordWrap(true);
     m_labelRefusal->setMargin(2);
-    m_labelRefusal->hide();
-    commandContainer->layout()->addWidget(m_labelRefusal);
+    m_labelRefusalArea = new RefusalArea(m_labelRefusal, commandContainer);
+    m_labelRefusalArea->hide();
+    commandContainer->layout()->addWidget(m_labelRefusalArea);
     setCentralWidget(splitter);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int groupPane = m_groupView->GetTotalColumnWidth() + 2 * scrollBar;
@@ -285,7 +325,7 @@ void CMainFrame::createPanes()
     m_commandView->onLabelCharactersRefused = [this](const QStringList& refused) {
         QStringList quoted;
         for (const QString& character : refused)
-            quoted.append(QLatin1Char('"') + character + QLatin1Char('"'));
+            quoted.append(frameText(kRefusedCharacter).arg(character));
         showLabelRefusal(frameText(kLabelRefuses).arg(quoted.join(QStringLiteral(", "))));
     };
     connect(m_groupView, &QTreeWidget::itemSelectionChanged, this, &CMainFrame::OnGroupSelected);
@@ -580,14 +620,14 @@ bool CMainFrame::OnBeginLabelEdit(int row)
     Q_UNUSED(row);
     if (!command(QStringLiteral("renameCommand"))->isEnabled())
         return false;
-    m_labelRefusal->hide();
+    m_labelRefusalArea->hide();
     return true;
 }
 
 void CMainFrame::showLabelRefusal(const QString& text)
 {
     m_labelRefusal->setText(text);
-    m_labelRefusal->show();
+    m_labelRefusalArea->show();
     // The list is shorter now: the row being edited stays in sight.
     m_commandView->parentWidget()->layout()->activate();
     m_commandView->scrollTo(m_commandView->currentIndex());

@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QScrollArea;
 class QToolBar;
 
 namespace platform {
@@ -146,6 +147,7 @@ private:
     QLabel* m_groupPaneTitle = nullptr;
     QLabel* m_commandPaneTitle = nullptr;
     QLabel* m_labelRefusal = nullptr;
+    QScrollArea* m_labelRefusalArea = nullptr;  // holds the refusal, scrolling it where the window is too small
     CVoiceGroupsView* m_groupView = nullptr;
     CVoiceCommandView* m_commandView = nullptr;
     platform::PortWatcher* m_portWatcher = nullptr;

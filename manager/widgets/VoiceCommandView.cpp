@@ -7,7 +7,10 @@
 #include "manager/model/LabelRules.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -138,6 +141,23 @@ int CVoiceCommandView::UserGroupColumnsWidth() const
     for (int column : {ImageColumn, IndexColumn, LabelColumn})
         width += columnWidth(column);
     return width;
+}
+
+QSize CVoiceCommandView::minimumSizeHint() const
+{
+    const int row = std::max(sizeHintForRow(0), fontMetrics().height());
+    const int height =
+        2 * frameWidth() + header()->sizeHint().height() + row + horizontalScrollBar()->sizeHint().height();
+    return {QTreeWidget::minimumSizeHint().width(), height};
+}
+
+QSize CVoiceCommandView::sizeHint() const { return {QTreeWidget::sizeHint().width(), minimumSizeHint().height()}; }
+
+void CVoiceCommandView::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    if (state() == EditingState)
+        scrollTo(currentIndex());
 }
 
 QTreeWidgetItem* CVoiceCommandView::addRow(int image)

@@ -51,6 +51,15 @@ public:
     int flashRow() const { return m_flashRow; }
     void flashTick();
 
+    // The least height shows the header, one row (the one being edited) and a scroll bar; the list asks for
+    // no more, so what the window shows under it (the label refusal) is whole first.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    // The row being edited stays in sight however the list is resized.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     class LabelDelegate;
 

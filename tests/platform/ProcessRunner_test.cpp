@@ -27,7 +27,8 @@ public:
 // during the wait.
 class ProcessRunnerTest : public ::testing::Test {
 protected:
-    const platform::ProcessRequest m_sleeper{QStringLiteral(PHON_FAKES_DIR "/record_args")};
+    const platform::ProcessRequest m_sleeper{
+        QStringLiteral(PHON_FAKES_DIR "/record_args"), {}, {}, platform::ProcessOutput::Discard, {}};
     ScopedEnv m_sleep{"RECORD_SLEEP_MS", "600000"};
     QObject m_receiver;  // takes the posted calls; its end drops those still waiting
 };

@@ -207,6 +207,19 @@ TEST_F(RunShellCommandTest, BothModesAppendTheOutputToTheLog)
     EXPECT_EQ(readLines(log), (QStringList{"output of record_args", "output of record_args", "output of record_args"}));
 }
 
+// No shell stands between: a log that cannot be opened is told with its name and the system's reason, and
+// the program does not run.
+TEST_F(RunShellCommandTest, ALogThatCannotBeOpenedFailsTheCallInBothModes)
+{
+    const QString log = m_dir.filePath(QStringLiteral("no folder/a log.txt"));
+    for (Flag show : {kFlagFalse, kFlagTrue}) {
+        const platform::Result<int> ran = RunShellCommand({fake("record_args"), {QStringLiteral("x")}, log}, show);
+        ASSERT_FALSE(ran.ok()) << show;
+        EXPECT_EQ(ran.error(), "unable to write " + log + ": No such file or directory");
+        EXPECT_FALSE(QFile::exists(m_argsFile));
+    }
+}
+
 // The program ends only once the test's timer has ticked three times, which it can only do while the wait
 // lets the event loop run; a wait that did not would leave the program to give up with exit code 3.
 TEST_F(RunShellCommandTest, TimersKeepTickingWhileAProgramRuns)

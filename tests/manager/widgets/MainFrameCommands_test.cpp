@@ -28,6 +28,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -119,7 +122,8 @@ TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHol
     ASSERT_NE(editor, nullptr);
     // The add's editor may still be there after its edit, waiting to be deleted: the rename's is another one.
     const QPointer<QLineEdit> added = editor;
-    const QString rule = ": it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or hyphen becomes \"_\").";
+    const QString rule =
+        ": it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or hyphen becomes \"_\").";
 
     EXPECT_FALSE(frame->labelRefusal()->isVisible());
     typeText(editor, QString::fromUtf8("Vorwärts"));
@@ -141,9 +145,10 @@ TEST_F(MainFrameCommandsTest, ALabelEditTellsWhichTypedCharactersALabelCannotHol
     EXPECT_FALSE(frame->labelRefusal()->isVisible());
 }
 
-// The refusal is read whole in the window as it first opens, in English and in the longer German: every line
-// of it lies inside the window and above the status bar, and the row being edited, at the end of a list
-// longer than the window, stays in sight.
+// The refusal is read whole, in English and in the longer German, in the window as it first opens and at
+// the sizes the window allows down to its smallest: every line of it lies inside the window and above the
+// status bar, at once where it first opens, else as its scroll bar brings it into sight; and the row being
+// edited, at the end of a list longer than the window, stays in sight.
 class LabelRefusalTest : public MainFrameCommandsTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
@@ -161,40 +166,109 @@ protected:
         ASSERT_TRUE(settings.SetUILanguage(GetParam()));
         MainFrameCommandsTest::SetUp();
     }
+
+    // The lines of `text`, as the refusal lays it out, that the user cannot bring into sight: what shows as
+    // the window stands, and where `mayScroll`, what each position of a scroll bar around it shows.
+    QList<int> linesOutOfSight(const QString& text, bool mayScroll)
+    {
+        QLabel* refusal = frame->labelRefusal();
+        const int margin = refusal->margin();
+        const QRect inside = refusal->contentsRect().adjusted(margin, margin, -margin, -margin);
+        QRect needed = refusal->fontMetrics().boundingRect(QRect(inside.topLeft(), QSize(inside.width(), 100000)),
+                                                           Qt::TextWordWrap, text);
+        // Where the label puts it: a text taller than the label is cut at its top as well as at its bottom.
+        if (refusal->alignment() & Qt::AlignVCenter)
+            needed.translate(0, (inside.height() - needed.height()) / 2);
+        else if (refusal->alignment() & Qt::AlignBottom)
+            needed.translate(0, inside.height() - needed.height());
+        const int lineHeight = refusal->fontMetrics().lineSpacing();
+        const int lines = (needed.height() + lineHeight - 1) / lineHeight;
+        QScrollBar* bar = nullptr;
+        for (QWidget* outer = refusal->parentWidget(); outer && !bar; outer = outer->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(outer))
+                bar = area->verticalScrollBar();
+        const QRect aboveStatusBar(0, 0, frame->width(), frame->statusBar()->mapTo(frame, QPoint(0, 0)).y());
+        QSet<int> seen;
+        const int first = bar && mayScroll ? bar->minimum() : 0;
+        const int last = bar && mayScroll ? bar->maximum() : 0;
+        for (int value = first; value <= last; ++value) {
+            if (bar && mayScroll)
+                bar->setValue(value);
+            const QRect shown = refusal->visibleRegion().boundingRect() & inside;
+            if (!aboveStatusBar.contains(QRect(refusal->mapTo(frame, shown.topLeft()), shown.size()))
+                || needed.width() > shown.width())
+                continue;
+            for (int line = 0; line < lines; ++line) {
+                const int top = needed.top() + line * lineHeight;
+                const int bottom = std::min(top + lineHeight, needed.bottom() + 1) - 1;
+                if (shown.top() <= top && bottom <= shown.bottom())
+                    seen.insert(line);
+            }
+        }
+        QList<int> missing;
+        for (int line = 0; line < lines; ++line)
+            if (!seen.contains(line))
+                missing.append(line);
+        return missing;
+    }
 };
 
-TEST_P(LabelRefusalTest, TheWholeRefusalFitsInTheWindow)
+TEST_P(LabelRefusalTest, TheWholeRefusalCanBeReadAtEverySizeOfTheWindow)
 {
     QLineEdit* editor = addCommandAndEdit(2);
     ASSERT_NE(editor, nullptr);
-    const int windowWidth = frame->width();
+    const QSize firstSize = frame->size();
     typeText(editor, QString::fromUtf8("ä"));
 
     const QLabel* refusal = frame->labelRefusal();
+    const QString refused = QCoreApplication::translate("CMainFrame", "\"%1\"").arg(QString::fromUtf8("ä"));
     const QString text =
         QCoreApplication::translate(
             "CMainFrame",
             "A label cannot hold %1: it takes the letters A to Z, the digits 0 to 9 and \"_\" (a blank or "
             "hyphen becomes \"_\").")
-            .arg(QString::fromUtf8("\"ä\""));
-    if (GetParam() == 1)
+            .arg(refused);
+    // The refused character in the quotes of the rule's language.
+    if (GetParam() == 1) {
         ASSERT_TRUE(text.endsWith(QString::fromUtf8("(ein Leerzeichen oder Bindestrich wird zu „_“).")))
             << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Eine Bezeichnung kann „ä“ nicht enthalten")))
+            << text.toStdString();
+    } else {
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("A label cannot hold \"ä\": "))) << text.toStdString();
+    }
     EXPECT_EQ(refusal->text(), text);
-    const auto wholeInSight = [&] {
-        if (!refusal->isVisible())
-            return false;
-        const QRect shown(refusal->mapTo(frame, refusal->contentsRect().topLeft()), refusal->contentsRect().size());
-        const QRect needed = refusal->fontMetrics().boundingRect(QRect(shown.topLeft(), QSize(shown.width(), 100000)),
-                                                                 Qt::TextWordWrap, text);
-        const int statusBarTop = frame->statusBar()->mapTo(frame, QPoint(0, 0)).y();
-        return frame->width() == windowWidth && shown.left() >= 0 && shown.right() < windowWidth
-               && needed.width() <= shown.width() && needed.height() <= shown.height() && shown.bottom() < statusBarTop;
+
+    const struct {
+        const char* name;
+        QSize size;  // empty: the smallest the window allows
+        bool mayScroll;
+    } sizes[] = {
+        {"first", firstSize, false},
+        {"smallest", QSize(0, 0), true},
+        {"300 x 250", QSize(300, 250), true},
     };
-    EXPECT_TRUE(QTest::qWaitFor(wholeInSight))
-        << refusal->width() << " x " << refusal->height() << " in a window " << frame->width() << " wide";
-    const QRect row = frame->commandView()->visualItemRect(frame->commandView()->currentItem());
-    EXPECT_TRUE(frame->commandView()->viewport()->rect().contains(row)) << row.y();
+    for (const auto& [name, size, mayScroll] : sizes) {
+        SCOPED_TRACE(name);
+        frame->resize(size);
+        const QSize expected = size.expandedTo(frame->minimumSize());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->size() == expected; }))
+            << frame->width() << " x " << frame->height();
+        QList<int> missing;
+        bool rowInSight = false;
+        const auto readable = [&] {
+            missing = refusal->isVisible() ? linesOutOfSight(text, mayScroll) : QList<int>{-1};
+            // The row's height: a narrow pane scrolls the columns sideways.
+            const QRect row = frame->commandView()->visualItemRect(frame->commandView()->currentItem());
+            const QRect shown = frame->commandView()->viewport()->rect();
+            rowInSight = shown.top() <= row.top() && row.bottom() <= shown.bottom();
+            return missing.isEmpty() && rowInSight;
+        };
+        // Once the layouts the resize asked for are done, and still after anything they asked for in turn.
+        EXPECT_TRUE(QTest::qWaitFor(readable) && (QCoreApplication::sendPostedEvents(), readable()))
+            << missing.size() << " lines out of sight, the first " << missing.value(0) << ", the row "
+            << (rowInSight ? "in" : "out of") << " sight, in a window " << frame->width() << " x " << frame->height();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelRefusalTest, ::testing::Values(0, 1),
