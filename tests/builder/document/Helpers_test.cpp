@@ -372,8 +372,9 @@ TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesTheOldFileOrNone)
                 ScopedFullDisk disk;
                 ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
                 const QString target = disk.path() + QStringLiteral("/DEMO.MCA");
-                if (oldFile)
+                if (oldFile) {
                     ASSERT_TRUE(platform::SaveWholeFile(target, oldBytes));
+                }
                 ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
 
                 const platform::Status done = put.put(source, target);
@@ -386,8 +387,9 @@ TEST(CopyFileOverFullDisk, ACopyThatDoesNotFitSaysWhyAndLeavesTheOldFileOrNone)
                 EXPECT_FALSE(done.ok());
                 EXPECT_EQ(done.error(), QStringLiteral("No space left on device"));
                 EXPECT_EQ(EveryFileIn(disk.path()), oldFile ? QStringList{QStringLiteral("DEMO.MCA")} : QStringList());
-                if (oldFile)
+                if (oldFile) {
                     EXPECT_EQ(FileBytes(target), oldBytes);
+                }
                 EXPECT_EQ(FileBytes(source), newBytes);
             }
         }

@@ -53,8 +53,9 @@ TEST(TextLineWriterFullDisk, TellsTheSystemsReasonAndKeepsTheOldFile)
             ScopedFullDisk disk;
             ASSERT_TRUE(disk.error().isEmpty()) << disk.error().toStdString();
             const QString path = disk.path() + QStringLiteral("/DEMO.INC");
-            if (oldFile)
+            if (oldFile) {
                 ASSERT_TRUE(platform::SaveWholeFile(path, oldBytes));
+            }
             ASSERT_TRUE(disk.fill(row.room)) << disk.error().toStdString();
             TextLineWriter out;
             ASSERT_TRUE(out.open(path));
@@ -63,8 +64,9 @@ TEST(TextLineWriterFullDisk, TellsTheSystemsReasonAndKeepsTheOldFile)
             EXPECT_FALSE(out.close());
             EXPECT_EQ(out.error(), QStringLiteral("No space left on device"));
             EXPECT_EQ(EveryFileIn(disk.path()), oldFile ? QStringList{QStringLiteral("DEMO.INC")} : QStringList());
-            if (oldFile)
+            if (oldFile) {
                 EXPECT_EQ(FileBytes(path), oldBytes);
+            }
         }
     }
 }

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, WithoutASettingsFileTheProgramStartsInEnglishOnTheFirstPort
     EXPECT_FALSE(QFile::exists(settingsPath()));  // reading never writes
 
     // The first choice makes the file.
-    settings.SetComPort(path("ttyV10"));
+    ASSERT_TRUE(settings.SetComPort(path("ttyV10")));
     EXPECT_EQ(settings.GetComPort(), path("ttyV10"));
     EXPECT_EQ(setting(kComPortKey), path("ttyV10"));
 }

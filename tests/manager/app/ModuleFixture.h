@@ -30,7 +30,8 @@ protected:
     {
         s_connection = new ModuleConnection;
         ASSERT_TRUE(s_connection->simulator.start()) << s_connection->simulator.errorText();
-        s_connection->testSettings.settings.SetComPort(QString::fromStdString(s_connection->simulator.portPath()));
+        ASSERT_TRUE(s_connection->testSettings.settings.SetComPort(
+            QString::fromStdString(s_connection->simulator.portPath())));
         s_connection->data =
             std::make_unique<CProgramData>(s_connection->testSettings.moduleSettings, s_connection->ui,
                                            sessiontest::keptUpBy(s_connection->simulator, linktest::fastTiming()));

@@ -388,7 +388,7 @@ TEST_F(SoundTableUpdateTest, TheCommandAsksForAProjectAndShowsTheDialogWithIt)
     ASSERT_TRUE(write(program, "program"));
     ScopedEnv settingsFile(kSettingsFileVariable, m_dir.filePath("parlex-gui.ini").toUtf8());
     CAppSettings settings(program);
-    settings.SetComPort(port);
+    ASSERT_TRUE(settings.SetComPort(port));
     RecordingSoundTableDialog dialog;
 
     ui.answerOpenFiles({});

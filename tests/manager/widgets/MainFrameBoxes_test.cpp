@@ -74,7 +74,7 @@ private:
 // unplugged.
 class LinkedPort {
 public:
-    explicit LinkedPort(CAppSettings& settings) : m_settings(settings) { m_settings.SetComPort(m_path); }
+    explicit LinkedPort(CAppSettings& settings) : m_settings(settings) { EXPECT_TRUE(m_settings.SetComPort(m_path)); }
 
     const QString& path() const { return m_path; }
     // Links the port to the module's pseudo-terminal and lists the ports again.
@@ -118,7 +118,7 @@ protected:
         // Group 1 first, then many more commands for the command reader to work on, each read a little late.
         simulator.setImage(readertest::fullImage(15, 20));
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
-        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        ASSERT_TRUE(testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath())));
     }
 
     int commandsWithLetter(char letter) const

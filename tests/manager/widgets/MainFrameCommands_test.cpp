@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
-        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        ASSERT_TRUE(testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath())));
         window = std::make_unique<TestMainFrame>(testSettings.settings,
                                                  sessiontest::keptUpBy(simulator, linktest::fastTiming()), ui, dialogs);
         frame = &window->frame();
@@ -79,7 +79,8 @@ protected:
             return nullptr;
         frame->command("addCommand")->trigger();
         QLineEdit* editor = nullptr;
-        QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); });
+        // No editor within the wait is the caller's failure to tell.
+        (void)QTest::qWaitFor([&] { return (editor = frame->commandView()->findChild<QLineEdit*>("labelEdit")); });
         return editor;
     }
 
@@ -104,7 +105,7 @@ protected:
                 wrong.push_back("language menu");
             return wrong;
         };
-        QTest::qWaitFor([&] { return mismatches().empty(); }, 30000);
+        (void)QTest::qWaitFor([&] { return mismatches().empty(); }, 30000);
         EXPECT_EQ(mismatches(), std::vector<std::string>{});
     }
 

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(simulator.start()) << simulator.errorText();
-        testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath()));
+        ASSERT_TRUE(testSettings.settings.SetComPort(QString::fromStdString(simulator.portPath())));
     }
 
     QStringList commandRow(CMainFrame& frame, int row)

@@ -147,7 +147,7 @@ TEST_F(MainFrameTest, APortChosenOnAFullDiskIsToldAndStillTaken)
 
 TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
 {
-    settings->SetComPort(path("ttyV2"));
+    ASSERT_TRUE(settings->SetComPort(path("ttyV2")));
     TestMainFrame window(*settings);
     CMainFrame& frame = *window;
     addPort("ttyV1");
@@ -161,7 +161,7 @@ TEST_F(MainFrameTest, ARescanKeepsTheCurrentPortSelected)
 TEST_F(MainFrameTest, ThePortBoxSelectsExactlyTheCurrentPort)
 {
     // Only a longer name that begins with the current one is listed: nothing is selected.
-    settings->SetComPort(path("ttyV1"));
+    ASSERT_TRUE(settings->SetComPort(path("ttyV1")));
     TestMainFrame window(*settings);
     CMainFrame& frame = *window;
     ASSERT_GE(frame.portBox()->findText(path("ttyV10")), 0);
@@ -176,7 +176,7 @@ TEST_F(MainFrameTest, APortThatAppearsIsListedAfterTheWatchersDelay)
     // here, which a timer may end a little early.
     constexpr int kDelayMs = 200;
     namePort("ttyV3");
-    settings->SetComPort(path("ttyV2"));
+    ASSERT_TRUE(settings->SetComPort(path("ttyV2")));
     TestMainFrame window(*settings, {}, kDelayMs);
     CMainFrame& frame = *window;
     ASSERT_EQ(frame.portBox()->findText(path("ttyV3")), -1);

@@ -265,7 +265,7 @@ TEST_F(BuilderSettingsTest, OptionsWriteTheirKeysAndClearBackupAndStartup)
     SettingsValues& settings = m_state.Settings;
     settings.Backup = 1;
     settings.Startup = 7;
-    ASSERT_TRUE(WriteOptionsSettings(settings, OptionsValues{"/usr/bin/audacity", "/opt/tl", 4, 115200},
+    ASSERT_TRUE(WriteOptionsSettings(settings, OptionsValues{"/usr/bin/audacity", "/opt/tl", 4, 115200, {}},
                                      m_places.settingsFile)
                     .ok());
     EXPECT_EQ(stored("Configuration", "ComPort"), "4");
