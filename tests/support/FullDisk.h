@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
+
 // A folder on a disk that fills up, for tests of what a writer does then: the test puts its files into
 // path(), fill()s the disk, and every write to a file in the folder from then on fails with "No space left
 // on device" (after the room left, taken in part the way a disk takes the last bytes).
@@ -80,6 +82,25 @@ public:
 
 private:
     QString m_error;
+};
+
+// The ways a file's reads fail that a reader of a whole file must tell alike: in its first opening (a fault
+// that passes) or in every one, at the file's first byte, part-way or at its end (its last byte, since a
+// reader that got the whole file reads no further).
+struct FailingReadCase {
+    const char* name;
+    int openings;
+    int readableEighths;  // of the file, before the reads fail
+
+    qint64 readable(qint64 size) const { return std::min(size * readableEighths / 8, size - 1); }
+};
+inline constexpr FailingReadCase kFailingReadCases[] = {
+    {"first opening fails at the start", 1, 0},
+    {"first opening fails part-way", 1, 4},
+    {"first opening fails at the end", 1, 8},
+    {"every opening fails at the start", ScopedFailingRead::kEveryOpening, 0},
+    {"every opening fails part-way", ScopedFailingRead::kEveryOpening, 4},
+    {"every opening fails at the end", ScopedFailingRead::kEveryOpening, 8},
 };
 
 // Chooses the road before the test program makes its first thread: enters a mount namespace of its own

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -30,20 +29,7 @@ bool putFile(const QString& path, const QByteArray& bytes)
 // says so and leaves it.
 TEST(BuilderSettingsFailingRead, AnUnreadSettingsFileIsToldAndNeverWrittenOverUnasked)
 {
-    struct Row {
-        const char* name;
-        int openings;         // that fail their reads
-        int readableEighths;  // of the file, before the reads fail; at the end, all but the last byte
-    };
-    const Row rows[] = {
-        {"first read fails at the start", 1, 0},
-        {"first read fails part-way", 1, 4},
-        {"first read fails at the end", 1, 8},
-        {"every read fails at the start", ScopedFailingRead::kEveryOpening, 0},
-        {"every read fails part-way", ScopedFailingRead::kEveryOpening, 4},
-        {"every read fails at the end", ScopedFailingRead::kEveryOpening, 8},
-    };
-    for (const Row& row : rows) {
+    for (const FailingReadCase& row : kFailingReadCases) {
         SCOPED_TRACE(row.name);
         QTemporaryDir folder;
         const SettingsPlaces places = builderPlacesIn(folder);
@@ -58,7 +44,7 @@ TEST(BuilderSettingsFailingRead, AnUnreadSettingsFileIsToldAndNeverWrittenOverUn
         ASSERT_TRUE(putFile(places.settingsFile, original));
         const QString unread = QStringLiteral("Cannot read %1: Input/output error").arg(places.settingsFile);
 
-        const qint64 readable = std::min(original.size() * row.readableEighths / 8, original.size() - 1);
+        const qint64 readable = row.readable(original.size());
         auto failing = std::make_optional<ScopedFailingRead>(places.settingsFile, readable, row.openings);
         if (!failing->error().isEmpty())
             GTEST_SKIP() << failing->error().toStdString();

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <cerrno>
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -23,25 +22,11 @@ TEST_F(StartUpSettingsFailingRead, AnUnreadSettingsFileIsToldOnceAndNeverWritten
     addPort("ttyV1");
     const QString chosenPort = addPort("ttyV2");
     const QByteArray original = "[Settings]\r\nLangID=1031\r\nComPort=" + chosenPort.toUtf8() + "\r\nLangVR=2\r\n";
-    struct Row {
-        const char* name;
-        int openings;         // that fail their reads
-        int readableEighths;  // of the file, before the reads fail; at the end, all but the last byte
-    };
-    const Row rows[] = {
-        {"first opening fails at the start", 1, 0},
-        {"first opening fails part-way", 1, 4},
-        {"first opening fails at the end", 1, 8},
-        {"every opening fails at the start", ScopedFailingRead::kEveryOpening, 0},
-        {"every opening fails part-way", ScopedFailingRead::kEveryOpening, 4},
-        {"every opening fails at the end", ScopedFailingRead::kEveryOpening, 8},
-    };
-    for (const Row& row : rows) {
+    for (const FailingReadCase& row : kFailingReadCases) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(write(settingsPath(), original));
         std::optional<ScopedFailingRead> failing;
-        failing.emplace(settingsPath(), std::min(original.size() * row.readableEighths / 8, original.size() - 1),
-                        row.openings);
+        failing.emplace(settingsPath(), row.readable(original.size()), row.openings);
         if (!failing->error().isEmpty())
             GTEST_SKIP() << failing->error().toStdString();
 
