@@ -401,6 +401,11 @@ platform::Status CAppSettings::SetSoundTableFolder(const QString& folder)
     return writeSetting(kSoundTableFolderKey, folder);
 }
 
+QString CAppSettings::DialogFolder(const QString& kept)
+{
+    return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+}
+
 int CAppSettings::ReadLangVR() const { return readSettingInt(kLangVrKey, 0); }
 
 platform::Status CAppSettings::WriteLangVR(int language) { return writeSetting(kLangVrKey, QString::number(language)); }

@@ -95,6 +95,9 @@ public:
     // The folder of the project Update Sound Table was last given; empty when none was kept.
     QString SoundTableFolder() const;
     platform::Status SetSoundTableFolder(const QString& folder);
+    // Where a file dialog starts: a kept folder while it exists, else the user's home; never the process's
+    // current folder, which may be anywhere (a source tree, the program's own folder).
+    static QString DialogFolder(const QString& kept);
 
     // Built-in command language of the directly wired module.
     int ReadLangVR() const;

@@ -12,7 +12,6 @@
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,13 +58,6 @@ void showCodeError(platform::UserInterface& ui, const QString& message)
 
 QString templateFolder(const CAppSettings& settings) { return QFileInfo(settings.DeviceFilePath()).absolutePath(); }
 
-// Never the process's current folder, which may be anywhere (a source tree, the program's own folder).
-QString startFolder(const CAppSettings& settings)
-{
-    const QString kept = settings.CodeFolder();
-    return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
-}
-
 // Writing the code into its own template would destroy the template.
 bool isSameFile(const QString& a, const QString& b)
 {
@@ -82,7 +74,7 @@ std::optional<TemplateChoice> ChooseTemplate(const QString& deviceTemplate, cons
     const QString folder = templateFolder(settings);
     platform::FileDialogRequest request;
     request.title = codeText(kCodeSaveAs);
-    request.folder = startFolder(settings);
+    request.folder = CAppSettings::DialogFolder(settings.CodeFolder());
     request.mustExist = false;
     QStringList offered;  // the Template values the filters stand for, when the device has none
     QStringList filters;

@@ -311,9 +311,7 @@ void UpdateSoundTable(platform::UserInterface& ui, SoundTableDialog& dialog, CAp
     platform::FileDialogRequest request;
     request.title = tr(kUpdateTitle);
     request.filter = tr(kProjectFilter);
-    // Never the process's current folder, which may be anywhere (a source tree, the program's own folder).
-    const QString kept = settings.SoundTableFolder();
-    request.folder = !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+    request.folder = CAppSettings::DialogFolder(settings.SoundTableFolder());
     const QStringList files = ui.openFiles(request);
     if (files.isEmpty())
         return;
